@@ -1,0 +1,19 @@
+#pragma once
+// The one date parser of the program, for birthdays and ages.
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+// A real calendar date written as year, month and day with "-", "/" or "."
+// between them, or as "YYYY年M月D日"; four-digit year, one- or two-digit month
+// and day; surrounding spaces ignored.
+std::optional<QDate> parseDate(const QString& text);
+
+// Age in whole years as the card shows it: today's year minus the birth year.
+std::optional<int> ageFromBirthday(const QString& birthday, const QDate& today);
+
+} // namespace velmora

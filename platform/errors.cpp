@@ -1,0 +1,53 @@
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora {
+
+QString errorDescription(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("系统找不到指定的路径。");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("拒绝访问。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足。");
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ:
+        return QStringLiteral("文件名、目录名或卷标语法不正确。");
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("当文件已存在时，无法创建该文件。");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("另一个程序正在使用此文件，进程无法访问。");
+    case EIO:
+        return QStringLiteral("由于 I/O 设备错误，无法运行此项请求。");
+    case EXDEV:
+        return QStringLiteral("系统无法将文件移到不同的磁盘驱动器。");
+    case ELOOP:
+        return QStringLiteral("无法访问此文件：链接层次太多。");
+    default:
+        return QString::fromLocal8Bit(std::strerror(e));
+    }
+}
+
+QString errorDescription(const std::error_code& ec)
+{
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return errorDescription(ec.value());
+    return QString::fromStdString(ec.message());
+}
+
+void throwErrno(int e) { throw FileError(errorDescription(e), e); }
+
+void throwError(const std::error_code& ec) { throw FileError(errorDescription(ec), ec.value()); }
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+// The per-user settings store: text values addressed by application, section
+// and key. Section and key are compared without regard to case; an absent value
+// reads as the program's default for it.
+
+#include <QString>
+
+namespace velmora {
+
+class Settings final
+{
+public:
+    // The card manager's application name.
+    static QString appName() { return QStringLiteral("Velmora"); }
+
+    explicit Settings(const QString& application = appName());
+
+    // The stored text, or the default of the settings table, or `fallback`.
+    QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
+    void remove(const QString& section, const QString& key);
+    // A value read as a whole number, with the table's default; `fallback` when
+    // the text is not a number.
+    int intValue(const QString& section, const QString& key, int fallback = 0) const;
+
+    // The default of the program's settings table; null when it has none.
+    static QString defaultValue(const QString& section, const QString& key);
+
+    // File that holds the values (for tests and the installer).
+    QString fileName() const;
+
+private:
+    QString m_application;
+};
+
+} // namespace velmora

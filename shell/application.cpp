@@ -1,0 +1,52 @@
+#include "shell/application.h"
+
+#include "prefs/settings.h"
+#include "shell/mainwindow.h"
+#include "store/cardrecord.h"
+#include "store/cardstore.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace velmora {
+
+void prepareApplication(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+                          QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    app.setApplicationName(QStringLiteral("Velmora"));
+    app.setApplicationDisplayName(QStringLiteral("Velmora"));
+}
+
+bool isNewCardCommandLine(const QStringList& arguments)
+{
+    QString line = arguments.mid(1).join(u' ').toLower();
+    const qsizetype nul = line.indexOf(QChar(0));
+    if (nul >= 0)
+        line.truncate(nul);
+    return trimSpaces(line) == u"newcard";
+}
+
+int runCardManager(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    CardStore store(QCoreApplication::applicationDirPath());
+    Settings settings;
+    MainWindow window(store, settings);
+    window.show();
+    return app.exec();
+}
+
+} // namespace velmora

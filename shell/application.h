@@ -1,0 +1,21 @@
+#pragma once
+// Program entry of the card manager: the application object, Chinese
+// translations and fonts, the main window and the tips window.
+
+#include <QString>
+
+class QApplication;
+
+namespace velmora {
+
+// Translations of Qt's own dialogs and the font substitutions for the
+// program's named Chinese fonts.
+void prepareApplication(QApplication& app);
+
+// True when the command line, joined, is "newcard" (case, a NUL cut and
+// surrounding spaces ignored).
+bool isNewCardCommandLine(const QStringList& arguments);
+
+int runCardManager(int argc, char** argv);
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+// The program's current card list (the name list under the folder tree): a
+// folder click fills it, a search replaces it, the editor appends to it, and
+// export and print work on its entries. A model without widgets, so every one
+// of those rules is testable without a window.
+
+#include "store/cardstore.h"
+
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QList>
+
+namespace velmora {
+
+struct CardEntry
+{
+    QString text;   // the entry text
+    CardRef ref;    // sub-item 1 (folder) and sub-item 2 (record number)
+    bool man = false; // small icon: man or woman
+    bool operator==(const CardEntry&) const = default;
+};
+
+// FieldText of Name, else EName, else WebName.
+QString cardListText(const CardRecord& card);
+
+class CardListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Roles { FolderRole = Qt::UserRole + 1, RecordRole, ManRole };
+
+    explicit CardListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+    const QList<CardEntry>& entries() const { return m_entries; }
+    const CardEntry& entry(int row) const { return m_entries.at(row); }
+    void setEntries(QList<CardEntry> entries);
+    void append(const CardEntry& entry);
+    void clear();
+    // The row of the entry with this card, or -1.
+    int rowOf(const CardRef& ref) const;
+    // Removes the entry of this card if the list shows it; true when one was removed.
+    bool remove(const CardRef& ref);
+    void removeRow(int row);
+
+    // The selection of the list, shared by every window that works on it.
+    QItemSelectionModel* selection() { return &m_selection; }
+    // Selected rows, ascending.
+    QList<int> selectedRows() const;
+    // The focused selected entry ("the selected entry"), or -1 when none is selected.
+    int currentSelectedRow() const;
+
+private:
+    QList<CardEntry> m_entries;
+    QItemSelectionModel m_selection;
+};
+
+// Fills the list with a folder's cards in ascending record order. Cards that
+// cannot be read are left out; gives false when the folder itself could not be read.
+bool listFolderCards(CardStore& store, const QString& folder, QList<CardEntry>* out);
+
+} // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+// A sub-command of velmora-cli. Each command is a class of its own; its
+// streams are handed in, so a test runs it in-process and reads its output.
+
+#include "store/cardstore.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+namespace velmora::cli {
+
+struct Context
+{
+    CardStore& store;
+    QDate today;       // stands for today's date in ages and birthdays
+    QTextStream& in;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// Thrown by a command for a usage or data error; the message goes to standard error.
+struct Failure
+{
+    QString message;
+};
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual QString name() const = 0;
+    // One line: the arguments after the name.
+    virtual QString usage() const = 0;
+    // Gives the exit code. Errors are thrown as Failure or FileError.
+    virtual int run(const QStringList& args, Context& ctx) = 0;
+};
+
+std::vector<std::unique_ptr<Command>> allCommands();
+
+// Shared argument helpers.
+// The folder path for a relation path argument; fails when it is not an existing folder.
+QString folderArgument(const Context& ctx, const QString& relation);
+// A record number argument: a whole number from 1.
+int recordArgument(const QString& text);
+// Fails unless the record is in use in the folder.
+void requireCardInUse(const Context& ctx, const QString& folder, int record);
+
+} // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace velmora::cli {
 
@@ -21,6 +22,21 @@ QJsonObject cardToJson(const CardRecord& card)
             o.insert(name, card.text(f));
     }
     return o;
+}
+
+QByteArray cardToJsonText(const CardRecord& card)
+{
+    // QJsonDocument sorts keys; a card reads better in the order of its fields.
+    const QJsonObject o = cardToJson(card);
+    QByteArray out("{\n");
+    for (int i = 0; i < FieldCount; ++i) {
+        const QString name = QString::fromLatin1(fieldInfo(Field(i)).name);
+        QByteArray value = QJsonDocument(QJsonArray{o.value(name)}).toJson(QJsonDocument::Compact);
+        value = value.mid(1, value.size() - 2);
+        out += "    \"" + name.toLatin1() + "\": " + value + (i + 1 < FieldCount ? ",\n" : "\n");
+    }
+    out += "}\n";
+    return out;
 }
 
 CardRecord cardFromJson(const QJsonObject& object)

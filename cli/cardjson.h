@@ -9,6 +9,8 @@
 namespace velmora::cli {
 
 QJsonObject cardToJson(const CardRecord& card);
+// The same object as indented JSON text, fields in record order.
+QByteArray cardToJsonText(const CardRecord& card);
 // Missing fields are empty, a missing Sex is "女". Throws Failure on an unknown
 // field, a value of the wrong kind, or more list elements than the field holds.
 CardRecord cardFromJson(const QJsonObject& object);

@@ -66,7 +66,7 @@ public:
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
         ctx.store.readCard(record, folder);
-        ctx.out << QJsonDocument(cardToJson(ctx.store.current())).toJson(QJsonDocument::Indented);
+        ctx.out << QString::fromUtf8(cardToJsonText(ctx.store.current()));
         return 0;
     }
 };

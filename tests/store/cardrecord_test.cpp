@@ -1,7 +1,108 @@
+#include "platform/cp936.h"
 #include "store/cardrecord.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace velmora;
 
-TEST(CardRecord, FieldsFillTheRecord) { EXPECT_EQ(fieldInfo(Field::ComBillNo).offset + 20, RecordSize); }
+namespace {
+QString u(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+TEST(CardRecord, LayoutMatchesTheFileFormat)
+{
+    struct Row
+    {
+        Field f;
+        int offset, width, count;
+    };
+    const Row rows[] = {
+        {Field::Name, 0, 10, 1},         {Field::Sex, 70, 2, 1},        {Field::Birthday, 72, 10, 1},
+        {Field::Tele, 563, 20, 5},       {Field::BP, 663, 20, 2},       {Field::EMail, 703, 100, 5},
+        {Field::WWW, 1203, 250, 4},      {Field::Note, 2529, 980, 1},   {Field::ComTele, 3569, 20, 10},
+        {Field::ComWWW, 4369, 250, 5},   {Field::Com, 5619, 50, 1},     {Field::ComBillNo, 6125, 20, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(fieldInfo(r.f).name);
+        EXPECT_EQ(fieldInfo(r.f).offset, r.offset);
+        EXPECT_EQ(fieldInfo(r.f).width, r.width);
+        EXPECT_EQ(fieldInfo(r.f).count, r.count);
+    }
+    EXPECT_EQ(sizeof(CardRecord().bytes()), 6145u);
+}
+
+TEST(CardRecord, FieldTextCutsAtNulAndTrimsSpacesOnly)
+{
+    struct Case
+    {
+        const char* raw;
+        int size;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {"\xd5\xc5\xc8\xfd      ", 10, "张三"},
+        {"\0\0\0\0\0\0\0\0\0\0", 10, ""},
+        {"  ab  ", 6, "ab"},
+        {" ab\0cd   ", 9, "ab"},
+        {"\tab \t", 5, "\tab \t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visible);
+        EXPECT_EQ(fieldText(c.raw, c.size), u(c.visible));
+    }
+    EXPECT_EQ(fieldText(QStringView(u"  x\u3000 ")), u("x\u3000"));
+}
+
+TEST(CardRecord, NameFieldHoldsTenBytesAndDropsAStraddlingCharacter)
+{
+    CardRecord card;
+    card.setText(Field::Name, u("欧阳修远志明"));
+    EXPECT_EQ(card.text(Field::Name), u("欧阳修远志"));
+    EXPECT_EQ(QByteArray(card.fieldBytes(Field::Name), 10), cp936::encode(u("欧阳修远志")));
+    // 11 bytes: "A" and four characters fit, the fifth would straddle the end.
+    card.setText(Field::Name, u("A欧阳修远志"));
+    EXPECT_EQ(card.text(Field::Name), u("A欧阳修远"));
+    EXPECT_EQ(card.fieldBytes(Field::Name)[9], ' ');
+    // The next field is untouched.
+    EXPECT_EQ(card.fieldBytes(Field::WebName)[0], '\0');
+}
+
+TEST(CardRecord, TextIsSpacePaddedAndCut)
+{
+    CardRecord card;
+    card.setText(Field::ZIP, QStringLiteral("1000"));
+    EXPECT_EQ(QByteArray(card.fieldBytes(Field::ZIP), 6), QByteArray("1000  "));
+    card.setText(Field::ZIP, QStringLiteral("12345678"));
+    EXPECT_EQ(card.text(Field::ZIP), QStringLiteral("123456"));
+    card.setText(Field::EMail, QStringLiteral("a@b.cn"), 4);
+    EXPECT_EQ(card.elements(Field::EMail), (QStringList{{}, {}, {}, {}, QStringLiteral("a@b.cn")}));
+}
+
+TEST(CardRecord, SexIsASigned16BitBoolean)
+{
+    CardRecord card;
+    EXPECT_FALSE(card.sex());
+    card.setSex(true);
+    EXPECT_EQ(static_cast<unsigned char>(card.bytes()[70]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(card.bytes()[71]), 0xFF);
+    EXPECT_TRUE(card.sex());
+    card.setSex(false);
+    EXPECT_EQ(card.bytes()[70], 0);
+    EXPECT_EQ(card.bytes()[71], 0);
+}
+
+TEST(Cp936, RoundTripsChineseAndMarksWhatItCannotHold)
+{
+    EXPECT_EQ(cp936::encode(u("张三")), QByteArray("\xd5\xc5\xc8\xfd"));
+    EXPECT_EQ(cp936::decode(QByteArray("\xd5\xc5\xc8\xfd")), u("张三"));
+    // A character outside the code page becomes one "?".
+    EXPECT_EQ(cp936::encode(u("a😀b")), QByteArray("a?b"));
+    EXPECT_EQ(cp936::encode(u("한")), QByteArray("?"));
+    // Undecodable bytes show as U+FFFD, never lost silently, never a crash.
+    const QString bad = cp936::decode(QByteArray("\xff\x30\x81", 3));
+    EXPECT_EQ(bad, QString(QChar(QChar::ReplacementCharacter)) + u'0' + QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(cp936::prefixFitting(u("A欧阳修远志"), 10), 5);
+    EXPECT_EQ(cp936::byteLength(u("A欧")), 3);
+}

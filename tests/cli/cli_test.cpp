@@ -1,0 +1,199 @@
+#include "cli/cli.h"
+#include "platform/cp936.h"
+#include "tests/support/testenv.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+struct Result
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test
+{
+protected:
+    test::TempInstall install;
+
+    Result cli(const QStringList& args, const QByteArray& input = {})
+    {
+        QByteArray inBytes = input, outBytes, errBytes;
+        QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const int code = cli::run(QStringList{QStringLiteral("--home"), install.appPath()} + args, QString(), &in, &out,
+                                  &err);
+        out.close();
+        err.close();
+        return {code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes)};
+    }
+    QByteArray file(const QString& rel)
+    {
+        QFile f(install.cardsPath() + rel);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A record made by hand from the documented layout, independent of the store's code.
+    static QByteArray handMadeRecord()
+    {
+        QByteArray r(6145, ' ');
+        auto put = [&](int offset, int width, const QByteArray& text) {
+            r.replace(offset, text.size(), text);
+            Q_UNUSED(width);
+        };
+        put(0, 10, QByteArray("\xd5\xc5\xc8\xfd\xb7\xe1")); // 张三丰
+        r[70] = char(0xFF);
+        r[71] = char(0xFF);
+        put(72, 10, "1970-12-31");
+        put(563, 20, "010-12345678");
+        put(583, 20, "13900000000");
+        put(3869 + 100, 100, "boss@example.cn");
+        put(6125, 20, "6222");
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(CliTest, AddWritesTheRecordByteForByte)
+{
+    install.makeFolder(QStringLiteral("朋友"));
+    const QByteArray json = R"({"Name":"张三丰","Sex":"男","Birthday":"1970-12-31",
+        "Tele":["010-12345678","13900000000"],"ComEMail":["","boss@example.cn"],"ComBillNo":"6222"})";
+    const Result r = cli({QStringLiteral("add"), QStringLiteral("朋友")}, json);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    EXPECT_EQ(file(QStringLiteral("朋友/card.Crd")), handMadeRecord());
+    EXPECT_EQ(file(QStringLiteral("朋友/card.Spc")), QByteArray("\xff"));
+}
+
+TEST_F(CliTest, ShowReadsAHandMadeRecord)
+{
+    const QString dir = install.makeFolder(QStringLiteral("朋友/同学"));
+    QFile crd(dir + QStringLiteral("card.crd"));
+    ASSERT_TRUE(crd.open(QIODevice::WriteOnly));
+    crd.write(QByteArray(6145, '\0') + handMadeRecord());
+    crd.close();
+    QFile spc(dir + QStringLiteral("card.spc"));
+    ASSERT_TRUE(spc.open(QIODevice::WriteOnly));
+    spc.write("\x00\xff", 2);
+    spc.close();
+
+    const Result r = cli({QStringLiteral("show"), QStringLiteral("朋友/同学"), QStringLiteral("2"), QStringLiteral("--json")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"Name\": \"张三丰\""))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"Sex\": \"男\"")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"Tele\": [\"010-12345678\",\"13900000000\",\"\",\"\",\"\"]")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"ComEMail\": [\"\",\"boss@example.cn\",\"\",\"\",\"\"]")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"WebName\": \"\"")));
+
+    const Result list = cli({QStringLiteral("list"), QStringLiteral("朋友\\同学")});
+    EXPECT_EQ(list.out, QStringLiteral("2\t张三丰\n"));
+}
+
+TEST_F(CliTest, ShowThenAddGivesTheSameBytes)
+{
+    install.makeFolder(QStringLiteral("a"));
+    const QByteArray json = R"({"Name":"李四","EName":"Li Si","Note":"多行\r\n备注","WWW":["a","b","c","d"]})";
+    ASSERT_EQ(cli({QStringLiteral("add"), QStringLiteral("a")}, json).code, 0);
+    const Result shown = cli({QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("--json")});
+    ASSERT_EQ(cli({QStringLiteral("add"), QStringLiteral("a")}, shown.out.toUtf8()).out, QStringLiteral("2\n"));
+    const QByteArray crd = file(QStringLiteral("a/card.Crd"));
+    EXPECT_EQ(crd.left(6145), crd.mid(6145));
+    // A missing Sex is a woman.
+    EXPECT_EQ(static_cast<unsigned char>(crd[70]), 0);
+}
+
+TEST_F(CliTest, ListUsesTheNameFallbacks)
+{
+    install.makeFolder(QStringLiteral("a"));
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"王五","EName":"Wang"})");
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"EName":"Zhao","WebName":"zz"})");
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"WebName":"小猫"})");
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({})");
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out,
+              QStringLiteral("1\t王五\n2\tZhao\n3\t小猫\n4\t\n"));
+}
+
+TEST_F(CliTest, FoldersInWalkOrderAndTheRootList)
+{
+    for (const char* p : {"B/B1", "A/A2", "A/A1"})
+        install.makeFolder(QString::fromUtf8(p));
+    EXPECT_EQ(cli({QStringLiteral("folders")}).out, QStringLiteral("A\nB\nA\\A1\nA\\A2\nB\\B1\n"));
+    cli({QStringLiteral("add"), QString()}, R"({"Name":"根"})");
+    EXPECT_EQ(cli({QStringLiteral("list")}).out, QStringLiteral("1\t根\n"));
+}
+
+TEST_F(CliTest, MoveAndDelete)
+{
+    install.makeFolder(QStringLiteral("a"));
+    install.makeFolder(QStringLiteral("b"));
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"二"})");
+    EXPECT_EQ(cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("b")}).out,
+              QStringLiteral("1\n"));
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t二\n"));
+    EXPECT_EQ(cli({QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("1")}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QString());
+    EXPECT_EQ(file(QStringLiteral("a/card.Spc")), QByteArray("\x00\x00", 2));
+}
+
+TEST_F(CliTest, ErrorsGoToStandardErrorAndWriteNothing)
+{
+    install.makeFolder(QStringLiteral("a"));
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
+    const QByteArray crd = file(QStringLiteral("a/card.Crd"));
+    struct Case
+    {
+        QStringList args;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("add"), QStringLiteral("a")}, "{\"Name\": "},
+        {{QStringLiteral("add"), QStringLiteral("a")}, "[1,2]"},
+        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Nmae":"x"})"},
+        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Tele":["1","2","3","4","5","6"]})"},
+        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Sex":"m"})"},
+        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":5})"},
+        {{QStringLiteral("add"), QStringLiteral("missing")}, R"({"Name":"x"})"},
+        {{QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("--json")}, {}},
+        {{QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("0")}, {}},
+        {{QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("7")}, {}},
+        {{QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("nowhere")}, {}},
+        {{QStringLiteral("list"), QStringLiteral("../..")}, {}},
+        {{QStringLiteral("frobnicate")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + " " + c.input.toStdString());
+        const Result r = cli(c.args, c.input);
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_EQ(file(QStringLiteral("a/card.Crd")), crd);
+        EXPECT_EQ(file(QStringLiteral("a/card.Spc")), QByteArray("\xff"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("missing")));
+}
+
+TEST_F(CliTest, TheCliNeverConvertsTheOldLayout)
+{
+    QFile f(install.cardsPath() + QStringLiteral("Old.crd"));
+    QDir().mkpath(install.cardsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile s(install.cardsPath() + QStringLiteral("Old.spc"));
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.close();
+    cli({QStringLiteral("folders")});
+    EXPECT_TRUE(QFile::exists(install.cardsPath() + QStringLiteral("Old.crd")));
+}

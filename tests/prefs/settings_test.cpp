@@ -1,0 +1,62 @@
+#include "prefs/settings.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::clearSettings(); }
+    Settings settings;
+};
+} // namespace
+
+TEST_F(SettingsTest, AbsentValuesReadAsTheTableDefaults)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Setting", "AddTab", "7"},          {"Setting", "ViewTAb", "6"},
+        {"Setting", "StartUpPW", ""},        {"Options", "ShowTipsatStartup", "1"},
+        {"options", "curtip", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(settings.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.value));
+    }
+    EXPECT_TRUE(settings.value(QStringLiteral("Setting"), QStringLiteral("path")).isEmpty());
+    EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb")), 6);
+}
+
+TEST_F(SettingsTest, SectionAndKeyIgnoreCase)
+{
+    settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/velmora/"));
+    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("PATH")), QStringLiteral("/opt/velmora/"));
+    settings.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"), QStringLiteral("0"));
+    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+    // A fresh object reads what was stored: the values live in the store, not the object.
+    EXPECT_EQ(Settings().value(QStringLiteral("SETTING"), QStringLiteral("Path")), QStringLiteral("/opt/velmora/"));
+}
+
+TEST_F(SettingsTest, ApplicationsAreApart)
+{
+    Settings other(QStringLiteral("OtherApp"));
+    other.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("x"));
+    EXPECT_TRUE(settings.value(QStringLiteral("setting"), QStringLiteral("path")).isEmpty());
+    EXPECT_NE(other.fileName(), settings.fileName());
+}
+
+TEST_F(SettingsTest, NonNumbersFallBack)
+{
+    settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("abc"));
+    EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), -1), -1);
+    settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral(" 3 "));
+    EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), -1), 3);
+}

@@ -1,0 +1,153 @@
+#include "controls/linklabel.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace velmora {
+
+namespace {
+
+const QColor linkBlue = QColor::fromRgb(0x0000FF);
+const QColor hoverGreen = QColor::fromRgb(0x00FF00);
+
+LinkLabel::Opener& currentOpener()
+{
+    static LinkLabel::Opener opener;
+    return opener;
+}
+
+} // namespace
+
+LinkLabel::LinkLabel(QWidget* parent)
+    : LinkLabel(QStringLiteral("links"), parent)
+{
+}
+
+LinkLabel::LinkLabel(const QString& www, QWidget* parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+{
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setAutoFillBackground(true);
+    setTextColour(linkBlue);
+    m_www = www;
+    fit();
+}
+
+void LinkLabel::setWww(const QString& www)
+{
+    m_www = www;
+    fit();
+    emit propertyChanged(QStringLiteral("WWW"));
+}
+
+void LinkLabel::setLinkWww(bool on)
+{
+    m_linkWww = on;
+    emit propertyChanged(QStringLiteral("LinkWWW"));
+}
+
+QColor LinkLabel::bgcolor() const
+{
+    return m_bgcolor.isValid() ? m_bgcolor : palette().color(QPalette::Button);
+}
+
+void LinkLabel::setBgcolor(const QColor& colour)
+{
+    m_bgcolor = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgcolor());
+    setPalette(pal);
+    emit propertyChanged(QStringLiteral("bgcolor"));
+}
+
+void LinkLabel::fit()
+{
+    m_label->setText(m_www);
+    m_label->adjustSize();
+    m_label->move(0, 0);
+    setFixedSize(m_label->size());
+}
+
+void LinkLabel::setTextColour(const QColor& colour)
+{
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    m_label->setPalette(pal);
+}
+
+QString LinkLabel::targetFor(const QString& text)
+{
+    return text.contains(u'@') ? QStringLiteral("mailto:") + text : text;
+}
+
+bool LinkLabel::shellEx(const QString& location, bool /*max*/)
+{
+    const Opener& opener = currentOpener();
+    return opener ? opener(location) : openWithDesktop(location);
+}
+
+void LinkLabel::setOpener(Opener opener)
+{
+    currentOpener() = std::move(opener);
+}
+
+bool LinkLabel::openWithDesktop(const QString& target)
+{
+    if (target.isEmpty())
+        return false;
+    const QFileInfo file(target);
+    if (file.isAbsolute() && file.exists()) {
+        if (file.isFile() && file.isExecutable())
+            return QProcess::startDetached(file.absoluteFilePath(), {});
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    }
+    // Two letters at least, so that a drive letter is no scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (scheme.match(target).hasMatch())
+        return QDesktopServices::openUrl(QUrl(target));
+    return QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + target));
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (m_linkWww)
+        shellEx(targetFor(m_label->text()), true);
+    emit click();
+}
+
+void LinkLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    emit mouseMove(event->buttons(), pos.x(), pos.y());
+}
+
+void LinkLabel::enterEvent(QEnterEvent*)
+{
+    setTextColour(hoverGreen);
+}
+
+void LinkLabel::leaveEvent(QEvent*)
+{
+    setTextColour(linkBlue);
+}
+
+void LinkLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit();
+}
+
+} // namespace velmora

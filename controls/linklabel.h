@@ -1,0 +1,78 @@
+#pragma once
+// A text that works as a hyperlink: blue, green while the mouse is over it,
+// and opened by the desktop when clicked; a text holding "@" is a mail address.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace velmora {
+
+class LinkLabel final : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString www READ www WRITE setWww)
+    Q_PROPERTY(bool linkWww READ linkWww WRITE setLinkWww)
+    Q_PROPERTY(QColor bgcolor READ bgcolor WRITE setBgcolor)
+
+public:
+    // Hands a target to the desktop; true when it was handed over.
+    using Opener = std::function<bool(const QString& target)>;
+
+    explicit LinkLabel(QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& www, QWidget* parent = nullptr);
+
+    // The address, which is also the text shown; the control takes its size.
+    QString www() const { return m_www; }
+    void setWww(const QString& www);
+    // Whether a click opens the address.
+    bool linkWww() const { return m_linkWww; }
+    void setLinkWww(bool on);
+    // Invalid colour = the system's button face.
+    QColor bgcolor() const;
+    void setBgcolor(const QColor& colour);
+
+    // Opens a location through the opener. The desktop decides the window
+    // state, so max is only a wish.
+    bool shellEx(const QString& location, bool max);
+    // The target a click opens: "mailto:" before a text holding "@".
+    static QString targetFor(const QString& text);
+
+    // Test seam; an empty opener restores the default.
+    static void setOpener(Opener opener);
+    // The default: a text with a URL scheme as that URL, an existing local
+    // path as a file, a program started directly, anything else as a web
+    // address.
+    static bool openWithDesktop(const QString& target);
+
+    QLabel* label() const { return m_label; }
+
+signals:
+    // After every click on the text, whether or not it was opened.
+    void click();
+    void mouseMove(Qt::MouseButtons buttons, int x, int y);
+    // "WWW", "LinkWWW" or "bgcolor".
+    void propertyChanged(const QString& name);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit();
+    void setTextColour(const QColor& colour);
+
+    QLabel* m_label = nullptr;
+    QString m_www;
+    bool m_linkWww = true;
+    QColor m_bgcolor;
+};
+
+} // namespace velmora

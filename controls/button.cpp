@@ -4,7 +4,6 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,6 +26,7 @@ Button::Button(const QString& caption, Style style, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     resize(75, 25);
 }
 
@@ -213,7 +213,7 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
 void Button::enterEvent(QEnterEvent*)
 {
     if (isEnabled())
-        drawLook(QGuiApplication::mouseButtons() & Qt::LeftButton ? Look::Pressed : Look::Hover);
+        drawLook(Look::Hover);
 }
 
 void Button::leaveEvent(QEvent*)

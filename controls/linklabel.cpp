@@ -37,7 +37,6 @@ LinkLabel::LinkLabel(const QString& www, QWidget* parent)
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setAutoFillBackground(true);
     setTextColour(linkBlue);
     m_www = www;
     fit();
@@ -67,6 +66,8 @@ void LinkLabel::setBgcolor(const QColor& colour)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, bgcolor());
     setPalette(pal);
+    // Until a colour is chosen the host's background shows through.
+    setAutoFillBackground(true);
     emit propertyChanged(QStringLiteral("bgcolor"));
 }
 
@@ -101,21 +102,26 @@ void LinkLabel::setOpener(Opener opener)
     currentOpener() = std::move(opener);
 }
 
+QUrl LinkLabel::desktopUrl(const QString& target)
+{
+    const QFileInfo file(target);
+    if (file.isAbsolute() && file.exists())
+        return QUrl::fromLocalFile(file.absoluteFilePath());
+    // Two letters at least, so that a drive letter is no scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (scheme.match(target).hasMatch())
+        return QUrl(target);
+    return QUrl(QStringLiteral("http://") + target);
+}
+
 bool LinkLabel::openWithDesktop(const QString& target)
 {
     if (target.isEmpty())
         return false;
     const QFileInfo file(target);
-    if (file.isAbsolute() && file.exists()) {
-        if (file.isFile() && file.isExecutable())
-            return QProcess::startDetached(file.absoluteFilePath(), {});
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-    }
-    // Two letters at least, so that a drive letter is no scheme.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    if (scheme.match(target).hasMatch())
-        return QDesktopServices::openUrl(QUrl(target));
-    return QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + target));
+    if (file.isAbsolute() && file.isFile() && file.isExecutable())
+        return QProcess::startDetached(file.absoluteFilePath(), {});
+    return QDesktopServices::openUrl(desktopUrl(target));
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

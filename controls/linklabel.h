@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // path as a file, a program started directly, anything else as a web
     // address.
     static bool openWithDesktop(const QString& target);
+    // The address openWithDesktop hands to the desktop for a target that is
+    // not a program.
+    static QUrl desktopUrl(const QString& target);
 
     QLabel* label() const { return m_label; }
 

@@ -38,7 +38,6 @@ PicLabel::PicLabel(const QString& caption1, const QString& caption2, QWidget* pa
     m_label2->setAttribute(Qt::WA_TranslucentBackground);
     m_label1->setText(firstLine(caption1));
     m_label2->setText(firstLine(caption2));
-    setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(176, 32);
     arrange();
@@ -81,6 +80,8 @@ void PicLabel::setBackColor(const QColor& colour)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, backColor());
     setPalette(pal);
+    // Until a colour is chosen the host's background shows through.
+    setAutoFillBackground(true);
     emit propertyChanged(QStringLiteral("BackColor"));
 }
 

@@ -8,6 +8,7 @@
 #include "store/cardstore.h"
 
 #include <QDate>
+#include <QIcon>
 #include <QString>
 
 namespace velmora {
@@ -36,6 +37,9 @@ public:
 
     // Today's date for ages (tests fix it).
     virtual QDate today() const { return QDate::currentDate(); }
+
+    // The picture beside each entry of the list dialog; none by default.
+    virtual QIcon listEntryIcon() const { return {}; }
 };
 
 } // namespace velmora

@@ -1,0 +1,208 @@
+// The card editor's commands: new, edit, delete, the button bar, storing,
+// the list dialog, the photo and the contact buttons.
+
+#include "editor/cardeditor.h"
+
+#include "editor/cardsaving.h"
+#include "editor/commdlg.h"
+#include "editor/editorfields.h"
+#include "editor/editorhost.h"
+#include "editor/otherinfodialog.h"
+#include "platform/errors.h"
+#include "platform/messages.h"
+
+#include <QLineEdit>
+
+namespace velmora {
+
+int CardEditor::addTab() const { return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7); }
+
+void CardEditor::newCard()
+{
+    if (!m_host.hasFoldersBesidesRoot()) {
+        messages::information(this, QStringLiteral("   你必须先建立一些分组来分类存放名片........."));
+        return;
+    }
+    clearEditor();
+    setEditable(true);
+    m_editingExisting = false;
+    setOkCancelEnabled(true);
+    showPhoto(m_host.store().defaultPhoto(true));
+    selectTab(addTab());
+    m_host.showPages();
+}
+
+void CardEditor::editCard()
+{
+    if (m_host.cardList().rowCount() == 0)
+        return;
+    setOkCancelEnabled(true);
+    m_editingExisting = true;
+    setEditable(true);
+    m_host.showPages();
+    selectTab(addTab());
+}
+
+void CardEditor::deleteSelectedCard()
+{
+    CardListModel& list = m_host.cardList();
+    const int row = list.currentSelectedRow();
+    if (list.rowCount() == 0 || row < 0)
+        return;
+    const CardEntry entry = list.entry(row);
+    const QString question = QStringLiteral("\n     确实要删除") + entry.text + QStringLiteral("这个人的资料吗?\n");
+    if (messages::show(this, messages::Icon::None, question, {}, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    try {
+        m_host.store().freeSlot(entry.ref.record, entry.ref.folder);
+    } catch (const FileError& e) {
+        messages::warning(this, e.description());
+        return;
+    }
+    list.removeRow(row);
+    forgetCardIfFreed(entry.ref);
+}
+
+bool CardEditor::validateForStore(bool apply)
+{
+    if (boxText(QString::fromUtf16(GroupBox)).isEmpty()) {
+        messages::information(this, QStringLiteral("请在左边列表选择名片所在存放的组"));
+        return false;
+    }
+    if (!birthdayAccepted(boxText(QStringLiteral("TxtBirthday")), !apply)) {
+        messages::information(this, QStringLiteral("生日日期格式错误,请重新输入..."));
+        return false;
+    }
+    return true;
+}
+
+bool CardEditor::editAddCard()
+{
+    std::optional<CardRef> replacing;
+    if (m_editingExisting && m_ref)
+        replacing = m_ref;
+    const QString folder = m_groupPath;
+    fillRecordFromEditor();
+    int record = 0;
+    try {
+        record = storeCard(m_host.store(), m_record, folder, replacing);
+    } catch (const FileError& e) {
+        // The boxes keep every typed value; the user can fix the cause and store again.
+        messages::warning(this, e.description());
+        return false;
+    }
+    CardListModel& list = m_host.cardList();
+    if (replacing)
+        list.remove(*replacing);
+    // New entries carry the man's picture until the folder is listed again.
+    list.append({m_record.text(Field::Name), {folder, record}, true});
+    m_ref = CardRef{folder, record};
+    return true;
+}
+
+void CardEditor::pressOk()
+{
+    if (!validateForStore(false) || !editAddCard())
+        return;
+    setEditable(false);
+    setOkCancelEnabled(false);
+    m_editingExisting = false;
+}
+
+void CardEditor::pressApply()
+{
+    if (!validateForStore(true) || !editAddCard())
+        return;
+    clearEditor();
+}
+
+void CardEditor::pressCancel()
+{
+    clearEditor();
+    setEditable(false);
+    setOkCancelEnabled(false);
+    m_editingExisting = false;
+}
+
+void CardEditor::showListField(Field field)
+{
+    const ListKind* kind = listKindOf(field);
+    if (!kind)
+        return;
+    setBoxText(kind->box, m_record.text(field, 0));
+}
+
+void CardEditor::openListDialog(Field field)
+{
+    const ListKind* kind = listKindOf(field);
+    if (!kind)
+        return;
+    OtherInfoDialog dlg(*kind, m_record, m_editable ? &m_record : nullptr, window());
+    dlg.setEntryIcon(m_host.listEntryIcon());
+    dlg.setContactHandler([this](const ListKind& k, const QString& entry, QWidget* d) { contactFromList(k, entry, d); });
+    dlg.exec();
+    if (dlg.mayChange())
+        showListField(field);
+}
+
+void CardEditor::choosePhoto()
+{
+    if (!m_editable)
+        return;
+    const QString chosen = openFileDialog(QStringLiteral("查找照片..."),
+                                          QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg"), QString());
+    if (chosen.isEmpty())
+        return;
+    QString name;
+    try {
+        name = copyPhotoToFolder(chosen, m_host.store().photosPath());
+    } catch (const FileError& e) {
+        // The card keeps its previous photo.
+        messages::warning(this, e.description());
+        return;
+    }
+    showPhoto(chosen);
+    setBoxText(QStringLiteral("TxtPhoto"), name);
+}
+
+void CardEditor::dialFirstPager()
+{
+    const QString number = trimSpaces(boxText(QStringLiteral("TxtBP1")));
+    if (number.isEmpty())
+        return;
+    contactDial(number, true, this);
+}
+
+void CardEditor::dialFirstTelephone() { contactDial(boxText(QStringLiteral("TxtTele1")), true, this); }
+
+void CardEditor::mailFirstAddress() { contactOpen(QStringLiteral("mailto:") + boxText(QStringLiteral("TxtEMail1"))); }
+
+void CardEditor::contactFromList(const ListKind& kind, const QString& entry, QWidget* dialog)
+{
+    switch (kind.use) {
+    case ContactUse::Dial:
+        contactDial(entry, false, dialog);
+        break;
+    case ContactUse::Mail:
+        contactOpen(QStringLiteral("mailto:") + entry);
+        break;
+    case ContactUse::Open:
+        contactOpen(entry);
+        break;
+    }
+}
+
+// The dial dialog and the shell's "open" belong to the contact actions, which
+// are not connected yet: these two are the only places that hand numbers and
+// addresses over.
+void CardEditor::contactDial(const QString& number, bool direct, QWidget* parent)
+{
+    Q_UNUSED(number);
+    Q_UNUSED(direct);
+    Q_UNUSED(parent);
+}
+
+void CardEditor::contactOpen(const QString& target) { Q_UNUSED(target); }
+
+} // namespace velmora

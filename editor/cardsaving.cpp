@@ -1,0 +1,73 @@
+#include "editor/cardsaving.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace velmora {
+
+int storeCard(CardStore& store, const CardRecord& card, const QString& folder,
+              const std::optional<CardRef>& replacing)
+{
+    if (replacing)
+        store.freeSlot(replacing->record, replacing->folder);
+    int record = 0;
+    try {
+        record = store.allocSlot(folder);
+        store.current() = card;
+        store.writeCard(record, folder);
+    } catch (const FileError&) {
+        // Give back what was taken; a failure here cannot be helped and must not
+        // hide the first one.
+        try {
+            if (record > 0 && !(replacing && replacing->folder == folder && replacing->record == record))
+                store.freeSlot(record, folder);
+        } catch (const FileError&) {
+        }
+        try {
+            if (replacing)
+                store.markSlot(replacing->record, replacing->folder, true);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    return record;
+}
+
+QString copyPhotoToFolder(const QString& source, const QString& photosDir)
+{
+    namespace fs = std::filesystem;
+    const QString name = QFileInfo(source).fileName();
+    const QString target = withSlash(photosDir) + name;
+    const fs::path from(QFile::encodeName(source).toStdString());
+    const fs::path to(QFile::encodeName(target).toStdString());
+
+    std::error_code ec;
+    if (fs::exists(to, ec) && fs::equivalent(from, to, ec))
+        return name;
+    if (!fs::is_regular_file(from, ec))
+        throwError(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
+
+    // Copy beside the target first, so a full disk never leaves half a photo
+    // under the name that other cards use.
+    fs::path temp = to;
+    temp += ".part";
+    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throwError(ec);
+    }
+    fs::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throwError(ec);
+    }
+    return name;
+}
+
+} // namespace velmora

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Velmora 控件"));
-    window.resize(560, 400);
+    window.resize(560, 320);
 
     auto* hand = new Hand(&window);
     auto* frame = new QFrame(hand);

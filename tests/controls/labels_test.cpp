@@ -193,7 +193,7 @@ TEST(Line3d, EtchedLineTwoPixelsThick)
         const QImage img = shot(*line);
         EXPECT_EQ(at(img, c.grey.x(), c.grey.y()), 0x808080u);
         EXPECT_EQ(at(img, c.white.x(), c.white.y()), 0xFFFFFFu);
-        EXPECT_EQ(at(img, c.after.width() - 1, c.after.height() - 1), c.after.width() == 2 ? 0xFFFFFFu : 0xFFFFFFu);
+        EXPECT_EQ(at(img, c.after.width() - 1, c.after.height() - 1), 0xFFFFFFu);
     }
 }
 

@@ -114,6 +114,24 @@ void Hand::setMe(QWidget* toolbar, bool col, int h, bool handle)
     }
     m_hint = size();
     updateGeometry();
+
+    if (m_frame)
+        m_frame->removeEventFilter(this);
+    m_frame = frame;
+    m_toolbar = toolbar;
+    m_column = col;
+    frame->installEventFilter(this);
+}
+
+bool Hand::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::Resize && m_toolbar) {
+        if (m_column)
+            m_toolbar->resize(m_toolbar->width(), m_frame->height());
+        else
+            m_toolbar->resize(m_frame->size());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Hand::setMaxMin(bool expand)

@@ -3,6 +3,7 @@
 // frame that carries the toolbar. Optionally collapses to a thin strip when
 // its grip is clicked.
 
+#include <QPointer>
 #include <QWidget>
 
 namespace velmora {
@@ -62,6 +63,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void gripClicked(Qt::MouseButton button, int x);
@@ -75,6 +77,10 @@ private:
     QPoint m_downPos;
     Qt::MouseButton m_downButton = Qt::NoButton;
     QSize m_hint{50, 40};
+    // The toolbar follows its frame when the host's owner resizes the frame.
+    QPointer<QWidget> m_frame;
+    QPointer<QWidget> m_toolbar;
+    bool m_column = false;
 };
 
 } // namespace velmora

@@ -63,6 +63,15 @@ TEST(Hand, SetMeAcrossFillsTheParentWidthAndHoldsTheToolbarBesideTheGrip)
     EXPECT_EQ(t.hand->sizeHint(), t.hand->size());
 }
 
+TEST(Hand, ToolbarFollowsItsFrameWhenTheOwnerResizesIt)
+{
+    HostedToolbar t;
+    t.hand->setMe(t.toolbar, false, 5);
+    t.hand->resize(400, t.hand->height());
+    t.frame->resize(400 - 10, t.frame->height());
+    EXPECT_EQ(t.toolbar->size(), t.frame->size());
+}
+
 TEST(Hand, SetMeAsAColumn)
 {
     struct Case

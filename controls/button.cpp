@@ -59,7 +59,7 @@ void Button::setBackColor(const QColor& colour)
 QSize Button::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return {std::max(75, fm.horizontalAdvance(m_caption) + 16), std::max(25, fm.height() + 8)};
+    return { std::max(75, fm.horizontalAdvance(m_caption) + 16), std::max(25, fm.height() + 8) };
 }
 
 void Button::fitSurface()

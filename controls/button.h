@@ -19,10 +19,10 @@ class Button final : public QWidget
 public:
     enum class Style : int {
         Gradient = 1, // grey gradient, grey caption
-        Flat = 2,     // flat until hovered
+        Flat = 2, // flat until hovered
         Outlined = 3, // flat with a light grey outline
-        Raised = 4,   // raised 3D, black frame while hovered
-        Solid = 5,    // outlined, fills dark when pressed
+        Raised = 4, // raised 3D, black frame while hovered
+        Solid = 5, // outlined, fills dark when pressed
         Dialog = Raised,
         Small = Flat, // the small buttons of the main window
     };

@@ -19,7 +19,7 @@ namespace {
 QList<QToolBar*> toolbarsOf(QWidget* tb)
 {
     if (auto* bar = qobject_cast<QToolBar*>(tb))
-        return {bar};
+        return { bar };
     return tb->findChildren<QToolBar*>();
 }
 

@@ -76,7 +76,7 @@ private:
     int m_savedHeight = 0;
     QPoint m_downPos;
     Qt::MouseButton m_downButton = Qt::NoButton;
-    QSize m_hint{50, 40};
+    QSize m_hint { 50, 40 };
     // The toolbar follows its frame when the host's owner resizes the frame.
     QPointer<QWidget> m_frame;
     QPointer<QWidget> m_toolbar;

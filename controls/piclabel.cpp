@@ -91,7 +91,7 @@ QSize PicLabel::sizeHint() const
     int text = m_label1->sizeHint().width();
     if (icon == 32)
         text = std::max(text, m_label2->sizeHint().width());
-    return {icon + 5 + text, icon};
+    return { icon + 5 + text, icon };
 }
 
 void PicLabel::arrange()

@@ -15,8 +15,8 @@ using Style = Button::Style;
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFF, Black = 0x000000, Grey = 0x808080, LightGrey = 0xA0A0A0,
-               PaleGrey = 0xD0D0D0, PalerGrey = 0xE0E0E0, Blue = 0x0000FF, Green = 0x00FF00;
+constexpr QRgb White = 0xFFFFFF, Black = 0x000000, Grey = 0x808080, LightGrey = 0xA0A0A0, PaleGrey = 0xD0D0D0,
+               PalerGrey = 0xE0E0E0, Blue = 0x0000FF, Green = 0x00FF00;
 // A background no look draws itself.
 constexpr QRgb Back = 0x336699;
 
@@ -60,18 +60,18 @@ struct PixelCase
 
 // Style 1 paints a gradient; its edges are checked separately.
 const PixelCase pixelCases[] = {
-    {"flat_normal", Style::Flat, Look::Normal, Back, Back, Back, Back, Back},
-    {"flat_hover", Style::Flat, Look::Hover, White, Back, Back, Grey, Back},
-    {"flat_pressed", Style::Flat, Look::Pressed, Grey, Back, Back, White, Back},
-    {"outlined_normal", Style::Outlined, Look::Normal, LightGrey, Back, Back, LightGrey, Back},
-    {"outlined_hover", Style::Outlined, Look::Hover, White, Back, Back, Grey, Back},
-    {"outlined_pressed", Style::Outlined, Look::Pressed, Grey, Back, Back, White, Back},
-    {"raised_normal", Style::Raised, Look::Normal, White, Back, Back, Grey, Back},
-    {"raised_hover", Style::Raised, Look::Hover, Black, White, Back, Black, Grey},
-    {"raised_pressed", Style::Raised, Look::Pressed, Black, Grey, Back, Black, Grey},
-    {"solid_normal", Style::Solid, Look::Normal, LightGrey, Back, Back, LightGrey, Back},
-    {"solid_hover", Style::Solid, Look::Hover, Grey, Black, PaleGrey, Grey, Black},
-    {"solid_pressed", Style::Solid, Look::Pressed, Black, PalerGrey, Black, Black, PalerGrey},
+    { "flat_normal", Style::Flat, Look::Normal, Back, Back, Back, Back, Back },
+    { "flat_hover", Style::Flat, Look::Hover, White, Back, Back, Grey, Back },
+    { "flat_pressed", Style::Flat, Look::Pressed, Grey, Back, Back, White, Back },
+    { "outlined_normal", Style::Outlined, Look::Normal, LightGrey, Back, Back, LightGrey, Back },
+    { "outlined_hover", Style::Outlined, Look::Hover, White, Back, Back, Grey, Back },
+    { "outlined_pressed", Style::Outlined, Look::Pressed, Grey, Back, Back, White, Back },
+    { "raised_normal", Style::Raised, Look::Normal, White, Back, Back, Grey, Back },
+    { "raised_hover", Style::Raised, Look::Hover, Black, White, Back, Black, Grey },
+    { "raised_pressed", Style::Raised, Look::Pressed, Black, Grey, Back, Black, Grey },
+    { "solid_normal", Style::Solid, Look::Normal, LightGrey, Back, Back, LightGrey, Back },
+    { "solid_hover", Style::Solid, Look::Hover, Grey, Black, PaleGrey, Grey, Black },
+    { "solid_pressed", Style::Solid, Look::Pressed, Black, PalerGrey, Black, Black, PalerGrey },
 };
 
 class ButtonLooks : public ::testing::TestWithParam<PixelCase>
@@ -95,7 +95,7 @@ TEST_P(ButtonLooks, EdgesFollowTheDrawingRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, ButtonLooks, ::testing::ValuesIn(pixelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Button, RaisedHoverHasAGreyInnerShadowOnTwoSides)
 {
@@ -118,10 +118,13 @@ TEST(Button, CaptionColourFollowsTheLook)
         QRgb caption;
     };
     const Case cases[] = {
-        {Style::Gradient, Look::Normal, Grey}, {Style::Gradient, Look::Hover, Blue},
-        {Style::Flat, Look::Normal, Black},    {Style::Flat, Look::Hover, Blue},
-        {Style::Raised, Look::Pressed, Blue},  {Style::Solid, Look::Hover, Green},
-        {Style::Solid, Look::Pressed, Blue},
+        { Style::Gradient, Look::Normal, Grey },
+        { Style::Gradient, Look::Hover, Blue },
+        { Style::Flat, Look::Normal, Black },
+        { Style::Flat, Look::Hover, Blue },
+        { Style::Raised, Look::Pressed, Blue },
+        { Style::Solid, Look::Hover, Green },
+        { Style::Solid, Look::Pressed, Blue },
     };
     for (const Case& c : cases) {
         auto b = makeButton(c.style);
@@ -150,7 +153,7 @@ TEST(Button, CaptionIsCentredAndRisesOnePixelWhenPressed)
 
 TEST(Button, DisabledCaptionIsEmbossedInEveryStyleAndIgnoresTheMouse)
 {
-    for (Style style : {Style::Gradient, Style::Flat, Style::Outlined, Style::Raised, Style::Solid}) {
+    for (Style style : { Style::Gradient, Style::Flat, Style::Outlined, Style::Raised, Style::Solid }) {
         auto b = makeButton(style);
         b->setEnabled(false);
         const QImage before = shot(*b);
@@ -161,7 +164,7 @@ TEST(Button, DisabledCaptionIsEmbossedInEveryStyleAndIgnoresTheMouse)
         // The grey caption lies one pixel up and left of the white one.
         EXPECT_EQ(white.right(), grey.right() + 1) << int(style);
         EXPECT_EQ(white.bottom(), grey.bottom() + 1) << int(style);
-        for (QRgb lit : {Black, Blue, Green})
+        for (QRgb lit : { Black, Blue, Green })
             EXPECT_TRUE(pixelsOf(before, lit, inner(*b)).isEmpty()) << int(style);
 
         QSignalSpy clicks(b.get(), &Button::click);
@@ -194,13 +197,13 @@ TEST(Button, ClickOnlyForTheLeftButtonReleasedOverAnEnabledButton)
         int clicks;
     };
     const Case cases[] = {
-        {"inside", Style::Raised, true, Qt::LeftButton, {40, 12}, 1},
-        {"outside", Style::Raised, true, Qt::LeftButton, {90, 12}, 0},
-        {"above", Style::Raised, true, Qt::LeftButton, {40, -3}, 0},
-        {"right button", Style::Raised, true, Qt::RightButton, {40, 12}, 0},
-        {"disabled", Style::Raised, false, Qt::LeftButton, {40, 12}, 0},
-        {"style 0", Style(0), true, Qt::LeftButton, {40, 12}, 1},
-        {"style 6", Style(6), true, Qt::LeftButton, {40, 12}, 1},
+        { "inside", Style::Raised, true, Qt::LeftButton, { 40, 12 }, 1 },
+        { "outside", Style::Raised, true, Qt::LeftButton, { 90, 12 }, 0 },
+        { "above", Style::Raised, true, Qt::LeftButton, { 40, -3 }, 0 },
+        { "right button", Style::Raised, true, Qt::RightButton, { 40, 12 }, 0 },
+        { "disabled", Style::Raised, false, Qt::LeftButton, { 40, 12 }, 0 },
+        { "style 0", Style(0), true, Qt::LeftButton, { 40, 12 }, 1 },
+        { "style 6", Style(6), true, Qt::LeftButton, { 40, 12 }, 1 },
     };
     for (const Case& c : cases) {
         auto b = makeButton(c.style);
@@ -255,7 +258,7 @@ TEST(Button, MovingWithTheRightButtonHeldShowsTheHoverLook)
 
 TEST(Button, UnknownStyleLeavesTheSurfaceAsItWas)
 {
-    for (int style : {0, 6}) {
+    for (int style : { 0, 6 }) {
         auto b = makeButton(Style::Raised);
         const QImage before = shot(*b);
         b->setButtonStyle(Style(style));
@@ -306,7 +309,9 @@ TEST(Button, PropertyChangesAreReported)
     QStringList names;
     for (const auto& args : changes)
         names << args.at(0).toString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("caption"), QStringLiteral("style"), QStringLiteral("enabled"), QStringLiteral("BackColor")}));
+    EXPECT_EQ(names,
+        (QStringList { QStringLiteral("caption"), QStringLiteral("style"), QStringLiteral("enabled"),
+            QStringLiteral("BackColor") }));
 }
 
 TEST(Button, NewButtonHasTheDefaults)

@@ -19,7 +19,7 @@ inline QRgb at(const QImage& img, int x, int y)
     return img.pixel(x, y) & 0xFFFFFF;
 }
 
-inline void sendEnter(QWidget& w, QPoint pos = {2, 2})
+inline void sendEnter(QWidget& w, QPoint pos = { 2, 2 })
 {
     QEnterEvent ev(pos, pos, w.mapToGlobal(pos));
     QApplication::sendEvent(&w, &ev);
@@ -41,8 +41,8 @@ inline void sendMove(QWidget& w, QPoint pos, Qt::MouseButtons held = Qt::NoButto
 // A left press that leaves the application's idea of the held buttons alone.
 inline void sendPress(QWidget& w, QPoint pos)
 {
-    QMouseEvent ev(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
+    QMouseEvent ev(
+        QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &ev);
 }
 

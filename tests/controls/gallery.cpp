@@ -29,8 +29,11 @@ struct Sample
 };
 
 const Sample samples[] = {
-    {"渐变", Button::Style::Gradient}, {"其它", Button::Style::Flat},  {"边框", Button::Style::Outlined},
-    {"确定", Button::Style::Raised},   {"实心", Button::Style::Solid},
+    { "渐变", Button::Style::Gradient },
+    { "其它", Button::Style::Flat },
+    { "边框", Button::Style::Outlined },
+    { "确定", Button::Style::Raised },
+    { "实心", Button::Style::Solid },
 };
 
 } // namespace
@@ -49,9 +52,12 @@ int main(int argc, char** argv)
     toolbar->setObjectName(QStringLiteral("TbCards"));
     toolbar->setIconSize(QSize(24, 24));
     const std::pair<QStyle::StandardPixmap, const char*> actions[] = {
-        {QStyle::SP_FileIcon, "添加"},        {QStyle::SP_FileDialogDetailedView, "修改"},
-        {QStyle::SP_TrashIcon, "删除"},       {QStyle::SP_FileDialogContentsView, "查找"},
-        {QStyle::SP_DialogSaveButton, "导出"}, {QStyle::SP_DialogHelpButton, "帮助"},
+        { QStyle::SP_FileIcon, "添加" },
+        { QStyle::SP_FileDialogDetailedView, "修改" },
+        { QStyle::SP_TrashIcon, "删除" },
+        { QStyle::SP_FileDialogContentsView, "查找" },
+        { QStyle::SP_DialogSaveButton, "导出" },
+        { QStyle::SP_DialogHelpButton, "帮助" },
     };
     for (const auto& [icon, text] : actions)
         toolbar->addAction(window.style()->standardIcon(icon), QString::fromUtf8(text));
@@ -65,13 +71,13 @@ int main(int argc, char** argv)
     column->setSpacing(10);
 
     column->addWidget(new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
-                                   QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要"), body));
+        QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要"), body));
     column->addWidget(new Line3d(Qt::Horizontal, body));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
-    const char* rows[] = {"正常", "悬停", "按下", "禁用"};
+    const char* rows[] = { "正常", "悬停", "按下", "禁用" };
     for (int r = 0; r < 4; ++r)
         grid->addWidget(new QLabel(QString::fromUtf8(rows[r]), body), r, 0);
     QList<std::pair<Button*, int>> lit;
@@ -81,7 +87,7 @@ int main(int argc, char** argv)
             b->setEnabled(r != 3);
             grid->addWidget(b, r, c + 1);
             if (r == 1 || r == 2)
-                lit.append({b, r});
+                lit.append({ b, r });
         }
     }
     column->addLayout(grid);
@@ -105,7 +111,7 @@ int main(int argc, char** argv)
     oneLine->resize(160, 20);
     small->addWidget(oneLine);
     small->addStretch();
-    for (const char* caption : {"▲", "拨", "发", "↑", "↓"}) {
+    for (const char* caption : { "▲", "拨", "发", "↑", "↓" }) {
         auto* b = new Button(QString::fromUtf8(caption), Button::Style::Small, body);
         b->setFixedSize(22, 20);
         small->addWidget(b);
@@ -120,7 +126,7 @@ int main(int argc, char** argv)
         QApplication::sendEvent(b, &enter);
         if (look == 2) {
             QMouseEvent press(QEvent::MouseButtonPress, c, b->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
+                Qt::NoModifier);
             QApplication::sendEvent(b, &press);
         }
     }

@@ -31,7 +31,7 @@ struct HostedToolbar
         frame = new QFrame(hand);
         frame->setFrameShape(QFrame::NoFrame);
         toolbar = new QToolBar(frame);
-        for (const char* text : {"添加", "修改", "删除"})
+        for (const char* text : { "添加", "修改", "删除" })
             toolbar->addAction(QString::fromUtf8(text));
         window->show();
     }
@@ -80,7 +80,7 @@ TEST(Hand, SetMeAsAColumn)
         int handWidthExtra; // beyond the toolbar's button width
         int frameLeft;
     };
-    for (const Case& c : {Case{true, 24, 18}, Case{false, 6, 3}}) {
+    for (const Case& c : { Case { true, 24, 18 }, Case { false, 6, 3 } }) {
         HostedToolbar t;
         t.hand->setMe(t.toolbar, true, 40, c.handle);
         const int buttons = t.toolbar->sizeHint().width();
@@ -131,12 +131,12 @@ TEST(Hand, GripClicksCollapseAndExpandOnlyWhenAllowed)
         QSize collapsedSize;
     };
     const Case cases[] = {
-        {"main window setting", false, false, 10, Qt::LeftButton, false, {}},
-        {"across, on the grip", true, false, 10, Qt::LeftButton, true, {18, 0}},
-        {"across, grip edge", true, false, 18, Qt::LeftButton, true, {18, 0}},
-        {"across, beside the grip", true, false, 30, Qt::LeftButton, false, {}},
-        {"right button", true, false, 10, Qt::RightButton, false, {}},
-        {"column style", true, true, 10, Qt::LeftButton, true, {0, 9}},
+        { "main window setting", false, false, 10, Qt::LeftButton, false, {} },
+        { "across, on the grip", true, false, 10, Qt::LeftButton, true, { 18, 0 } },
+        { "across, grip edge", true, false, 18, Qt::LeftButton, true, { 18, 0 } },
+        { "across, beside the grip", true, false, 30, Qt::LeftButton, false, {} },
+        { "right button", true, false, 10, Qt::RightButton, false, {} },
+        { "column style", true, true, 10, Qt::LeftButton, true, { 0, 9 } },
     };
     for (const Case& c : cases) {
         HostedToolbar t;
@@ -155,7 +155,7 @@ TEST(Hand, GripClicksCollapseAndExpandOnlyWhenAllowed)
             continue;
         }
         const QSize expected(c.collapsedSize.width() ? c.collapsedSize.width() : before.width(),
-                             c.collapsedSize.height() ? c.collapsedSize.height() : before.height());
+            c.collapsedSize.height() ? c.collapsedSize.height() : before.height());
         EXPECT_EQ(t.hand->size(), expected) << c.name;
 
         // Anywhere on the strip expands it again.
@@ -244,9 +244,9 @@ TEST(Hand, PaintsAnEtchedFrameAndARaisedGrip)
         QRgb colour;
     };
     const Point points[] = {
-        {50, 0, Grey},  {50, 1, White}, {0, 20, Grey},  {1, 20, White},  // top, left
-        {99, 20, White}, {98, 20, Grey}, {50, 39, White}, {50, 38, Grey}, // right, bottom
-        {4, 20, White}, {6, 20, Grey},  {5, 5, White},  {5, 35, Grey},   // grip
+        { 50, 0, Grey }, { 50, 1, White }, { 0, 20, Grey }, { 1, 20, White }, // top, left
+        { 99, 20, White }, { 98, 20, Grey }, { 50, 39, White }, { 50, 38, Grey }, // right, bottom
+        { 4, 20, White }, { 6, 20, Grey }, { 5, 5, White }, { 5, 35, Grey }, // grip
     };
     for (const Point& p : points)
         EXPECT_EQ(at(img, p.x, p.y), p.colour) << p.x << "," << p.y;

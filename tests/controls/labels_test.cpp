@@ -42,11 +42,11 @@ TEST_F(LinkLabelTest, ClickOpensTheAddressAndAlwaysReportsTheClick)
         QStringList opened;
     };
     const Case cases[] = {
-        {"http://www.velmora.example/", true, {QStringLiteral("http://www.velmora.example/")}},
-        {"www.velmora.example", true, {QStringLiteral("www.velmora.example")}},
-        {"support@velmora.example", true, {QStringLiteral("mailto:support@velmora.example")}},
-        {"到 中国下载 下载软件", false, {}},
-        {"support@velmora.example", false, {}},
+        { "http://www.velmora.example/", true, { QStringLiteral("http://www.velmora.example/") } },
+        { "www.velmora.example", true, { QStringLiteral("www.velmora.example") } },
+        { "support@velmora.example", true, { QStringLiteral("mailto:support@velmora.example") } },
+        { "到 中国下载 下载软件", false, {} },
+        { "support@velmora.example", false, {} },
     };
     for (const Case& c : cases) {
         opened.clear();
@@ -122,10 +122,12 @@ TEST(LinkLabel, DesktopAddressOfATarget)
         QUrl url;
     };
     const Case cases[] = {
-        {QStringLiteral("http://www.velmora.example/a?b=1"), QUrl(QStringLiteral("http://www.velmora.example/a?b=1"))},
-        {QStringLiteral("mailto:support@velmora.example"), QUrl(QStringLiteral("mailto:support@velmora.example"))},
-        {QStringLiteral("www.velmora.example"), QUrl(QStringLiteral("http://www.velmora.example"))},
-        {file.fileName(), QUrl::fromLocalFile(file.fileName())},
+        { QStringLiteral("http://www.velmora.example/a?b=1"),
+            QUrl(QStringLiteral("http://www.velmora.example/a?b=1")) },
+        { QStringLiteral("mailto:support@velmora.example"),
+            QUrl(QStringLiteral("mailto:support@velmora.example")) },
+        { QStringLiteral("www.velmora.example"), QUrl(QStringLiteral("http://www.velmora.example")) },
+        { file.fileName(), QUrl::fromLocalFile(file.fileName()) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinkLabel::desktopUrl(c.target), c.url) << c.target.toStdString();
@@ -135,7 +137,8 @@ TEST(LinkLabel, DesktopAddressOfATarget)
 TEST(PicLabel, TwoLinesBesideALargeIconOrOneBesideASmallOne)
 {
     QWidget window;
-    auto* pic = new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"), QStringLiteral("采用模糊查询方式"), &window);
+    auto* pic = new PicLabel(
+        QStringLiteral("下列为所有符合要求的地名和它的资料"), QStringLiteral("采用模糊查询方式"), &window);
     window.show();
     EXPECT_EQ(pic->size(), QSize(176, 32));
     EXPECT_EQ(pic->image()->geometry(), QRect(0, 0, 32, 32));
@@ -180,9 +183,9 @@ TEST(Line3d, EtchedLineTwoPixelsThick)
         QPoint grey, white;
     };
     const Case cases[] = {
-        {{273, 30}, {273, 2}, {100, 0}, {100, 1}},
-        {{40, 40}, {2, 40}, {0, 20}, {1, 20}},
-        {{3, 90}, {2, 90}, {0, 45}, {1, 45}},
+        { { 273, 30 }, { 273, 2 }, { 100, 0 }, { 100, 1 } },
+        { { 40, 40 }, { 2, 40 }, { 0, 20 }, { 1, 20 } },
+        { { 3, 90 }, { 2, 90 }, { 0, 45 }, { 1, 45 } },
     };
     for (const Case& c : cases) {
         QWidget window;

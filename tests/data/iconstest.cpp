@@ -1,0 +1,135 @@
+// The program's icons: the desktop theme first where a name fits, the shipped
+// set otherwise, and the pictures at the sizes the windows lay out.
+
+#include "platform/icons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+bool hasInk(const QPixmap& pixmap)
+{
+    const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 128)
+                ++opaque;
+    return opaque > img.width() * img.height() / 8;
+}
+
+// A theme of its own, holding only "edit-find", so that the test does not
+// depend on what the machine has installed.
+class IconTheme : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_paths = QIcon::themeSearchPaths();
+        m_theme = QIcon::themeName();
+        m_fallbackPaths = QIcon::fallbackSearchPaths();
+        m_fallbackTheme = QIcon::fallbackThemeName();
+        const QString root = m_dir.path() + QStringLiteral("/testtheme");
+        QDir().mkpath(root + QStringLiteral("/16x16/actions"));
+        QFile index(root + QStringLiteral("/index.theme"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=testtheme\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nContext=Actions\nType=Fixed\n");
+        index.close();
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(root + QStringLiteral("/16x16/actions/edit-find.png")));
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setFallbackThemeName(QStringLiteral("testtheme"));
+        QIcon::setThemeName(QStringLiteral("testtheme"));
+    }
+    void TearDown() override
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setFallbackSearchPaths(m_fallbackPaths);
+        QIcon::setFallbackThemeName(m_fallbackTheme);
+        QIcon::setThemeName(m_theme);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_paths, m_fallbackPaths;
+    QString m_theme, m_fallbackTheme;
+};
+
+} // namespace
+
+TEST(ShippedIcons, EveryNameHasEverySizeAndIsDrawn)
+{
+    const QStringList names = velmoraIconNames();
+    ASSERT_EQ(names.size(), 21);
+    for (const QString& name : names) {
+        for (int size : {16, 24, 32, 48}) {
+            const QString file = QStringLiteral(":/velmora/png/%1-%2.png").arg(name).arg(size);
+            ASSERT_FALSE(velmoraIcon(name).isNull()) << name.toStdString();
+            ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+            const QPixmap p(file);
+            EXPECT_EQ(p.size(), QSize(size, size)) << file.toStdString();
+            EXPECT_TRUE(hasInk(p)) << file.toStdString() << " is nearly empty";
+        }
+    }
+    EXPECT_EQ(velmoraPixmap(QStringLiteral("app")).size(), QSize(128, 128));
+    EXPECT_EQ(velmoraPixmap(QStringLiteral("about")).size(), QSize(64, 64));
+    EXPECT_EQ(velmoraPixmap(QStringLiteral("folder-open")).size(), QSize(48, 48));
+}
+
+TEST(ShippedIcons, PicturesHaveTheirLayoutSizes)
+{
+    struct Case { const char16_t* name; QSize size; };
+    const Case cases[] = {
+        {u"banner-product", {420, 60}},
+        {u"banner-partner", {420, 60}},
+        {u"logo-strip", {44 * 38, 22}},
+        {u"photo-man", {96, 120}},
+        {u"photo-woman", {96, 120}},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(velmoraPixmap(name).size(), c.size) << name.toStdString();
+    }
+}
+
+TEST(ShippedIcons, UnknownNamesGiveNothing)
+{
+    for (const QString& name : {QStringLiteral("no-such-icon"), QString(), QStringLiteral("banner")}) {
+        EXPECT_TRUE(velmoraIcon(name).isNull()) << name.toStdString();
+        EXPECT_TRUE(velmoraPixmap(name).isNull()) << name.toStdString();
+        EXPECT_TRUE(velmoraPixmap(name, 16).isNull()) << name.toStdString();
+    }
+}
+
+TEST_F(IconTheme, ThemeIconWinsWhereTheThemeHasOne)
+{
+    const QIcon search = velmoraIcon(QStringLiteral("search"));
+    EXPECT_EQ(search.name(), QStringLiteral("edit-find"));
+    EXPECT_EQ(search.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(velmoraPixmap(QStringLiteral("search"), 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // The plain picture is always the shipped one.
+    EXPECT_NE(velmoraPixmap(QStringLiteral("search")).toImage().pixelColor(24, 24), QColor(Qt::red));
+}
+
+TEST_F(IconTheme, ShippedIconWhereTheThemeHasNone)
+{
+    // "edit-delete" is not in the theme; "card-man" has no theme name at all.
+    for (const QString& name : {QStringLiteral("delete-card"), QStringLiteral("card-man")}) {
+        const QIcon icon = velmoraIcon(name);
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16))) << name.toStdString();
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << name.toStdString();
+        EXPECT_NE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red)) << name.toStdString();
+    }
+}

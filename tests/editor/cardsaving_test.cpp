@@ -1,0 +1,150 @@
+#include "editor/cardsaving.h"
+
+#include "platform/errors.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+class StoreCardTest : public ::testing::Test
+{
+protected:
+    test::TempInstall install;
+    CardStore store{install.appPath()};
+    QString folder = install.makeFolder(QStringLiteral("朋友"));
+
+    CardRecord named(const QString& name)
+    {
+        CardRecord r;
+        r.setText(Field::Name, name);
+        return r;
+    }
+    QString nameAt(int record)
+    {
+        store.readCard(record, folder);
+        return store.current().text(Field::Name);
+    }
+    // card.Crd that refuses every write with "disk full".
+    void fillTheDisk()
+    {
+        const QString crd = store.crdFile(folder);
+        QFile::remove(crd);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), crd));
+    }
+};
+
+} // namespace
+
+TEST_F(StoreCardTest, TakesTheLowestFreeNumber)
+{
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt), 1);
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt), 2);
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙")), folder, std::nullopt), 3);
+    store.freeSlot(1, folder);
+    // Replacing card 3 while 1 is free moves it to 1 and frees 3.
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙二")), folder, CardRef{folder, 3}), 1);
+    EXPECT_EQ(store.listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(nameAt(1), QStringLiteral("丙二"));
+    // With nothing lower free, a replaced card keeps its own number.
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef{folder, 2}), 2);
+    EXPECT_EQ(store.listCards(folder), (QList<int>{1, 2}));
+}
+
+TEST_F(StoreCardTest, AFailedWriteGivesTheNumberBack)
+{
+    storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt);
+    fillTheDisk();
+    try {
+        storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt);
+        FAIL() << "the write should fail";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("磁盘空间不足。"));
+    }
+    EXPECT_EQ(store.listCards(folder), (QList<int>{1}));
+}
+
+TEST_F(StoreCardTest, AFailedReplaceKeepsTheOldCard)
+{
+    storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt);
+    storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt);
+    store.freeSlot(1, folder);
+    fillTheDisk();
+    EXPECT_THROW(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef{folder, 2}), FileError);
+    EXPECT_EQ(store.listCards(folder), (QList<int>{2}));
+}
+
+TEST_F(StoreCardTest, AVanishedFolderIsReported)
+{
+    const QString other = install.makeFolder(QStringLiteral("同事"));
+    storeCard(store, named(QStringLiteral("甲")), other, std::nullopt);
+    QDir(folder).removeRecursively();
+    try {
+        storeCard(store, named(QStringLiteral("甲")), folder, CardRef{other, 1});
+        FAIL() << "storing into a vanished folder should fail";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("系统找不到指定的路径。"));
+    }
+    // The card that was to be replaced is still there.
+    EXPECT_EQ(store.listCards(other), (QList<int>{1}));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST(CopyPhoto, CopiesReplacesAndLeavesTheSameFileAlone)
+{
+    test::TempInstall install;
+    CardStore store(install.appPath());
+    const QString photos = store.photosPath();
+    QTemporaryDir elsewhere;
+    const QString first = elsewhere.path() + QStringLiteral("/a/wang.jpg");
+    const QString second = elsewhere.path() + QStringLiteral("/b/wang.jpg");
+    QDir().mkpath(elsewhere.path() + QStringLiteral("/a"));
+    QDir().mkpath(elsewhere.path() + QStringLiteral("/b"));
+    writeAll(first, "first");
+    writeAll(second, "second");
+
+    EXPECT_EQ(copyPhotoToFolder(first, photos), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(readAll(photos + QStringLiteral("wang.jpg")), "first");
+    EXPECT_EQ(copyPhotoToFolder(second, photos), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(readAll(photos + QStringLiteral("wang.jpg")), "second");
+
+    // The photo folder's own file: taken as it is.
+    EXPECT_EQ(copyPhotoToFolder(photos + QStringLiteral("wang.jpg"), photos), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(readAll(photos + QStringLiteral("wang.jpg")), "second");
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("wang.jpg")});
+}
+
+TEST(CopyPhoto, AFailedCopyKeepsTheOldPhoto)
+{
+    test::TempInstall install;
+    CardStore store(install.appPath());
+    const QString photos = store.photosPath();
+    writeAll(photos + QStringLiteral("li.jpg"), "old");
+    EXPECT_THROW(copyPhotoToFolder(install.appPath() + QStringLiteral("none/li.jpg"), photos), FileError);
+    EXPECT_EQ(readAll(photos + QStringLiteral("li.jpg")), "old");
+    // A photo folder that cannot take the file.
+    QTemporaryDir src;
+    writeAll(src.path() + QStringLiteral("/li.jpg"), "new");
+    EXPECT_THROW(copyPhotoToFolder(src.path() + QStringLiteral("/li.jpg"), install.appPath() + QStringLiteral("gone/")),
+                 FileError);
+    EXPECT_EQ(readAll(photos + QStringLiteral("li.jpg")), "old");
+}

@@ -1,7 +1,10 @@
 #include "shell/application.h"
 
+#include "platform/errors.h"
+#include "platform/messages.h"
 #include "prefs/settings.h"
 #include "shell/mainwindow.h"
+#include "shell/startuphooks.h"
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
 
@@ -45,7 +48,20 @@ int runCardManager(int argc, char** argv)
     CardStore store(QCoreApplication::applicationDirPath());
     Settings settings;
     MainWindow window(store, settings);
-    window.show();
+    try {
+        if (!window.startUp(QCoreApplication::arguments()))
+            return 0;
+        window.show();
+        if (settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) != 0)
+            showTipsWindow(&window, settings);
+    } catch (const FileError& e) {
+        messages::information(&window, e.description());
+    } catch (const std::exception& e) {
+        messages::information(&window, QString::fromLocal8Bit(e.what()));
+    }
+    // A start that failed part-way leaves the window as far as it came.
+    if (!window.isVisible())
+        window.show();
     return app.exec();
 }
 

@@ -32,6 +32,8 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return e.text;
+    case Qt::DecorationRole:
+        return e.man ? m_man : m_woman;
     case FolderRole:
         return e.ref.folder;
     case RecordRole:
@@ -99,6 +101,14 @@ void CardListModel::removeRow(int row)
     beginRemoveRows({}, row, row);
     m_entries.removeAt(row);
     endRemoveRows();
+}
+
+void CardListModel::setSexIcons(const QIcon& man, const QIcon& woman)
+{
+    m_man = man;
+    m_woman = woman;
+    if (!m_entries.isEmpty())
+        emit dataChanged(index(0), index(int(m_entries.size()) - 1), {Qt::DecorationRole});
 }
 
 QList<int> CardListModel::selectedRows() const

@@ -7,6 +7,7 @@
 #include "store/cardstore.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QList>
 
@@ -48,6 +49,9 @@ public:
     bool remove(const CardRef& ref);
     void removeRow(int row);
 
+    // The small icons of the entries, by sex; none until set.
+    void setSexIcons(const QIcon& man, const QIcon& woman);
+
     // The selection of the list, shared by every window that works on it.
     QItemSelectionModel* selection() { return &m_selection; }
     // Selected rows, ascending.
@@ -58,6 +62,8 @@ public:
 private:
     QList<CardEntry> m_entries;
     QItemSelectionModel m_selection;
+    QIcon m_man;
+    QIcon m_woman;
 };
 
 // Fills the list with a folder's cards in ascending record order. Cards that

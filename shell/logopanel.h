@@ -1,0 +1,57 @@
+#pragma once
+// The panel the right pane shows for a folder without cards: two banners at
+// the top and the notice frame with the program's links near the bottom.
+
+#include <QFrame>
+
+namespace velmora {
+
+class LinkLabel;
+
+// A banner picture drawn to the width it is given; a click opens its page.
+class Banner final : public QWidget
+{
+    Q_OBJECT
+public:
+    Banner(const QString& title, const QString& line, QColor from, QColor to, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_line;
+    QColor m_from;
+    QColor m_to;
+};
+
+class LogoPanel final : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit LogoPanel(QWidget* parent = nullptr);
+
+    QWidget* notice() const { return m_notice; }
+    Banner* topBanner() const { return m_imgLogo; }
+    Banner* lowerBanner() const { return m_imgKaxiu; }
+    // The panel's steps of the window layout (banners and notice frame).
+    void arrange();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Banner* m_imgLogo = nullptr;
+    Banner* m_imgKaxiu = nullptr;
+    QFrame* m_notice = nullptr;
+};
+
+// Hands an address of the program to the desktop.
+bool openSiteAddress(const QString& address);
+
+} // namespace velmora

@@ -54,7 +54,9 @@ CardRecord cardFromJson(const QJsonObject& object)
         const FieldInfo& info = fieldInfo(f);
         const QJsonValue v = it.value();
         if (f == Field::Sex) {
-            if (v.toString() == u"男")
+            if (v.isBool())
+                card.setSex(v.toBool());
+            else if (v.toString() == u"男")
                 card.setSex(true);
             else if (v.toString() == u"女")
                 card.setSex(false);

@@ -1,0 +1,45 @@
+#pragma once
+// FrmDial: the number box and "拨打". A call is handed to the telephony
+// service; a failure is reported and the dialog stays open for another try.
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace velmora {
+
+class Button;
+class Telephony;
+
+class DialDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    // Uses the program's telephony service unless another is given.
+    explicit DialDialog(QWidget* parent = nullptr, Telephony* service = nullptr);
+
+    void setNumber(const QString& number);
+    QString number() const;
+
+    // cmdDial is enabled exactly when the visible number is not empty.
+    void updateDialButton();
+    // The dial step (cmdDial, Enter in the number box): submits the request
+    // and reports a failure; gives the request's result.
+    int dial();
+
+    // The dialog, modal, with the number in its box.
+    static void showDial(QWidget* parent, const QString& number);
+    // The number dialled without showing the dialog; failures are reported.
+    static int dialDirectly(QWidget* parent, const QString& number);
+
+protected:
+    // The dialog closes only through "关闭".
+    void reject() override {}
+
+private:
+    Telephony* m_service;
+    QLineEdit* m_number = nullptr;
+    Button* m_dial = nullptr;
+};
+
+} // namespace velmora

@@ -1,0 +1,77 @@
+#include "platform/inputbackendibus.h"
+
+#include <QRegularExpression>
+
+namespace velmora {
+
+namespace {
+
+const QString ibusTool = QStringLiteral("ibus");
+
+} // namespace
+
+IBusBackend::IBusBackend(ToolRunner run)
+    : m_run(std::move(run))
+{
+}
+
+QList<InputEngine> IBusBackend::parseEngineList(const QString& output)
+{
+    QList<InputEngine> out;
+    const QString sep = QStringLiteral(" - ");
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        // Engines are indented under their "language:" headings.
+        if (line.isEmpty() || !line.front().isSpace())
+            continue;
+        const QString entry = line.trimmed();
+        const qsizetype at = entry.indexOf(sep);
+        const QString name = at < 0 ? entry : entry.left(at);
+        if (name.isEmpty())
+            continue;
+        const bool layout = name.startsWith(QStringLiteral("xkb:"));
+        out.append({name, layout ? QString() : (at < 0 ? name : entry.mid(at + sep.size()).trimmed())});
+    }
+    return out;
+}
+
+QStringList IBusBackend::parsePreloadEngines(const QString& output)
+{
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QStringLiteral("preload-engines:")))
+            continue;
+        QStringList names;
+        for (const QRegularExpressionMatch& m : quoted.globalMatch(line))
+            names << m.captured(1);
+        return names;
+    }
+    return {};
+}
+
+QList<InputEngine> IBusBackend::engines()
+{
+    QString list;
+    if (!m_run || !m_run(ibusTool, {QStringLiteral("list-engine")}, &list))
+        return {};
+    const QList<InputEngine> all = parseEngineList(list);
+    QString config;
+    const QStringList chosen =
+        m_run(ibusTool, {QStringLiteral("read-config")}, &config) ? parsePreloadEngines(config) : QStringList();
+    // Every installed xkb layout is an engine; the user's own set is the list.
+    if (chosen.isEmpty())
+        return all;
+    QList<InputEngine> out;
+    for (const QString& name : chosen) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const InputEngine& e) { return e.name == name; });
+        if (it != all.end())
+            out.append(*it);
+    }
+    return out.isEmpty() ? all : out;
+}
+
+bool IBusBackend::activate(const QString& name)
+{
+    return m_run && !name.isEmpty() && m_run(ibusTool, {QStringLiteral("engine"), name}, nullptr);
+}
+
+} // namespace velmora

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <iterator>
 #include <mutex>
+#include <utility>
 
 // The resource lives in a static library: it has to be named once to be linked in.
 static void initVelmoraIcons()
@@ -44,7 +46,23 @@ constexpr IconEntry kIcons[] = {
     {u"place", u""},
 };
 
+// Shorter names some windows ask for.
+constexpr std::pair<const char16_t*, const char16_t*> kAliases[] = {
+    {u"new", u"new-card"},       {u"edit", u"edit-card"},     {u"delete", u"delete-card"},
+    {u"all", u"load-all"},       {u"find", u"search"},        {u"zip", u"zip-lookup"},
+    {u"minimize", u"minimise"},  {u"man", u"card-man"},       {u"woman", u"card-woman"},
+    {u"folder", u"folder-closed"},
+};
+
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128};
+
+QString canonical(const QString& name)
+{
+    for (const auto& [alias, real] : kAliases)
+        if (name == QStringView(alias))
+            return QString::fromUtf16(real);
+    return name;
+}
 
 void ensureResources()
 {
@@ -78,9 +96,9 @@ QIcon shippedIcon(const QString& name)
 
 } // namespace
 
-QString velmoraThemeName(const QString& name)
+QString velmoraThemeName(const QString& alias)
 {
-    const IconEntry* e = entry(name);
+    const IconEntry* e = entry(canonical(alias));
     return e ? QString::fromUtf16(e->theme) : QString();
 }
 
@@ -92,9 +110,10 @@ QStringList velmoraIconNames()
     return names;
 }
 
-QIcon velmoraIcon(const QString& name)
+QIcon velmoraIcon(const QString& alias)
 {
     ensureResources();
+    const QString name = canonical(alias);
     if (!entry(name))
         return QIcon();
     QIcon own = shippedIcon(name);
@@ -104,9 +123,10 @@ QIcon velmoraIcon(const QString& name)
     return own;
 }
 
-QPixmap velmoraPixmap(const QString& name)
+QPixmap velmoraPixmap(const QString& alias)
 {
     ensureResources();
+    const QString name = canonical(alias);
     const QString picture = QStringLiteral(":/velmora/pictures/%1.png").arg(name);
     if (QFile::exists(picture))
         return QPixmap(picture);

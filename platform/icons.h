@@ -11,6 +11,8 @@
 //   lists     "folder-closed", "folder-open" (folder tree images 7 and 8),
 //             "card-woman", "card-man" (card images 1 and 2), "place" (one
 //             entry of the postal code list and of the contact entries)
+// Also accepted: "new", "edit", "delete", "all", "find", "zip", "minimize",
+// "man", "woman" and "folder" for the names they abbreviate.
 // Pictures (velmoraPixmap only):
 //   "banner-product", "banner-partner"  the logo panel's banners, 420 x 60
 //   "logo-strip"                        the built-in logo strip, 44 frames of 38 x 22

@@ -103,6 +103,19 @@ TEST(ShippedIcons, PicturesHaveTheirLayoutSizes)
     }
 }
 
+TEST(ShippedIcons, ShortNamesGiveTheSameIcons)
+{
+    const std::pair<const char16_t*, const char16_t*> pairs[] = {
+        {u"new", u"new-card"}, {u"find", u"search"}, {u"zip", u"zip-lookup"},
+        {u"minimize", u"minimise"}, {u"man", u"card-man"}, {u"folder", u"folder-closed"},
+    };
+    for (const auto& [alias, real] : pairs) {
+        const QString a = QString::fromUtf16(alias), r = QString::fromUtf16(real);
+        EXPECT_EQ(velmoraPixmap(a, 16).toImage(), velmoraPixmap(r, 16).toImage()) << a.toStdString();
+        EXPECT_EQ(velmoraThemeName(a), velmoraThemeName(r)) << a.toStdString();
+    }
+}
+
 TEST(ShippedIcons, UnknownNamesGiveNothing)
 {
     for (const QString& name : {QStringLiteral("no-such-icon"), QString(), QStringLiteral("banner")}) {

@@ -1,0 +1,48 @@
+#pragma once
+// FrmBirthday "今天谁过生日...": the cards whose birthday is today, and the
+// contact menu for the person chosen.
+
+#include "search/birthdays.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+
+class QTreeWidget;
+
+namespace velmora {
+
+class Button;
+
+// Shows the contact menu at the global position for a card that is only read
+// (the main window's menu in the program, a recorder in tests).
+using ContactPopup = std::function<void(const CardRecord& card, const QPoint& globalPos, QWidget* owner)>;
+
+class FrmBirthday final : public QDialog
+{
+    Q_OBJECT
+public:
+    FrmBirthday(CardStore& store, const QDate& today, ContactPopup popup, QWidget* parent = nullptr);
+
+    // Reads the selected person's card and shows the contact menu for it at
+    // the mouse position. Nothing when the list is empty or nothing is selected.
+    void BtnLink_Click();
+
+    QTreeWidget* list() const { return m_list; }
+    // The card of a list row.
+    CardRef cardOf(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillBirthdayList();
+
+    CardStore& m_store;
+    QDate m_today;
+    ContactPopup m_popup;
+    QTreeWidget* m_list = nullptr;
+};
+
+} // namespace velmora

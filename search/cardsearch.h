@@ -1,0 +1,89 @@
+#pragma once
+// Finding cards by a loose match on names, pinyin and addresses, exact parts
+// of telephone and fax numbers, e-mail, sex and age. Shared by the search
+// dialog and velmora-cli, so both give the same cards in the same order.
+
+#include "shell/cardlistmodel.h"
+#include "store/cardstore.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+namespace velmora {
+
+// True when every character of the criterion occurs somewhere in the
+// candidate, order and repetition ignored. An empty criterion gives true.
+// Characters are compared exactly; callers lower-case where they want to.
+bool FuzzyMatch(QStringView candidate, QStringView criterion);
+
+// The key filter of the age boxes: Backspace (8) and "0" to "9" pass, every
+// other key becomes 0 (discarded).
+int Mask123(int keyCode);
+
+// The criteria as typed; the search removes surrounding spaces itself. An
+// empty text imposes no condition.
+struct SearchCriteria
+{
+    QString name;     // TxtName
+    QString pinYin;   // TxtPinYin
+    QString eName;    // TxtEName
+    QString webName;  // TxtWebName
+    QString note;     // TxtNote
+    QString address;  // TxtLetter
+    QString tele;     // TxtTele
+    QString fax;      // TxtFax
+    QString mail;     // TxtMail
+    QString sex;      // CobSex: "男", "女" or empty
+    QString ageFrom;  // TxtAge, 0 when empty
+    QString ageTo;    // TxtAgeUP, 200 when empty
+};
+
+// The items of CobGroup.
+QString allFoldersScopeText();    // "所有组中"
+QString currentFolderScopeText(); // "在当前组中查找"
+
+enum class SearchScope { AllFolders, CurrentFolder };
+
+// The criteria prepared once for a whole search.
+class CardMatcher final
+{
+public:
+    CardMatcher(const SearchCriteria& criteria, const QDate& today);
+    bool matches(const CardRecord& card) const;
+
+    int lowAge() const { return m_low; }
+    int highAge() const { return m_high; }
+
+private:
+    QString m_name, m_pinYin, m_eName, m_webName, m_note, m_address, m_tele, m_fax, m_mail;
+    int m_sex = 0; // 0 either, 1 man, 2 woman
+    int m_low = 0;
+    int m_high = 200;
+    QDate m_today;
+};
+
+// The number an age box stands for: its leading digits (a bound above 255 is
+// kept as typed), `fallback` when it has none.
+int ageBound(const QString& text, int fallback);
+
+// The search's entry for a matching card: its Name alone as the text.
+CardEntry searchEntry(const CardRecord& card, const QString& folder, int record);
+
+// Tests every card of one folder (its path ending in the separator) and
+// appends the matches in ascending record order. Each card is read into the
+// store's working record. A folder or card that cannot be read is passed over.
+void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
+
+// The whole search. AllFolders: every folder below the Cards directory, in
+// walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).
+// `onFolder` runs once per folder walked and searched (the dialog lets its
+// events run there).
+QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
+                            const QString& currentFolder, const QDate& today,
+                            const std::function<void()>& onFolder = {});
+
+} // namespace velmora

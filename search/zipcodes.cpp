@@ -1,0 +1,156 @@
+#include "search/zipcodes.h"
+
+#include "platform/cp936.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "search/cardsearch.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Separators, quotes and blanks are single bytes that never occur inside a
+// double-byte character of the code page, so the stream is split on bytes and
+// each field decoded on its own.
+class FieldReader
+{
+public:
+    explicit FieldReader(const QByteArray& bytes)
+        : m_p(bytes.constData())
+        , m_n(bytes.size())
+    {
+    }
+
+    // False at the end of the data.
+    bool next(QString* field)
+    {
+        while (m_i < m_n && (m_p[m_i] == ' ' || m_p[m_i] == '\t'))
+            ++m_i;
+        if (m_i >= m_n)
+            return false;
+        qsizetype begin = m_i, end;
+        if (m_p[m_i] == '"') {
+            begin = ++m_i;
+            while (m_i < m_n && m_p[m_i] != '"')
+                ++m_i;
+            end = m_i;
+            if (m_i < m_n)
+                ++m_i;
+            while (m_i < m_n && m_p[m_i] != ',' && !isLineEnd(m_p[m_i]))
+                ++m_i;
+        } else {
+            while (m_i < m_n && m_p[m_i] != ',' && !isLineEnd(m_p[m_i]))
+                ++m_i;
+            end = m_i;
+            while (end > begin && m_p[end - 1] == ' ')
+                --end;
+        }
+        // One separator: a comma, CR LF, or a lone CR or LF.
+        if (m_i < m_n) {
+            if (m_p[m_i] == '\r' && m_i + 1 < m_n && m_p[m_i + 1] == '\n')
+                ++m_i;
+            ++m_i;
+        }
+        *field = cp936::decode(m_p + begin, end - begin);
+        return true;
+    }
+
+private:
+    const char* m_p;
+    qsizetype m_n;
+    qsizetype m_i = 0;
+};
+
+// A field holding a double quote would end early and shift every later record.
+QString storable(const QString& field)
+{
+    QString f = field;
+    f.replace(u'"', u'＂');
+    return f;
+}
+
+} // namespace
+
+QString ZipFilePath(const QString& appPath) { return findCaseInsensitive(withSlash(appPath), QStringLiteral("Zip.Cod")); }
+
+QList<ZipRecord> readZipRecords(const QByteArray& bytes)
+{
+    QList<ZipRecord> out;
+    FieldReader reader(bytes);
+    for (;;) {
+        ZipRecord r;
+        int got = 0;
+        if (reader.next(&r.place))
+            ++got;
+        if (got == 1 && reader.next(&r.postalCode))
+            ++got;
+        if (got == 2 && reader.next(&r.areaCode))
+            ++got;
+        if (got == 3) {
+            out.append(r);
+            continue;
+        }
+        if (got > 0 && !(r.place.isEmpty() && r.postalCode.isEmpty()))
+            out.append(r);
+        return out;
+    }
+}
+
+QList<ZipRecord> LoadZipList(const QString& zipFile, const QString& criterion)
+{
+    QFile f(zipFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QList<ZipRecord> all = readZipRecords(f.readAll());
+    f.close();
+    QList<ZipRecord> out;
+    for (const ZipRecord& r : all)
+        if (FuzzyMatch(r.place, criterion))
+            out.append(r);
+    return out;
+}
+
+QString zipPlaceHeader(qsizetype count) { return QStringLiteral("地名(%1)").arg(count); }
+
+QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode)
+{
+    const QString line = u'"' + storable(place) + QStringLiteral("\",\"") + storable(postalCode)
+                         + QStringLiteral("\",\"") + storable(areaCode) + u'"';
+    return cp936::encode(line) + QByteArrayLiteral("\r\n");
+}
+
+void AppendZipRecord(const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
+{
+    const QByteArray line = zipRecordLine(place, postalCode, areaCode);
+    const QByteArray path = QFile::encodeName(zipFile);
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throwErrno(errno);
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throwErrno(e);
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        throwErrno(errno);
+}
+
+} // namespace velmora

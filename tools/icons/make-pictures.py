@@ -14,6 +14,9 @@ PICTURES = os.path.join(ROOT, "data", "icons", "pictures")
 INSTALL = os.path.join(ROOT, "data", "install")
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
+# No time stamps in the files, so that drawing again changes nothing.
+STABLE = ["-define", "png:exclude-chunks=date,time", "+set", "date:create", "+set", "date:modify"]
+
 CJK = "Noto Sans CJK SC"
 LATIN = "DejaVu Sans"
 
@@ -196,14 +199,14 @@ def main():
             render(logo_frame(f), out, 38, 22)
             frames.append(out)
         strip = os.path.join(PICTURES, "logo-strip.png")
-        subprocess.run([CONVERT, *frames, "+append", "-alpha", "off", strip], check=True)
+        subprocess.run([CONVERT, *frames, "+append", "-alpha", "off", *STABLE, strip], check=True)
         to_gif(strip, os.path.join(INSTALL, "logo.gif"))
 
         for woman, name in ((False, "DefPhoto"), (True, "defphotof")):
             png = os.path.join(tmp, name + ".png")
             render(photo(woman), png, 96, 120)
             to_gif(png, os.path.join(INSTALL, "Photos", name + ".gif"))
-            subprocess.run([CONVERT, png, os.path.join(PICTURES, ("photo-woman" if woman else "photo-man") + ".png")], check=True)
+            subprocess.run([CONVERT, png, *STABLE, os.path.join(PICTURES, ("photo-woman" if woman else "photo-man") + ".png")], check=True)
 
 
 if __name__ == "__main__":

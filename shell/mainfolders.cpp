@@ -100,6 +100,10 @@ void MainWindow::openFromList(int row)
         m_editor->loadCard(e.ref.record, e.ref.folder);
     } catch (...) {
     }
+    try {
+        m_editor->showCardDetails(e.ref.folder);
+    } catch (...) {
+    }
     showTscards();
 }
 
@@ -112,6 +116,10 @@ void MainWindow::openFromTable(int row)
         return;
     try {
         m_editor->loadCard(ref.record, ref.folder);
+    } catch (...) {
+    }
+    try {
+        m_editor->showCardDetails(ref.folder);
     } catch (...) {
     }
     showTscards();

@@ -67,13 +67,10 @@ void MainWindow::layoutWindow()
     m_logoPanel->setGeometry(L, K, R, paneHeight);
     m_lvAll->setGeometry(L, K, R, paneHeight);
 
-    if (QWidget* buttons = m_editor->findChild<QWidget*>(QStringLiteral("FraBtnC"))) {
-        // The button frame sits at the bottom right of the pages, inside the editor.
-        const QPoint at(W - buttons->width() - twips::toPixelsX(300), HS - buttons->height());
-        const QPoint local = buttons->parentWidget()->mapFrom(m_client, at);
-        buttons->move(local);
+    // The editor keeps its button frame at the bottom right of its pages, so
+    // the frame shows and hides with the tab strip.
+    if (QWidget* buttons = m_editor->buttonFrame())
         buttons->raise();
-    }
 
     m_panel1->setFixedWidth(L);
 

@@ -3,6 +3,8 @@
 
 #include "shell/mainwindow.h"
 
+#include "editor/cardeditor.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -158,12 +160,18 @@ void MainWindow::createMenus()
     });
     action(QStringLiteral("MnuTip"))->setCheckable(true);
 
-    // The details list's pop-up menu lives on the bar, hidden from it.
-    QMenu* pop = addMenu(this, nullptr, bar, "MNuPopLvcards", u"poplvcards");
-    addEntries(pop, {
-        {"MnuCopyContent", u"拷贝此条信息的内容", NoKey},
-        {"MnuCopyTitle", u"拷贝此条信息的标题", NoKey},
-    });
+    // The details list's pop-up menu lives on the bar, hidden from it. The
+    // editor owns it with its two entries; the bar only carries it.
+    if (QMenu* details = m_editor ? m_editor->detailsMenu() : nullptr) {
+        details->setTitle(QStringLiteral("poplvcards"));
+        bar->addMenu(details);
+    } else {
+        QMenu* pop = addMenu(this, nullptr, bar, "MNuPopLvcards", u"poplvcards");
+        addEntries(pop, {
+            {"MnuCopyContent", u"拷贝此条信息的内容", NoKey},
+            {"MnuCopyTitle", u"拷贝此条信息的标题", NoKey},
+        });
+    }
 }
 
 QAction* MainWindow::action(const QString& name) const

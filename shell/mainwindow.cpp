@@ -43,8 +43,8 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora -维墨拉          "));
     setWindowIcon(shellIcon(QStringLiteral("app")));
     setMinimumSize(twips::toPixelsX(9315), twips::toPixelsY(6060));
-    createMenus();
     createViews();
+    createMenus();
     connectCommands();
     resize(qMax(minimumWidth(), 960), qMax(minimumHeight(), 640));
 }
@@ -150,6 +150,10 @@ void MainWindow::connectCommands()
     on("MnuDelCardGroup", [this] { deleteSelectedFolder(); });
     on("MnuExFalse", [this] { expandAllFolders(false); });
     on("MnuExTrue", [this] { expandAllFolders(true); });
+    on("MnuCopyCName", [this] { m_editor->copySelectedName(); });
+    on("MnuCopyEmail", [this] { m_editor->copySelectedEmail(); });
+    on("MnufSelall", [this] { m_editor->invertCardSelection(); });
+    on("MnuSelall", [this] { m_editor->selectAllCards(); });
     on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });
     on("MnuMail", [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 
@@ -167,6 +171,10 @@ void MainWindow::connectCommands()
     connect(m_lvAll, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if (m_lvAll->selectionModel()->hasSelection())
             openFromTable(i.row());
+    });
+    connect(this, &MainWindow::cardsMoved, this, [this](const QList<CardRef>& cards) {
+        for (const CardRef& ref : cards)
+            m_editor->forgetCardIfFreed(ref);
     });
     connect(m_btnUp, &Button::click, this, &MainWindow::barUp);
     connect(m_btnDown, &Button::click, this, &MainWindow::barDown);
@@ -211,6 +219,10 @@ bool MainWindow::startUp(const QStringList& arguments)
     m_tree->resetRoot(m_store.cardsPath());
 
     // 14 to 19 stand alone: a failure of one does not stop the start.
+    try {
+        m_editor->showPhoto(m_store.defaultPhoto(true));
+    } catch (...) {
+    }
     try {
         m_tree->setCurrentItem(m_tree->root());
         nodeClick(m_tree->root());
@@ -260,7 +272,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             layoutWindow();
         return false;
     }
-    if (watched == m_bar) {
+    if (m_bar && watched == m_bar) {
         auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -280,7 +292,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
-    if (watched == m_lstName->viewport()) {
+    if (m_lstName && watched == m_lstName->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             updateCount();
             const QModelIndex i = m_lstName->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -293,7 +305,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (auto* w = qobject_cast<QWidget*>(watched); w && (w == m_toolbar || m_toolbar->isAncestorOf(w))) {
+    if (auto* w = qobject_cast<QWidget*>(watched); w && m_toolbar && (w == m_toolbar || m_toolbar->isAncestorOf(w))) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             const QPointF local = event->type() == QEvent::Enter ? static_cast<QEnterEvent*>(event)->position()
                                                                  : static_cast<QMouseEvent*>(event)->position();

@@ -1,0 +1,212 @@
+#include "shell/frmgo.h"
+
+#include "controls/button.h"
+#include "platform/messages.h"
+#include "prefs/settings.h"
+#include "shell/cardlistmodel.h"
+#include "shell/foldertree.h"
+#include "shell/mainwindow.h"
+#include "tests/shell/shelltestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+class FrmGoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearSettings();
+        messages::clearHistory();
+        messages::setAutoAnswer(true);
+    }
+    void TearDown() override
+    {
+        testers.clear();
+        dialogs.clear();
+        messages::setAutoAnswer(false);
+    }
+
+    FrmGo* open()
+    {
+        dialogs.push_back(std::make_unique<FrmGo>(store, cards));
+        FrmGo* d = dialogs.back().get();
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            d->tree()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        d->tree()->expandAllFolders(true);
+        return d;
+    }
+    QTreeWidgetItem* node(FrmGo& d, const QString& text) const
+    {
+        const auto found = d.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // Presses the mouse on `from` (or on an empty spot), then drops the drag's text on `onto`.
+    void dragFolder(FrmGo& d, QTreeWidgetItem* from, QTreeWidgetItem* onto)
+    {
+        FolderTree* tree = d.tree();
+        const QPoint press = from ? tree->visualItemRect(from).center() : QPoint(5, tree->viewport()->height() - 3);
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, press);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, press);
+        QMimeData mime;
+        mime.setText(QStringLiteral("node:") + QString::number(tree->pressedIndex()));
+        const QPoint at = tree->visualItemRect(onto).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+    }
+
+    TempInstall install;
+    CardStore store{install.appPath()};
+    CardListModel cards;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    std::vector<std::unique_ptr<FrmGo>> dialogs;
+};
+
+TEST_F(FrmGoTest, OpensOnTheRootInCardMode)
+{
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("选择要转到的名片夹"));
+    EXPECT_EQ(d->tree()->root()->text(0), QStringLiteral("我的名片夹"));
+    EXPECT_EQ(FolderTree::tag(d->tree()->root()), store.cardsPath());
+    EXPECT_EQ(d->okButton()->caption(), QStringLiteral("确定"));
+    EXPECT_EQ(d->cancelButton()->caption(), QStringLiteral("关闭"));
+    EXPECT_FALSE(d->changed());
+    EXPECT_EQ(d->tree()->pressedIndex(), 0);
+}
+
+TEST_F(FrmGoTest, AFolderCannotMoveIntoItselfOrItsSubtree)
+{
+    install.makeFolder(QStringLiteral("甲/乙/丙"));
+    auto d = open();
+    for (const char16_t* target : {u"甲", u"乙", u"丙"}) {
+        dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QString::fromUtf16(target)));
+        EXPECT_FALSE(d->changed());
+        EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("甲/乙/丙")).exists());
+    }
+    EXPECT_EQ(node(*d, QStringLiteral("甲"))->parent(), d->tree()->root());
+}
+
+TEST_F(FrmGoTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
+{
+    const QString a = install.makeFolder(QStringLiteral("甲"));
+    install.makeFolder(QStringLiteral("甲/子"));
+    install.makeFolder(QStringLiteral("乙"));
+    addCard(store, a, {QStringLiteral("某人")});
+    auto d = open();
+    dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QStringLiteral("乙")));
+    EXPECT_TRUE(d->changed());
+    const QString moved = install.cardsPath() + QStringLiteral("乙/甲/");
+    EXPECT_TRUE(QDir(moved + QStringLiteral("子")).exists());
+    EXPECT_FALSE(QDir(a).exists());
+    EXPECT_EQ(store.listCards(moved), (QList<int>{1}));
+    QTreeWidgetItem* n = node(*d, QStringLiteral("甲"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->parent()->text(0), QStringLiteral("乙"));
+    EXPECT_EQ(FolderTree::tag(n), moved);
+    EXPECT_FALSE(n->isExpanded());
+    ASSERT_EQ(n->childCount(), 1);
+    EXPECT_TRUE(FolderTree::isPlaceholder(n->child(0)));
+    n->setExpanded(true);
+    ASSERT_EQ(n->childCount(), 1);
+    EXPECT_EQ(n->child(0)->text(0), QStringLiteral("子"));
+}
+
+TEST_F(FrmGoTest, RefusedMovesChangeNothing)
+{
+    install.makeFolder(QStringLiteral("甲/同名"));
+    install.makeFolder(QStringLiteral("同名"));
+    install.makeFolder(QStringLiteral("乙"));
+    auto d = open();
+    // The target holds a folder of that name already.
+    QTreeWidgetItem* top = nullptr;
+    for (int i = 0; i < d->tree()->root()->childCount(); ++i)
+        if (d->tree()->root()->child(i)->text(0) == u"同名")
+            top = d->tree()->root()->child(i);
+    ASSERT_NE(top, nullptr);
+    dragFolder(*d, top, node(*d, QStringLiteral("甲")));
+    EXPECT_FALSE(d->changed());
+    EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("同名")).exists());
+    // A press on no node before any node was pressed drags node 0: nothing.
+    auto fresh = open();
+    dragFolder(*fresh, nullptr, node(*fresh, QStringLiteral("乙")));
+    EXPECT_FALSE(fresh->changed());
+    EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("甲")).exists());
+}
+
+TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
+{
+    const QString from = install.makeFolder(QStringLiteral("来源"));
+    const QString to = install.makeFolder(QStringLiteral("目标"));
+    QList<CardEntry> entries;
+    for (const char16_t* n : {u"一", u"二", u"三"}) {
+        const QString name = QString::fromUtf16(n);
+        entries << CardEntry{name, {from, addCard(store, from, {name})}, true};
+    }
+    cards.setEntries(entries);
+    cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
+    cards.selection()->select(cards.index(2), QItemSelectionModel::Select);
+    auto d = open();
+    QList<CardRef> moved;
+    QObject::connect(d, &FrmGo::cardsMoved, [&](const QList<CardRef>& refs) { moved = refs; });
+    d->tree()->setCurrentItem(node(*d, QStringLiteral("目标")));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(store.listCards(to), (QList<int>{1, 2}));
+    EXPECT_EQ(store.listCards(from), (QList<int>{2}));
+    ASSERT_EQ(cards.rowCount(), 1);
+    EXPECT_EQ(cards.entry(0).text, QStringLiteral("二"));
+    EXPECT_EQ(moved.size(), 2);
+
+    // With nothing selected OK only closes.
+    auto again = open();
+    again->tree()->setCurrentItem(node(*again, QStringLiteral("目标")));
+    QTest::mouseClick(again->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(store.listCards(from), (QList<int>{2}));
+}
+
+TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
+{
+    install.makeFolder(QStringLiteral("甲"));
+    install.makeFolder(QStringLiteral("乙"));
+    Settings settings;
+    MainWindow w(store, settings);
+    ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    w.show();
+    QTreeWidgetItem* oldRoot = w.tree()->root();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FrmGo*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("你可以通过拖拽来改变各种间的父子关系"));
+        EXPECT_FALSE(d->okButton()->isVisible());
+        dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QStringLiteral("乙")));
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    });
+    w.action(QStringLiteral("MnuModifyGroup"))->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_NE(w.tree()->root(), oldRoot);
+    ASSERT_EQ(w.tree()->root()->childCount(), 1);
+    EXPECT_EQ(w.tree()->root()->child(0)->text(0), QStringLiteral("乙"));
+}
+
+} // namespace

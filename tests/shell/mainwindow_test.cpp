@@ -1,0 +1,696 @@
+#include "shell/mainwindow.h"
+
+#include "controls/button.h"
+#include "controls/hand.h"
+#include "editor/cardeditor.h"
+#include "platform/messages.h"
+#include "platform/twips.h"
+#include "prefs/settings.h"
+#include "shell/foldertree.h"
+#include "shell/logopanel.h"
+#include "tests/shell/shelltestutil.h"
+#include "tests/support/testenv.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearSettings();
+        messages::clearHistory();
+        messages::setAutoAnswer(true);
+    }
+    void TearDown() override
+    {
+        testers.clear();
+        window.reset();
+        messages::setAutoAnswer(false);
+    }
+
+    MainWindow& start(const QStringList& args = {QStringLiteral("velmora")})
+    {
+        testers.clear();
+        window.reset();
+        window = std::make_unique<MainWindow>(store, settings);
+        window->setToday(QDate(2026, 3, 15));
+        for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(&window->cardList()),
+                                      static_cast<QAbstractItemModel*>(&window->tableModel()),
+                                      window->tree()->model()})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                m, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        EXPECT_TRUE(window->startUp(args));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    QTreeWidgetItem* node(const QString& text) const
+    {
+        const auto found = window->tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void click(QTreeWidgetItem* item)
+    {
+        window->tree()->setCurrentItem(item);
+        const QRect r = window->tree()->visualItemRect(item);
+        QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void clickEntry(int row, Qt::KeyboardModifiers mods = {})
+    {
+        QListView* list = window->nameList();
+        const QRect r = list->visualRect(window->cardList().index(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    void selectEntries(std::initializer_list<int> rows)
+    {
+        QItemSelectionModel* sel = window->cardList().selection();
+        sel->clearSelection();
+        for (int r : rows)
+            sel->select(window->cardList().index(r), QItemSelectionModel::Select);
+    }
+    void dropText(QTreeWidget* tree, QPoint pos, const QString& text)
+    {
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+    }
+    bool lastShownContains(const QString& text) const
+    {
+        return !messages::history().isEmpty() && messages::history().last().text.contains(text);
+    }
+
+    TempInstall install;
+    CardStore store{install.appPath()};
+    Settings settings;
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+};
+
+// --- start ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstStartShowsTheRootAloneAndTheLogoPanel)
+{
+    MainWindow& w = start();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora -维墨拉          "));
+    QTreeWidgetItem* root = w.tree()->root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(w.tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(root->text(0), QStringLiteral("我的名片夹"));
+    EXPECT_EQ(FolderTree::tag(root), store.cardsPath());
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_EQ(w.tree()->currentItem(), root);
+    EXPECT_TRUE(QDir(store.cardsPath()).exists());
+    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+    EXPECT_TRUE(w.logoPanel()->isVisible());
+    EXPECT_FALSE(w.cardTable()->isVisible());
+    EXPECT_FALSE(w.editor()->isVisible());
+    EXPECT_FALSE(w.editor()->isEditable());
+    EXPECT_TRUE(w.tree()->hasFocus() || !QApplication::focusWidget());
+    // The program folder is recorded for the installer, section and key in any case.
+    EXPECT_EQ(settings.value(QStringLiteral("SETTING"), QStringLiteral("Path")), store.appPath());
+}
+
+TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
+{
+    MainWindow& w = start();
+    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
+    for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})
+        EXPECT_EQ(w.action(QString::fromLatin1(name))->isEnabled(), printers) << name;
+    EXPECT_TRUE(w.action(QStringLiteral("MnuOutputAllToTXt"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, TipsCheckMarkFollowsTheSetting)
+{
+    settings.setValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup"), QStringLiteral("0"));
+    EXPECT_FALSE(start().action(QStringLiteral("MnuTip"))->isChecked());
+    settings.setValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup"), QStringLiteral("1"));
+    EXPECT_TRUE(start().action(QStringLiteral("MnuTip"))->isChecked());
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
+{
+    MainWindow& w = start();
+    QStringList visible;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->isVisible())
+            visible << a->text();
+    EXPECT_EQ(visible, (QStringList{QStringLiteral("文件"), QStringLiteral("名片"), QStringLiteral("名片夹"),
+                                    QStringLiteral("查询"), QStringLiteral("其它"), QStringLiteral("帮助")}));
+    QMenu* pop = w.menu(QStringLiteral("MNuPopLvcards"));
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(pop->menuAction()->isVisible());
+
+    struct Entry { const char* name; const char16_t* caption; QKeySequence key; };
+    const Entry entries[] = {
+        {"MnuBakAllCards", u"备份当前所有名片资料", {}},
+        {"MnuPrnPreView", u"打印...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"MnuExit", u"关闭维墨拉", {}},
+        {"MnuNewCards", u"添加-新名片", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"MnuDelCards", u"删除-选择的名片", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"MnuGoGroup", u"移动到新的名片夹...", {}},
+        {"MnuPTele", u"私人电话", {}},
+        {"MnuComEmail", u"公司MAIL", {}},
+        {"MnuAddGroup", u"添加-同一级的名片夹", QKeySequence(Qt::Key_F5)},
+        {"MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6)},
+        {"MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7)},
+        {"MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8)},
+        {"MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1)},
+        {"MnuAbout", u"关于 维墨拉...", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"MnuCopyTitle", u"拷贝此条信息的标题", {}},
+    };
+    for (const Entry& e : entries) {
+        QAction* a = w.action(QString::fromLatin1(e.name));
+        ASSERT_NE(a, nullptr) << e.name;
+        EXPECT_EQ(a->text(), QString::fromUtf16(e.caption)) << e.name;
+        EXPECT_EQ(a->shortcut(), e.key) << e.name;
+    }
+    auto separators = [&](const char* menu) {
+        int n = 0;
+        for (QAction* a : w.menu(QString::fromLatin1(menu))->actions())
+            n += a->isSeparator();
+        return n;
+    };
+    EXPECT_EQ(separators("MnuFile"), 5);
+    EXPECT_EQ(separators("MNuCards"), 5);
+    EXPECT_EQ(separators("MnuGroupMan"), 4);
+    QAction* heading = w.action(QStringLiteral("MnuInput0"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->isEnabled());
+}
+
+TEST_F(MainWindowTest, NewcardArgumentOpensTheEditorWhenFoldersExist)
+{
+    install.makeFolder(QStringLiteral("同事"));
+    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("  NEWCARD ")});
+    EXPECT_TRUE(w.editor()->isVisible());
+    EXPECT_TRUE(w.editor()->isEditable());
+    EXPECT_TRUE(messages::history().isEmpty());
+}
+
+TEST_F(MainWindowTest, NewcardArgumentWithTheRootAloneShowsTheMessage)
+{
+    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("newcard")});
+    EXPECT_FALSE(w.editor()->isEditable());
+    EXPECT_TRUE(lastShownContains(QStringLiteral("你必须先建立一些分组来分类存放名片")));
+}
+
+TEST_F(MainWindowTest, ClosingWhileEditingEndsWithoutAQuestion)
+{
+    install.makeFolder(QStringLiteral("同事"));
+    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("newcard")});
+    ASSERT_TRUE(w.editor()->isEditable());
+    messages::clearHistory();
+    w.action(QStringLiteral("MnuExit"))->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(messages::history().isEmpty());
+}
+
+// --- layout --------------------------------------------------------------
+
+TEST_F(MainWindowTest, WindowKeepsItsMinimumSize)
+{
+    MainWindow& w = start();
+    w.resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.width(), twips::toPixelsX(9315));
+    EXPECT_GE(w.height(), twips::toPixelsY(6060));
+}
+
+TEST_F(MainWindowTest, WideningTheWindowWidensTheLeftPane)
+{
+    MainWindow& w = start();
+    const int right = w.editor()->width();
+    const int tree = w.tree()->width();
+    w.resize(w.width() + 100, w.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tree()->width(), tree + 100);
+    EXPECT_EQ(w.editor()->width(), right);
+    EXPECT_EQ(w.nameList()->width(), w.tree()->width());
+    EXPECT_EQ(w.splitBar()->y(), w.tree()->y() + w.tree()->height());
+    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
+}
+
+class BarDrag : public MainWindowTest
+{
+protected:
+    void drag(int toClientY)
+    {
+        QWidget* bar = window->splitBar();
+        const QPoint start(20, bar->height() / 2);
+        const QPoint to(20, toClientY - bar->y());
+        QMouseEvent press(QEvent::MouseButtonPress, start, bar->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+        EXPECT_TRUE(window->splitter().isDragging());
+        EXPECT_FALSE(window->splitter().bandRect().isEmpty());
+        QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(bar, &release);
+        EXPECT_FALSE(window->splitter().isDragging());
+    }
+    // Whether a is drawn over b.
+    static bool above(QWidget* a, QWidget* b)
+    {
+        const QObjectList& kids = a->parentWidget()->children();
+        return kids.indexOf(a) > kids.indexOf(b);
+    }
+    int clientHeight() const { return window->centralWidget()->height(); }
+};
+
+TEST_F(BarDrag, DropNearTheTreeTopPutsTheListOverTheTree)
+{
+    MainWindow& w = start();
+    drag(w.tree()->y() + 2 + 9); // bar top 9 pixels below the tree's top
+    EXPECT_EQ(w.splitBar()->y(), w.toolbarHost()->height());
+    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+    EXPECT_TRUE(above(w.nameList(), w.tree()));
+    EXPECT_TRUE(above(w.splitBar(), w.nameList()));
+}
+
+TEST_F(BarDrag, DropNearTheStatusBarPutsTheTreeOverTheList)
+{
+    MainWindow& w = start();
+    const int barH = w.splitBar()->height();
+    drag(clientHeight() - barH - 9 + 2); // bar bottom 9 pixels above the status bar
+    EXPECT_EQ(w.splitBar()->y() + barH, clientHeight());
+    EXPECT_EQ(w.tree()->height(), w.splitBar()->y() - w.tree()->y());
+    EXPECT_EQ(w.nameList()->height(), 0);
+    EXPECT_TRUE(above(w.tree(), w.nameList()));
+}
+
+TEST_F(BarDrag, DropTenPixelsAwayStaysWhereItFell)
+{
+    MainWindow& w = start();
+    const int barH = w.splitBar()->height();
+    for (int y : {w.tree()->y() + 2 + 10, clientHeight() - barH - 10 + 2, clientHeight() / 2}) {
+        drag(y);
+        EXPECT_EQ(w.splitBar()->y(), y - 2);
+        EXPECT_EQ(w.tree()->height(), y - 2 - w.tree()->y());
+        EXPECT_EQ(w.nameList()->y(), y - 2 + barH);
+        EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+    }
+    // A drop past the window's bottom is held at the lower limit.
+    drag(clientHeight() + 50);
+    EXPECT_EQ(w.splitBar()->y() + barH, clientHeight());
+}
+
+TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
+{
+    MainWindow& w = start();
+    auto* up = w.findChild<Button*>(QStringLiteral("BtnUp"));
+    auto* down = w.findChild<Button*>(QStringLiteral("BtnDown"));
+    ASSERT_TRUE(up && down);
+    EXPECT_EQ(up->caption(), QStringLiteral("↑"));
+    EXPECT_EQ(down->caption(), QStringLiteral("↓"));
+    EXPECT_EQ(up->x() + up->width(), w.splitBar()->width());
+    EXPECT_EQ(down->x(), 0);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(w.splitBar()->y(), w.toolbarHost()->height());
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(w.splitBar()->y() + w.splitBar()->height(), clientHeight());
+    // A resize puts the bar back under a tree of half the free height.
+    w.resize(w.width() + 10, w.height() + 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tree()->height(), (clientHeight() - w.toolbarHost()->height()) / 2);
+}
+
+TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
+{
+    MainWindow& w = start();
+    w.showTscards();
+    QTabBar* tabs = w.editor()->tabStrip();
+    ASSERT_EQ(tabs->count(), 7);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(w.editor()->page(i)->isVisible(), i == 4) << i;
+    QWidget* buttons = w.findChild<QWidget*>(QStringLiteral("FraBtnC"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(buttons->isVisible());
+    w.showLvall();
+    EXPECT_FALSE(buttons->isVisible());
+    EXPECT_FALSE(w.editor()->isVisible());
+    EXPECT_TRUE(w.cardTable()->isVisible());
+}
+
+TEST_F(MainWindowTest, ToolbarDescriptionsFollowTheMouse)
+{
+    MainWindow& w = start();
+    struct Case { int index; const char16_t* text; };
+    const Case cases[] = {
+        {1, u"添加一个新名片"}, {4, u""}, {9, u"查询指定条件的名片"}, {12, u"给此人打电话、发MAIL..."},
+        {13, u""}, {15, u"最小化窗体到任务条"}, {17, u"帮助"},
+    };
+    for (const Case& c : cases) {
+        QWidget* button = w.toolbar()->widgetForAction(w.toolbarButton(c.index));
+        ASSERT_NE(button, nullptr) << c.index;
+        const QPoint at = button->rect().center();
+        QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(button, &move);
+        EXPECT_EQ(w.statusText(2), QString::fromUtf16(c.text)) << c.index;
+    }
+    // Moving over the tree empties the panel again.
+    QTest::mouseMove(w.tree()->viewport(), QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.tree()->viewport()->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w.tree()->viewport(), &move);
+    EXPECT_EQ(w.statusText(2), QString());
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsFiveAndSevenDoNothing)
+{
+    install.makeFolder(QStringLiteral("同事"));
+    MainWindow& w = start();
+    for (int i : {5, 7, 4}) {
+        w.toolbarButton(i)->trigger();
+        EXPECT_TRUE(messages::history().isEmpty());
+        EXPECT_TRUE(w.logoPanel()->isVisible());
+        EXPECT_FALSE(w.editor()->isVisible());
+    }
+    w.toolbarClick(1); // the new card
+    EXPECT_TRUE(w.editor()->isEditable());
+}
+
+// --- folders and lists ---------------------------------------------------
+
+TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    install.makeFolder(QStringLiteral("空的"));
+    addCard(store, friends, {QStringLiteral("张三"), {}, {}, true, QStringLiteral("1970-05-01")});
+    addCard(store, friends, {QString(), QStringLiteral("Mary"), {}, false});
+    MainWindow& w = start();
+
+    click(node(QStringLiteral("朋友")));
+    EXPECT_EQ(w.statusText(1), QStringLiteral("2 个名片"));
+    EXPECT_TRUE(w.cardTable()->isVisible());
+    EXPECT_FALSE(w.logoPanel()->isVisible());
+    ASSERT_EQ(w.cardList().rowCount(), 2);
+    EXPECT_EQ(w.cardList().entry(1).text, QStringLiteral("Mary"));
+    EXPECT_EQ(w.cardList().entry(1).ref, (CardRef{friends, 2}));
+    const QModelIndex man = w.cardList().index(0), woman = w.cardList().index(1);
+    EXPECT_FALSE(man.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_NE(man.data(Qt::DecorationRole).value<QIcon>().cacheKey(), woman.data(Qt::DecorationRole).value<QIcon>().cacheKey());
+    EXPECT_EQ(w.tableModel().index(0, 1).data().toString(), QStringLiteral("56"));
+    EXPECT_EQ(w.tableModel().index(1, 1).data().toString(), QStringLiteral("不详"));
+    EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
+    EXPECT_EQ(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
+    EXPECT_EQ(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
+    EXPECT_EQ(w.editor()->groupPath(), friends);
+
+    click(node(QStringLiteral("空的")));
+    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+    EXPECT_EQ(w.cardList().rowCount(), 0);
+    EXPECT_TRUE(w.logoPanel()->isVisible());
+    EXPECT_FALSE(w.cardTable()->isVisible());
+}
+
+TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    for (const char16_t* n : {u"甲", u"乙", u"丙"})
+        addCard(store, friends, {QString::fromUtf16(n)});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+
+    selectEntries({0, 1});
+    clickEntry(2, Qt::ControlModifier);
+    EXPECT_EQ(w.cardList().selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(w.editor()->isVisible());
+    EXPECT_FALSE(w.editor()->editorCardRef().has_value());
+
+    clickEntry(1);
+    EXPECT_TRUE(w.editor()->isVisible());
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 2}));
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+}
+
+TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, {QStringLiteral("乙")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    QTreeView* table = w.cardTable();
+    const QRect r = table->visualRect(w.tableModel().index(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(w.editor()->isVisible());
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+}
+
+TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
+{
+    const QString from = install.makeFolder(QStringLiteral("来源"));
+    const QString to = install.makeFolder(QStringLiteral("目标"));
+    for (const char16_t* n : {u"一", u"二", u"三", u"四", u"五"})
+        addCard(store, from, {QString::fromUtf16(n)});
+    addCard(store, to, {QStringLiteral("甲")});
+    addCard(store, to, {QStringLiteral("乙")});
+    addCard(store, to, {QStringLiteral("丙")});
+    store.freeSlot(2, to); // numbers 2, 4 and 5 are the free ones
+    MainWindow& w = start();
+    click(node(QStringLiteral("来源")));
+    clickEntry(4); // the editor shows card 5, which moves away
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    selectEntries({0, 2, 4});
+
+    QTreeWidgetItem* target = node(QStringLiteral("目标"));
+    dropText(w.tree(), w.tree()->visualItemRect(target).center(), QStringLiteral("cards:cards"));
+
+    EXPECT_EQ(w.tree()->currentItem(), target);
+    QStringList left;
+    for (const CardEntry& e : w.cardList().entries())
+        left << e.text;
+    EXPECT_EQ(left, (QStringList{QStringLiteral("二"), QStringLiteral("四")}));
+    EXPECT_EQ(store.listCards(from), (QList<int>{2, 4}));
+    EXPECT_EQ(store.listCards(to), (QList<int>{1, 2, 3, 4, 5}));
+    // Last selected first: 五 takes 2, 三 takes 4, 一 takes 5.
+    EXPECT_EQ(cardName(store, to, 2), QStringLiteral("五"));
+    EXPECT_EQ(cardName(store, to, 4), QStringLiteral("三"));
+    EXPECT_EQ(cardName(store, to, 5), QStringLiteral("一"));
+    EXPECT_FALSE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(w.statusText(1), QStringLiteral("5 个名片")); // the count is not refreshed by a drop
+}
+
+TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
+{
+    const QString from = install.makeFolder(QStringLiteral("来源"));
+    install.makeFolder(QStringLiteral("目标"));
+    addCard(store, from, {QStringLiteral("一")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("来源")));
+    selectEntries({0});
+    QTreeWidget* tree = w.tree();
+    dropText(tree, QPoint(5, tree->viewport()->height() - 3), QStringLiteral("cards:cards"));
+    dropText(tree, tree->visualItemRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
+    EXPECT_EQ(store.listCards(from), (QList<int>{1}));
+    EXPECT_EQ(w.cardList().rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, AddFolderCommands)
+{
+    MainWindow& w = start();
+    // F5 on the root has no level beside it.
+    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    EXPECT_TRUE(messages::history().isEmpty());
+
+    messages::setNextInput(QStringLiteral("  同事 "));
+    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("同事")).exists());
+    ASSERT_EQ(w.tree()->root()->childCount(), 1);
+    QTreeWidgetItem* colleagues = w.tree()->root()->child(0);
+    EXPECT_EQ(colleagues->text(0), QStringLiteral("同事"));
+    EXPECT_EQ(FolderTree::tag(colleagues), store.cardsPath() + QStringLiteral("同事/"));
+    EXPECT_EQ(messages::history().last().text,
+              QStringLiteral("输入要创建的书架的名称：\n\n名称不能包含 /\\*?\":<>|"));
+
+    w.tree()->setCurrentItem(colleagues);
+    messages::setNextInput(QStringLiteral("客户"));
+    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    ASSERT_EQ(w.tree()->root()->childCount(), 2);
+    EXPECT_EQ(w.tree()->root()->child(1)->text(0), QStringLiteral("客户"));
+
+    // A name that exists already: nothing shown, nothing added.
+    messages::clearHistory();
+    messages::setNextInput(QStringLiteral("客户"));
+    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    EXPECT_EQ(w.tree()->root()->childCount(), 2);
+    EXPECT_EQ(messages::history().size(), 1); // the prompt only
+
+    // A name the file system refuses shows why and adds nothing.
+    messages::setNextInput(QStringLiteral("a:b"));
+    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    EXPECT_EQ(w.tree()->root()->childCount(), 2);
+    EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
+
+    // An empty answer cancels.
+    messages::setNextInput(QStringLiteral("   "));
+    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    EXPECT_EQ(colleagues->childCount(), 0);
+}
+
+TEST_F(MainWindowTest, AddingInsideAnUnreadFolderListsItOnce)
+{
+    install.makeFolder(QStringLiteral("同事/老同事"));
+    MainWindow& w = start();
+    QTreeWidgetItem* colleagues = node(QStringLiteral("同事"));
+    ASSERT_FALSE(FolderTree::isLoaded(colleagues));
+    w.tree()->setCurrentItem(colleagues);
+    messages::setNextInput(QStringLiteral("新同事"));
+    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    colleagues->setExpanded(false);
+    colleagues->setExpanded(true);
+    QStringList names;
+    for (int i = 0; i < colleagues->childCount(); ++i)
+        names << colleagues->child(i)->text(0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("新同事"), QStringLiteral("老同事")}));
+}
+
+TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
+{
+    const QString old = install.makeFolder(QStringLiteral("同事"));
+    install.makeFolder(QStringLiteral("同事/老同事"));
+    addCard(store, old, {QStringLiteral("甲")});
+    addCard(store, old, {QStringLiteral("乙")});
+    MainWindow& w = start();
+    QTreeWidgetItem* n = node(QStringLiteral("同事"));
+    click(n);
+    n->setExpanded(true);
+
+    // The root cannot be renamed.
+    w.tree()->setCurrentItem(w.tree()->root());
+    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    EXPECT_TRUE(messages::history().isEmpty());
+
+    w.tree()->setCurrentItem(n);
+    messages::setNextInput(QStringLiteral("伙伴"));
+    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    const QString renamed = store.cardsPath() + QStringLiteral("伙伴/");
+    EXPECT_EQ(n->text(0), QStringLiteral("伙伴"));
+    EXPECT_EQ(FolderTree::tag(n), renamed);
+    EXPECT_FALSE(QDir(old).exists());
+    EXPECT_EQ(store.listCards(renamed), (QList<int>{1, 2}));
+    ASSERT_EQ(n->childCount(), 1);
+    EXPECT_EQ(FolderTree::tag(n->child(0)), renamed + QStringLiteral("老同事/"));
+    ASSERT_EQ(w.cardList().rowCount(), 2);
+    EXPECT_EQ(w.cardList().entry(0).ref.folder, renamed);
+
+    // A refused name leaves the node as it was.
+    messages::setNextInput(QStringLiteral("a|b"));
+    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
+    EXPECT_EQ(FolderTree::tag(n), renamed);
+}
+
+TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
+{
+    const QString f = install.makeFolder(QStringLiteral("旧的/更旧"));
+    addCard(store, f, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    QTreeWidgetItem* n = node(QStringLiteral("旧的"));
+    w.tree()->setCurrentItem(n);
+    messages::setNextAnswer(QMessageBox::Cancel);
+    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    EXPECT_TRUE(lastShownContains(QStringLiteral("你确定要删除这个名片夹吗?")));
+    EXPECT_NE(node(QStringLiteral("旧的")), nullptr);
+    EXPECT_TRUE(QDir(f).exists());
+
+    messages::setNextAnswer(QMessageBox::Ok);
+    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    EXPECT_EQ(node(QStringLiteral("旧的")), nullptr);
+    EXPECT_FALSE(QDir(install.cardsPath() + QStringLiteral("旧的")).exists());
+}
+
+TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
+{
+    install.makeFolder(QStringLiteral("一/二/三/四"));
+    const QString b = install.makeFolder(QStringLiteral("乙"));
+    addCard(store, b, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("乙")));
+    w.action(QStringLiteral("MnuExTrue"))->trigger();
+    QTreeWidgetItem* deepest = node(QStringLiteral("四"));
+    ASSERT_NE(deepest, nullptr);
+    for (QTreeWidgetItem* up = deepest->parent(); up; up = up->parent())
+        EXPECT_TRUE(up->isExpanded());
+    w.action(QStringLiteral("MnuExFalse"))->trigger();
+    EXPECT_FALSE(w.tree()->root()->isExpanded());
+    EXPECT_EQ(w.cardList().rowCount(), 0);
+    EXPECT_EQ(w.tableModel().rowCount(), 0);
+    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
+}
+
+TEST_F(MainWindowTest, AFolderThatVanishedBeforeExpandingIsReported)
+{
+    install.makeFolder(QStringLiteral("远方/更远"));
+    MainWindow& w = start();
+    QTreeWidgetItem* far = node(QStringLiteral("远方"));
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(QDir(install.cardsPath() + QStringLiteral("远方")).removeRecursively());
+    far->setExpanded(true);
+    ASSERT_FALSE(messages::history().isEmpty());
+    const messages::Shown& shown = messages::history().last();
+    EXPECT_EQ(shown.title, QStringLiteral("访问被拒绝"));
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法访问 ") + FolderTree::tag(far) + u'\n'));
+    EXPECT_TRUE(shown.text.endsWith(QStringLiteral("     ")));
+    EXPECT_EQ(shown.icon, messages::Icon::Warning);
+    EXPECT_FALSE(far->isExpanded());
+    // The tree stays usable.
+    click(w.tree()->root());
+    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+}
+
+TEST_F(MainWindowTest, MoveCardsToFolderCommandOpensTheDialogInCardMode)
+{
+    MainWindow& w = start();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择要转到的名片夹"));
+        EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("BtnOk"))->isVisible());
+        dialog->reject();
+    });
+    w.action(QStringLiteral("MnuGoGroup"))->trigger();
+    EXPECT_TRUE(seen);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Cards written straight into a test installation.
+
+#include "store/cardrecord.h"
+#include "store/cardstore.h"
+
+#include <QString>
+
+namespace velmora::test {
+
+struct CardSpec
+{
+    QString name;
+    QString ename;
+    QString webName;
+    bool man = true;
+    QString birthday;
+};
+
+// Writes a card into the folder under its lowest free number; gives the number.
+inline int addCard(CardStore& store, const QString& folder, const CardSpec& spec)
+{
+    CardRecord& c = store.current();
+    c.clear();
+    c.setText(Field::Name, spec.name);
+    c.setText(Field::EName, spec.ename);
+    c.setText(Field::WebName, spec.webName);
+    c.setText(Field::Birthday, spec.birthday);
+    c.setSex(spec.man);
+    const int n = store.allocSlot(folder);
+    store.writeCard(n, folder);
+    return n;
+}
+
+inline QString cardName(CardStore& store, const QString& folder, int record)
+{
+    store.readCard(record, folder);
+    return store.current().text(Field::Name);
+}
+
+} // namespace velmora::test

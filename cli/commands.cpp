@@ -9,6 +9,9 @@ std::unique_ptr<Command> makeShowCommand();
 std::unique_ptr<Command> makeAddCommand();
 std::unique_ptr<Command> makeMoveCommand();
 std::unique_ptr<Command> makeDeleteCommand();
+std::unique_ptr<Command> makeSearchCommand();
+std::unique_ptr<Command> makeBirthdaysCommand();
+std::unique_ptr<Command> makeZipCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -19,6 +22,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeAddCommand());
     c.push_back(makeMoveCommand());
     c.push_back(makeDeleteCommand());
+    c.push_back(makeSearchCommand());
+    c.push_back(makeBirthdaysCommand());
+    c.push_back(makeZipCommand());
     return c;
 }
 

@@ -1,0 +1,29 @@
+// birthdays: the birthday reminder's list, one line per card.
+#include "cli/command.h"
+#include "search/birthdays.h"
+
+namespace velmora::cli {
+
+namespace {
+
+class BirthdaysCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("birthdays"); }
+    QString usage() const override { return {}; }
+    int run(const QStringList& args, Context& ctx) override
+    {
+        if (!args.isEmpty())
+            throw Failure{QStringLiteral("usage: birthdays (today is --date YYYY-MM-DD or the system's date)")};
+        for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today))
+            ctx.out << e.name << '\t' << sexText(e.man) << '\t' << e.age << '\t' << e.relation << '\t' << e.ref.record
+                    << '\n';
+        return 0;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeBirthdaysCommand() { return std::make_unique<BirthdaysCommand>(); }
+
+} // namespace velmora::cli

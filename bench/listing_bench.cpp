@@ -1,0 +1,142 @@
+// A folder of 10 000 cards listed into the main window's name list and card
+// table, against reading the same cards through the core alone.
+#include "prefs/settings.h"
+#include "shell/cardlistmodel.h"
+#include "shell/foldertree.h"
+#include "shell/mainwindow.h"
+#include "store/cardstore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int kCards = 10000;
+
+struct Fixture
+{
+    QTemporaryDir config;
+    QTemporaryDir dir;
+    CardStore store{dir.path()};
+    QString folder;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<MainWindow> window;
+
+    Fixture()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        folder = store.cardsPath() + QStringLiteral("同学/");
+        QDir().mkpath(folder);
+        // Written in one go: the benchmark measures listing, not this set-up.
+        QByteArray crd, spc(kCards, char(0xFF));
+        crd.reserve(qsizetype(kCards) * RecordSize);
+        CardRecord card;
+        for (int i = 0; i < kCards; ++i) {
+            card.clear();
+            card.setText(Field::Name, QStringLiteral("张%1").arg(i));
+            card.setText(Field::EName, QStringLiteral("Zhang %1").arg(i));
+            card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
+            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Com, QStringLiteral("北京维墨拉科技有限公司"));
+            card.setText(Field::Palm, QStringLiteral("139%1").arg(10000000 + i));
+            card.setText(Field::ComAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
+            card.setSex(i % 2);
+            crd.append(card.bytes().data(), RecordSize);
+        }
+        QFile c(folder + QStringLiteral("card.Crd"));
+        c.open(QIODevice::WriteOnly);
+        c.write(crd);
+        QFile s(folder + QStringLiteral("card.Spc"));
+        s.open(QIODevice::WriteOnly);
+        s.write(spc);
+
+        settings = std::make_unique<Settings>();
+        window = std::make_unique<MainWindow>(store, *settings);
+        window->startUp({QStringLiteral("velmora")});
+        window->show();
+        window->showLvall();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made on first use and ended before the application object, which the
+// window's timers need.
+std::unique_ptr<Fixture>& fixtureSlot()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
+Fixture& fixture()
+{
+    if (!fixtureSlot())
+        fixtureSlot() = std::make_unique<Fixture>();
+    return *fixtureSlot();
+}
+
+// The core alone: the card list's entries of every card of the folder.
+void BM_CoreListFolderCards(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QList<CardEntry> entries;
+    for (auto _ : state) {
+        listFolderCards(f.store, f.folder, &entries);
+        benchmark::DoNotOptimize(entries.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_CoreListFolderCards)->Unit(benchmark::kMillisecond);
+
+// The main window's listing: both lists filled, the views laid out anew.
+void BM_ListIntoNameListAndTable(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.window->listFolderCards(f.folder);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(f.window->tableModel().rowCount());
+    }
+    if (f.window->cardList().rowCount() != kCards || f.window->tableModel().rowCount() != kCards)
+        state.SkipWithError("the lists do not hold every card");
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_ListIntoNameListAndTable)->Unit(benchmark::kMillisecond);
+
+// What a click on the folder costs the user: listing, clearing the editor,
+// the count and the table shown and painted.
+void BM_FolderClickAndPaint(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    FolderTree* tree = f.window->tree();
+    tree->expandAllFolders(true);
+    QTreeWidgetItem* node = tree->root()->child(0);
+    for (auto _ : state) {
+        f.window->nodeClick(node);
+        f.window->cardTable()->viewport()->repaint();
+        f.window->nameList()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_FolderClickAndPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixtureSlot().reset();
+    return 0;
+}

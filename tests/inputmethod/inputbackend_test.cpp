@@ -1,0 +1,166 @@
+#include "platform/inputbackend.h"
+#include "platform/inputbackendfcitx.h"
+#include "platform/inputbackendibus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+// Answers tool calls from a table and records them; unknown calls fail, like a
+// tool that is not installed.
+struct FakeTools
+{
+    QHash<QString, QString> answers; // "program arg arg" -> output
+    QList<QStringList> calls;
+
+    ToolRunner runner()
+    {
+        return [this](const QString& program, const QStringList& args, QString* out) {
+            calls.append(QStringList{program} + args);
+            const QString key = (QStringList{program} + args).join(QLatin1Char(' '));
+            if (!answers.contains(key))
+                return false;
+            if (out)
+                *out = answers.value(key);
+            return true;
+        };
+    }
+};
+
+const QString ibusList = QStringLiteral(
+    "language: 英语\n"
+    "  xkb:us::eng - 英语（美国）\n"
+    "  xkb:gb:extd:eng - 英语（英国，扩展）\n"
+    "language: 汉语\n"
+    "  libpinyin - 智能拼音\n"
+    "  table:wubi-jidian86 - 五笔86 - 极点\n");
+
+TEST(IBusBackend, EnginesFollowTheUsersPreloadOrder)
+{
+    FakeTools tools;
+    tools.answers[QStringLiteral("ibus list-engine")] = ibusList;
+    tools.answers[QStringLiteral("ibus read-config")] = QStringLiteral(
+        "preload-engines: ['libpinyin', 'xkb:us::eng', 'gone']\nengines-order: ['xkb:gb:extd:eng']\n");
+    IBusBackend ibus(tools.runner());
+    const QList<InputEngine> expected{{QStringLiteral("libpinyin"), QStringLiteral("智能拼音")},
+                                      {QStringLiteral("xkb:us::eng"), QString()}};
+    EXPECT_EQ(ibus.engines(), expected);
+
+    // Without a preload list every engine counts, descriptions cut at the first " - ".
+    tools.answers.remove(QStringLiteral("ibus read-config"));
+    const QList<InputEngine> all = ibus.engines();
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[3], (InputEngine{QStringLiteral("table:wubi-jidian86"), QStringLiteral("五笔86 - 极点")}));
+    EXPECT_TRUE(all[1].description.isEmpty());
+}
+
+TEST(IBusBackend, NotRunningReportsNothingAndSwitchingPassesTheNameAsOneArgument)
+{
+    FakeTools tools;
+    IBusBackend ibus(tools.runner());
+    EXPECT_TRUE(ibus.engines().isEmpty());
+    tools.calls.clear();
+    EXPECT_FALSE(ibus.activate(QStringLiteral("table:wubi; rm -rf ~")));
+    ASSERT_EQ(tools.calls.size(), 1);
+    EXPECT_EQ(tools.calls[0],
+              (QStringList{QStringLiteral("ibus"), QStringLiteral("engine"), QStringLiteral("table:wubi; rm -rf ~")}));
+}
+
+class Fcitx5Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_data.isValid());
+        m_oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        QDir().mkpath(m_data.filePath(QStringLiteral("fcitx5/inputmethod")));
+        write(m_data.filePath(QStringLiteral("fcitx5/inputmethod/pinyin.conf")),
+              "[InputMethod]\nName=Pinyin\nName[zh_CN]=拼音\n");
+        write(m_data.filePath(QStringLiteral("fcitx5/inputmethod/wbx.conf")), "[InputMethod]\nName=Wubi\n");
+        m_profile = m_data.filePath(QStringLiteral("profile"));
+        write(m_profile,
+              "[Groups/0/Items/10]\nName=rime\nLayout=\n\n"
+              "[Groups/0/Items/0]\n# Name\nName=keyboard-us\nLayout=\n\n"
+              "[Groups/0/Items/2]\nName=wbx\n\n"
+              "[Groups/0/Items/1]\nName=pinyin\n\n"
+              "[Groups/1]\nName=Other\n\n[Groups/1/Items/0]\nName=keyboard-de\n\n"
+              "[Groups/0]\nName=默认\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+              "[GroupOrder]\n0=默认\n1=Other\n");
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    static void write(const QString& path, const char* text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir m_data;
+    QByteArray m_oldData;
+    QString m_profile;
+};
+
+TEST_F(Fcitx5Test, EnginesComeFromTheCurrentGroupInItemOrder)
+{
+    FakeTools tools;
+    tools.answers[QStringLiteral("fcitx5-remote -n")] = QStringLiteral("keyboard-us\n");
+    Fcitx5Backend fcitx(tools.runner(), m_profile);
+    const QList<InputEngine> expected{{QStringLiteral("keyboard-us"), QString()},
+                                      {QStringLiteral("pinyin"), QStringLiteral("拼音")},
+                                      {QStringLiteral("wbx"), QStringLiteral("Wubi")},
+                                      {QStringLiteral("rime"), QStringLiteral("rime")}};
+    EXPECT_EQ(fcitx.engines(), expected);
+}
+
+TEST_F(Fcitx5Test, NotRunningReportsNothingAndSwitchingUsesAnArgumentList)
+{
+    FakeTools tools;
+    Fcitx5Backend fcitx(tools.runner(), m_profile);
+    EXPECT_TRUE(fcitx.engines().isEmpty());
+    tools.answers[QStringLiteral("fcitx5-remote -n")] = QString(); // running, but says nothing
+    EXPECT_TRUE(fcitx.engines().isEmpty());
+    tools.calls.clear();
+    fcitx.activate(QStringLiteral("pinyin $(id)"));
+    const QStringList call{QStringLiteral("fcitx5-remote"), QStringLiteral("-s"), QStringLiteral("pinyin $(id)")};
+    EXPECT_EQ(tools.calls, QList<QStringList>{call});
+    // A name from the profile never reaches outside the description folder.
+    EXPECT_EQ(Fcitx5Backend::describe(QStringLiteral("../../etc/passwd")), QStringLiteral("../../etc/passwd"));
+}
+
+TEST(InputBackend, DetectionTakesTheFrameworkThatReportsEngines)
+{
+    FakeTools none;
+    EXPECT_EQ(detectInputBackend(none.runner()), nullptr);
+
+    FakeTools ibus;
+    ibus.answers[QStringLiteral("ibus list-engine")] = ibusList;
+    std::unique_ptr<InputBackend> b = detectInputBackend(ibus.runner());
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(dynamic_cast<IBusBackend*>(b.get()), nullptr);
+}
+
+TEST(InputBackend, HandlesAreStableAndMarkInputMethods)
+{
+    const InputEngine pinyin{QStringLiteral("pinyin"), QStringLiteral("拼音")};
+    const InputEngine us{QStringLiteral("keyboard-us"), QString()};
+    const quint32 h = inputEngineHandle(pinyin);
+    EXPECT_EQ(h, inputEngineHandle(pinyin));
+    EXPECT_TRUE(h & 0x80000000u);
+    EXPECT_FALSE(inputEngineHandle(us) & 0x80000000u);
+    EXPECT_NE(inputEngineHandle(us), 0u);
+    EXPECT_NE(h, inputEngineHandle({QStringLiteral("wubi"), QStringLiteral("五笔")}));
+    // The same on every run: a fixed hash, not a seeded one.
+    EXPECT_EQ(inputEngineHandle(us), 0x5CF16B99u);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "search/birthdays.h"
+#include "tests/search/searchfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::putCard;
+
+namespace {
+
+TEST(HasBirthdayOn, MonthAndDayOfADate)
+{
+    struct Case
+    {
+        const char16_t* birthday;
+        QDate today;
+        bool expected;
+        int age;
+    };
+    const Case cases[] = {
+        {u"1990-06-01", QDate(2020, 6, 1), true, 30},
+        {u"2020-06-01", QDate(2020, 6, 1), true, 0},
+        {u"1990/6/1", QDate(2020, 6, 1), true, 30},
+        {u"1990年6月1日", QDate(2020, 6, 1), true, 30},
+        {u"1990-06-02", QDate(2020, 6, 1), false, 0},
+        {u"1990-07-01", QDate(2020, 6, 1), false, 0},
+        {u"2000-02-29", QDate(2024, 2, 29), true, 24},
+        {u"2000-02-29", QDate(2023, 2, 28), false, 0},
+        {u"2000-02-29", QDate(2023, 3, 1), false, 0},
+        {u"2030-06-01", QDate(2020, 6, 1), true, -10},
+        {u"", QDate(2020, 6, 1), false, 0},
+        {u"06-01", QDate(2020, 6, 1), false, 0},
+        {u"不详", QDate(2020, 6, 1), false, 0},
+    };
+    for (const auto& c : cases) {
+        int age = 0;
+        EXPECT_EQ(hasBirthdayOn(QString::fromUtf16(c.birthday), c.today, &age), c.expected)
+            << QString::fromUtf16(c.birthday).toStdString();
+        if (c.expected)
+            EXPECT_EQ(age, c.age);
+    }
+}
+
+class FillBirthdayListTest : public ::testing::Test
+{
+protected:
+    test::TempInstall install;
+    CardStore store{install.appPath()};
+
+    int add(const QString& folder, const QString& name, const QString& birthday, bool man = true)
+    {
+        return putCard(store, folder, [&](CardRecord& c) {
+            c.setText(Field::Name, name);
+            c.setText(Field::Birthday, birthday);
+            c.setSex(man);
+        });
+    }
+};
+
+TEST_F(FillBirthdayListTest, EveryFolderLevelInWalkOrder)
+{
+    const QString a = install.makeFolder(QStringLiteral("朋友"));
+    const QString ab = install.makeFolder(QStringLiteral("朋友/同学"));
+    const QString abc = install.makeFolder(QStringLiteral("朋友/同学/小学"));
+    const QString b = install.makeFolder(QStringLiteral("同事"));
+    add(a, QStringLiteral("不是今天"), QStringLiteral("1980-06-02"));
+    add(a, QStringLiteral("甲"), QStringLiteral("1980-06-01"));
+    add(ab, QStringLiteral("乙"), QStringLiteral("2020-06-01"), false);
+    add(abc, QStringLiteral("丙"), QStringLiteral("1999/06/01"));
+    add(b, QStringLiteral("丁"), QStringLiteral("1970-6-1"), false);
+    add(b, QStringLiteral("空"), QString());
+    add(b, QStringLiteral("坏"), QStringLiteral("06-01-1970"));
+    // The Cards directory's own cards are not walked.
+    add(store.cardsPath(), QStringLiteral("根"), QStringLiteral("1980-06-01"));
+
+    const QList<BirthdayEntry> got = FillBirthdayList(store, QDate(2020, 6, 1));
+    const QList<BirthdayEntry> expected{
+        {QStringLiteral("甲"), true, 40, QStringLiteral("朋友"), CardRef{a, 2}},
+        {QStringLiteral("丁"), false, 50, QStringLiteral("同事"), CardRef{b, 1}},
+        {QStringLiteral("乙"), false, 0, QStringLiteral("朋友\\同学"), CardRef{ab, 1}},
+        {QStringLiteral("丙"), true, 21, QStringLiteral("朋友\\同学\\小学"), CardRef{abc, 1}},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(FillBirthdayListTest, BornOnTheTwentyNinthOfFebruary)
+{
+    const QString a = install.makeFolder(QStringLiteral("朋友"));
+    add(a, QStringLiteral("闰"), QStringLiteral("2000-02-29"));
+    EXPECT_EQ(FillBirthdayList(store, QDate(2024, 2, 29)).size(), 1);
+    EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 2, 28)).isEmpty());
+    EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 3, 1)).isEmpty());
+}
+
+TEST_F(FillBirthdayListTest, NoFoldersNoCards)
+{
+    EXPECT_TRUE(FillBirthdayList(store, QDate(2020, 6, 1)).isEmpty());
+    install.makeFolder(QStringLiteral("空"));
+    EXPECT_TRUE(FillBirthdayList(store, QDate(2020, 6, 1)).isEmpty());
+}
+
+} // namespace

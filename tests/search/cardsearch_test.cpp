@@ -1,0 +1,193 @@
+#include "search/cardsearch.h"
+#include "tests/search/searchfixture.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::SearchStore;
+
+namespace {
+
+struct FuzzyCase
+{
+    const char16_t* candidate;
+    const char16_t* criterion;
+    bool expected;
+};
+
+TEST(FuzzyMatch, EveryCharacterSomewhereOrderAndRepetitionIgnored)
+{
+    const FuzzyCase cases[] = {
+        {u"zhangsan", u"zs", true},
+        {u"suzhen", u"zs", true},
+        {u"suzhen", u"sz", true},
+        {u"lisi", u"zs", false},
+        {u"张三", u"张张", true},
+        {u"张三", u"张李", false},
+        {u"北京", u"京北", true},
+        {u"anything", u"", true},
+        {u"", u"", true},
+        {u"", u"a", false},
+        {u"Zhang", u"z", false}, // exact: case is the callers' business
+        {u"a\U00020000b", u"\U00020000", true},
+        {u"a\U00020001b", u"\U00020000", false}, // a surrogate pair is one character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FuzzyMatch(QStringView(c.candidate), QStringView(c.criterion)), c.expected)
+            << QString::fromUtf16(c.candidate).toStdString() << " / " << QString::fromUtf16(c.criterion).toStdString();
+}
+
+TEST(Mask123, PassesDigitsAndBackspaceOnly)
+{
+    for (int k = 0; k < 256; ++k) {
+        const bool passes = k == 8 || (k >= '0' && k <= '9');
+        EXPECT_EQ(Mask123(k), passes ? k : 0) << k;
+    }
+}
+
+TEST(AgeBound, LeadingDigitsAsTyped)
+{
+    EXPECT_EQ(ageBound(QString(), 200), 200);
+    EXPECT_EQ(ageBound(QStringLiteral("  "), 0), 0);
+    EXPECT_EQ(ageBound(QStringLiteral(" 30 "), 0), 30);
+    EXPECT_EQ(ageBound(QStringLiteral("300"), 0), 300);
+    EXPECT_EQ(ageBound(QStringLiteral("99999999999999999999"), 0), INT_MAX);
+}
+
+// Matches as "relation:record" in list order.
+QStringList found(SearchStore& s, const SearchCriteria& c, SearchScope scope = SearchScope::AllFolders,
+                  const QString& folder = {})
+{
+    QStringList out;
+    for (const CardEntry& e : SearchCard(s.store, c, scope, folder, s.today))
+        out << s.relation(e.ref.folder) + u':' + QString::number(e.ref.record);
+    return out;
+}
+
+struct CriteriaCase
+{
+    const char* what;
+    std::function<void(SearchCriteria&)> set;
+    QStringList expected;
+};
+
+class SearchCardTest : public ::testing::Test
+{
+protected:
+    SearchStore s;
+};
+
+TEST_F(SearchCardTest, EachConditionAlone)
+{
+    const QString zhang = QStringLiteral("朋友:1"), su = QStringLiteral("朋友:2"), li = QStringLiteral("朋友\\同学:1"),
+                  tom = QStringLiteral("同事:1"), old = QStringLiteral("同事:3");
+    const CriteriaCase cases[] = {
+        // Walk order: the top folders together, then the folders inside them.
+        {"nothing typed: all but the card aged 220, the later year and the Cards directory's own", [](auto&) {},
+         {zhang, su, tom, li}},
+        {"pinyin letters in any order", [](auto& c) { c.pinYin = QStringLiteral("sz"); }, {zhang, su}},
+        {"pinyin in upper case", [](auto& c) { c.pinYin = QStringLiteral(" ZS "); }, {zhang, su}},
+        {"a name character twice", [](auto& c) { c.name = QStringLiteral("张张"); }, {zhang}},
+        {"telephone across two joined numbers", [](auto& c) { c.tele = QStringLiteral("12345678"); }, {zhang}},
+        {"the mobile number is not searched", [](auto& c) { c.tele = QStringLiteral("13900000000"); }, {}},
+        {"the pager number is not searched", [](auto& c) { c.tele = QStringLiteral("77777"); }, {}},
+        {"company telephone element 9", [](auto& c) { c.tele = QStringLiteral("ext-A"); }, {li}},
+        {"telephone is case-sensitive", [](auto& c) { c.tele = QStringLiteral("EXT-a"); }, {}},
+        {"fax as typed", [](auto& c) { c.fax = QStringLiteral("ABC"); }, {su}},
+        {"fax is case-sensitive", [](auto& c) { c.fax = QStringLiteral("abc"); }, {}},
+        {"private fax", [](auto& c) { c.fax = QStringLiteral("020-5"); }, {tom}},
+        {"e-mail in upper case", [](auto& c) { c.mail = QStringLiteral("ZHANG@EXAMPLE"); }, {zhang}},
+        {"e-mail in lower case", [](auto& c) { c.mail = QStringLiteral("zhang@example"); }, {zhang}},
+        {"company e-mail", [](auto& c) { c.mail = QStringLiteral("CORP"); }, {li}},
+        {"e-mail is a substring, not a loose match", [](auto& c) { c.mail = QStringLiteral("gnahz"); }, {}},
+        {"address over letter and company letter", [](auto& c) { c.address = QStringLiteral("区京"); }, {su}},
+        {"note", [](auto& c) { c.note = QStringLiteral("学老"); }, {li}},
+        {"nickname lower-cased", [](auto& c) { c.webName = QStringLiteral("XS"); }, {li}},
+        {"english name", [](auto& c) { c.eName = QStringLiteral("IS L"); }, {li}},
+        {"english name only", [](auto& c) { c.eName = QStringLiteral("mot"); }, {tom}},
+        {"men", [](auto& c) { c.sex = QStringLiteral("男"); }, {zhang, li}},
+        {"women", [](auto& c) { c.sex = QStringLiteral("女"); }, {su, tom}},
+        {"the empty sex item", [](auto& c) { c.sex = QString(); }, {zhang, su, tom, li}},
+        {"age 20 to 30 keeps the cards without a date",
+         [](auto& c) {
+             c.ageFrom = QStringLiteral("20");
+             c.ageTo = QStringLiteral("30");
+         },
+         {zhang, su, tom, li}},
+        {"age 21 to 30",
+         [](auto& c) {
+             c.ageFrom = QStringLiteral("21");
+             c.ageTo = QStringLiteral("30");
+         },
+         {zhang, su, tom}},
+        {"age 30 to 20 takes nobody, no birthday included",
+         [](auto& c) {
+             c.ageFrom = QStringLiteral("30");
+             c.ageTo = QStringLiteral("20");
+         },
+         {}},
+        {"up to 5: only those without a date", [](auto& c) { c.ageTo = QStringLiteral("5"); }, {su, tom}},
+        {"a high bound above 255 is taken as typed", [](auto& c) { c.ageTo = QStringLiteral("300"); },
+         {zhang, su, tom, old, li}},
+        {"two conditions at once",
+         [](auto& c) {
+             c.pinYin = QStringLiteral("zs");
+             c.sex = QStringLiteral("女");
+         },
+         {su}},
+    };
+    for (const auto& c : cases) {
+        SearchCriteria criteria;
+        c.set(criteria);
+        EXPECT_EQ(found(s, criteria), c.expected) << c.what;
+    }
+}
+
+TEST_F(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
+{
+    SearchCriteria c;
+    c.sex = QStringLiteral("女");
+    const QList<CardEntry> entries = SearchCard(s.store, c, SearchScope::AllFolders, {}, s.today);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], (CardEntry{QStringLiteral("苏珍"), CardRef{s.friends, 2}, false}));
+    // No fall-back to the English name.
+    EXPECT_EQ(entries[1], (CardEntry{QString(), CardRef{s.colleagues, 1}, false}));
+    EXPECT_TRUE(entries[1].ref.folder.endsWith(Sep));
+}
+
+TEST_F(SearchCardTest, CurrentFolderOnly)
+{
+    SearchCriteria all;
+    all.ageTo = QStringLiteral("255");
+    EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.colleagues),
+              (QStringList{QStringLiteral("同事:1"), QStringLiteral("同事:3")}));
+    // The working record holds the last card examined.
+    EXPECT_EQ(s.store.current().text(Field::Name), QStringLiteral("老人"));
+    // The Cards directory itself as the current folder.
+    EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.install.cardsPath()), QStringList{QStringLiteral(":1")});
+    EXPECT_TRUE(found(s, all, SearchScope::CurrentFolder, s.empty).isEmpty());
+}
+
+TEST_F(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
+{
+    QDir::setCurrent(s.install.appPath());
+    EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QString()).isEmpty());
+    EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QStringLiteral("  ")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(s.install.appPath() + QStringLiteral("card.Spc")));
+    EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, s.install.cardsPath() + QStringLiteral("gone/")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(s.install.cardsPath() + QStringLiteral("gone")));
+}
+
+TEST_F(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
+{
+    // A slot in use past the end of the record file reads as an empty card.
+    s.store.markSlot(9, s.colleagues, true);
+    SearchCriteria c;
+    c.ageTo = QStringLiteral("255");
+    const QStringList r = found(s, c, SearchScope::CurrentFolder, s.colleagues);
+    EXPECT_EQ(r, (QStringList{QStringLiteral("同事:1"), QStringLiteral("同事:3"), QStringLiteral("同事:9")}));
+}
+
+} // namespace

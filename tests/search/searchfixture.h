@@ -1,0 +1,95 @@
+#pragma once
+// A small card store with folders on three levels, for the search, the
+// birthday list and the command-line tool alike.
+
+#include "platform/paths.h"
+#include "store/cardstore.h"
+#include "tests/support/testenv.h"
+
+#include <QDate>
+#include <QDir>
+
+#include <functional>
+
+namespace velmora::test {
+
+// Stores a card in the folder under the lowest free number; gives the number.
+inline int putCard(CardStore& store, const QString& folder, const std::function<void(CardRecord&)>& fill)
+{
+    CardRecord& c = store.current();
+    c.clear();
+    fill(c);
+    const int n = store.allocSlot(folder);
+    store.writeCard(n, folder);
+    return n;
+}
+
+// 朋友: 张三 (1), 苏珍 (2); 朋友\同学: 李四 (1); 同事: Tom (1), 王五 (2), 老人 (3);
+// a card 根 lies in the Cards directory itself; 空 is a folder without cards.
+// Today is 2020-06-01 unless a test says otherwise.
+struct SearchStore
+{
+    TempInstall install;
+    CardStore store{install.appPath()};
+    QString friends, classmates, colleagues, empty;
+    const QDate today{2020, 6, 1};
+
+    SearchStore()
+    {
+        friends = install.makeFolder(QStringLiteral("朋友"));
+        classmates = install.makeFolder(QStringLiteral("朋友/同学"));
+        colleagues = install.makeFolder(QStringLiteral("同事"));
+        empty = install.makeFolder(QStringLiteral("空"));
+        putCard(store, friends, [](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("张三"));
+            c.setText(Field::PinYin, QStringLiteral("zhangsan"));
+            c.setSex(true);
+            c.setText(Field::Birthday, QStringLiteral("1990-12-31"));
+            c.setText(Field::Tele, QStringLiteral("010-1234"), 0);
+            c.setText(Field::Tele, QStringLiteral("5678"), 1);
+            c.setText(Field::Palm, QStringLiteral("13900000000"));
+            c.setText(Field::BP, QStringLiteral("77777"), 0);
+            c.setText(Field::EMail, QStringLiteral("Zhang@Example.com"), 2);
+        });
+        putCard(store, friends, [](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("苏珍"));
+            c.setText(Field::PinYin, QStringLiteral("suzhen"));
+            c.setSex(false);
+            c.setText(Field::ComFax, QStringLiteral("ABC-99"), 4);
+            c.setText(Field::Letter, QStringLiteral("北京市"));
+            c.setText(Field::ComLetter, QStringLiteral("海淀区"));
+        });
+        putCard(store, classmates, [](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("李四"));
+            c.setText(Field::PinYin, QStringLiteral("lisi"));
+            c.setText(Field::EName, QStringLiteral("Li Si"));
+            c.setText(Field::WebName, QStringLiteral("xiaosi"));
+            c.setText(Field::Note, QStringLiteral("老同学"));
+            c.setSex(true);
+            c.setText(Field::Birthday, QStringLiteral("2000-01-01"));
+            c.setText(Field::ComTele, QStringLiteral("ext-A1"), 9);
+            c.setText(Field::ComEMail, QStringLiteral("li@corp.cn"), 4);
+        });
+        putCard(store, colleagues, [](CardRecord& c) {
+            c.setText(Field::EName, QStringLiteral("Tom"));
+            c.setSex(false);
+            c.setText(Field::Birthday, QStringLiteral("不是日期"));
+            c.setText(Field::Fax, QStringLiteral("020-555"));
+        });
+        putCard(store, colleagues, [](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("王五"));
+            c.setSex(true);
+            c.setText(Field::Birthday, QStringLiteral("2030-01-01"));
+        });
+        putCard(store, colleagues, [](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("老人"));
+            c.setSex(true);
+            c.setText(Field::Birthday, QStringLiteral("1800-06-01"));
+        });
+        putCard(store, store.cardsPath(), [](CardRecord& c) { c.setText(Field::Name, QStringLiteral("根")); });
+    }
+
+    QString relation(const QString& folder) const { return relationPath(install.cardsPath(), folder); }
+};
+
+} // namespace velmora::test

@@ -1,5 +1,7 @@
 #include "shell/logobox.h"
 
+#include "platform/icons.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -12,9 +14,11 @@ namespace velmora {
 
 LogoBox::LogoBox(QWidget* parent)
     : QWidget(parent)
-    , m_strip(builtInStrip())
+    , m_strip(velmoraPixmap(QStringLiteral("logo-strip")))
 {
     setObjectName(QStringLiteral("PicLogo"));
+    if (m_strip.isNull())
+        m_strip = builtInStrip();
     setCursor(Qt::PointingHandCursor);
     m_timer.setInterval(100);
     connect(&m_timer, &QTimer::timeout, this, &LogoBox::advance);

@@ -1,7 +1,9 @@
 #include "shell/logopanel.h"
 
+#include "contact/shellex.h"
 #include "controls/line3d.h"
 #include "controls/linklabel.h"
+#include "platform/icons.h"
 #include "platform/twips.h"
 #include "shell/siteaddresses.h"
 
@@ -14,27 +16,34 @@
 
 namespace velmora {
 
-bool openSiteAddress(const QString& address)
-{
-    LinkLabel opener;
-    return opener.shellEx(address, true);
-}
+bool openSiteAddress(const QString& address) { return shellEx(address); }
 
-Banner::Banner(const QString& title, const QString& line, QColor from, QColor to, QWidget* parent)
+Banner::Banner(const QPixmap& picture, const QString& title, const QString& line, QColor from, QColor to,
+               QWidget* parent)
     : QWidget(parent)
+    , m_picture(picture)
     , m_title(title)
     , m_line(line)
     , m_from(from)
     , m_to(to)
 {
     setCursor(Qt::PointingHandCursor);
+    if (!m_picture.isNull()) {
+        const QImage img = m_picture.toImage();
+        m_edge = img.pixelColor(img.width() - 1, img.height() / 2);
+    }
 }
 
-QSize Banner::sizeHint() const { return {400, 64}; }
+QSize Banner::sizeHint() const { return m_picture.isNull() ? QSize(400, 64) : m_picture.deviceIndependentSize().toSize(); }
 
 void Banner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (!m_picture.isNull()) {
+        p.fillRect(rect(), m_edge);
+        p.drawPixmap(0, 0, m_picture);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(rect().topLeft(), rect().topRight());
     g.setColorAt(0, m_from);
@@ -75,13 +84,13 @@ LogoPanel::LogoPanel(QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    m_imgLogo = new Banner(QStringLiteral("维墨拉 名片管理"), QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"),
+    m_imgLogo = new Banner(velmoraPixmap(QStringLiteral("banner-product")), QStringLiteral("维墨拉 名片管理"), QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"),
                            QColor(22, 74, 150), QColor(70, 140, 210), this);
     m_imgLogo->setObjectName(QStringLiteral("ImgLogo"));
     m_imgLogo->setToolTip(site::shopPage());
     connect(m_imgLogo, &Banner::clicked, this, [] { openSiteAddress(site::shopPage()); });
 
-    m_imgKaxiu = new Banner(QStringLiteral("合作伙伴"), QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30),
+    m_imgKaxiu = new Banner(velmoraPixmap(QStringLiteral("banner-partner")), QStringLiteral("合作伙伴"), QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30),
                             QColor(235, 160, 60), this);
     m_imgKaxiu->setObjectName(QStringLiteral("ImgKaxiu"));
     m_imgKaxiu->setToolTip(site::partnerPage());
@@ -93,6 +102,7 @@ LogoPanel::LogoPanel(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
     auto* empty = new QLabel(QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。"), m_notice);
     empty->setObjectName(QStringLiteral("LblEmpty"));
     QFont bold = empty->font();
@@ -124,9 +134,8 @@ LogoPanel::LogoPanel(QWidget* parent)
 void LogoPanel::arrange()
 {
     const int w = width();
-    const int top = qMax(56, qMin(96, height() / 6));
-    m_imgLogo->setGeometry(0, 0, w, top);
-    m_imgKaxiu->setGeometry(0, m_imgLogo->height() + 2, w, top * 6 / 10);
+    m_imgLogo->setGeometry(0, 0, w, m_imgLogo->sizeHint().height());
+    m_imgKaxiu->setGeometry(0, m_imgLogo->height() + 2, w, m_imgKaxiu->sizeHint().height());
     const QSize n = m_notice->sizeHint();
     m_notice->resize(qMin(n.width(), qMax(0, w - twips::toPixelsX(100) * 2)), n.height());
     m_notice->move(twips::toPixelsX(100), height() - m_notice->height() - twips::toPixelsY(700));

@@ -13,7 +13,10 @@ class Banner final : public QWidget
 {
     Q_OBJECT
 public:
-    Banner(const QString& title, const QString& line, QColor from, QColor to, QWidget* parent = nullptr);
+    // Shows the picture at its own size, the rest of the width in the colour
+    // of its right edge; without a picture, draws title and line on a gradient.
+    Banner(const QPixmap& picture, const QString& title, const QString& line, QColor from, QColor to,
+           QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 signals:
@@ -24,6 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QPixmap m_picture;
+    QColor m_edge;
     QString m_title;
     QString m_line;
     QColor m_from;

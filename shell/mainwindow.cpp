@@ -89,6 +89,7 @@ void MainWindow::createViews()
     m_lstName->setDragDropMode(QAbstractItemView::DragOnly);
     m_lstName->setDefaultDropAction(Qt::CopyAction);
     m_lstName->setUniformItemSizes(true);
+    m_lstName->setIconSize(QSize(16, 16));
     m_lstName->setContextMenuPolicy(Qt::PreventContextMenu);
     m_lstName->setMouseTracking(true);
     m_lstName->viewport()->installEventFilter(this);
@@ -208,7 +209,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;
-    setUpInputMethods(menu(QStringLiteral("MnuAllInput")), m_settings);
+    setUpInputMethods(menu(QStringLiteral("MnuAllInput")), m_editor, m_settings);
 
     // 10 to 13: the editor, the window's place, the first layout, the tree.
     m_editor->setEditable(false);

@@ -6,10 +6,7 @@
 #include <QPixmap>
 #include <QStyle>
 
-#if __has_include("platform/icons.h")
 #include "platform/icons.h"
-#define VELMORA_HAVE_ICONS 1
-#endif
 
 namespace velmora {
 
@@ -62,11 +59,9 @@ QIcon personIcon(bool man)
 
 QIcon shellIcon(const QString& role)
 {
-#ifdef VELMORA_HAVE_ICONS
     const QIcon own = velmoraIcon(role);
     if (!own.isNull())
         return own;
-#endif
     if (role == u"man" || role == u"woman")
         return personIcon(role == u"man");
     const auto it = fallbacks().constFind(role);

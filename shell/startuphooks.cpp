@@ -1,5 +1,6 @@
 #include "shell/startuphooks.h"
 
+#include "editor/inputmethodswitcher.h"
 #include "prefs/settings.h"
 
 #include <QMenu>
@@ -9,10 +10,15 @@ namespace velmora {
 // The password dialog is not part of this build yet: nothing to ask.
 bool checkStartupPassword(QWidget*, Settings&) { return true; }
 
-// The input-method switching is not part of this build yet: the menu keeps
-// only its heading.
-void setUpInputMethods(QMenu*, Settings&) {}
-void inputMethodOff() {}
+void setUpInputMethods(QMenu* inputMenu, QWidget* editor, Settings& settings)
+{
+    InputMethodSwitcher& switcher = InputMethodSwitcher::instance();
+    switcher.setUp(inputMenu, settings);
+    if (editor)
+        InputMethodSwitcher::attachEditorBoxes(editor);
+}
+
+void inputMethodOff() { InputMethodSwitcher::instance().inputMethodOff(); }
 
 // The tips window is not part of this build yet.
 void showTipsWindow(QWidget*, Settings&) {}

@@ -12,8 +12,9 @@ class Settings;
 // Asks for the start-up password when one is set; false ends the program.
 bool checkStartupPassword(QWidget* parent, Settings& settings);
 
-// Fills the input-method menu from the system's layouts and reads the choice.
-void setUpInputMethods(QMenu* inputMenu, Settings& settings);
+// Fills the input-method menu from the system's layouts, reads the choice and
+// lets the editor's boxes switch the input method with the focus.
+void setUpInputMethods(QMenu* inputMenu, QWidget* editor, Settings& settings);
 // Switches the keyboard back to the plain layout as the program ends.
 void inputMethodOff();
 

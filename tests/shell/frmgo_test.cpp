@@ -191,7 +191,6 @@ TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
     MainWindow w(store, settings);
     ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
     w.show();
-    QTreeWidgetItem* oldRoot = w.tree()->root();
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<FrmGo*>(QApplication::activeModalWidget());
@@ -204,9 +203,12 @@ TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
     });
     w.action(QStringLiteral("MnuModifyGroup"))->trigger();
     ASSERT_TRUE(seen);
-    EXPECT_NE(w.tree()->root(), oldRoot);
+    // The main tree is read anew: 甲 now lies under 乙, not yet read.
     ASSERT_EQ(w.tree()->root()->childCount(), 1);
-    EXPECT_EQ(w.tree()->root()->child(0)->text(0), QStringLiteral("乙"));
+    QTreeWidgetItem* b = w.tree()->root()->child(0);
+    EXPECT_EQ(b->text(0), QStringLiteral("乙"));
+    ASSERT_EQ(b->childCount(), 1);
+    EXPECT_TRUE(FolderTree::isPlaceholder(b->child(0)));
 }
 
 } // namespace

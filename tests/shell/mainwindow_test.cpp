@@ -6,7 +6,9 @@
 #include "platform/messages.h"
 #include "platform/twips.h"
 #include "prefs/settings.h"
+#include "shell/centerfrm.h"
 #include "shell/foldertree.h"
+#include "shell/logobox.h"
 #include "shell/logopanel.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
@@ -15,12 +17,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -238,6 +242,35 @@ TEST_F(MainWindowTest, ClosingWhileEditingEndsWithoutAQuestion)
     EXPECT_TRUE(messages::history().isEmpty());
 }
 
+TEST_F(MainWindowTest, LogoStripComesFromTheProgramFolderAndCycles)
+{
+    TempInstall withData(true);
+    LogoBox box;
+    const QPixmap builtIn = box.strip();
+    EXPECT_EQ(builtIn.width(), LogoBox::FrameCount * LogoBox::FrameWidth);
+    EXPECT_EQ(builtIn.height(), LogoBox::FrameHeight);
+    EXPECT_FALSE(box.loadStrip(install.appPath() + QStringLiteral("logo.gif")));
+    EXPECT_EQ(box.strip().cacheKey(), builtIn.cacheKey());
+    CardStore shipped(withData.appPath());
+    ASSERT_TRUE(box.loadStrip(shipped.programFile(QStringLiteral("logo.gif"))));
+    EXPECT_EQ(box.strip().width(), LogoBox::FrameCount * LogoBox::FrameWidth);
+    for (int i = 0; i < LogoBox::FrameCount - 1; ++i)
+        box.advance();
+    EXPECT_EQ(box.frame(), LogoBox::FrameCount - 1);
+    box.advance();
+    EXPECT_EQ(box.frame(), 0);
+}
+
+TEST_F(MainWindowTest, CenterFrmPlacesAWindowOneThirdDown)
+{
+    QWidget w;
+    w.resize(300, 200);
+    CenterFrm(&w);
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_NEAR(w.x() - free.x(), (free.width() - 300) / 2, 1);
+    EXPECT_NEAR(w.y() - free.y(), (free.height() - 200) / 3, 1);
+}
+
 // --- layout --------------------------------------------------------------
 
 TEST_F(MainWindowTest, WindowKeepsItsMinimumSize)
@@ -436,6 +469,54 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_TRUE(w.logoPanel()->isVisible());
     EXPECT_FALSE(w.cardTable()->isVisible());
+}
+
+TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
+{
+    const QString broken = install.makeFolder(QStringLiteral("坏的"));
+    // The slot map names two cards, but the record file is a directory.
+    QFile spc(broken + QStringLiteral("card.Spc"));
+    ASSERT_TRUE(spc.open(QIODevice::WriteOnly));
+    spc.write("\xff\xff", 2);
+    spc.close();
+    ASSERT_TRUE(QDir().mkdir(broken + QStringLiteral("card.Crd")));
+    MainWindow& w = start();
+    click(node(QStringLiteral("坏的")));
+    EXPECT_EQ(w.cardList().rowCount(), 0);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+    EXPECT_TRUE(w.logoPanel()->isVisible());
+    click(w.tree()->root());
+    EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
+}
+
+TEST_F(MainWindowTest, MouseOverTheNameListShowsTheCountAndTheEntry)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("欧阳修远")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    QWidget* viewport = w.nameList()->viewport();
+    const QPoint at = w.nameList()->visualRect(w.cardList().index(0)).center();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(w.nameList()->toolTip(), QStringLiteral("欧阳修远"));
+    EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
+    EXPECT_EQ(w.findChild<QWidget*>(QStringLiteral("StatusPanel1"))->width(), w.tree()->width());
+}
+
+TEST_F(MainWindowTest, RightButtonReleasePopsUpTheMenus)
+{
+    MainWindow& w = start();
+    struct Case { QWidget* over; const char* menu; };
+    const Case cases[] = {{w.nameList()->viewport(), "MNuCards"}, {w.tree()->viewport(), "MnuGroupMan"}};
+    for (const Case& c : cases) {
+        QMenu* m = w.menu(QString::fromLatin1(c.menu));
+        QTest::mousePress(c.over, Qt::RightButton, {}, QPoint(10, 10));
+        EXPECT_FALSE(m->isVisible()) << c.menu;
+        QTest::mouseRelease(c.over, Qt::RightButton, {}, QPoint(10, 10));
+        EXPECT_TRUE(m->isVisible()) << c.menu;
+        m->hide();
+    }
 }
 
 TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)

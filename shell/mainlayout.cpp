@@ -75,10 +75,13 @@ void MainWindow::layoutWindow()
     m_panel1->setFixedWidth(L);
 
     m_hand->setGeometry(L, 0, R, K);
-    m_frame->resize(qMax(0, m_hand->width() - 10), m_frame->height());
-    m_toolbar->resize(m_frame->width(), m_toolbar->height());
     m_logo->setGeometry(W - 57, m_hand->y() + 2, 55, qMax(0, K - 4));
     m_logo->raise();
+    // The toolbar ends before the logo box; buttons that do not fit go to
+    // the toolbar's overflow menu instead of sliding under the logo.
+    const int beforeLogo = m_logo->x() - m_hand->x() - m_frame->x() - 4;
+    m_frame->resize(qMax(0, qMin(m_hand->width() - 10, beforeLogo)), m_frame->height());
+    m_toolbar->resize(m_frame->width(), m_toolbar->height());
 
     m_splitter.setBorder(3, R);
     m_laying = false;

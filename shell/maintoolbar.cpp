@@ -125,7 +125,7 @@ void MainWindow::toolbarMouseMove(int x)
 {
     for (int i = 0; i < m_tbButtons.size(); ++i) {
         const QWidget* w = m_toolbar->widgetForAction(m_tbButtons.at(i));
-        if (!w)
+        if (!w || !w->isVisibleTo(m_toolbar))
             continue;
         if (w->x() < x && x < w->x() + w->width())
             m_panel2->setText(toolbarDescription(i + 1));

@@ -45,7 +45,7 @@ TEST(CardRowTag, TenDigitsThenTheFolderAndBack)
 
 TEST_F(CardTableModelTest, NameFallsBackToEnglishNameThenNickname)
 {
-    struct Case { CardSpec spec; QString shown; };
+    struct Case { CardFields fields; QString shown; };
     const Case cases[] = {
         {{QStringLiteral("张三"), QStringLiteral("Zhang"), QStringLiteral("小张")}, QStringLiteral("张三")},
         {{QString(), QStringLiteral("Li Si"), QStringLiteral("小李")}, QStringLiteral("Li Si")},
@@ -53,7 +53,7 @@ TEST_F(CardTableModelTest, NameFallsBackToEnglishNameThenNickname)
         {{QString(), QString(), QString()}, QString()},
     };
     for (const Case& c : cases)
-        addCard(store, folder, c.spec);
+        addCard(store, folder, c.fields);
     CardTableModel& model = listed();
     ASSERT_EQ(model.rowCount(), 4);
     for (int r = 0; r < 4; ++r)

@@ -8,7 +8,7 @@
 
 namespace velmora::test {
 
-struct CardSpec
+struct CardFields
 {
     QString name;
     QString ename;
@@ -18,15 +18,15 @@ struct CardSpec
 };
 
 // Writes a card into the folder under its lowest free number; gives the number.
-inline int addCard(CardStore& store, const QString& folder, const CardSpec& spec)
+inline int addCard(CardStore& store, const QString& folder, const CardFields& fields)
 {
     CardRecord& c = store.current();
     c.clear();
-    c.setText(Field::Name, spec.name);
-    c.setText(Field::EName, spec.ename);
-    c.setText(Field::WebName, spec.webName);
-    c.setText(Field::Birthday, spec.birthday);
-    c.setSex(spec.man);
+    c.setText(Field::Name, fields.name);
+    c.setText(Field::EName, fields.ename);
+    c.setText(Field::WebName, fields.webName);
+    c.setText(Field::Birthday, fields.birthday);
+    c.setSex(fields.man);
     const int n = store.allocSlot(folder);
     store.writeCard(n, folder);
     return n;

@@ -2,8 +2,11 @@
 
 #include "controls/surface.h"
 
+#include <QDialog>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +15,42 @@
 namespace velmora {
 
 using namespace surface;
+
+namespace {
+
+// Enter on its own, as a dialog takes it; autorepeat would click again and again.
+bool isEnterKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+bool isPressKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+}
+
+// Every second pixel of the box's outline, inverted, so that it shows on any look.
+void focusRect(QPainter& p, const QRect& r)
+{
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            p.fillRect(x, y, 1, 1, Qt::black);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        if (r.bottom() != r.top())
+            dot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        if (r.right() != r.left())
+            dot(r.right(), y);
+    }
+}
+
+} // namespace
 
 Button::Button(QWidget* parent)
     : Button(QStringLiteral("按钮"), Style::Gradient, parent)
@@ -26,6 +65,7 @@ Button::Button(const QString& caption, Style style, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     resize(75, 25);
 }
@@ -54,6 +94,32 @@ void Button::setBackColor(const QColor& colour)
 {
     m_backColor = colour;
     emit propertyChanged(QStringLiteral("BackColor"));
+}
+
+void Button::setDefault(bool on)
+{
+    if (m_default == on)
+        return;
+    m_default = on;
+    if (on) {
+        const auto others = window()->findChildren<Button*>();
+        for (Button* other : others)
+            if (other != this)
+                other->setDefault(false);
+    }
+    watchDialog();
+}
+
+void Button::watchDialog()
+{
+    QWidget* dialog = m_default ? qobject_cast<QDialog*>(window()) : nullptr;
+    if (dialog == m_dialog)
+        return;
+    if (m_dialog)
+        m_dialog->removeEventFilter(this);
+    m_dialog = dialog;
+    if (dialog)
+        dialog->installEventFilter(this);
 }
 
 QSize Button::sizeHint() const
@@ -181,6 +247,11 @@ void Button::paintEvent(QPaintEvent*)
         p.fillRect(rect(), backColor());
     else
         p.drawPixmap(0, 0, m_surface);
+    if (hasFocus() && m_showFocus) {
+        // Inside the two-pixel edges of the raised and solid looks.
+        const int inset = std::min({ 3, (width() - 1) / 2, (height() - 1) / 2 });
+        focusRect(p, rect().adjusted(inset, inset, -inset, -inset));
+    }
 }
 
 void Button::resizeEvent(QResizeEvent*)
@@ -190,12 +261,16 @@ void Button::resizeEvent(QResizeEvent*)
 
 void Button::mousePressEvent(QMouseEvent* event)
 {
+    if (m_spaceDown)
+        return;
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         drawLook(Look::Pressed);
 }
 
 void Button::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_spaceDown)
+        return;
     if (rect().contains(event->position().toPoint()))
         drawLook(event->buttons() & Qt::LeftButton ? Look::Pressed : Look::Hover);
     else if (m_lit)
@@ -204,6 +279,8 @@ void Button::mouseMoveEvent(QMouseEvent* event)
 
 void Button::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_spaceDown)
+        return;
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     drawLook(Look::Normal);
@@ -212,13 +289,13 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
 
 void Button::enterEvent(QEnterEvent*)
 {
-    if (isEnabled())
+    if (isEnabled() && !m_spaceDown)
         drawLook(Look::Hover);
 }
 
 void Button::leaveEvent(QEvent*)
 {
-    if (m_lit)
+    if (m_lit && !m_spaceDown)
         drawLook(Look::Normal);
 }
 
@@ -226,12 +303,90 @@ void Button::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
+        m_spaceDown = false;
         drawLook(Look::Normal);
         emit propertyChanged(QStringLiteral("enabled"));
     } else if (event->type() == QEvent::FontChange) {
         updateGeometry();
         drawLook(Look::Normal);
+    } else if (event->type() == QEvent::ParentChange) {
+        watchDialog();
     }
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    m_showFocus = true;
+    update();
+    if (isPressKey(event)) {
+        if (!event->isAutoRepeat() && !m_spaceDown) {
+            drawLook(Look::Pressed);
+            m_spaceDown = true;
+        }
+    } else if (isEnterKey(event)) {
+        if (!event->isAutoRepeat() && !m_spaceDown)
+            emit click();
+    } else if (event->key() == Qt::Key_Escape && m_spaceDown) {
+        // Escape takes back a press; otherwise it goes on to close the dialog.
+        cancelSpace();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void Button::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (event->isAutoRepeat() || !m_spaceDown)
+        return;
+    m_spaceDown = false;
+    drawLook(Look::Normal);
+    emit click();
+}
+
+void Button::cancelSpace()
+{
+    if (!m_spaceDown)
+        return;
+    m_spaceDown = false;
+    drawLook(Look::Normal);
+}
+
+void Button::focusInEvent(QFocusEvent* event)
+{
+    m_showFocus = event->reason() != Qt::MouseFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void Button::focusOutEvent(QFocusEvent* event)
+{
+    cancelSpace();
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void Button::showEvent(QShowEvent* event)
+{
+    // The button may have reached its dialog through a parent that moved.
+    watchDialog();
+    QWidget::showEvent(event);
+}
+
+bool Button::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dialog && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_default && isEnterKey(key) && isVisible()) {
+            if (isEnabled() && !key->isAutoRepeat())
+                emit click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 // card, never disturb an edit), and stores, replaces and deletes cards through
 // the card store. The main window places it in its right pane.
 
+#include "contact/contactactions.h"
 #include "editor/listkinds.h"
 #include "store/cardstore.h"
 
@@ -69,6 +70,9 @@ public:
     // The list dialog of a multi-valued field for the editor's card; it may
     // change the list only while editing.
     void openListDialog(Field field);
+    // The editor's card for the contact actions: its lists may change only
+    // while editing, and its mobile number is the one in the box.
+    ContactCard contactCard();
     // A click on the photo while editing: choose, copy and take a new photo.
     void choosePhoto();
     bool showPhoto(const QString& path);
@@ -125,11 +129,6 @@ private:
     bool filterBirthdayKey(QKeyEvent* event);
     int addTab() const;
     void putOnClipboard(const QString& text);
-    // Contact actions: a number to dial (shown in the dial dialog unless
-    // `direct`), or a document or address to open.
-    void contactDial(const QString& number, bool direct, QWidget* parent);
-    void contactOpen(const QString& target);
-    void contactFromList(const ListKind& kind, const QString& entry, QWidget* dialog);
 
     EditorHost& m_host;
     QTabBar* m_tabs = nullptr;

@@ -3,11 +3,11 @@
 
 #include "editor/cardeditor.h"
 
+#include "contact/contactactions.h"
 #include "editor/cardsaving.h"
 #include "editor/commdlg.h"
 #include "editor/editorfields.h"
 #include "editor/editorhost.h"
-#include "editor/otherinfodialog.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 
@@ -133,17 +133,20 @@ void CardEditor::showListField(Field field)
     setBoxText(kind->box, m_record.text(field, 0));
 }
 
+ContactCard CardEditor::contactCard()
+{
+    ContactCard c;
+    c.card = m_record;
+    c.writeBack = m_editable ? &m_record : nullptr;
+    c.mobile = boxText(QStringLiteral("TxtPalm"));
+    c.listStored = [this](Field f) { showListField(f); };
+    return c;
+}
+
 void CardEditor::openListDialog(Field field)
 {
-    const ListKind* kind = listKindOf(field);
-    if (!kind)
-        return;
-    OtherInfoDialog dlg(*kind, m_record, m_editable ? &m_record : nullptr, window());
-    dlg.setEntryIcon(m_host.listEntryIcon());
-    dlg.setContactHandler([this](const ListKind& k, const QString& entry, QWidget* d) { contactFromList(k, entry, d); });
-    dlg.exec();
-    if (dlg.mayChange())
-        showListField(field);
+    if (const ListKind* kind = listKindOf(field))
+        openContactList(*kind, contactCard(), window());
 }
 
 void CardEditor::choosePhoto()
@@ -166,43 +169,10 @@ void CardEditor::choosePhoto()
     setBoxText(QStringLiteral("TxtPhoto"), name);
 }
 
-void CardEditor::dialFirstPager()
-{
-    const QString number = trimSpaces(boxText(QStringLiteral("TxtBP1")));
-    if (number.isEmpty())
-        return;
-    contactDial(number, true, this);
-}
+void CardEditor::dialFirstPager() { quickDialPager(this, boxText(QStringLiteral("TxtBP1"))); }
 
-void CardEditor::dialFirstTelephone() { contactDial(boxText(QStringLiteral("TxtTele1")), true, this); }
+void CardEditor::dialFirstTelephone() { quickDialTelephone(this, boxText(QStringLiteral("TxtTele1"))); }
 
-void CardEditor::mailFirstAddress() { contactOpen(QStringLiteral("mailto:") + boxText(QStringLiteral("TxtEMail1"))); }
-
-void CardEditor::contactFromList(const ListKind& kind, const QString& entry, QWidget* dialog)
-{
-    switch (kind.use) {
-    case ContactUse::Dial:
-        contactDial(entry, false, dialog);
-        break;
-    case ContactUse::Mail:
-        contactOpen(QStringLiteral("mailto:") + entry);
-        break;
-    case ContactUse::Open:
-        contactOpen(entry);
-        break;
-    }
-}
-
-// The dial dialog and the shell's "open" belong to the contact actions, which
-// are not connected yet: these two are the only places that hand numbers and
-// addresses over.
-void CardEditor::contactDial(const QString& number, bool direct, QWidget* parent)
-{
-    Q_UNUSED(number);
-    Q_UNUSED(direct);
-    Q_UNUSED(parent);
-}
-
-void CardEditor::contactOpen(const QString& target) { Q_UNUSED(target); }
+void CardEditor::mailFirstAddress() { quickMail(boxText(QStringLiteral("TxtEMail1"))); }
 
 } // namespace velmora

@@ -8,7 +8,6 @@
 #include "store/cardstore.h"
 
 #include <QDate>
-#include <QIcon>
 #include <QString>
 
 namespace velmora {
@@ -37,9 +36,6 @@ public:
 
     // Today's date for ages (tests fix it).
     virtual QDate today() const { return QDate::currentDate(); }
-
-    // The picture beside each entry of the list dialog; none by default.
-    virtual QIcon listEntryIcon() const { return {}; }
 };
 
 } // namespace velmora

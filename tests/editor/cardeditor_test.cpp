@@ -1,0 +1,632 @@
+#include "editor/cardeditor.h"
+
+#include "controls/button.h"
+#include "editor/commdlg.h"
+#include "editor/photobox.h"
+#include "fakehost.h"
+#include "modal.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::FakeHost;
+
+namespace {
+
+class CardEditorTest : public ::testing::Test
+{
+protected:
+    CardEditorTest()
+    {
+        messages::clearHistory();
+        // A box nobody answered must not wait for a user.
+        messages::setAutoAnswer(true);
+        CommDlg::clearHistory();
+        resetLastDialogFolder();
+        folder = host.selectFolder(QStringLiteral("朋友"));
+        photos = host.store().photosPath();
+        test::writePicture(photos + QStringLiteral("DefPhoto.gif"), Qt::red);
+        test::writePicture(photos + QStringLiteral("defphotof.gif"), Qt::blue);
+        editor.resize(900, 600);
+        editor.show();
+        editor.clearEditor();
+    }
+    ~CardEditorTest() override { QGuiApplication::clipboard()->clear(); }
+
+    QLineEdit* box(const char* name) { return editor.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QString text(const char* name) { return editor.boxText(QString::fromLatin1(name)); }
+    Button* button(const char* name) { return editor.findChild<Button*>(QString::fromLatin1(name)); }
+    void click(const char* name)
+    {
+        Button* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        // The page holding the button must be on screen for it to take the click.
+        for (int i = 0; i < 7; ++i)
+            if (editor.page(i)->isAncestorOf(b))
+                editor.selectTab(i + 1);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void type(const char* name, const QString& t)
+    {
+        QLineEdit* e = box(name);
+        for (int i = 0; i < 7; ++i)
+            if (editor.page(i)->isAncestorOf(e))
+                editor.selectTab(i + 1);
+        e->setFocus();
+        typeInto(e, t);
+    }
+    // ASCII as key presses; Chinese as the input method delivers it, one
+    // committed character at a time.
+    static void typeInto(QWidget* w, const QString& t)
+    {
+        for (QChar ch : t) {
+            if (ch.unicode() < 128) {
+                QTest::keyClick(w, char(ch.unicode()));
+            } else {
+                QInputMethodEvent ime;
+                ime.setCommitString(QString(ch));
+                QApplication::sendEvent(w, &ime);
+            }
+        }
+    }
+    QStringList shownTexts()
+    {
+        QStringList out;
+        for (const auto& s : messages::history())
+            out << s.text;
+        return out;
+    }
+    CardRecord card(const QString& name, const QString& birthday = {}, bool man = true)
+    {
+        CardRecord r;
+        r.setText(Field::Name, name);
+        r.setText(Field::Birthday, birthday);
+        r.setSex(man);
+        return r;
+    }
+    QString storedName(int record)
+    {
+        host.store().readCard(record, folder);
+        return host.store().current().text(Field::Name);
+    }
+    QStringList listTexts()
+    {
+        QStringList out;
+        for (const CardEntry& e : host.cardList().entries())
+            out << e.text;
+        return out;
+    }
+    void selectEntry(int row)
+    {
+        auto* sel = host.cardList().selection();
+        sel->setCurrentIndex(host.cardList().index(row), QItemSelectionModel::ClearAndSelect);
+    }
+
+    FakeHost host;
+    CardEditor editor{host};
+    QString folder;
+    QString photos;
+};
+
+QRgb shownColour(PhotoBox* p) { return p->shownImage().pixel(5, 5) & 0xFFFFFF; }
+
+} // namespace
+
+TEST_F(CardEditorTest, NameBoxesKeepTenBytesAndAgree)
+{
+    const struct
+    {
+        QString typed, kept;
+    } cases[] = {
+        {QStringLiteral("欧阳春天明月"), QStringLiteral("欧阳春天明")},
+        {QStringLiteral("ABCDEFGHIJK"), QStringLiteral("ABCDEFGHIJ")},
+        {QStringLiteral("A欧阳春天明"), QStringLiteral("A欧阳春天")},
+    };
+    editor.newCard();
+    for (const char* into : {"TxtName", "TxtName1"}) {
+        for (const auto& c : cases) {
+            box(into)->clear();
+            type(into, c.typed);
+            EXPECT_EQ(text("TxtName"), c.kept) << into << " " << c.typed.toStdString();
+            EXPECT_EQ(text("TxtName1"), c.kept) << into << " " << c.typed.toStdString();
+            EXPECT_EQ(box(into)->cursorPosition(), c.kept.size());
+        }
+    }
+}
+
+TEST_F(CardEditorTest, BothWayCopiesFollowEachOtherOneWayCopiesOnlyTheirPrimary)
+{
+    editor.newCard();
+    type("TxtCom1", QStringLiteral("维墨拉公司"));
+    EXPECT_EQ(text("TxtCom"), QStringLiteral("维墨拉公司"));
+    type("TxtZIP", QStringLiteral("100080"));
+    EXPECT_EQ(text("TxtZIP1"), QStringLiteral("100080"));
+    EXPECT_TRUE(box("TxtEMail1")->isReadOnly());
+    EXPECT_TRUE(box("TxtTele")->isReadOnly());
+    type("TxtTele1", QStringLiteral("123"));
+    EXPECT_EQ(text("TxtTele1"), QString());
+    // The copies are not read when storing: the primary decides.
+    type("TxtPalm", QStringLiteral("139"));
+    EXPECT_EQ(box("TxtPalm")->toolTip(), QStringLiteral("139"));
+    click("BtnOk");
+    host.store().readCard(1, folder);
+    EXPECT_EQ(host.store().current().text(Field::Com), QStringLiteral("维墨拉公司"));
+    EXPECT_EQ(host.store().current().text(Field::Palm), QStringLiteral("139"));
+}
+
+TEST_F(CardEditorTest, OkStoresAnEmptyBirthdayApplyRefusesIt)
+{
+    editor.newCard();
+    type("TxtName", QStringLiteral("张三"));
+    click("BtnApply");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("生日日期格式错误,请重新输入...")});
+    EXPECT_EQ(messages::history().first().icon, messages::Icon::Information);
+    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+    EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
+
+    click("BtnOk");
+    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
+    EXPECT_EQ(storedName(1), QStringLiteral("张三"));
+    EXPECT_FALSE(editor.isEditable());
+    EXPECT_FALSE(button("BtnOk")->isEnabled());
+    EXPECT_TRUE(button("BtnGoBack")->isEnabled());
+    // The stored card stays on screen, its entry at the end of the list.
+    EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
+    EXPECT_EQ(listTexts(), QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(editor.editorCardRef(), (CardRef{folder, 1}));
+}
+
+TEST_F(CardEditorTest, NoDateIsRefusedByBoth)
+{
+    for (const char* press : {"BtnOk", "BtnApply"}) {
+        messages::clearHistory();
+        editor.newCard();
+        type("TxtName", QStringLiteral("李四"));
+        box("TxtBirthday")->setText(QStringLiteral("2001-02-29"));
+        click(press);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("生日日期格式错误,请重新输入...")}) << press;
+        EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+        EXPECT_TRUE(editor.isEditable());
+    }
+}
+
+TEST_F(CardEditorTest, ApplyStoresAndStartsTheNextCard)
+{
+    editor.newCard();
+    type("TxtName", QStringLiteral("王五"));
+    box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
+    click("BtnApply");
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
+    EXPECT_TRUE(editor.isEditable());
+    EXPECT_TRUE(button("BtnOk")->isEnabled());
+    EXPECT_EQ(text("TxtName"), QString());
+    EXPECT_EQ(text("TxtSex"), QStringLiteral("男"));
+    EXPECT_EQ(text("CobNation"), QStringLiteral("汉"));
+    EXPECT_EQ(text("TxtGroup"), QStringLiteral("朋友"));
+    EXPECT_FALSE(editor.editorCardRef().has_value());
+}
+
+TEST_F(CardEditorTest, AFolderIsNeeded)
+{
+    host.setHasFolders(false);
+    editor.newCard();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("   你必须先建立一些分组来分类存放名片.........")});
+    EXPECT_FALSE(editor.isEditable());
+
+    host.setHasFolders(true);
+    messages::clearHistory();
+    editor.newCard();
+    box("TxtGroup")->clear();
+    type("TxtName", QStringLiteral("赵六"));
+    click("BtnOk");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请在左边列表选择名片所在存放的组")});
+    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+}
+
+TEST_F(CardEditorTest, NewAndEditOpenTheAddTabPage)
+{
+    host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("2"));
+    editor.selectTab(5);
+    editor.newCard();
+    EXPECT_EQ(editor.selectedTab(), 2);
+    EXPECT_EQ(host.pagesShown, 1);
+    host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("9"));
+    editor.selectTab(4);
+    host.addCard(folder, card(QStringLiteral("甲")));
+    host.listFolder(folder);
+    editor.editCard();
+    EXPECT_EQ(editor.selectedTab(), 4);
+    EXPECT_TRUE(editor.isEditingExisting());
+}
+
+TEST_F(CardEditorTest, AgeFollowsTheLoadedCard)
+{
+    const int withBirthday = host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-12-31")));
+    const int without = host.addCard(folder, card(QStringLiteral("乙")));
+    editor.loadCard(withBirthday, folder);
+    EXPECT_EQ(text("TxtAge"), QStringLiteral("31"));
+    editor.loadCard(without, folder);
+    EXPECT_EQ(text("TxtAge"), QString());
+    EXPECT_EQ(text("TxtGroup"), QStringLiteral("朋友"));
+}
+
+TEST_F(CardEditorTest, EditingMovesACardToALowerFreeNumber)
+{
+    for (const char* n : {"甲", "乙", "丙"})
+        host.addCard(folder, card(QString::fromUtf8(n)));
+    host.store().freeSlot(1, folder);
+    host.listFolder(folder);
+    ASSERT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+
+    editor.loadCard(3, folder);
+    editor.editCard();
+    type("TxtPinYin", QStringLiteral("bing"));
+    click("BtnOk");
+    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(storedName(1), QStringLiteral("丙"));
+    EXPECT_EQ(host.store().current().text(Field::PinYin), QStringLiteral("bing"));
+    EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+    EXPECT_EQ(host.cardList().entries().last().ref, (CardRef{folder, 1}));
+    EXPECT_FALSE(editor.isEditingExisting());
+}
+
+TEST_F(CardEditorTest, ApplyAfterEditStoresOnceThenAddsNew)
+{
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1980-01-01")));
+    host.addCard(folder, card(QStringLiteral("乙"), QStringLiteral("1981-01-01")));
+    host.listFolder(folder);
+    editor.loadCard(2, folder);
+    editor.editCard();
+    type("TxtEName", QStringLiteral("Yi"));
+    click("BtnApply");
+    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(storedName(2), QStringLiteral("乙"));
+    EXPECT_EQ(text("TxtName"), QString());
+    EXPECT_TRUE(editor.isEditable());
+
+    type("TxtName", QStringLiteral("丙"));
+    click("BtnOk");
+    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(storedName(1), QStringLiteral("甲"));
+    EXPECT_EQ(storedName(3), QStringLiteral("丙"));
+}
+
+TEST_F(CardEditorTest, EditAfterAFolderClickAddsANewCard)
+{
+    host.addCard(folder, card(QStringLiteral("甲")));
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    editor.clearEditor(); // the folder click
+    editor.editCard();
+    EXPECT_EQ(text("TxtName"), QString());
+    type("TxtName", QStringLiteral("丁"));
+    click("BtnOk");
+    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(storedName(1), QStringLiteral("甲"));
+    EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("甲"), QStringLiteral("丁")}));
+}
+
+TEST_F(CardEditorTest, CancelDiscardsAndReturnsToViewing)
+{
+    editor.newCard();
+    type("TxtName", QStringLiteral("甲"));
+    click("BtnCancel");
+    EXPECT_EQ(text("TxtName"), QString());
+    EXPECT_FALSE(editor.isEditable());
+    EXPECT_TRUE(box("TxtName")->isReadOnly());
+    EXPECT_TRUE(editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"))->isReadOnly());
+    EXPECT_FALSE(button("BtnApply")->isEnabled());
+    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+}
+
+TEST_F(CardEditorTest, DeleteAsksWithTheNameAndFreesTheSelectedCard)
+{
+    host.addCard(folder, card(QStringLiteral("甲")));
+    host.addCard(folder, card(QStringLiteral("乙")));
+    host.listFolder(folder);
+    editor.loadCard(2, folder);
+
+    editor.deleteSelectedCard(); // nothing selected
+    EXPECT_TRUE(messages::history().isEmpty());
+
+    selectEntry(1);
+    messages::setNextAnswer(QMessageBox::Cancel);
+    editor.deleteSelectedCard();
+    ASSERT_EQ(messages::history().size(), 1);
+    const messages::Shown asked = messages::history().first();
+    EXPECT_EQ(asked.text, QStringLiteral("\n     确实要删除乙这个人的资料吗?\n"));
+    EXPECT_EQ(asked.icon, messages::Icon::None);
+    EXPECT_EQ(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+
+    messages::setNextAnswer(QMessageBox::Ok);
+    editor.deleteSelectedCard();
+    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
+    EXPECT_EQ(listTexts(), QStringList{QStringLiteral("甲")});
+    EXPECT_FALSE(editor.editorCardRef().has_value());
+    // The boxes stay as they were.
+    EXPECT_EQ(text("TxtName"), QStringLiteral("乙"));
+}
+
+TEST_F(CardEditorTest, AMovedCardIsForgotten)
+{
+    host.addCard(folder, card(QStringLiteral("甲")));
+    editor.loadCard(1, folder);
+    editor.forgetCardIfFreed(CardRef{folder, 2});
+    EXPECT_TRUE(editor.editorCardRef().has_value());
+    editor.forgetCardIfFreed(CardRef{folder, 1});
+    EXPECT_FALSE(editor.editorCardRef().has_value());
+}
+
+TEST_F(CardEditorTest, SexToggleWorksWhileViewingAndStoresNothing)
+{
+    host.addCard(folder, card(QStringLiteral("甲")));
+    editor.loadCard(1, folder);
+    ASSERT_FALSE(editor.isEditable());
+    editor.selectTab(1);
+    QTest::mouseClick(box("TxtSex"), Qt::LeftButton);
+    EXPECT_EQ(text("TxtSex"), QStringLiteral("女"));
+    EXPECT_EQ(text("TxtSex1"), QStringLiteral("女"));
+    editor.selectTab(7);
+    QTest::mouseClick(box("TxtSex1"), Qt::LeftButton);
+    EXPECT_EQ(text("TxtSex"), QStringLiteral("男"));
+    QTest::mouseClick(box("TxtSex1"), Qt::LeftButton);
+    EXPECT_EQ(text("TxtSex1"), QStringLiteral("女"));
+    host.store().readCard(1, folder);
+    EXPECT_TRUE(host.store().current().sex());
+    EXPECT_TRUE(editor.editorRecord().sex());
+}
+
+TEST_F(CardEditorTest, BirthdayBoxTakesCharactersButNotCursorKeys)
+{
+    editor.newCard();
+    editor.selectTab(1);
+    QLineEdit* b = box("TxtBirthday");
+    b->setFocus();
+    QTest::keyClicks(b, QStringLiteral("1970-12-3"));
+    QTest::keyClick(b, Qt::Key_Left);
+    QTest::keyClick(b, Qt::Key_Home);
+    QTest::keyClicks(b, QStringLiteral("1"));
+    EXPECT_EQ(b->text(), QStringLiteral("1970-12-31"));
+    QTest::keyClick(b, Qt::Key_Backspace);
+    EXPECT_EQ(b->text(), QStringLiteral("1970-12-3"));
+    QTest::keyClick(b, Qt::Key_Left);
+    QTest::keyClick(b, Qt::Key_Delete);
+    EXPECT_EQ(b->text(), QStringLiteral("1970-12-3"));
+}
+
+TEST_F(CardEditorTest, ATelephoneAddedInTheListReachesBothBoxes)
+{
+    editor.newCard();
+    test::whenModal([](QWidget* dlg) {
+        EXPECT_EQ(dlg->objectName(), QStringLiteral("FrmOtherInfo"));
+        messages::setNextInput(QStringLiteral(" 010-12345678 "));
+        QTest::mouseClick(dlg->findChild<Button*>(QStringLiteral("BtnAdd")), Qt::LeftButton);
+        QTest::mouseClick(dlg->findChild<Button*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
+    });
+    click("BtnPTele");
+    EXPECT_EQ(text("TxtTele"), QStringLiteral("010-12345678"));
+    EXPECT_EQ(text("TxtTele1"), QStringLiteral("010-12345678"));
+    EXPECT_EQ(editor.editorRecord().text(Field::Tele, 0), QStringLiteral("010-12345678"));
+
+    // "▲" opens the same list; while viewing it cannot change it.
+    click("BtnOk");
+    test::whenModal([](QWidget* dlg) {
+        auto* list = dlg->findChild<QListWidget*>(QStringLiteral("LVOtherInfo"));
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_FALSE(dlg->findChild<Button*>(QStringLiteral("BtnAdd"))->isEnabled());
+        EXPECT_FALSE(dlg->findChild<Button*>(QStringLiteral("BtnDel"))->isEnabled());
+        QTest::mouseClick(dlg->findChild<Button*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
+    });
+    click("BtnOtherTele");
+    host.store().readCard(1, folder);
+    EXPECT_EQ(host.store().current().text(Field::Tele, 0), QStringLiteral("010-12345678"));
+}
+
+TEST_F(CardEditorTest, DetailsOfANameOnlyCardInANestedFolder)
+{
+    const QString nested = host.install().makeFolder(QStringLiteral("朋友/同学"));
+    host.addCard(nested, card(QStringLiteral("王五"), {}, false));
+    editor.loadCard(1, nested);
+    editor.showCardDetails(nested);
+    QTreeWidget* list = editor.detailsList();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const QStringList labels{QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),
+                             QStringLiteral("生日:")};
+    const QStringList values{QStringLiteral("王五"), QStringLiteral("女"), QStringLiteral("朋友\\同学"), QString()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list->topLevelItem(i)->text(0), labels[i]);
+        EXPECT_EQ(list->topLevelItem(i)->text(1), values[i]);
+    }
+    editor.clearEditor();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+TEST_F(CardEditorTest, CopyCommandsUseTheClipboard)
+{
+    QClipboard* clip = QGuiApplication::clipboard();
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-05-01")));
+    CardRecord second = card(QStringLiteral("乙"));
+    second.setText(Field::EMail, QStringLiteral("later@example.com"), 1);
+    second.setText(Field::ComEMail, QStringLiteral("work@example.com"), 0);
+    host.addCard(folder, second);
+    CardRecord third = card(QStringLiteral("丙"));
+    third.setText(Field::EMail, QStringLiteral("bing@example.com"), 0);
+    host.addCard(folder, third);
+
+    // Nothing to copy: the clipboard ends empty.
+    clip->setText(QStringLiteral("old"));
+    editor.copySelectedEmail();
+    EXPECT_EQ(clip->text(), QString());
+    clip->setText(QStringLiteral("old"));
+    editor.copyDetailTitle();
+    EXPECT_EQ(clip->text(), QString());
+
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    editor.showCardDetails(folder);
+    QTreeWidget* list = editor.detailsList();
+    list->setCurrentItem(list->topLevelItem(3));
+    editor.copyDetailTitle();
+    EXPECT_EQ(clip->text(), QStringLiteral("生日:"));
+    editor.copyDetailContent();
+    EXPECT_EQ(clip->text(), QStringLiteral("1970-05-01"));
+
+    selectEntry(1);
+    editor.copySelectedName();
+    EXPECT_EQ(clip->text(), QStringLiteral("乙"));
+    clip->setText(QStringLiteral("old"));
+    editor.copySelectedEmail();
+    EXPECT_EQ(clip->text(), QString());
+    selectEntry(2);
+    editor.copySelectedEmail();
+    EXPECT_EQ(clip->text(), QStringLiteral("bing@example.com"));
+    // Reading for the copy leaves the editor's card alone.
+    EXPECT_EQ(editor.editorRecord().text(Field::Name), QStringLiteral("甲"));
+}
+
+TEST_F(CardEditorTest, SelectAllAndInvert)
+{
+    for (const char* n : {"甲", "乙", "丙"})
+        host.addCard(folder, card(QString::fromUtf8(n)));
+    host.listFolder(folder);
+    CardListModel& list = host.cardList();
+    editor.selectAllCards();
+    EXPECT_EQ(list.selectedRows(), (QList<int>{0, 1, 2}));
+    list.selection()->select(list.index(1), QItemSelectionModel::Deselect);
+    editor.invertCardSelection();
+    EXPECT_EQ(list.selectedRows(), QList<int>{1});
+    editor.invertCardSelection();
+    EXPECT_EQ(list.selectedRows(), (QList<int>{0, 2}));
+}
+
+TEST_F(CardEditorTest, DefaultPhotosBySex)
+{
+    PhotoBox* photo = editor.photoBox();
+    editor.newCard();
+    EXPECT_EQ(shownColour(photo), 0xFF0000u);
+    EXPECT_EQ(photo->shownPath(), host.store().defaultPhoto(true));
+    click("BtnCancel");
+
+    host.addCard(folder, card(QStringLiteral("甲"), {}, false));
+    editor.loadCard(1, folder);
+    EXPECT_EQ(shownColour(photo), 0x0000FFu);
+
+    // A photo file that is gone leaves the picture on screen.
+    CardRecord withPhoto = card(QStringLiteral("乙"));
+    withPhoto.setText(Field::Photo, QStringLiteral("gone.jpg"));
+    host.addCard(folder, withPhoto);
+    editor.loadCard(2, folder);
+    EXPECT_EQ(shownColour(photo), 0x0000FFu);
+}
+
+TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
+{
+    QTemporaryDir pics;
+    const QString wang = pics.path() + QStringLiteral("/wang.jpg");
+    test::writePicture(wang, Qt::green);
+
+    // Viewing: the click does nothing.
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_TRUE(CommDlg::history().isEmpty());
+
+    editor.newCard();
+    editor.selectTab(1);
+    CommDlg::setNextFileName(wang);
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    ASSERT_EQ(CommDlg::history().size(), 1);
+    EXPECT_EQ(CommDlg::history().first().title, QStringLiteral("查找照片..."));
+    EXPECT_EQ(CommDlg::history().first().initDir, QString());
+    EXPECT_TRUE(QFile::exists(photos + QStringLiteral("wang.jpg")));
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
+    EXPECT_EQ(lastDialogFolder(), pics.path() + QStringLiteral("/"));
+
+    type("TxtName", QStringLiteral("王"));
+    click("BtnOk");
+    host.store().readCard(1, folder);
+    EXPECT_EQ(host.store().current().text(Field::Photo), QStringLiteral("wang.jpg"));
+
+    // The photo folder's own file is taken as it is; a cancel changes nothing.
+    editor.editCard();
+    editor.selectTab(1);
+    const QDateTime before = QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified();
+    CommDlg::setNextFileName(photos + QStringLiteral("wang.jpg"));
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified(), before);
+    CommDlg::setNextFileName(QString());
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(lastDialogFolder(), QString());
+    EXPECT_TRUE(messages::history().isEmpty());
+}
+
+TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
+{
+    host.addCard(folder, card(QStringLiteral("甲")));
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    editor.editCard();
+    editor.selectTab(1);
+    CommDlg::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("系统找不到指定的路径。")});
+    EXPECT_EQ(text("TxtPhoto"), QString());
+    EXPECT_EQ(shownColour(editor.photoBox()), 0xFF0000u);
+    EXPECT_TRUE(editor.isEditable());
+}
+
+TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
+{
+    struct Fault
+    {
+        const char* what;
+        std::function<void()> cause;
+        QString message;
+    };
+    const QString crd = host.store().crdFile(folder);
+    const Fault faults[] = {
+        {"disk full",
+         [&] {
+             QFile::remove(crd);
+             QFile::link(QStringLiteral("/dev/full"), crd);
+         },
+         QStringLiteral("磁盘空间不足。")},
+        {"folder gone", [&] { QDir(folder).removeRecursively(); }, QStringLiteral("系统找不到指定的路径。")},
+    };
+    for (const Fault& f : faults) {
+        messages::clearHistory();
+        editor.newCard();
+        type("TxtName", QStringLiteral("张三"));
+        type("TxtPalm", QStringLiteral("13900000000"));
+        box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
+        f.cause();
+        click("BtnOk");
+        EXPECT_EQ(shownTexts(), QStringList{f.message}) << f.what;
+        EXPECT_EQ(messages::history().first().icon, messages::Icon::Warning);
+        EXPECT_TRUE(editor.isEditable()) << f.what;
+        EXPECT_TRUE(button("BtnOk")->isEnabled());
+        EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
+        EXPECT_EQ(text("TxtPalm1"), QStringLiteral("13900000000"));
+        EXPECT_EQ(text("TxtBirthday"), QStringLiteral("1970-12-31"));
+        EXPECT_TRUE(host.cardList().entries().isEmpty()) << f.what;
+        EXPECT_FALSE(editor.editorCardRef().has_value());
+        if (QDir(folder).exists())
+            EXPECT_TRUE(host.store().listCards(folder).isEmpty()) << f.what;
+    }
+}

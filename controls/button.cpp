@@ -18,7 +18,7 @@ using namespace surface;
 
 namespace {
 
-// Enter on its own, as a dialog takes it; autorepeat would click again and again.
+// Enter without Shift, Ctrl or Alt, as a dialog takes it.
 bool isEnterKey(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

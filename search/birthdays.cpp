@@ -1,7 +1,7 @@
 #include "search/birthdays.h"
 
 #include "platform/dates.h"
-#include "platform/errors.h"
+#include "search/cardscan.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
 
@@ -22,32 +22,18 @@ QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today, cons
     QList<BirthdayEntry> out;
     const QString cards = store.cardsPath();
     const QStringList folders = walkCardFolders(cards, onFolder);
-    CardRecord& card = store.current();
+    BirthdayDates dates;
     for (const QString& f : folders) {
         if (onFolder)
             onFolder();
         const QString folder = withSlash(f);
-        QList<int> numbers;
-        QString crd;
-        try {
-            numbers = store.listCards(folder);
-            if (numbers.isEmpty())
-                continue;
-            crd = store.crdFile(folder);
-        } catch (const FileError&) {
-            continue;
-        }
         const QString relation = relationPath(cards, folder);
-        for (int n : numbers) {
-            try {
-                CardStore::readRecord(crd, n, card);
-            } catch (const FileError&) {
-                continue;
-            }
-            int age = 0;
-            if (hasBirthdayOn(card.text(Field::Birthday), today, &age))
-                out.append(BirthdayEntry{card.text(Field::Name), card.sex(), age, relation, CardRef{folder, n}});
-        }
+        scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
+            const std::optional<QDate> d = dates.of(card);
+            if (d && d->month() == today.month() && d->day() == today.day())
+                out.append(BirthdayEntry{card.text(Field::Name), card.sex(), today.year() - d->year(), relation,
+                                         CardRef{folder, record}});
+        });
     }
     return out;
 }

@@ -1,11 +1,10 @@
 #include "search/cardsearch.h"
 
-#include "platform/dates.h"
-#include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
 
 #include <climits>
+#include <cstring>
 
 namespace velmora {
 
@@ -31,25 +30,101 @@ QString distinctChars(QStringView criterion)
     return out;
 }
 
-QString prepared(const QString& text, bool lower)
+CardMatcher::Text prepared(const QString& text, bool lower, bool distinct)
 {
-    const QString t = trimSpaces(text);
-    return lower ? t.toLower() : t;
+    CardMatcher::Text t;
+    t.text = trimSpaces(text);
+    if (lower)
+        t.text = t.text.toLower();
+    if (distinct)
+        t.text = distinctChars(t.text);
+    for (QChar c : t.text)
+        if (c.unicode() >= 0x80)
+            t.isAscii = false;
+    if (t.isAscii)
+        t.ascii = t.text.toLatin1();
+    return t;
 }
 
-// A space, then the visible texts of the fields' elements with nothing between them.
-QString joined(const CardRecord& card, std::initializer_list<Field> fields)
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+bool isAsciiBytes(QByteArrayView b)
 {
-    QString out(1, u' ');
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The bytes of a field element that its visible text decodes from: up to the
+// first NUL, spaces removed from both ends.
+QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
+{
+    const char* p = card.fieldBytes(f, element);
+    const int width = fieldInfo(f).width;
+    const void* nul = std::memchr(p, 0, size_t(width));
+    qsizetype end = nul ? static_cast<const char*>(nul) - p : width;
+    qsizetype begin = 0;
+    while (begin < end && p[begin] == ' ')
+        ++begin;
+    while (end > begin && p[end - 1] == ' ')
+        --end;
+    return QByteArrayView(p + begin, end - begin);
+}
+
+// A space, then the visible texts of the fields' elements with nothing
+// between them; the substring test of the telephone, fax and e-mail criteria.
+// When every byte is ASCII the test runs on the bytes; otherwise each field
+// is decoded on its own, as its visible text is.
+bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields, const CardMatcher::Text& criterion,
+                    bool lower, QByteArray& joined)
+{
+    joined.resize(1);
+    joined[0] = ' ';
     for (Field f : fields)
         for (int i = 0; i < fieldInfo(f).count; ++i)
-            out += card.text(f, i);
-    return out;
+            joined.append(visibleBytes(card, f, i));
+    if (isAsciiBytes(joined)) {
+        if (!criterion.isAscii)
+            return false;
+        if (lower)
+            for (char& c : joined)
+                c = asciiLower(c);
+        return QByteArrayView(joined).contains(criterion.ascii);
+    }
+    QString text(1, u' ');
+    for (Field f : fields)
+        for (int i = 0; i < fieldInfo(f).count; ++i)
+            text += card.text(f, i);
+    return (lower ? text.toLower() : text).contains(criterion.text);
 }
 
-bool fuzzyField(const CardRecord& card, Field f, const QString& criterion)
+bool fuzzyText(QByteArrayView bytes, const QString& decoded, const CardMatcher::Text& criterion)
 {
-    return criterion.isEmpty() || FuzzyMatch(card.text(f).toLower(), criterion);
+    if (decoded.isNull() && isAsciiBytes(bytes)) {
+        if (!criterion.isAscii)
+            return false;
+        for (char want : criterion.ascii) {
+            bool found = false;
+            for (char c : bytes)
+                if (asciiLower(c) == want) {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                return false;
+        }
+        return true;
+    }
+    return FuzzyMatch(decoded.toLower(), criterion.text);
+}
+
+bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criterion)
+{
+    if (criterion.isEmpty())
+        return true;
+    const QByteArrayView bytes = visibleBytes(card, f);
+    return fuzzyText(bytes, isAsciiBytes(bytes) ? QString() : card.text(f), criterion);
 }
 
 } // namespace
@@ -86,15 +161,15 @@ int ageBound(const QString& text, int fallback)
 }
 
 CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
-    : m_name(distinctChars(prepared(c.name, true)))
-    , m_pinYin(distinctChars(prepared(c.pinYin, true)))
-    , m_eName(distinctChars(prepared(c.eName, true)))
-    , m_webName(distinctChars(prepared(c.webName, true)))
-    , m_note(distinctChars(prepared(c.note, true)))
-    , m_address(distinctChars(prepared(c.address, true)))
-    , m_tele(prepared(c.tele, false))
-    , m_fax(prepared(c.fax, false))
-    , m_mail(prepared(c.mail, true))
+    : m_name(prepared(c.name, true, true))
+    , m_pinYin(prepared(c.pinYin, true, true))
+    , m_eName(prepared(c.eName, true, true))
+    , m_webName(prepared(c.webName, true, true))
+    , m_note(prepared(c.note, true, true))
+    , m_address(prepared(c.address, true, true))
+    , m_tele(prepared(c.tele, false, false))
+    , m_fax(prepared(c.fax, false, false))
+    , m_mail(prepared(c.mail, true, false))
     , m_low(ageBound(c.ageFrom, 0))
     , m_high(ageBound(c.ageTo, 200))
     , m_today(today)
@@ -115,16 +190,16 @@ bool CardMatcher::matches(const CardRecord& card) const
         return false;
 
     // A birthday that is empty or no date counts as the low bound's age.
-    const std::optional<int> age = ageFromBirthday(card.text(Field::Birthday), m_today);
-    const long long a = age ? *age : m_low;
+    const std::optional<QDate> birthday = m_dates.of(card);
+    const long long a = birthday ? m_today.year() - birthday->year() : m_low;
     if (a < m_low || a > m_high)
         return false;
 
-    if (!m_tele.isEmpty() && !joined(card, {Field::Tele, Field::ComTele}).contains(m_tele))
+    if (!m_tele.isEmpty() && !joinedContains(card, {Field::Tele, Field::ComTele}, m_tele, false, m_joined))
         return false;
-    if (!m_fax.isEmpty() && !joined(card, {Field::ComFax, Field::Fax}).contains(m_fax))
+    if (!m_fax.isEmpty() && !joinedContains(card, {Field::ComFax, Field::Fax}, m_fax, false, m_joined))
         return false;
-    if (!m_mail.isEmpty() && !joined(card, {Field::EMail, Field::ComEMail}).toLower().contains(m_mail))
+    if (!m_mail.isEmpty() && !joinedContains(card, {Field::EMail, Field::ComEMail}, m_mail, true, m_joined))
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !fuzzyField(card, Field::PinYin, m_pinYin)
@@ -133,9 +208,15 @@ bool CardMatcher::matches(const CardRecord& card) const
         return false;
 
     if (!m_address.isEmpty()) {
-        const QString addresses = card.text(Field::Letter) + card.text(Field::Address)
-                                  + card.text(Field::ComAddress) + card.text(Field::ComLetter);
-        if (!FuzzyMatch(addresses.toLower(), m_address))
+        const Field parts[] = {Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter};
+        m_joined.clear();
+        for (Field f : parts)
+            m_joined.append(visibleBytes(card, f));
+        QString decoded;
+        if (!isAsciiBytes(m_joined))
+            for (Field f : parts)
+                decoded += card.text(f);
+        if (!fuzzyText(m_joined, decoded, m_address))
             return false;
     }
     return true;
@@ -148,27 +229,10 @@ CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
 
 void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
 {
-    QList<int> numbers;
-    QString crd;
-    try {
-        numbers = store.listCards(folder);
-        if (numbers.isEmpty())
-            return;
-        // Found once for the folder rather than once per card.
-        crd = store.crdFile(folder);
-    } catch (const FileError&) {
-        return;
-    }
-    CardRecord& card = store.current();
-    for (int n : numbers) {
-        try {
-            CardStore::readRecord(crd, n, card);
-        } catch (const FileError&) {
-            continue;
-        }
+    scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
         if (matcher.matches(card))
-            out->append(searchEntry(card, folder, n));
-    }
+            out->append(searchEntry(card, folder, record));
+    });
 }
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,

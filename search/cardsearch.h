@@ -3,6 +3,7 @@
 // of telephone and fax numbers, e-mail, sex and age. Shared by the search
 // dialog and velmora-cli, so both give the same cards in the same order.
 
+#include "search/cardscan.h"
 #include "shell/cardlistmodel.h"
 #include "store/cardstore.h"
 
@@ -53,17 +54,30 @@ class CardMatcher final
 {
 public:
     CardMatcher(const SearchCriteria& criteria, const QDate& today);
+    // Not for use from two threads at once: it remembers the birthdays it has read.
     bool matches(const CardRecord& card) const;
 
     int lowAge() const { return m_low; }
     int highAge() const { return m_high; }
 
+    // One criterion text, with its bytes when it is plain ASCII, so that the
+    // many fields that are ASCII too are tested without decoding them.
+    struct Text
+    {
+        QString text;
+        QByteArray ascii;
+        bool isAscii = true;
+        bool isEmpty() const { return text.isEmpty(); }
+    };
+
 private:
-    QString m_name, m_pinYin, m_eName, m_webName, m_note, m_address, m_tele, m_fax, m_mail;
+    Text m_name, m_pinYin, m_eName, m_webName, m_note, m_address, m_tele, m_fax, m_mail;
     int m_sex = 0; // 0 either, 1 man, 2 woman
     int m_low = 0;
     int m_high = 200;
     QDate m_today;
+    mutable BirthdayDates m_dates;
+    mutable QByteArray m_joined;
 };
 
 // The number an age box stands for: its leading digits (a bound above 255 is

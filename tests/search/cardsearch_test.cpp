@@ -191,3 +191,80 @@ TEST_F(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
 }
 
 } // namespace
+
+namespace {
+
+// Fields that are plain ASCII are tested on their bytes, others decoded; both give the same answers.
+TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CardRecord&)> card;
+        std::function<void(SearchCriteria&)> criteria;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"telephone with a Chinese extension", [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+         [](auto& s) { s.tele = QStringLiteral("4转5"); }, true},
+        {"digits in a decoded telephone text", [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+         [](auto& s) { s.tele = QStringLiteral("1234"); }, true},
+        {"a Chinese criterion against ASCII numbers", [](auto& c) { c.setText(Field::Tele, QStringLiteral("0101234"), 0); },
+         [](auto& s) { s.tele = QStringLiteral("转"); }, false},
+        {"telephone joined after element 4 with company element 0",
+         [](auto& c) {
+             c.setText(Field::Tele, QStringLiteral("转12"), 4);
+             c.setText(Field::ComTele, QStringLiteral("34"), 0);
+         },
+         [](auto& s) { s.tele = QStringLiteral("1234"); }, true},
+        {"a space inside a fax criterion", [](auto& c) { c.setText(Field::Fax, QStringLiteral("020 555")); },
+         [](auto& s) { s.fax = QStringLiteral("0 5"); }, true},
+        {"Chinese in an e-mail address", [](auto& c) { c.setText(Field::ComEMail, QStringLiteral("李@例子.CN"), 1); },
+         [](auto& s) { s.mail = QStringLiteral("@例子.cn"); }, true},
+        {"full-width capitals lower-cased on both sides", [](auto& c) { c.setText(Field::EMail, QStringLiteral("ＡＢ@x")); },
+         [](auto& s) { s.mail = QStringLiteral("ａＢ"); }, true},
+        {"ASCII name, Chinese criterion", [](auto& c) { c.setText(Field::Name, QStringLiteral("Tom")); },
+         [](auto& s) { s.name = QStringLiteral("汤"); }, false},
+        {"mixed name", [](auto& c) { c.setText(Field::Name, QStringLiteral("汤姆Tom")); },
+         [](auto& s) { s.name = QStringLiteral("MT汤"); }, true},
+        {"pinyin in mixed case", [](auto& c) { c.setText(Field::PinYin, QStringLiteral("ZhangSan")); },
+         [](auto& s) { s.pinYin = QStringLiteral("sZ"); }, true},
+        {"address over an ASCII and a Chinese field",
+         [](auto& c) {
+             c.setText(Field::Letter, QStringLiteral("Room 5"));
+             c.setText(Field::ComLetter, QStringLiteral("北京"));
+         },
+         [](auto& s) { s.address = QStringLiteral("r京5"); }, true},
+        {"ASCII addresses", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+         [](auto& s) { s.address = QStringLiteral("TSM"); }, true},
+        {"ASCII addresses miss", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+         [](auto& s) { s.address = QStringLiteral("x"); }, false},
+        {"undecodable bytes do not match a letter", [](auto& c) { c.bytes()[0] = char(0xFF); },
+         [](auto& s) { s.name = QStringLiteral("a"); }, false},
+    };
+    for (const auto& c : cases) {
+        CardRecord card;
+        c.card(card);
+        SearchCriteria criteria;
+        c.criteria(criteria);
+        EXPECT_EQ(CardMatcher(criteria, QDate(2020, 6, 1)).matches(card), c.expected) << c.what;
+    }
+}
+
+TEST(CardMatcher, RemembersBirthdaysByTheirBytesOnly)
+{
+    SearchCriteria c;
+    c.ageFrom = QStringLiteral("30");
+    c.ageTo = QStringLiteral("30");
+    const CardMatcher m(c, QDate(2020, 6, 1));
+    CardRecord a, b, none;
+    a.setText(Field::Birthday, QStringLiteral("1990-01-01"));
+    b.setText(Field::Birthday, QStringLiteral("1991-01-01"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(m.matches(a));
+        EXPECT_FALSE(m.matches(b));
+        EXPECT_TRUE(m.matches(none)); // counts as the low bound's age
+    }
+}
+
+} // namespace

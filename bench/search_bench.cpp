@@ -1,0 +1,191 @@
+// Card search over 100 000 cards in 1 000 folders, against reading the same
+// card files raw.
+#include "search/birthdays.h"
+#include "search/cardsearch.h"
+#include "store/cardfolders.h"
+#include "store/cardstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+constexpr int kFolders = 1000;
+constexpr int kCardsPerFolder = 100;
+const QDate kToday(2020, 6, 1);
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    CardStore store{dir.path()};
+    QStringList folders; // in walk order, ending in the separator
+
+    Fixture()
+    {
+        const QString cards = store.cardsPath();
+        const QString pinyin[] = {QStringLiteral("zhang"), QStringLiteral("wang"), QStringLiteral("li"),
+                                  QStringLiteral("zhao"), QStringLiteral("sun")};
+        const QString family[] = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
+                                  QStringLiteral("赵"), QStringLiteral("孙")};
+        CardRecord card;
+        // Ten top folders of 99 sub-folders each, plus the ten themselves: 1000.
+        for (int f = 0; f < kFolders; ++f) {
+            const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
+            const QString folder = f % 100 == 0 ? cards + top + u'/'
+                                                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
+            QDir().mkpath(folder);
+            QByteArray crd, spc(kCardsPerFolder, char(0xFF));
+            crd.reserve(qsizetype(kCardsPerFolder) * RecordSize);
+            for (int i = 0; i < kCardsPerFolder; ++i) {
+                const int n = f * kCardsPerFolder + i;
+                card.clear();
+                card.setText(Field::Name, family[n % 5] + QStringLiteral("明%1").arg(n % 97));
+                card.setText(Field::PinYin, pinyin[n % 5] + QStringLiteral("ming"));
+                card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
+                card.setSex(n % 2);
+                card.setText(Field::Birthday, QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+                card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
+                card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
+                card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
+                card.setText(Field::EMail, QStringLiteral("ming%1@example.cn").arg(n), 0);
+                card.setText(Field::Letter, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
+                card.setText(Field::Note, QStringLiteral("同学聚会认识的朋友"));
+                crd.append(card.bytes().data(), RecordSize);
+            }
+            QFile c(folder + QStringLiteral("card.Crd"));
+            c.open(QIODevice::WriteOnly);
+            c.write(crd);
+            QFile s(folder + QStringLiteral("card.Spc"));
+            s.open(QIODevice::WriteOnly);
+            s.write(spc);
+        }
+        for (const QString& f : walkCardFolders(cards))
+            folders << f + u'/';
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The baseline: every folder's slot and record files read whole, nothing decoded.
+void BM_ReadCardFilesRaw(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (const QString& folder : f.folders) {
+            QFile spc(folder + QStringLiteral("card.Spc"));
+            spc.open(QIODevice::ReadOnly);
+            bytes += spc.readAll().size();
+            QFile crd(folder + QStringLiteral("card.Crd"));
+            crd.open(QIODevice::ReadOnly);
+            bytes += crd.readAll().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
+}
+BENCHMARK(BM_ReadCardFilesRaw)->Unit(benchmark::kMillisecond);
+
+// The store's own way, for comparison: ListCards, then ReadCard card by card.
+void BM_ReadCardsThroughTheStore(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        for (const QString& folder : f.folders)
+            for (int n : f.store.listCards(folder))
+                f.store.readCard(n, folder);
+        benchmark::DoNotOptimize(f.store.current().bytes()[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
+}
+BENCHMARK(BM_ReadCardsThroughTheStore)->Unit(benchmark::kMillisecond);
+
+// The folder walk alone, which every search over all folders starts with.
+void BM_WalkCardFolders(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walkCardFolders(f.store.cardsPath()).size());
+}
+BENCHMARK(BM_WalkCardFolders)->Unit(benchmark::kMillisecond);
+
+void searchAll(benchmark::State& state, const SearchCriteria& c)
+{
+    Fixture& f = fixture();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        found = SearchCard(f.store, c, SearchScope::AllFolders, {}, kToday).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches"] = double(found);
+    state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
+}
+
+// Nothing typed: only the age bounds are checked.
+void BM_SearchAllFoldersNoCriteria(benchmark::State& state) { searchAll(state, {}); }
+BENCHMARK(BM_SearchAllFoldersNoCriteria)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAllFoldersPinyin(benchmark::State& state)
+{
+    SearchCriteria c;
+    c.pinYin = QStringLiteral("zm");
+    searchAll(state, c);
+}
+BENCHMARK(BM_SearchAllFoldersPinyin)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAllFoldersNameAndAddress(benchmark::State& state)
+{
+    SearchCriteria c;
+    c.name = QStringLiteral("明张");
+    c.address = QStringLiteral("海淀");
+    searchAll(state, c);
+}
+BENCHMARK(BM_SearchAllFoldersNameAndAddress)->Unit(benchmark::kMillisecond);
+
+// Fifteen telephone fields joined per card.
+void BM_SearchAllFoldersTelephone(benchmark::State& state)
+{
+    SearchCriteria c;
+    c.tele = QStringLiteral("6200012");
+    searchAll(state, c);
+}
+BENCHMARK(BM_SearchAllFoldersTelephone)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAllFoldersEveryCriterion(benchmark::State& state)
+{
+    SearchCriteria c;
+    c.name = QStringLiteral("明");
+    c.pinYin = QStringLiteral("m");
+    c.eName = QStringLiteral("ming");
+    c.note = QStringLiteral("同学");
+    c.address = QStringLiteral("北京");
+    c.tele = QStringLiteral("010-");
+    c.mail = QStringLiteral("EXAMPLE");
+    c.sex = QStringLiteral("男");
+    c.ageFrom = QStringLiteral("20");
+    c.ageTo = QStringLiteral("60");
+    searchAll(state, c);
+}
+BENCHMARK(BM_SearchAllFoldersEveryCriterion)->Unit(benchmark::kMillisecond);
+
+void BM_FillBirthdayList(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FillBirthdayList(f.store, kToday).size());
+    state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
+}
+BENCHMARK(BM_FillBirthdayList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -36,6 +36,19 @@ QGridLayout* EditorPageBase::fieldGrid(int firstColumn)
     return grid;
 }
 
+void EditorPageBase::finishPage(QBoxLayout* outer, QGridLayout* grid)
+{
+    auto* form = new QWidget(this);
+    form->setMaximumWidth(900);
+    grid->setContentsMargins(0, 0, 0, 0);
+    form->setLayout(grid);
+    auto* row = new QHBoxLayout;
+    row->addWidget(form, 1);
+    row->addStretch(0);
+    outer->addLayout(row);
+    outer->addStretch(1);
+}
+
 Button* EditorPageBase::smallButton(const QString& name, const QString& caption)
 {
     auto* b = new Button(caption, Button::Style::Dialog, this);
@@ -51,6 +64,8 @@ QLineEdit* EditorPageBase::addPlainBox(QGridLayout* grid, int row, int col, cons
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(box);
+    // As tall as the buttons beside some boxes, so every row has one height.
+    edit->setFixedHeight(25);
     if (limit > 0)
         edit->setMaxLength(limit);
     auto* lbl = fieldLabel(label, this);

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,8 @@ protected:
     // A grid with two label and box pairs per row, labels right-aligned.
     QGridLayout* fieldGrid(int firstColumn = 0);
     static QLabel* fieldLabel(const QString& text, QWidget* parent);
+    // Puts the grid at the top left of the page, no wider than a form reads well.
+    void finishPage(QBoxLayout* outer, QGridLayout* grid);
 
 private:
     EditorPage m_page;

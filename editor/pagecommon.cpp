@@ -34,8 +34,7 @@ PageCommon::PageCommon(QWidget* parent)
     addFieldBox(grid, 5, 2, QStringLiteral("TxtLetter1"));
     addFieldBox(grid, 6, 2, QStringLiteral("TxtComAddress1"));
 
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    finishPage(outer, grid);
 }
 
 } // namespace velmora

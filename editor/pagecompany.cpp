@@ -21,8 +21,7 @@ PageCompany::PageCompany(QWidget* parent)
     addFieldBox(grid, 3, 2, QStringLiteral("TxtComKaiHu"));
     addFieldBox(grid, 4, 0, QStringLiteral("TxtComBillNo"));
 
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    finishPage(outer, grid);
 }
 
 } // namespace velmora

@@ -22,8 +22,7 @@ PageCompanyContact::PageCompanyContact(QWidget* parent)
     addFieldBox(grid, 5, 0, QStringLiteral("CobComEMail"), 2, {smallButton(QStringLiteral("BtnEmail"), other)});
     addFieldBox(grid, 6, 0, QStringLiteral("CobComWWW"), 2, {smallButton(QStringLiteral("BtnWWW"), other)});
 
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    finishPage(outer, grid);
 }
 
 } // namespace velmora

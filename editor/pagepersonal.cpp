@@ -41,8 +41,7 @@ PagePersonal::PagePersonal(QWidget* parent)
     photoName->setObjectName(QStringLiteral("TxtPhoto"));
     photoName->setVisible(false);
 
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    finishPage(outer, grid);
 }
 
 } // namespace velmora

@@ -24,8 +24,7 @@ PagePersonalContact::PagePersonalContact(QWidget* parent)
     addFieldBox(grid, 6, 0, QStringLiteral("TxtEMail"), 2, {smallButton(QStringLiteral("BtnPEMail"), other)});
     addFieldBox(grid, 7, 0, QStringLiteral("TxtWWW"), 2, {smallButton(QStringLiteral("BtnPWWW"), other)});
 
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    finishPage(outer, grid);
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 // card and saves a picture of every page: editor_preview OUTDIR.
 
 #include "editor/cardeditor.h"
+#include "editor/otherinfodialog.h"
 #include "fakehost.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     test::FakeHost host;
     const QString folder = host.selectFolder(QStringLiteral("朋友\\同学"));
-    const QString data = test::binDir();
+    const QString data = test::sourceDir() + QStringLiteral("/data/install");
     for (const char* f : {"DefPhoto.gif", "defphotof.gif"})
         QFile::copy(data + QStringLiteral("/Photos/") + QString::fromLatin1(f),
                     host.store().photosPath() + QString::fromLatin1(f));
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
         if (page > 0)
             editor.grab().save(out + QStringLiteral("/editor-page%1.png").arg(page));
         if (page == 7) {
+            OtherInfoDialog dlg(*listKindOf(Field::Tele), editor.editorRecord(), nullptr, &editor);
+            dlg.show();
+            QApplication::processEvents();
+            dlg.grab().save(out + QStringLiteral("/editor-otherinfo.png"));
             app.quit();
             return;
         }

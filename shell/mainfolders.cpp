@@ -51,6 +51,7 @@ void MainWindow::listFolderCards(const QString& folder)
 {
     QList<CardEntry> entries;
     QList<CardRow> rows;
+    m_table.setToday(today());
     // Cards that cannot be read are left out; an unreadable folder lists nothing.
     listFolderRows(m_store, folder, &entries, &rows);
     m_cardList.setEntries(std::move(entries));

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace velmora {
 
 namespace {
@@ -158,6 +160,21 @@ void MainWindow::createMenus()
         Sep,
         {"MnuAbout", u"关于 维墨拉...", Qt::CTRL | Qt::Key_A},
     });
+
+    // Every entry by name, submenus included; the details menu last.
+    std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        m_menus.insert(m->objectName(), m);
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->menu())
+                collect(a->menu());
+            else if (!a->objectName().isEmpty())
+                m_actions.insert(a->objectName(), a);
+        }
+    };
+    for (QMenu* m : {file, cards, groups, search, other, help})
+        collect(m);
     action(QStringLiteral("MnuTip"))->setCheckable(true);
 
     // The details list's pop-up menu lives on the bar, hidden from it. The
@@ -165,24 +182,31 @@ void MainWindow::createMenus()
     if (QMenu* details = m_editor ? m_editor->detailsMenu() : nullptr) {
         details->setTitle(QStringLiteral("poplvcards"));
         bar->addMenu(details);
+        m_menus.insert(QStringLiteral("MNuPopLvcards"), details);
+        for (QAction* a : details->actions())
+            if (!a->objectName().isEmpty())
+                m_actions.insert(a->objectName(), a);
     } else {
         QMenu* pop = addMenu(this, nullptr, bar, "MNuPopLvcards", u"poplvcards");
         addEntries(pop, {
             {"MnuCopyContent", u"拷贝此条信息的内容", NoKey},
             {"MnuCopyTitle", u"拷贝此条信息的标题", NoKey},
         });
+        m_menus.insert(pop->objectName(), pop);
+        for (QAction* a : pop->actions())
+            m_actions.insert(a->objectName(), a);
     }
 }
 
 QAction* MainWindow::action(const QString& name) const
 {
-    const QList<QAction*> all = findChildren<QAction*>(name);
-    for (QAction* a : all)
-        if (!a->menu())
-            return a;
-    return all.isEmpty() ? nullptr : all.first();
+    if (QAction* a = m_actions.value(name))
+        return a;
+    // A submenu's own entry ("MnuHi") by the same name.
+    const QMenu* m = menu(name);
+    return m ? m->menuAction() : nullptr;
 }
 
-QMenu* MainWindow::menu(const QString& name) const { return findChild<QMenu*>(name); }
+QMenu* MainWindow::menu(const QString& name) const { return m_menus.value(name); }
 
 } // namespace velmora

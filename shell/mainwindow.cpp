@@ -185,7 +185,7 @@ void MainWindow::connectCommands()
 void MainWindow::setToday(const QDate& day)
 {
     m_today = day;
-    m_table.setToday(day);
+    m_table.setToday(today());
 }
 
 QString MainWindow::statusText(int panel) const

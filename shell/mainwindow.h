@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QHash>
 #include <QMainWindow>
 
 class QAction;
@@ -56,7 +57,7 @@ public:
     // Ages are counted against this day (tests fix it).
     void setToday(const QDate& day);
 
-    // A menu entry by its name.
+    // A menu entry of the menu bar by its name ("MnuNewCards").
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
@@ -156,6 +157,10 @@ private:
     QLabel* m_panel2 = nullptr;
     // The right pane keeps this width; a window change widens or narrows the left pane.
     int m_rightWidth = 0;
+    // The menu bar's entries by name, so an entry of the same name elsewhere
+    // in the window is never taken for it.
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
     bool m_started = false;
     bool m_laying = false;
 };

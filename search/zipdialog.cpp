@@ -39,7 +39,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     m_list->setIconSize(QSize(16, 16));
     m_list->setHeaderLabels({QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号")});
     m_list->header()->setStretchLastSection(false);
-    m_list->setFixedSize(440, 320);
+    m_list->setFixedSize(540, 340);
     const int w = m_list->width();
     m_list->setColumnWidth(0, w / 4);
     m_list->setColumnWidth(1, w / 4);

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
@@ -46,7 +47,11 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     createViews();
     createMenus();
     connectCommands();
-    resize(qMax(minimumWidth(), 960), qMax(minimumHeight(), 640));
+    // A comfortable first size that still fits a small screen.
+    QSize first(960, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        first = first.boundedTo(screen->availableSize() * 9 / 10);
+    resize(first.expandedTo(minimumSize()));
 }
 
 MainWindow::~MainWindow() = default;

@@ -282,6 +282,39 @@ TEST_F(MainWindowTest, WindowKeepsItsMinimumSize)
     EXPECT_GE(w.height(), twips::toPixelsY(6060));
 }
 
+TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
+{
+    MainWindow& w = start();
+    const int W = w.centralWidget()->width();
+    const int HS = w.centralWidget()->height();
+    const int K = w.toolbarHost()->height();
+    const int L = w.tree()->width();
+    EXPECT_EQ(w.tree()->geometry(), QRect(0, 0, L, (HS - K) / 2));
+    EXPECT_EQ(w.toolbarHost()->geometry(), QRect(L, 0, W - L, K));
+    for (QWidget* view : {static_cast<QWidget*>(w.editor()), static_cast<QWidget*>(w.logoPanel()),
+                          static_cast<QWidget*>(w.cardTable())})
+        EXPECT_EQ(view->geometry(), QRect(L, K, W - L, HS - K)) << view->objectName().toStdString();
+    EXPECT_EQ(w.logoBox()->geometry(), QRect(W - 57, 2, 55, K - 4));
+    EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
+    EXPECT_EQ(w.nameList()->geometry(), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
+                                              HS - w.tree()->height() - w.splitBar()->height()));
+    // The toolbar ends before the logo box.
+    const QWidget* frame = w.toolbar()->parentWidget();
+    EXPECT_LE(w.toolbarHost()->x() + frame->x() + frame->width(), w.logoBox()->x());
+}
+
+TEST_F(MainWindowTest, ViewTabSettingChoosesThePageAndAnUnknownOneIsIgnored)
+{
+    settings.setValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), QStringLiteral("3"));
+    EXPECT_EQ(start().editor()->selectedTab(), 3);
+    settings.setValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), QStringLiteral("12"));
+    MainWindow& w = start();
+    EXPECT_GE(w.editor()->selectedTab(), 1);
+    EXPECT_LE(w.editor()->selectedTab(), 7);
+    settings.remove(QStringLiteral("Setting"), QStringLiteral("ViewTAb"));
+    EXPECT_EQ(start().editor()->selectedTab(), 6);
+}
+
 TEST_F(MainWindowTest, WideningTheWindowWidensTheLeftPane)
 {
     MainWindow& w = start();

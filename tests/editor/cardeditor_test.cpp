@@ -1,5 +1,6 @@
 #include "editor/cardeditor.h"
 
+#include "contact/shellex.h"
 #include "controls/button.h"
 #include "editor/commdlg.h"
 #include "editor/photobox.h"
@@ -14,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -629,4 +631,60 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         if (QDir(folder).exists())
             EXPECT_TRUE(host.store().listCards(folder).isEmpty()) << f.what;
     }
+}
+
+TEST_F(CardEditorTest, NoteKeepsItsLineBreaksAsCrLf)
+{
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::Note, QStringLiteral("第一行\r\n第二行"));
+    host.addCard(folder, c);
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    auto* note = editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("第一行\n第二行"));
+    editor.editCard();
+    note->appendPlainText(QStringLiteral("第三行"));
+    click("BtnOk");
+    host.store().readCard(1, folder);
+    EXPECT_EQ(host.store().current().text(Field::Note), QStringLiteral("第一行\r\n第二行\r\n第三行"));
+}
+
+TEST_F(CardEditorTest, RightReleaseOverTheDetailsOpensItsMenu)
+{
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-05-01")));
+    editor.loadCard(1, folder);
+    editor.showCardDetails(folder);
+    editor.selectTab(6);
+    QTreeWidget* list = editor.detailsList();
+    const QRect r = list->visualItemRect(list->topLevelItem(3));
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, r.center());
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
+    QMenu* menu = editor.detailsMenu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+    QAction* title = menu->findChild<QAction*>(QStringLiteral("MnuCopyTitle"));
+    ASSERT_NE(title, nullptr);
+    menu->hide();
+    title->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("生日:"));
+}
+
+TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
+{
+    QList<QUrl> opened;
+    setShellOpener([&](const ShellRequest& r) {
+        opened << r.url;
+        return true;
+    });
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::EMail, QStringLiteral("jia@example.com"), 0);
+    host.addCard(folder, c);
+    editor.loadCard(1, folder);
+    click("BtnGoMail");
+    // An empty pager box: nothing happens.
+    click("BtnCallBp");
+    EXPECT_TRUE(messages::history().isEmpty());
+    setShellOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toString(), QStringLiteral("mailto:jia@example.com"));
 }

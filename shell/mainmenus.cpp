@@ -202,6 +202,11 @@ QAction* MainWindow::action(const QString& name) const
 {
     if (QAction* a = m_actions.value(name))
         return a;
+    // Entries that other parts write into the menus later (the input methods).
+    for (const QMenu* m : m_menus)
+        for (QAction* a : m->actions())
+            if (a->objectName() == name && !a->menu())
+                return a;
     // A submenu's own entry ("MnuHi") by the same name.
     const QMenu* m = menu(name);
     return m ? m->menuAction() : nullptr;

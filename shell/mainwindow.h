@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -159,7 +160,7 @@ private:
     int m_rightWidth = 0;
     // The menu bar's entries by name, so an entry of the same name elsewhere
     // in the window is never taken for it.
-    QHash<QString, QAction*> m_actions;
+    QHash<QString, QPointer<QAction>> m_actions;
     QHash<QString, QMenu*> m_menus;
     bool m_started = false;
     bool m_laying = false;

@@ -13,6 +13,9 @@ bool checkStartupPassword(QWidget*, Settings&) { return true; }
 void setUpInputMethods(QMenu* inputMenu, QWidget* editor, Settings& settings)
 {
     InputMethodSwitcher& switcher = InputMethodSwitcher::instance();
+    // The switcher writes the whole menu, its heading included.
+    if (inputMenu)
+        inputMenu->clear();
     switcher.setUp(inputMenu, settings);
     if (editor)
         InputMethodSwitcher::attachEditorBoxes(editor);

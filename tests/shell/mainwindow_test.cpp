@@ -213,6 +213,10 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
     QAction* heading = w.action(QStringLiteral("MnuInput0"));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->isEnabled());
+    int headings = 0;
+    for (QAction* a : w.menu(QStringLiteral("MnuAllInput"))->actions())
+        headings += a->text() == u"当前计算机内的所有输入法";
+    EXPECT_EQ(headings, 1);
 }
 
 TEST_F(MainWindowTest, NewcardArgumentOpensTheEditorWhenFoldersExist)

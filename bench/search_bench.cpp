@@ -22,22 +22,23 @@ const QDate kToday(2020, 6, 1);
 struct Fixture
 {
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
     QStringList folders; // in walk order, ending in the separator
 
     Fixture()
     {
         const QString cards = store.cardsPath();
-        const QString pinyin[] = {QStringLiteral("zhang"), QStringLiteral("wang"), QStringLiteral("li"),
-                                  QStringLiteral("zhao"), QStringLiteral("sun")};
-        const QString family[] = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
-                                  QStringLiteral("赵"), QStringLiteral("孙")};
+        const QString pinyin[] = { QStringLiteral("zhang"), QStringLiteral("wang"), QStringLiteral("li"),
+            QStringLiteral("zhao"), QStringLiteral("sun") };
+        const QString family[] = { QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
+            QStringLiteral("赵"), QStringLiteral("孙") };
         CardRecord card;
         // Ten top folders of 99 sub-folders each, plus the ten themselves: 1000.
         for (int f = 0; f < kFolders; ++f) {
             const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
-            const QString folder = f % 100 == 0 ? cards + top + u'/'
-                                                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
+            const QString folder = f % 100 == 0
+                ? cards + top + u'/'
+                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
             QDir().mkpath(folder);
             QByteArray crd, spc(kCardsPerFolder, char(0xFF));
             crd.reserve(qsizetype(kCardsPerFolder) * RecordSize);
@@ -48,7 +49,8 @@ struct Fixture
                 card.setText(Field::PinYin, pinyin[n % 5] + QStringLiteral("ming"));
                 card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
                 card.setSex(n % 2);
-                card.setText(Field::Birthday, QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+                card.setText(Field::Birthday,
+                    QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
                 card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
                 card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
                 card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
@@ -131,7 +133,10 @@ void searchAll(benchmark::State& state, const SearchCriteria& c)
 }
 
 // Nothing typed: only the age bounds are checked.
-void BM_SearchAllFoldersNoCriteria(benchmark::State& state) { searchAll(state, {}); }
+void BM_SearchAllFoldersNoCriteria(benchmark::State& state)
+{
+    searchAll(state, {});
+}
 BENCHMARK(BM_SearchAllFoldersNoCriteria)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAllFoldersPinyin(benchmark::State& state)

@@ -14,16 +14,20 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         if (!args.isEmpty())
-            throw Failure{QStringLiteral("usage: birthdays (today is --date YYYY-MM-DD or the system's date)")};
+            throw Failure { QStringLiteral(
+                "usage: birthdays (today is --date YYYY-MM-DD or the system's date)") };
         for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today))
-            ctx.out << e.name << '\t' << sexText(e.man) << '\t' << e.age << '\t' << e.relation << '\t' << e.ref.record
-                    << '\n';
+            ctx.out << e.name << '\t' << sexText(e.man) << '\t' << e.age << '\t' << e.relation << '\t'
+                    << e.ref.record << '\n';
         return 0;
     }
 };
 
 } // namespace
 
-std::unique_ptr<Command> makeBirthdaysCommand() { return std::make_unique<BirthdaysCommand>(); }
+std::unique_ptr<Command> makeBirthdaysCommand()
+{
+    return std::make_unique<BirthdaysCommand>();
+}
 
 } // namespace velmora::cli

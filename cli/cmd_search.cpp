@@ -13,25 +13,34 @@ public:
     QString name() const override { return QStringLiteral("search"); }
     QString usage() const override
     {
-        return QStringLiteral("[--in FOLDER] [--name T] [--pinyin T] [--ename T] [--webname T] [--note T] "
-                              "[--address T] [--tele T] [--fax T] [--mail T] [--sex 男|女] [--age-from N] [--age-to N]");
+        return QStringLiteral(
+            "[--in FOLDER] [--name T] [--pinyin T] [--ename T] [--webname T] [--note T] "
+            "[--address T] [--tele T] [--fax T] [--mail T] [--sex 男|女] [--age-from N] [--age-to N]");
     }
     int run(const QStringList& args, Context& ctx) override
     {
         SearchCriteria c;
         const std::pair<const char16_t*, QString*> texts[] = {
-            {u"--name", &c.name},     {u"--pinyin", &c.pinYin}, {u"--ename", &c.eName},
-            {u"--webname", &c.webName}, {u"--note", &c.note},   {u"--address", &c.address},
-            {u"--tele", &c.tele},     {u"--fax", &c.fax},       {u"--mail", &c.mail},
-            {u"--sex", &c.sex},       {u"--age-from", &c.ageFrom}, {u"--age-to", &c.ageTo},
+            { u"--name", &c.name },
+            { u"--pinyin", &c.pinYin },
+            { u"--ename", &c.eName },
+            { u"--webname", &c.webName },
+            { u"--note", &c.note },
+            { u"--address", &c.address },
+            { u"--tele", &c.tele },
+            { u"--fax", &c.fax },
+            { u"--mail", &c.mail },
+            { u"--sex", &c.sex },
+            { u"--age-from", &c.ageFrom },
+            { u"--age-to", &c.ageTo },
         };
         bool inFolder = false;
         QString relation;
         for (qsizetype i = 0; i < args.size(); i += 2) {
             const QString& opt = args[i];
             if (i + 1 >= args.size())
-                throw Failure{opt.startsWith(u"--") ? QStringLiteral("%1 needs a value").arg(opt)
-                                                    : QStringLiteral("usage: search %1").arg(usage())};
+                throw Failure { opt.startsWith(u"--") ? QStringLiteral("%1 needs a value").arg(opt)
+                                                      : QStringLiteral("usage: search %1").arg(usage()) };
             const QString& value = args[i + 1];
             if (opt == u"--in") {
                 inFolder = true;
@@ -43,22 +52,22 @@ public:
                 if (opt == QStringView(flag))
                     target = field;
             if (!target)
-                throw Failure{QStringLiteral("unknown option %1; usage: search %2").arg(opt, usage())};
+                throw Failure { QStringLiteral("unknown option %1; usage: search %2").arg(opt, usage()) };
             *target = value;
         }
         const QString sex = trimSpaces(c.sex);
         if (!sex.isEmpty() && sex != u"男" && sex != u"女")
-            throw Failure{QStringLiteral("--sex takes 男 or 女, not \"%1\"").arg(c.sex)};
-        for (const QString* age : {&c.ageFrom, &c.ageTo}) {
+            throw Failure { QStringLiteral("--sex takes 男 or 女, not \"%1\"").arg(c.sex) };
+        for (const QString* age : { &c.ageFrom, &c.ageTo }) {
             const QString a = trimSpaces(*age);
             for (QChar ch : a)
                 if (ch < u'0' || ch > u'9')
-                    throw Failure{QStringLiteral("an age is a whole number from 0, not \"%1\"").arg(*age)};
+                    throw Failure { QStringLiteral("an age is a whole number from 0, not \"%1\"").arg(*age) };
         }
 
         const QString folder = inFolder ? folderArgument(ctx, relation) : QString();
-        const QList<CardEntry> found =
-            SearchCard(ctx.store, c, inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders, folder, ctx.today);
+        const QList<CardEntry> found = SearchCard(
+            ctx.store, c, inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders, folder, ctx.today);
         const QString cards = ctx.store.cardsPath();
         for (const CardEntry& e : found)
             ctx.out << relationPath(cards, e.ref.folder) << '\t' << e.ref.record << '\t' << e.text << '\n';
@@ -68,6 +77,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> makeSearchCommand() { return std::make_unique<SearchCommand>(); }
+std::unique_ptr<Command> makeSearchCommand()
+{
+    return std::make_unique<SearchCommand>();
+}
 
 } // namespace velmora::cli

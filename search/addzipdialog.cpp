@@ -16,8 +16,9 @@
 namespace velmora {
 
 FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_zipFile(zipFile)
 {
     setObjectName(QStringLiteral("FrmAddZip"));
@@ -72,7 +73,8 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
 void FrmAddZip::Btnok_Click()
 {
     try {
-        AppendZipRecord(m_zipFile, trimSpaces(m_name->text()), trimSpaces(m_zip->text()), trimSpaces(m_aero->text()));
+        AppendZipRecord(
+            m_zipFile, trimSpaces(m_name->text()), trimSpaces(m_zip->text()), trimSpaces(m_aero->text()));
     } catch (const FileError& e) {
         messages::warning(this, e.description());
     }

@@ -52,7 +52,8 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setIconSize(QSize(16, 16));
-    m_list->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("关系")});
+    m_list->setHeaderLabels(
+        { QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("关系") });
     m_list->header()->setStretchLastSection(false);
     m_list->setFixedSize(460, 240);
     for (int c = 0; c < 4; ++c)
@@ -91,7 +92,7 @@ void FrmBirthday::FillBirthdayList()
         m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
-        auto* item = new QTreeWidgetItem({e.name, sexText(e.man), QString::number(e.age), e.relation});
+        auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
         item->setIcon(0, icon);
         item->setData(0, FolderRole, e.ref.folder);
         item->setData(0, RecordRole, e.ref.record);
@@ -107,7 +108,7 @@ CardRef FrmBirthday::cardOf(int row) const
     const QTreeWidgetItem* item = m_list->topLevelItem(row);
     if (!item)
         return {};
-    return CardRef{item->data(0, FolderRole).toString(), item->data(0, RecordRole).toInt()};
+    return CardRef { item->data(0, FolderRole).toString(), item->data(0, RecordRole).toInt() };
 }
 
 void FrmBirthday::BtnLink_Click()

@@ -1,8 +1,8 @@
 #include "search/birthdays.h"
 
 #include "platform/dates.h"
-#include "search/cardscan.h"
 #include "platform/paths.h"
+#include "search/cardscan.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -17,7 +17,8 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age)
     return true;
 }
 
-QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today, const std::function<void()>& onFolder)
+QList<BirthdayEntry> FillBirthdayList(
+    CardStore& store, const QDate& today, const std::function<void()>& onFolder)
 {
     QList<BirthdayEntry> out;
     const QString cards = store.cardsPath();
@@ -31,8 +32,8 @@ QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today, cons
         scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
             const std::optional<QDate> d = dates.of(card);
             if (d && d->month() == today.month() && d->day() == today.day())
-                out.append(BirthdayEntry{card.text(Field::Name), card.sex(), today.year() - d->year(), relation,
-                                         CardRef{folder, record}});
+                out.append(BirthdayEntry { card.text(Field::Name), card.sex(), today.year() - d->year(),
+                    relation, CardRef { folder, record } });
         });
     }
     return out;

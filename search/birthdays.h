@@ -14,11 +14,11 @@ namespace velmora {
 
 struct BirthdayEntry
 {
-    QString name;     // "姓名": the visible text of Name
+    QString name; // "姓名": the visible text of Name
     bool man = false; // "性别"
-    int age = 0;      // "年龄": today's year minus the birth year
+    int age = 0; // "年龄": today's year minus the birth year
     QString relation; // "关系": the folder's relation path
-    CardRef ref;      // the card; its record number is the entry's tag
+    CardRef ref; // the card; its record number is the entry's tag
     bool operator==(const BirthdayEntry&) const = default;
 };
 
@@ -29,7 +29,7 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age = nullp
 // The cards with a birthday today, folder by folder in walk order and by
 // ascending record number within a folder. Each card is read into the
 // store's working record. `onFolder` runs once per folder.
-QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today,
-                                      const std::function<void()>& onFolder = {});
+QList<BirthdayEntry> FillBirthdayList(
+    CardStore& store, const QDate& today, const std::function<void()>& onFolder = {});
 
 } // namespace velmora

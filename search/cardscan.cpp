@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <type_traits>
 #include <fcntl.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace velmora {
@@ -63,7 +63,7 @@ private:
 } // namespace
 
 void scanFolderCards(CardStore& store, const QString& folder,
-                     const std::function<void(int record, const CardRecord& card)>& visit)
+    const std::function<void(int record, const CardRecord& card)>& visit)
 {
     QList<int> numbers;
     QString crd;
@@ -82,7 +82,7 @@ void scanFolderCards(CardStore& store, const QString& folder,
     // bytes, so the block's bytes are the cards); only the last card examined
     // is copied into the working record.
     static_assert(sizeof(CardRecord) == RecordSize && alignof(CardRecord) == 1
-                  && std::is_trivially_copyable_v<CardRecord>);
+        && std::is_trivially_copyable_v<CardRecord>);
     const int blockSize = std::min(BlockRecords, numbers.last());
     QByteArray block(qsizetype(blockSize) * RecordSize, Qt::Uninitialized);
     const auto* cardsInBlock = reinterpret_cast<const CardRecord*>(block.constData());

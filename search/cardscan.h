@@ -18,7 +18,7 @@ namespace velmora {
 // passed over, as are records in a block that cannot be read. A record past
 // the end of the file is an empty card, as ReadCard gives it.
 void scanFolderCards(CardStore& store, const QString& folder,
-                     const std::function<void(int record, const CardRecord& card)>& visit);
+    const std::function<void(int record, const CardRecord& card)>& visit);
 
 // The Birthday field read as a date, remembered by its stored bytes.
 class BirthdayDates final

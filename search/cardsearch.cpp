@@ -46,7 +46,10 @@ CardMatcher::Text prepared(const QString& text, bool lower, bool distinct)
     return t;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
 
 bool isAsciiBytes(QByteArrayView b)
 {
@@ -76,8 +79,8 @@ QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
-bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields, const CardMatcher::Text& criterion,
-                    bool lower, QByteArray& joined)
+bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields,
+    const CardMatcher::Text& criterion, bool lower, QByteArray& joined)
 {
     joined.resize(1);
     joined[0] = ' ';
@@ -147,8 +150,14 @@ int Mask123(int keyCode)
     return 0;
 }
 
-QString allFoldersScopeText() { return QStringLiteral("所有组中"); }
-QString currentFolderScopeText() { return QStringLiteral("在当前组中查找"); }
+QString allFoldersScopeText()
+{
+    return QStringLiteral("所有组中");
+}
+QString currentFolderScopeText()
+{
+    return QStringLiteral("在当前组中查找");
+}
 
 int ageBound(const QString& text, int fallback)
 {
@@ -195,11 +204,11 @@ bool CardMatcher::matches(const CardRecord& card) const
     if (a < m_low || a > m_high)
         return false;
 
-    if (!m_tele.isEmpty() && !joinedContains(card, {Field::Tele, Field::ComTele}, m_tele, false, m_joined))
+    if (!m_tele.isEmpty() && !joinedContains(card, { Field::Tele, Field::ComTele }, m_tele, false, m_joined))
         return false;
-    if (!m_fax.isEmpty() && !joinedContains(card, {Field::ComFax, Field::Fax}, m_fax, false, m_joined))
+    if (!m_fax.isEmpty() && !joinedContains(card, { Field::ComFax, Field::Fax }, m_fax, false, m_joined))
         return false;
-    if (!m_mail.isEmpty() && !joinedContains(card, {Field::EMail, Field::ComEMail}, m_mail, true, m_joined))
+    if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true, m_joined))
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !fuzzyField(card, Field::PinYin, m_pinYin)
@@ -208,7 +217,7 @@ bool CardMatcher::matches(const CardRecord& card) const
         return false;
 
     if (!m_address.isEmpty()) {
-        const Field parts[] = {Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter};
+        const Field parts[] = { Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter };
         m_joined.clear();
         for (Field f : parts)
             m_joined.append(visibleBytes(card, f));
@@ -224,7 +233,7 @@ bool CardMatcher::matches(const CardRecord& card) const
 
 CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
 {
-    return CardEntry{card.text(Field::Name), CardRef{folder, record}, card.sex()};
+    return CardEntry { card.text(Field::Name), CardRef { folder, record }, card.sex() };
 }
 
 void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
@@ -236,7 +245,7 @@ void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& 
 }
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
-                            const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder)
+    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder)
 {
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;

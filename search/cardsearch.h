@@ -29,22 +29,22 @@ int Mask123(int keyCode);
 // empty text imposes no condition.
 struct SearchCriteria
 {
-    QString name;     // TxtName
-    QString pinYin;   // TxtPinYin
-    QString eName;    // TxtEName
-    QString webName;  // TxtWebName
-    QString note;     // TxtNote
-    QString address;  // TxtLetter
-    QString tele;     // TxtTele
-    QString fax;      // TxtFax
-    QString mail;     // TxtMail
-    QString sex;      // CobSex: "男", "女" or empty
-    QString ageFrom;  // TxtAge, 0 when empty
-    QString ageTo;    // TxtAgeUP, 200 when empty
+    QString name; // TxtName
+    QString pinYin; // TxtPinYin
+    QString eName; // TxtEName
+    QString webName; // TxtWebName
+    QString note; // TxtNote
+    QString address; // TxtLetter
+    QString tele; // TxtTele
+    QString fax; // TxtFax
+    QString mail; // TxtMail
+    QString sex; // CobSex: "男", "女" or empty
+    QString ageFrom; // TxtAge, 0 when empty
+    QString ageTo; // TxtAgeUP, 200 when empty
 };
 
 // The items of CobGroup.
-QString allFoldersScopeText();    // "所有组中"
+QString allFoldersScopeText(); // "所有组中"
 QString currentFolderScopeText(); // "在当前组中查找"
 
 enum class SearchScope { AllFolders, CurrentFolder };
@@ -90,14 +90,14 @@ CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
 // Tests every card of one folder (its path ending in the separator) and
 // appends the matches in ascending record order. Each card is read into the
 // store's working record. A folder or card that cannot be read is passed over.
-void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
+void SearchInGroup(
+    CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
 
 // The whole search. AllFolders: every folder below the Cards directory, in
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).
 // `onFolder` runs once per folder walked and searched (the dialog lets its
 // events run there).
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
-                            const QString& currentFolder, const QDate& today,
-                            const std::function<void()>& onFolder = {});
+    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder = {});
 
 } // namespace velmora

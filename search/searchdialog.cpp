@@ -30,8 +30,8 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-FrmSearch::FrmSearch(CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today,
-                     QWidget* parent)
+FrmSearch::FrmSearch(
+    CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_store(store)
     , m_list(list)
@@ -51,10 +51,10 @@ FrmSearch::FrmSearch(CardStore& store, CardListModel& list, const QString& curre
     icon->setAlignment(Qt::AlignCenter);
     auto* notes = new QVBoxLayout;
     notes->setSpacing(2);
-    const char* noteNames[] = {"Label1", "Label2", "Label3", "Label4"};
-    const QString noteTexts[] = {QStringLiteral("可以在下列文本框内输入查询条件"), QStringLiteral("各种名称支持模糊查询"),
-                                 QStringLiteral("中文拼音支持缩写查询"),
-                                 QStringLiteral("没输入内容的项不做为查询的依据，不起任何作用")};
+    const char* noteNames[] = { "Label1", "Label2", "Label3", "Label4" };
+    const QString noteTexts[] = { QStringLiteral("可以在下列文本框内输入查询条件"),
+        QStringLiteral("各种名称支持模糊查询"), QStringLiteral("中文拼音支持缩写查询"),
+        QStringLiteral("没输入内容的项不做为查询的依据，不起任何作用") };
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(noteTexts[i], this);
         l->setObjectName(QLatin1StringView(noteNames[i]));
@@ -72,11 +72,11 @@ FrmSearch::FrmSearch(CardStore& store, CardListModel& list, const QString& curre
 
     m_group = new QComboBox(this);
     m_group->setObjectName(QStringLiteral("CobGroup"));
-    m_group->addItems({allFoldersScopeText(), currentFolderScopeText()});
+    m_group->addItems({ allFoldersScopeText(), currentFolderScopeText() });
     m_group->setCurrentIndex(0);
     m_sex = new QComboBox(this);
     m_sex->setObjectName(QStringLiteral("CobSex"));
-    m_sex->addItems({QStringLiteral("男"), QStringLiteral("女"), QString()});
+    m_sex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QString() });
     m_sex->setCurrentIndex(-1);
 
     m_name = addBox("TxtName");
@@ -90,7 +90,7 @@ FrmSearch::FrmSearch(CardStore& store, CardListModel& list, const QString& curre
     m_tele = addBox("TxtTele");
     m_mail = addBox("TxtMail");
     m_fax = addBox("TxtFax");
-    for (QLineEdit* age : {m_age, m_ageUp}) {
+    for (QLineEdit* age : { m_age, m_ageUp }) {
         age->installEventFilter(this);
         // What a paste could bring in besides the typed keys.
         age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
@@ -110,17 +110,18 @@ FrmSearch::FrmSearch(CardStore& store, CardListModel& list, const QString& curre
     grid->setColumnMinimumWidth(2, 0);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    const auto row = [&](int r, const QString& left, QWidget* l, const QString& right, QWidget* rw, QLayout* rl) {
-        grid->addWidget(caption(left, l, this), r, 0);
-        grid->addWidget(l, r, 1);
-        auto* rc = caption(right, rw, this);
-        rc->setContentsMargins(16, 0, 0, 0);
-        grid->addWidget(rc, r, 2);
-        if (rl)
-            grid->addLayout(rl, r, 3);
-        else
-            grid->addWidget(rw, r, 3);
-    };
+    const auto row
+        = [&](int r, const QString& left, QWidget* l, const QString& right, QWidget* rw, QLayout* rl) {
+              grid->addWidget(caption(left, l, this), r, 0);
+              grid->addWidget(l, r, 1);
+              auto* rc = caption(right, rw, this);
+              rc->setContentsMargins(16, 0, 0, 0);
+              grid->addWidget(rc, r, 2);
+              if (rl)
+                  grid->addLayout(rl, r, 3);
+              else
+                  grid->addWidget(rw, r, 3);
+          };
     row(0, QStringLiteral("所属组"), m_group, QStringLiteral("性别"), m_sex, nullptr);
     row(1, QStringLiteral("中文名字"), m_name, QStringLiteral("姓名拼音"), m_pinYin, nullptr);
     row(2, QStringLiteral("英文名字"), m_eName, QStringLiteral("地址"), m_letter, nullptr);
@@ -184,7 +185,8 @@ SearchCriteria FrmSearch::criteria() const
 
 SearchScope FrmSearch::scope() const
 {
-    return m_group->currentText() == allFoldersScopeText() ? SearchScope::AllFolders : SearchScope::CurrentFolder;
+    return m_group->currentText() == allFoldersScopeText() ? SearchScope::AllFolders
+                                                           : SearchScope::CurrentFolder;
 }
 
 void FrmSearch::BtnSearch_Click()

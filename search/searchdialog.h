@@ -23,7 +23,7 @@ public:
     // tag), taken when the dialog opens; the main window clears the editor
     // before it opens this dialog.
     FrmSearch(CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today,
-              QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     SearchCriteria criteria() const;
     SearchScope scope() const;

@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-bool showSearchDialog(QWidget* parent, CardStore& store, CardListModel& list, const QString& currentFolder,
-                      const QDate& today)
+bool showSearchDialog(
+    QWidget* parent, CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today)
 {
     FrmSearch dialog(store, list, currentFolder, today, parent);
     dialog.exec();

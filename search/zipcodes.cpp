@@ -15,7 +15,10 @@ namespace velmora {
 
 namespace {
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // Separators, quotes and blanks are single bytes that never occur inside a
 // double-byte character of the code page, so the stream is split on bytes and
@@ -79,7 +82,10 @@ QString storable(const QString& field)
 
 } // namespace
 
-QString ZipFilePath(const QString& appPath) { return findCaseInsensitive(withSlash(appPath), QStringLiteral("Zip.Cod")); }
+QString ZipFilePath(const QString& appPath)
+{
+    return findCaseInsensitive(withSlash(appPath), QStringLiteral("Zip.Cod"));
+}
 
 QList<ZipRecord> readZipRecords(const QByteArray& bytes)
 {
@@ -118,16 +124,20 @@ QList<ZipRecord> LoadZipList(const QString& zipFile, const QString& criterion)
     return out;
 }
 
-QString zipPlaceHeader(qsizetype count) { return QStringLiteral("地名(%1)").arg(count); }
+QString zipPlaceHeader(qsizetype count)
+{
+    return QStringLiteral("地名(%1)").arg(count);
+}
 
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode)
 {
     const QString line = u'"' + storable(place) + QStringLiteral("\",\"") + storable(postalCode)
-                         + QStringLiteral("\",\"") + storable(areaCode) + u'"';
+        + QStringLiteral("\",\"") + storable(areaCode) + u'"';
     return cp936::encode(line) + QByteArrayLiteral("\r\n");
 }
 
-void AppendZipRecord(const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
+void AppendZipRecord(
+    const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
 {
     const QByteArray line = zipRecordLine(place, postalCode, areaCode);
     const QByteArray path = QFile::encodeName(zipFile);

@@ -39,6 +39,7 @@ QString zipPlaceHeader(qsizetype count);
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode);
 
 // Appends one record, creating the file when missing. Throws FileError.
-void AppendZipRecord(const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode);
+void AppendZipRecord(
+    const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode);
 
 } // namespace velmora

@@ -26,7 +26,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     setModal(true);
 
     auto* heading = new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
-                                 QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"), this);
+        QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"), this);
     heading->setObjectName(QStringLiteral("PicLabel1"));
     heading->setMinimumHeight(44);
 
@@ -37,7 +37,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setIconSize(QSize(16, 16));
-    m_list->setHeaderLabels({QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号")});
+    m_list->setHeaderLabels({ QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号") });
     m_list->header()->setStretchLastSection(false);
     m_list->setFixedSize(540, 340);
     const int w = m_list->width();
@@ -45,7 +45,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     m_list->setColumnWidth(1, w / 4);
     m_list->setColumnWidth(2, w / 3);
     connect(m_list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); });
+        [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); });
 
     auto* prompt = new QLabel(QStringLiteral("输入要查找的地名"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -71,7 +71,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     side->addWidget(prompt);
     side->addWidget(m_aero);
     side->addSpacing(10);
-    for (Button* b : {add, m_ok, m_loadAll}) {
+    for (Button* b : { add, m_ok, m_loadAll }) {
         b->setMinimumWidth(130);
         side->addWidget(b);
     }
@@ -102,7 +102,7 @@ void FrmZip::LoadZipList(const QString& criterion)
     QList<QTreeWidgetItem*> items;
     items.reserve(found.size());
     for (const ZipRecord& r : found) {
-        auto* item = new QTreeWidgetItem({r.place, r.postalCode, r.areaCode});
+        auto* item = new QTreeWidgetItem({ r.place, r.postalCode, r.areaCode });
         item->setIcon(0, place);
         items.append(item);
     }
@@ -119,9 +119,15 @@ void FrmZip::lookUp(const QString& criterion)
     m_loadAll->setEnabled(true);
 }
 
-void FrmZip::BtnOk_Click() { lookUp(trimSpaces(m_aero->text())); }
+void FrmZip::BtnOk_Click()
+{
+    lookUp(trimSpaces(m_aero->text()));
+}
 
-void FrmZip::BtnLOadAllZip_Click() { lookUp(QString()); }
+void FrmZip::BtnLOadAllZip_Click()
+{
+    lookUp(QString());
+}
 
 void FrmZip::BtnAddzip_Click()
 {

@@ -18,13 +18,14 @@ class BirthdayDialogTest : public ::testing::Test
 {
 protected:
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString friends = install.makeFolder(QStringLiteral("朋友"));
     QString classmates = install.makeFolder(QStringLiteral("朋友/同学"));
     QStringList shownFor; // names of the cards the contact menu was shown for
     std::unique_ptr<FrmBirthday> dialog;
 
-    void add(const QString& folder, const QString& name, const QString& birthday, bool man, const QString& palm = {})
+    void add(const QString& folder, const QString& name, const QString& birthday, bool man,
+        const QString& palm = {})
     {
         putCard(store, folder, [&](CardRecord& c) {
             c.setText(Field::Name, name);
@@ -65,18 +66,24 @@ TEST_F(BirthdayDialogTest, ListsTodaysBirthdaysInFourColumns)
     open(QDate(2020, 6, 1));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("今天谁过生日..."));
     EXPECT_TRUE(hasOnlyTitle(dialog.get()));
-    EXPECT_EQ(child<QLabel>(dialog.get(), "Label1")->text(), QStringLiteral("下列先生小姐们今天过生日,快快发个卡吧!"));
+    EXPECT_EQ(child<QLabel>(dialog.get(), "Label1")->text(),
+        QStringLiteral("下列先生小姐们今天过生日,快快发个卡吧!"));
     ASSERT_EQ(list()->columnCount(), 4);
-    const QStringList captions{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("关系")};
+    const QStringList captions { QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"),
+        QStringLiteral("关系") };
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(list()->headerItem()->text(c), captions[c]);
         EXPECT_EQ(list()->columnWidth(c), list()->width() / 5);
     }
     ASSERT_EQ(list()->topLevelItemCount(), 2);
-    EXPECT_EQ(row(0), (QStringList{QStringLiteral("甲"), QStringLiteral("男"), QStringLiteral("30"), QStringLiteral("朋友")}));
-    EXPECT_EQ(row(1), (QStringList{QStringLiteral("乙"), QStringLiteral("女"), QStringLiteral("0"), QStringLiteral("朋友\\同学")}));
-    EXPECT_EQ(dialog->cardOf(0), (CardRef{friends, 2}));
-    EXPECT_EQ(dialog->cardOf(1), (CardRef{classmates, 1}));
+    EXPECT_EQ(row(0),
+        (QStringList {
+            QStringLiteral("甲"), QStringLiteral("男"), QStringLiteral("30"), QStringLiteral("朋友") }));
+    EXPECT_EQ(row(1),
+        (QStringList {
+            QStringLiteral("乙"), QStringLiteral("女"), QStringLiteral("0"), QStringLiteral("朋友\\同学") }));
+    EXPECT_EQ(dialog->cardOf(0), (CardRef { friends, 2 }));
+    EXPECT_EQ(dialog->cardOf(1), (CardRef { classmates, 1 }));
     EXPECT_EQ(child<Button>(dialog.get(), "BtnLink")->caption(), QStringLiteral("联系"));
     EXPECT_EQ(child<Button>(dialog.get(), "BtnExit")->caption(), QStringLiteral("关闭"));
 }
@@ -91,8 +98,9 @@ TEST_F(BirthdayDialogTest, ContactMenuForTheChosenPersonsCard)
     list()->setCurrentItem(list()->topLevelItem(1));
     click(dialog.get(), "BtnLink");
     rightClick(0);
-    EXPECT_EQ(shownFor, (QStringList{QStringLiteral("甲/13900000001"), QStringLiteral("乙/13900000002"),
-                                     QStringLiteral("甲/13900000001")}));
+    EXPECT_EQ(shownFor,
+        (QStringList { QStringLiteral("甲/13900000001"), QStringLiteral("乙/13900000002"),
+            QStringLiteral("甲/13900000001") }));
     // The card was read into the store's working record.
     EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("甲"));
 }

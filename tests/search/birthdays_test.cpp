@@ -18,19 +18,19 @@ TEST(HasBirthdayOn, MonthAndDayOfADate)
         int age;
     };
     const Case cases[] = {
-        {u"1990-06-01", QDate(2020, 6, 1), true, 30},
-        {u"2020-06-01", QDate(2020, 6, 1), true, 0},
-        {u"1990/6/1", QDate(2020, 6, 1), true, 30},
-        {u"1990年6月1日", QDate(2020, 6, 1), true, 30},
-        {u"1990-06-02", QDate(2020, 6, 1), false, 0},
-        {u"1990-07-01", QDate(2020, 6, 1), false, 0},
-        {u"2000-02-29", QDate(2024, 2, 29), true, 24},
-        {u"2000-02-29", QDate(2023, 2, 28), false, 0},
-        {u"2000-02-29", QDate(2023, 3, 1), false, 0},
-        {u"2030-06-01", QDate(2020, 6, 1), true, -10},
-        {u"", QDate(2020, 6, 1), false, 0},
-        {u"06-01", QDate(2020, 6, 1), false, 0},
-        {u"不详", QDate(2020, 6, 1), false, 0},
+        { u"1990-06-01", QDate(2020, 6, 1), true, 30 },
+        { u"2020-06-01", QDate(2020, 6, 1), true, 0 },
+        { u"1990/6/1", QDate(2020, 6, 1), true, 30 },
+        { u"1990年6月1日", QDate(2020, 6, 1), true, 30 },
+        { u"1990-06-02", QDate(2020, 6, 1), false, 0 },
+        { u"1990-07-01", QDate(2020, 6, 1), false, 0 },
+        { u"2000-02-29", QDate(2024, 2, 29), true, 24 },
+        { u"2000-02-29", QDate(2023, 2, 28), false, 0 },
+        { u"2000-02-29", QDate(2023, 3, 1), false, 0 },
+        { u"2030-06-01", QDate(2020, 6, 1), true, -10 },
+        { u"", QDate(2020, 6, 1), false, 0 },
+        { u"06-01", QDate(2020, 6, 1), false, 0 },
+        { u"不详", QDate(2020, 6, 1), false, 0 },
     };
     for (const auto& c : cases) {
         int age = 0;
@@ -45,7 +45,7 @@ class FillBirthdayListTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
 
     int add(const QString& folder, const QString& name, const QString& birthday, bool man = true)
     {
@@ -74,11 +74,11 @@ TEST_F(FillBirthdayListTest, EveryFolderLevelInWalkOrder)
     add(store.cardsPath(), QStringLiteral("根"), QStringLiteral("1980-06-01"));
 
     const QList<BirthdayEntry> got = FillBirthdayList(store, QDate(2020, 6, 1));
-    const QList<BirthdayEntry> expected{
-        {QStringLiteral("甲"), true, 40, QStringLiteral("朋友"), CardRef{a, 2}},
-        {QStringLiteral("丁"), false, 50, QStringLiteral("同事"), CardRef{b, 1}},
-        {QStringLiteral("乙"), false, 0, QStringLiteral("朋友\\同学"), CardRef{ab, 1}},
-        {QStringLiteral("丙"), true, 21, QStringLiteral("朋友\\同学\\小学"), CardRef{abc, 1}},
+    const QList<BirthdayEntry> expected {
+        { QStringLiteral("甲"), true, 40, QStringLiteral("朋友"), CardRef { a, 2 } },
+        { QStringLiteral("丁"), false, 50, QStringLiteral("同事"), CardRef { b, 1 } },
+        { QStringLiteral("乙"), false, 0, QStringLiteral("朋友\\同学"), CardRef { ab, 1 } },
+        { QStringLiteral("丙"), true, 21, QStringLiteral("朋友\\同学\\小学"), CardRef { abc, 1 } },
     };
     EXPECT_EQ(got, expected);
 }

@@ -20,23 +20,17 @@ struct FuzzyCase
 TEST(FuzzyMatch, EveryCharacterSomewhereOrderAndRepetitionIgnored)
 {
     const FuzzyCase cases[] = {
-        {u"zhangsan", u"zs", true},
-        {u"suzhen", u"zs", true},
-        {u"suzhen", u"sz", true},
-        {u"lisi", u"zs", false},
-        {u"张三", u"张张", true},
-        {u"张三", u"张李", false},
-        {u"北京", u"京北", true},
-        {u"anything", u"", true},
-        {u"", u"", true},
-        {u"", u"a", false},
-        {u"Zhang", u"z", false}, // exact: case is the callers' business
-        {u"a\U00020000b", u"\U00020000", true},
-        {u"a\U00020001b", u"\U00020000", false}, // a surrogate pair is one character
+        { u"zhangsan", u"zs", true }, { u"suzhen", u"zs", true }, { u"suzhen", u"sz", true },
+        { u"lisi", u"zs", false }, { u"张三", u"张张", true }, { u"张三", u"张李", false },
+        { u"北京", u"京北", true }, { u"anything", u"", true }, { u"", u"", true }, { u"", u"a", false },
+        { u"Zhang", u"z", false }, // exact: case is the callers' business
+        { u"a\U00020000b", u"\U00020000", true },
+        { u"a\U00020001b", u"\U00020000", false }, // a surrogate pair is one character
     };
     for (const auto& c : cases)
         EXPECT_EQ(FuzzyMatch(QStringView(c.candidate), QStringView(c.criterion)), c.expected)
-            << QString::fromUtf16(c.candidate).toStdString() << " / " << QString::fromUtf16(c.criterion).toStdString();
+            << QString::fromUtf16(c.candidate).toStdString() << " / "
+            << QString::fromUtf16(c.criterion).toStdString();
 }
 
 TEST(Mask123, PassesDigitsAndBackspaceOnly)
@@ -58,7 +52,7 @@ TEST(AgeBound, LeadingDigitsAsTyped)
 
 // Matches as "relation:record" in list order.
 QStringList found(SearchStore& s, const SearchCriteria& c, SearchScope scope = SearchScope::AllFolders,
-                  const QString& folder = {})
+    const QString& folder = {})
 {
     QStringList out;
     for (const CardEntry& e : SearchCard(s.store, c, scope, folder, s.today))
@@ -81,62 +75,65 @@ protected:
 
 TEST_F(SearchCardTest, EachConditionAlone)
 {
-    const QString zhang = QStringLiteral("朋友:1"), su = QStringLiteral("朋友:2"), li = QStringLiteral("朋友\\同学:1"),
-                  tom = QStringLiteral("同事:1"), old = QStringLiteral("同事:3");
+    const QString zhang = QStringLiteral("朋友:1"), su = QStringLiteral("朋友:2"),
+                  li = QStringLiteral("朋友\\同学:1"), tom = QStringLiteral("同事:1"),
+                  old = QStringLiteral("同事:3");
     const CriteriaCase cases[] = {
         // Walk order: the top folders together, then the folders inside them.
-        {"nothing typed: all but the card aged 220, the later year and the Cards directory's own", [](auto&) {},
-         {zhang, su, tom, li}},
-        {"pinyin letters in any order", [](auto& c) { c.pinYin = QStringLiteral("sz"); }, {zhang, su}},
-        {"pinyin in upper case", [](auto& c) { c.pinYin = QStringLiteral(" ZS "); }, {zhang, su}},
-        {"a name character twice", [](auto& c) { c.name = QStringLiteral("张张"); }, {zhang}},
-        {"telephone across two joined numbers", [](auto& c) { c.tele = QStringLiteral("12345678"); }, {zhang}},
-        {"the mobile number is not searched", [](auto& c) { c.tele = QStringLiteral("13900000000"); }, {}},
-        {"the pager number is not searched", [](auto& c) { c.tele = QStringLiteral("77777"); }, {}},
-        {"company telephone element 9", [](auto& c) { c.tele = QStringLiteral("ext-A"); }, {li}},
-        {"telephone is case-sensitive", [](auto& c) { c.tele = QStringLiteral("EXT-a"); }, {}},
-        {"fax as typed", [](auto& c) { c.fax = QStringLiteral("ABC"); }, {su}},
-        {"fax is case-sensitive", [](auto& c) { c.fax = QStringLiteral("abc"); }, {}},
-        {"private fax", [](auto& c) { c.fax = QStringLiteral("020-5"); }, {tom}},
-        {"e-mail in upper case", [](auto& c) { c.mail = QStringLiteral("ZHANG@EXAMPLE"); }, {zhang}},
-        {"e-mail in lower case", [](auto& c) { c.mail = QStringLiteral("zhang@example"); }, {zhang}},
-        {"company e-mail", [](auto& c) { c.mail = QStringLiteral("CORP"); }, {li}},
-        {"e-mail is a substring, not a loose match", [](auto& c) { c.mail = QStringLiteral("gnahz"); }, {}},
-        {"address over letter and company letter", [](auto& c) { c.address = QStringLiteral("区京"); }, {su}},
-        {"note", [](auto& c) { c.note = QStringLiteral("学老"); }, {li}},
-        {"nickname lower-cased", [](auto& c) { c.webName = QStringLiteral("XS"); }, {li}},
-        {"english name", [](auto& c) { c.eName = QStringLiteral("IS L"); }, {li}},
-        {"english name only", [](auto& c) { c.eName = QStringLiteral("mot"); }, {tom}},
-        {"men", [](auto& c) { c.sex = QStringLiteral("男"); }, {zhang, li}},
-        {"women", [](auto& c) { c.sex = QStringLiteral("女"); }, {su, tom}},
-        {"the empty sex item", [](auto& c) { c.sex = QString(); }, {zhang, su, tom, li}},
-        {"age 20 to 30 keeps the cards without a date",
-         [](auto& c) {
-             c.ageFrom = QStringLiteral("20");
-             c.ageTo = QStringLiteral("30");
-         },
-         {zhang, su, tom, li}},
-        {"age 21 to 30",
-         [](auto& c) {
-             c.ageFrom = QStringLiteral("21");
-             c.ageTo = QStringLiteral("30");
-         },
-         {zhang, su, tom}},
-        {"age 30 to 20 takes nobody, no birthday included",
-         [](auto& c) {
-             c.ageFrom = QStringLiteral("30");
-             c.ageTo = QStringLiteral("20");
-         },
-         {}},
-        {"up to 5: only those without a date", [](auto& c) { c.ageTo = QStringLiteral("5"); }, {su, tom}},
-        {"a high bound above 255 is taken as typed", [](auto& c) { c.ageTo = QStringLiteral("300"); },
-         {zhang, su, tom, old, li}},
-        {"two conditions at once",
-         [](auto& c) {
-             c.pinYin = QStringLiteral("zs");
-             c.sex = QStringLiteral("女");
-         },
-         {su}},
+        { "nothing typed: all but the card aged 220, the later year and the Cards directory's own",
+            [](auto&) {}, { zhang, su, tom, li } },
+        { "pinyin letters in any order", [](auto& c) { c.pinYin = QStringLiteral("sz"); }, { zhang, su } },
+        { "pinyin in upper case", [](auto& c) { c.pinYin = QStringLiteral(" ZS "); }, { zhang, su } },
+        { "a name character twice", [](auto& c) { c.name = QStringLiteral("张张"); }, { zhang } },
+        { "telephone across two joined numbers", [](auto& c) { c.tele = QStringLiteral("12345678"); },
+            { zhang } },
+        { "the mobile number is not searched", [](auto& c) { c.tele = QStringLiteral("13900000000"); }, {} },
+        { "the pager number is not searched", [](auto& c) { c.tele = QStringLiteral("77777"); }, {} },
+        { "company telephone element 9", [](auto& c) { c.tele = QStringLiteral("ext-A"); }, { li } },
+        { "telephone is case-sensitive", [](auto& c) { c.tele = QStringLiteral("EXT-a"); }, {} },
+        { "fax as typed", [](auto& c) { c.fax = QStringLiteral("ABC"); }, { su } },
+        { "fax is case-sensitive", [](auto& c) { c.fax = QStringLiteral("abc"); }, {} },
+        { "private fax", [](auto& c) { c.fax = QStringLiteral("020-5"); }, { tom } },
+        { "e-mail in upper case", [](auto& c) { c.mail = QStringLiteral("ZHANG@EXAMPLE"); }, { zhang } },
+        { "e-mail in lower case", [](auto& c) { c.mail = QStringLiteral("zhang@example"); }, { zhang } },
+        { "company e-mail", [](auto& c) { c.mail = QStringLiteral("CORP"); }, { li } },
+        { "e-mail is a substring, not a loose match", [](auto& c) { c.mail = QStringLiteral("gnahz"); }, {} },
+        { "address over letter and company letter", [](auto& c) { c.address = QStringLiteral("区京"); },
+            { su } },
+        { "note", [](auto& c) { c.note = QStringLiteral("学老"); }, { li } },
+        { "nickname lower-cased", [](auto& c) { c.webName = QStringLiteral("XS"); }, { li } },
+        { "english name", [](auto& c) { c.eName = QStringLiteral("IS L"); }, { li } },
+        { "english name only", [](auto& c) { c.eName = QStringLiteral("mot"); }, { tom } },
+        { "men", [](auto& c) { c.sex = QStringLiteral("男"); }, { zhang, li } },
+        { "women", [](auto& c) { c.sex = QStringLiteral("女"); }, { su, tom } },
+        { "the empty sex item", [](auto& c) { c.sex = QString(); }, { zhang, su, tom, li } },
+        { "age 20 to 30 keeps the cards without a date",
+            [](auto& c) {
+                c.ageFrom = QStringLiteral("20");
+                c.ageTo = QStringLiteral("30");
+            },
+            { zhang, su, tom, li } },
+        { "age 21 to 30",
+            [](auto& c) {
+                c.ageFrom = QStringLiteral("21");
+                c.ageTo = QStringLiteral("30");
+            },
+            { zhang, su, tom } },
+        { "age 30 to 20 takes nobody, no birthday included",
+            [](auto& c) {
+                c.ageFrom = QStringLiteral("30");
+                c.ageTo = QStringLiteral("20");
+            },
+            {} },
+        { "up to 5: only those without a date", [](auto& c) { c.ageTo = QStringLiteral("5"); }, { su, tom } },
+        { "a high bound above 255 is taken as typed", [](auto& c) { c.ageTo = QStringLiteral("300"); },
+            { zhang, su, tom, old, li } },
+        { "two conditions at once",
+            [](auto& c) {
+                c.pinYin = QStringLiteral("zs");
+                c.sex = QStringLiteral("女");
+            },
+            { su } },
     };
     for (const auto& c : cases) {
         SearchCriteria criteria;
@@ -151,9 +148,9 @@ TEST_F(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
     c.sex = QStringLiteral("女");
     const QList<CardEntry> entries = SearchCard(s.store, c, SearchScope::AllFolders, {}, s.today);
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], (CardEntry{QStringLiteral("苏珍"), CardRef{s.friends, 2}, false}));
+    EXPECT_EQ(entries[0], (CardEntry { QStringLiteral("苏珍"), CardRef { s.friends, 2 }, false }));
     // No fall-back to the English name.
-    EXPECT_EQ(entries[1], (CardEntry{QString(), CardRef{s.colleagues, 1}, false}));
+    EXPECT_EQ(entries[1], (CardEntry { QString(), CardRef { s.colleagues, 1 }, false }));
     EXPECT_TRUE(entries[1].ref.folder.endsWith(Sep));
 }
 
@@ -162,11 +159,12 @@ TEST_F(SearchCardTest, CurrentFolderOnly)
     SearchCriteria all;
     all.ageTo = QStringLiteral("255");
     EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.colleagues),
-              (QStringList{QStringLiteral("同事:1"), QStringLiteral("同事:3")}));
+        (QStringList { QStringLiteral("同事:1"), QStringLiteral("同事:3") }));
     // The working record holds the last card examined.
     EXPECT_EQ(s.store.current().text(Field::Name), QStringLiteral("老人"));
     // The Cards directory itself as the current folder.
-    EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.install.cardsPath()), QStringList{QStringLiteral(":1")});
+    EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.install.cardsPath()),
+        QStringList { QStringLiteral(":1") });
     EXPECT_TRUE(found(s, all, SearchScope::CurrentFolder, s.empty).isEmpty());
 }
 
@@ -176,7 +174,8 @@ TEST_F(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
     EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QString()).isEmpty());
     EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QStringLiteral("  ")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(s.install.appPath() + QStringLiteral("card.Spc")));
-    EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, s.install.cardsPath() + QStringLiteral("gone/")).isEmpty());
+    EXPECT_TRUE(
+        found(s, {}, SearchScope::CurrentFolder, s.install.cardsPath() + QStringLiteral("gone/")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(s.install.cardsPath() + QStringLiteral("gone")));
 }
 
@@ -187,7 +186,8 @@ TEST_F(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
     SearchCriteria c;
     c.ageTo = QStringLiteral("255");
     const QStringList r = found(s, c, SearchScope::CurrentFolder, s.colleagues);
-    EXPECT_EQ(r, (QStringList{QStringLiteral("同事:1"), QStringLiteral("同事:3"), QStringLiteral("同事:9")}));
+    EXPECT_EQ(
+        r, (QStringList { QStringLiteral("同事:1"), QStringLiteral("同事:3"), QStringLiteral("同事:9") }));
 }
 
 } // namespace
@@ -205,42 +205,47 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
         bool expected;
     };
     const Case cases[] = {
-        {"telephone with a Chinese extension", [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
-         [](auto& s) { s.tele = QStringLiteral("4转5"); }, true},
-        {"digits in a decoded telephone text", [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
-         [](auto& s) { s.tele = QStringLiteral("1234"); }, true},
-        {"a Chinese criterion against ASCII numbers", [](auto& c) { c.setText(Field::Tele, QStringLiteral("0101234"), 0); },
-         [](auto& s) { s.tele = QStringLiteral("转"); }, false},
-        {"telephone joined after element 4 with company element 0",
-         [](auto& c) {
-             c.setText(Field::Tele, QStringLiteral("转12"), 4);
-             c.setText(Field::ComTele, QStringLiteral("34"), 0);
-         },
-         [](auto& s) { s.tele = QStringLiteral("1234"); }, true},
-        {"a space inside a fax criterion", [](auto& c) { c.setText(Field::Fax, QStringLiteral("020 555")); },
-         [](auto& s) { s.fax = QStringLiteral("0 5"); }, true},
-        {"Chinese in an e-mail address", [](auto& c) { c.setText(Field::ComEMail, QStringLiteral("李@例子.CN"), 1); },
-         [](auto& s) { s.mail = QStringLiteral("@例子.cn"); }, true},
-        {"full-width capitals lower-cased on both sides", [](auto& c) { c.setText(Field::EMail, QStringLiteral("ＡＢ@x")); },
-         [](auto& s) { s.mail = QStringLiteral("ａＢ"); }, true},
-        {"ASCII name, Chinese criterion", [](auto& c) { c.setText(Field::Name, QStringLiteral("Tom")); },
-         [](auto& s) { s.name = QStringLiteral("汤"); }, false},
-        {"mixed name", [](auto& c) { c.setText(Field::Name, QStringLiteral("汤姆Tom")); },
-         [](auto& s) { s.name = QStringLiteral("MT汤"); }, true},
-        {"pinyin in mixed case", [](auto& c) { c.setText(Field::PinYin, QStringLiteral("ZhangSan")); },
-         [](auto& s) { s.pinYin = QStringLiteral("sZ"); }, true},
-        {"address over an ASCII and a Chinese field",
-         [](auto& c) {
-             c.setText(Field::Letter, QStringLiteral("Room 5"));
-             c.setText(Field::ComLetter, QStringLiteral("北京"));
-         },
-         [](auto& s) { s.address = QStringLiteral("r京5"); }, true},
-        {"ASCII addresses", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
-         [](auto& s) { s.address = QStringLiteral("TSM"); }, true},
-        {"ASCII addresses miss", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
-         [](auto& s) { s.address = QStringLiteral("x"); }, false},
-        {"undecodable bytes do not match a letter", [](auto& c) { c.bytes()[0] = char(0xFF); },
-         [](auto& s) { s.name = QStringLiteral("a"); }, false},
+        { "telephone with a Chinese extension",
+            [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+            [](auto& s) { s.tele = QStringLiteral("4转5"); }, true },
+        { "digits in a decoded telephone text",
+            [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+            [](auto& s) { s.tele = QStringLiteral("1234"); }, true },
+        { "a Chinese criterion against ASCII numbers",
+            [](auto& c) { c.setText(Field::Tele, QStringLiteral("0101234"), 0); },
+            [](auto& s) { s.tele = QStringLiteral("转"); }, false },
+        { "telephone joined after element 4 with company element 0",
+            [](auto& c) {
+                c.setText(Field::Tele, QStringLiteral("转12"), 4);
+                c.setText(Field::ComTele, QStringLiteral("34"), 0);
+            },
+            [](auto& s) { s.tele = QStringLiteral("1234"); }, true },
+        { "a space inside a fax criterion", [](auto& c) { c.setText(Field::Fax, QStringLiteral("020 555")); },
+            [](auto& s) { s.fax = QStringLiteral("0 5"); }, true },
+        { "Chinese in an e-mail address",
+            [](auto& c) { c.setText(Field::ComEMail, QStringLiteral("李@例子.CN"), 1); },
+            [](auto& s) { s.mail = QStringLiteral("@例子.cn"); }, true },
+        { "full-width capitals lower-cased on both sides",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("ＡＢ@x")); },
+            [](auto& s) { s.mail = QStringLiteral("ａＢ"); }, true },
+        { "ASCII name, Chinese criterion", [](auto& c) { c.setText(Field::Name, QStringLiteral("Tom")); },
+            [](auto& s) { s.name = QStringLiteral("汤"); }, false },
+        { "mixed name", [](auto& c) { c.setText(Field::Name, QStringLiteral("汤姆Tom")); },
+            [](auto& s) { s.name = QStringLiteral("MT汤"); }, true },
+        { "pinyin in mixed case", [](auto& c) { c.setText(Field::PinYin, QStringLiteral("ZhangSan")); },
+            [](auto& s) { s.pinYin = QStringLiteral("sZ"); }, true },
+        { "address over an ASCII and a Chinese field",
+            [](auto& c) {
+                c.setText(Field::Letter, QStringLiteral("Room 5"));
+                c.setText(Field::ComLetter, QStringLiteral("北京"));
+            },
+            [](auto& s) { s.address = QStringLiteral("r京5"); }, true },
+        { "ASCII addresses", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+            [](auto& s) { s.address = QStringLiteral("TSM"); }, true },
+        { "ASCII addresses miss", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+            [](auto& s) { s.address = QStringLiteral("x"); }, false },
+        { "undecodable bytes do not match a letter", [](auto& c) { c.bytes()[0] = char(0xFF); },
+            [](auto& s) { s.name = QStringLiteral("a"); }, false },
     };
     for (const auto& c : cases) {
         CardRecord card;

@@ -14,8 +14,7 @@
 
 namespace velmora::test {
 
-template<typename T>
-T* child(QWidget* w, const char* name)
+template <typename T> T* child(QWidget* w, const char* name)
 {
     T* c = w->findChild<T*>(QLatin1StringView(name));
     EXPECT_NE(c, nullptr) << name;
@@ -45,8 +44,8 @@ inline bool hasOnlyTitle(const QWidget* w)
 {
     const Qt::WindowFlags f = w->windowFlags();
     return f.testFlag(Qt::CustomizeWindowHint) && f.testFlag(Qt::WindowTitleHint)
-           && !f.testFlag(Qt::WindowCloseButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint)
-           && !f.testFlag(Qt::WindowMaximizeButtonHint) && !f.testFlag(Qt::WindowSystemMenuHint);
+        && !f.testFlag(Qt::WindowCloseButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint)
+        && !f.testFlag(Qt::WindowMaximizeButtonHint) && !f.testFlag(Qt::WindowSystemMenuHint);
 }
 
 } // namespace velmora::test

@@ -22,16 +22,17 @@ int main(int argc, char** argv)
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("search");
     test::SearchStore s;
     const QDate today = QDate::currentDate();
-    const std::pair<const char16_t*, const char16_t*> people[] = {
-        {u"欧阳明月", u"1970"}, {u"李晓红", u"1988"}, {u"王建国", u"1955"}, {u"陈静", u"2001"}};
+    const std::pair<const char16_t*, const char16_t*> people[]
+        = { { u"欧阳明月", u"1970" }, { u"李晓红", u"1988" }, { u"王建国", u"1955" }, { u"陈静", u"2001" } };
     bool man = false;
     for (const auto& [name, year] : people) {
         test::putCard(s.store, man ? s.classmates : s.friends, [&](CardRecord& c) {
             c.setText(Field::Name, QString::fromUtf16(name));
-            c.setText(Field::Birthday, QStringLiteral("%1-%2-%3")
-                                           .arg(QString::fromUtf16(year))
-                                           .arg(today.month(), 2, 10, QLatin1Char('0'))
-                                           .arg(today.day(), 2, 10, QLatin1Char('0')));
+            c.setText(Field::Birthday,
+                QStringLiteral("%1-%2-%3")
+                    .arg(QString::fromUtf16(year))
+                    .arg(today.month(), 2, 10, QLatin1Char('0'))
+                    .arg(today.day(), 2, 10, QLatin1Char('0')));
             c.setSex(man);
         });
         man = !man;

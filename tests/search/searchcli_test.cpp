@@ -33,9 +33,9 @@ protected:
         in.open(QIODevice::ReadOnly);
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const QStringList all = QStringList{QStringLiteral("--home"), s.install.appPath(), QStringLiteral("--date"),
-                                            s.today.toString(Qt::ISODate)}
-                                + args;
+        const QStringList all = QStringList { QStringLiteral("--home"), s.install.appPath(),
+            QStringLiteral("--date"), s.today.toString(Qt::ISODate) }
+            + args;
         EXPECT_EQ(cli::run(all, QString(), &in, &out, &err), 0) << QString::fromUtf8(errBytes).toStdString();
         out.close();
         return QString::fromUtf8(outBytes).split(u'\n', Qt::SkipEmptyParts);
@@ -56,7 +56,7 @@ protected:
 struct SearchCase
 {
     std::vector<std::pair<const char*, QString>> boxes; // dialog box and text
-    int sex;                                            // CobSex index, -1 none
+    int sex; // CobSex index, -1 none
     bool currentFolder;
     QStringList args;
 };
@@ -64,21 +64,26 @@ struct SearchCase
 TEST_F(SameResults, SearchDialogAndCommand)
 {
     const SearchCase cases[] = {
-        {{}, -1, false, {}},
-        {{{"TxtPinYin", QStringLiteral("ZS")}}, -1, false, {QStringLiteral("--pinyin"), QStringLiteral("ZS")}},
-        {{{"TxtName", QStringLiteral("张张")}}, -1, false, {QStringLiteral("--name"), QStringLiteral("张张")}},
-        {{{"TxtTele", QStringLiteral("12345678")}}, -1, false, {QStringLiteral("--tele"), QStringLiteral("12345678")}},
-        {{{"TxtMail", QStringLiteral("CORP")}, {"TxtFax", QString()}}, -1, false,
-         {QStringLiteral("--mail"), QStringLiteral("CORP")}},
-        {{{"TxtLetter", QStringLiteral("区京")}}, -1, false, {QStringLiteral("--address"), QStringLiteral("区京")}},
-        {{{"TxtAge", QStringLiteral("20")}, {"TxtAgeUP", QStringLiteral("30")}}, 1, false,
-         {QStringLiteral("--age-from"), QStringLiteral("20"), QStringLiteral("--age-to"), QStringLiteral("30"),
-          QStringLiteral("--sex"), QStringLiteral("女")}},
-        {{{"TxtAgeUP", QStringLiteral("300")}}, 0, true,
-         {QStringLiteral("--in"), QStringLiteral("同事"), QStringLiteral("--age-to"), QStringLiteral("300"),
-          QStringLiteral("--sex"), QStringLiteral("男")}},
-        {{{"TxtEName", QStringLiteral("mot")}}, -1, true, {QStringLiteral("--in"), QStringLiteral("同事"),
-                                                            QStringLiteral("--ename"), QStringLiteral("mot")}},
+        { {}, -1, false, {} },
+        { { { "TxtPinYin", QStringLiteral("ZS") } }, -1, false,
+            { QStringLiteral("--pinyin"), QStringLiteral("ZS") } },
+        { { { "TxtName", QStringLiteral("张张") } }, -1, false,
+            { QStringLiteral("--name"), QStringLiteral("张张") } },
+        { { { "TxtTele", QStringLiteral("12345678") } }, -1, false,
+            { QStringLiteral("--tele"), QStringLiteral("12345678") } },
+        { { { "TxtMail", QStringLiteral("CORP") }, { "TxtFax", QString() } }, -1, false,
+            { QStringLiteral("--mail"), QStringLiteral("CORP") } },
+        { { { "TxtLetter", QStringLiteral("区京") } }, -1, false,
+            { QStringLiteral("--address"), QStringLiteral("区京") } },
+        { { { "TxtAge", QStringLiteral("20") }, { "TxtAgeUP", QStringLiteral("30") } }, 1, false,
+            { QStringLiteral("--age-from"), QStringLiteral("20"), QStringLiteral("--age-to"),
+                QStringLiteral("30"), QStringLiteral("--sex"), QStringLiteral("女") } },
+        { { { "TxtAgeUP", QStringLiteral("300") } }, 0, true,
+            { QStringLiteral("--in"), QStringLiteral("同事"), QStringLiteral("--age-to"),
+                QStringLiteral("300"), QStringLiteral("--sex"), QStringLiteral("男") } },
+        { { { "TxtEName", QStringLiteral("mot") } }, -1, true,
+            { QStringLiteral("--in"), QStringLiteral("同事"), QStringLiteral("--ename"),
+                QStringLiteral("mot") } },
     };
     for (const auto& c : cases) {
         CardListModel list;
@@ -92,13 +97,13 @@ TEST_F(SameResults, SearchDialogAndCommand)
         QStringList shown;
         for (const CardEntry& e : list.entries())
             shown << s.relation(e.ref.folder) + u'\t' + QString::number(e.ref.record) + u'\t' + e.text;
-        const QStringList printed = cli(QStringList{QStringLiteral("search")} + c.args);
+        const QStringList printed = cli(QStringList { QStringLiteral("search") } + c.args);
         EXPECT_EQ(printed, shown) << c.args.join(u' ').toStdString();
         EXPECT_FALSE(shown.isEmpty()) << c.args.join(u' ').toStdString();
     }
     // The Cards directory itself as the current folder.
-    EXPECT_EQ(cli({QStringLiteral("search"), QStringLiteral("--in"), QString()}),
-              QStringList{QStringLiteral("\t1\t根")});
+    EXPECT_EQ(cli({ QStringLiteral("search"), QStringLiteral("--in"), QString() }),
+        QStringList { QStringLiteral("\t1\t根") });
 }
 
 TEST_F(SameResults, BirthdayDialogAndCommand)
@@ -113,7 +118,7 @@ TEST_F(SameResults, BirthdayDialogAndCommand)
     for (int r = 0; r < shown.size(); ++r)
         shown[r] += u'\t' + QString::number(dialog.cardOf(r).record);
     EXPECT_EQ(shown.size(), 2);
-    EXPECT_EQ(cli({QStringLiteral("birthdays")}), shown);
+    EXPECT_EQ(cli({ QStringLiteral("birthdays") }), shown);
     EXPECT_EQ(shown.last(), QStringLiteral("寿星\t女\t0\t朋友\\同学\t2"));
 }
 
@@ -124,13 +129,14 @@ TEST_F(SameResults, ZipDialogAndCommand)
     f.write(cp936::encode(QStringLiteral("\"北京市\",\"100000\",\"010\"\r\n\"南京市\",\"210000\",\"025\"\r\n"
                                          "\"京北镇\",\"101400\",\"010\"\r\n\"北,海\",\"536000\"")));
     f.close();
-    for (const QString& criterion : {QStringLiteral("京北"), QString(), QStringLiteral(" 海 "), QStringLiteral("无")}) {
+    for (const QString& criterion :
+        { QStringLiteral("京北"), QString(), QStringLiteral(" 海 "), QStringLiteral("无") }) {
         FrmZip dialog(s.install.appPath());
         dialog.show();
         child<QLineEdit>(&dialog, "TxtAero")->setText(criterion);
         click(&dialog, "BtnOk");
         const QStringList shown = rows(child<QTreeWidget>(&dialog, "LVzip"), 3);
-        EXPECT_EQ(cli({QStringLiteral("zip"), criterion}), shown) << criterion.toStdString();
+        EXPECT_EQ(cli({ QStringLiteral("zip"), criterion }), shown) << criterion.toStdString();
     }
 }
 

@@ -46,10 +46,10 @@ TEST_F(SearchDialogTest, StartsEmptyWithItsLabelsAndItems)
     QStringList labels;
     for (const QLabel* l : dialog->findChildren<QLabel*>())
         labels << l->text();
-    for (const char16_t* t : {u"可以在下列文本框内输入查询条件", u"各种名称支持模糊查询", u"中文拼音支持缩写查询",
-                              u"没输入内容的项不做为查询的依据，不起任何作用", u"所属组", u"性别", u"中文名字",
-                              u"姓名拼音", u"英文名字", u"地址", u"网名", u"年龄", u"--→", u"备注", u"电话",
-                              u"E_mail", u"传真"})
+    for (const char16_t* t :
+        { u"可以在下列文本框内输入查询条件", u"各种名称支持模糊查询", u"中文拼音支持缩写查询",
+            u"没输入内容的项不做为查询的依据，不起任何作用", u"所属组", u"性别", u"中文名字", u"姓名拼音",
+            u"英文名字", u"地址", u"网名", u"年龄", u"--→", u"备注", u"电话", u"E_mail", u"传真" })
         EXPECT_TRUE(labels.contains(QString::fromUtf16(t))) << QString::fromUtf16(t).toStdString();
 
     QComboBox* group = combo("CobGroup");
@@ -64,8 +64,8 @@ TEST_F(SearchDialogTest, StartsEmptyWithItsLabelsAndItems)
     EXPECT_EQ(sex->itemText(1), QStringLiteral("女"));
     EXPECT_EQ(sex->itemText(2), QString());
     EXPECT_EQ(sex->currentIndex(), -1);
-    for (const char* name : {"TxtName", "TxtPinYin", "TxtEName", "TxtLetter", "TxtWebName", "TxtAge", "TxtAgeUP",
-                             "TxtNote", "TxtTele", "TxtMail", "TxtFax"}) {
+    for (const char* name : { "TxtName", "TxtPinYin", "TxtEName", "TxtLetter", "TxtWebName", "TxtAge",
+             "TxtAgeUP", "TxtNote", "TxtTele", "TxtMail", "TxtFax" }) {
         ASSERT_NE(box(name), nullptr);
         EXPECT_TRUE(box(name)->text().isEmpty()) << name;
     }
@@ -77,7 +77,7 @@ TEST_F(SearchDialogTest, StartsEmptyWithItsLabelsAndItems)
 TEST_F(SearchDialogTest, AgeBoxesTakeDigitsAndBackspaceOnly)
 {
     open();
-    for (const char* name : {"TxtAge", "TxtAgeUP"}) {
+    for (const char* name : { "TxtAge", "TxtAgeUP" }) {
         QLineEdit* b = box(name);
         b->setFocus();
         QTest::keyClicks(b, QStringLiteral("1a2-3 x4"));
@@ -95,21 +95,21 @@ TEST_F(SearchDialogTest, AgeBoxesTakeDigitsAndBackspaceOnly)
 
 TEST_F(SearchDialogTest, SearchReplacesTheListAndCloses)
 {
-    list.append(CardEntry{QStringLiteral("旧的"), CardRef{s.friends, 7}, true});
+    list.append(CardEntry { QStringLiteral("旧的"), CardRef { s.friends, 7 }, true });
     open();
     QTest::keyClicks(box("TxtPinYin"), QStringLiteral(" ZS"));
     click(dialog.get(), "BtnSearch");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("苏珍")}));
-    EXPECT_EQ(list.entry(0).ref, (CardRef{s.friends, 1}));
+    EXPECT_EQ(names(), (QStringList { QStringLiteral("张三"), QStringLiteral("苏珍") }));
+    EXPECT_EQ(list.entry(0).ref, (CardRef { s.friends, 1 }));
     EXPECT_TRUE(dialog->searched());
 }
 
 TEST_F(SearchDialogTest, NothingFoundShowsNoMessageAndEmptiesTheList)
 {
     messages::clearHistory();
-    list.append(CardEntry{QStringLiteral("旧的"), CardRef{s.friends, 7}, true});
+    list.append(CardEntry { QStringLiteral("旧的"), CardRef { s.friends, 7 }, true });
     open();
     QTest::keyClicks(box("TxtTele"), QStringLiteral("13900000000"));
     click(dialog.get(), "BtnSearch");
@@ -125,10 +125,10 @@ TEST_F(SearchDialogTest, SexItems)
         QStringList expected;
     };
     const Case cases[] = {
-        {0, {QStringLiteral("张三"), QStringLiteral("李四")}},
-        {1, {QStringLiteral("苏珍"), QString()}},
-        {2, {QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四")}},
-        {-1, {QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四")}},
+        { 0, { QStringLiteral("张三"), QStringLiteral("李四") } },
+        { 1, { QStringLiteral("苏珍"), QString() } },
+        { 2, { QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四") } },
+        { -1, { QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四") } },
     };
     for (const auto& c : cases) {
         open();
@@ -144,7 +144,8 @@ TEST_F(SearchDialogTest, AgeBoundsFromTheBoxes)
     QTest::keyClicks(box("TxtAge"), QStringLiteral("20"));
     QTest::keyClicks(box("TxtAgeUP"), QStringLiteral("30"));
     click(dialog.get(), "BtnSearch");
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四")}));
+    EXPECT_EQ(names(),
+        (QStringList { QStringLiteral("张三"), QStringLiteral("苏珍"), QString(), QStringLiteral("李四") }));
     open();
     QTest::keyClicks(box("TxtAge"), QStringLiteral("30"));
     QTest::keyClicks(box("TxtAgeUP"), QStringLiteral("20"));
@@ -158,10 +159,10 @@ TEST_F(SearchDialogTest, CurrentFolderScope)
     combo("CobGroup")->setCurrentIndex(1);
     QTest::keyClicks(box("TxtAgeUP"), QStringLiteral("255"));
     click(dialog.get(), "BtnSearch");
-    EXPECT_EQ(names(), (QStringList{QString(), QStringLiteral("老人")}));
+    EXPECT_EQ(names(), (QStringList { QString(), QStringLiteral("老人") }));
 
     // A current folder without cards, and no current folder at all.
-    for (const QString& folder : {s.empty, QString()}) {
+    for (const QString& folder : { s.empty, QString() }) {
         open(folder);
         combo("CobGroup")->setCurrentIndex(1);
         click(dialog.get(), "BtnSearch");
@@ -172,13 +173,13 @@ TEST_F(SearchDialogTest, CurrentFolderScope)
 
 TEST_F(SearchDialogTest, CloseKeepsTheList)
 {
-    list.append(CardEntry{QStringLiteral("旧的"), CardRef{s.friends, 7}, true});
+    list.append(CardEntry { QStringLiteral("旧的"), CardRef { s.friends, 7 }, true });
     open();
     box("TxtName")->setText(QStringLiteral("张"));
     click(dialog.get(), "BtnExit");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(names(), QStringList{QStringLiteral("旧的")});
+    EXPECT_EQ(names(), QStringList { QStringLiteral("旧的") });
     EXPECT_FALSE(dialog->searched());
 }
 

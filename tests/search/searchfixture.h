@@ -30,9 +30,9 @@ inline int putCard(CardStore& store, const QString& folder, const std::function<
 struct SearchStore
 {
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString friends, classmates, colleagues, empty;
-    const QDate today{2020, 6, 1};
+    const QDate today { 2020, 6, 1 };
 
     SearchStore()
     {
@@ -86,7 +86,8 @@ struct SearchStore
             c.setSex(true);
             c.setText(Field::Birthday, QStringLiteral("1800-06-01"));
         });
-        putCard(store, store.cardsPath(), [](CardRecord& c) { c.setText(Field::Name, QStringLiteral("根")); });
+        putCard(
+            store, store.cardsPath(), [](CardRecord& c) { c.setText(Field::Name, QStringLiteral("根")); });
     }
 
     QString relation(const QString& folder) const { return relationPath(install.cardsPath(), folder); }

@@ -14,7 +14,10 @@ using namespace velmora;
 
 namespace {
 
-QByteArray gbk(const QString& text) { return cp936::encode(text); }
+QByteArray gbk(const QString& text)
+{
+    return cp936::encode(text);
+}
 
 struct ReadCase
 {
@@ -25,35 +28,41 @@ struct ReadCase
 
 ZipRecord rec(const char16_t* a, const char16_t* b, const char16_t* c)
 {
-    return {QString::fromUtf16(a), QString::fromUtf16(b), QString::fromUtf16(c)};
+    return { QString::fromUtf16(a), QString::fromUtf16(b), QString::fromUtf16(c) };
 }
 
 TEST(ReadZipRecords, FieldStream)
 {
     const ReadCase cases[] = {
-        {"empty file", QByteArray(), {}},
-        {"two records", gbk(QStringLiteral("\"北京\",\"100000\",\"010\"\r\n\"上海\",\"200000\",\"021\"\r\n")),
-         {rec(u"北京", u"100000", u"010"), rec(u"上海", u"200000", u"021")}},
-        {"no final line end", gbk(QStringLiteral("\"北京\",\"100000\",\"010\"")), {rec(u"北京", u"100000", u"010")}},
-        {"quoted comma survives", gbk(QStringLiteral("\"北京,海淀\",\"100080\",\"010\"\r\n")),
-         {rec(u"北京,海淀", u"100080", u"010")}},
-        {"blanks before fields, unquoted with trailing spaces",
-         QByteArray(" \t\"a\", b  ,\tc \r\n"), {rec(u"a", u"b", u"c")}},
-        {"text after a closing quote is dropped", QByteArray("\"a\"xyz,\"b\",\"c\"\r\n"), {rec(u"a", u"b", u"c")}},
-        {"lone LF line ends", QByteArray("\"a\",\"b\",\"c\"\n\"d\",\"e\",\"f\"\n"),
-         {rec(u"a", u"b", u"c"), rec(u"d", u"e", u"f")}},
-        {"a short line shifts the following fields",
-         QByteArray("\"a\",\"b\"\r\n\"c\",\"d\",\"e\"\r\n\"f\"\r\n"), {rec(u"a", u"b", u"c"), rec(u"d", u"e", u"f")}},
-        {"a long line shifts too", QByteArray("\"a\",\"b\",\"c\",\"x\"\r\n\"d\",\"e\",\"f\"\r\n"),
-         {rec(u"a", u"b", u"c"), rec(u"x", u"d", u"e"), rec(u"f", u"", u"")}},
-        {"ends inside a record: the fields it has", QByteArray("\"a\",\"b\",\"c\"\r\n\"d\",\"e\""),
-         {rec(u"a", u"b", u"c"), rec(u"d", u"e", u"")}},
-        {"ends after a separator: no empty record", QByteArray("\"a\",\"b\",\"c\"\r\n\r\n"), {rec(u"a", u"b", u"c")}},
-        {"an unbalanced quote runs to the end", QByteArray("\"a\",\"b\",\"c\"\r\n\"d,\"e\",\"f\"\r\n"),
-         {rec(u"a", u"b", u"c"), rec(u"d,", u"f", u"")}},
-        {"an unclosed last quote", QByteArray("\"a\",\"b\",\"c\r\n"), {rec(u"a", u"b", u"c\r\n")}},
-        {"empty quoted fields", QByteArray("\"\",\"\",\"\"\r\n"), {rec(u"", u"", u"")}},
-        {"undecodable bytes", QByteArray("\"\xff\xff\",\"1\",\"2\"\r\n"), {rec(u"\uFFFD\uFFFD", u"1", u"2")}},
+        { "empty file", QByteArray(), {} },
+        { "two records",
+            gbk(QStringLiteral("\"北京\",\"100000\",\"010\"\r\n\"上海\",\"200000\",\"021\"\r\n")),
+            { rec(u"北京", u"100000", u"010"), rec(u"上海", u"200000", u"021") } },
+        { "no final line end", gbk(QStringLiteral("\"北京\",\"100000\",\"010\"")),
+            { rec(u"北京", u"100000", u"010") } },
+        { "quoted comma survives", gbk(QStringLiteral("\"北京,海淀\",\"100080\",\"010\"\r\n")),
+            { rec(u"北京,海淀", u"100080", u"010") } },
+        { "blanks before fields, unquoted with trailing spaces", QByteArray(" \t\"a\", b  ,\tc \r\n"),
+            { rec(u"a", u"b", u"c") } },
+        { "text after a closing quote is dropped", QByteArray("\"a\"xyz,\"b\",\"c\"\r\n"),
+            { rec(u"a", u"b", u"c") } },
+        { "lone LF line ends", QByteArray("\"a\",\"b\",\"c\"\n\"d\",\"e\",\"f\"\n"),
+            { rec(u"a", u"b", u"c"), rec(u"d", u"e", u"f") } },
+        { "a short line shifts the following fields",
+            QByteArray("\"a\",\"b\"\r\n\"c\",\"d\",\"e\"\r\n\"f\"\r\n"),
+            { rec(u"a", u"b", u"c"), rec(u"d", u"e", u"f") } },
+        { "a long line shifts too", QByteArray("\"a\",\"b\",\"c\",\"x\"\r\n\"d\",\"e\",\"f\"\r\n"),
+            { rec(u"a", u"b", u"c"), rec(u"x", u"d", u"e"), rec(u"f", u"", u"") } },
+        { "ends inside a record: the fields it has", QByteArray("\"a\",\"b\",\"c\"\r\n\"d\",\"e\""),
+            { rec(u"a", u"b", u"c"), rec(u"d", u"e", u"") } },
+        { "ends after a separator: no empty record", QByteArray("\"a\",\"b\",\"c\"\r\n\r\n"),
+            { rec(u"a", u"b", u"c") } },
+        { "an unbalanced quote runs to the end", QByteArray("\"a\",\"b\",\"c\"\r\n\"d,\"e\",\"f\"\r\n"),
+            { rec(u"a", u"b", u"c"), rec(u"d,", u"f", u"") } },
+        { "an unclosed last quote", QByteArray("\"a\",\"b\",\"c\r\n"), { rec(u"a", u"b", u"c\r\n") } },
+        { "empty quoted fields", QByteArray("\"\",\"\",\"\"\r\n"), { rec(u"", u"", u"") } },
+        { "undecodable bytes", QByteArray("\"\xff\xff\",\"1\",\"2\"\r\n"),
+            { rec(u"\uFFFD\uFFFD", u"1", u"2") } },
     };
     for (const auto& c : cases) {
         const QList<ZipRecord> got = readZipRecords(c.bytes);
@@ -64,7 +73,8 @@ TEST(ReadZipRecords, FieldStream)
 TEST(ReadZipRecords, ArbitraryBytesNeverHang)
 {
     // Every prefix of a file with quotes, separators and double-byte text.
-    const QByteArray file = gbk(QStringLiteral("\"北\"京\",,\r\r\n\"\n \t,\"区号\",\"")) + QByteArray("\x81\"\xfe,");
+    const QByteArray file
+        = gbk(QStringLiteral("\"北\"京\",,\r\r\n\"\n \t,\"区号\",\"")) + QByteArray("\x81\"\xfe,");
     for (qsizetype n = 0; n <= file.size(); ++n) {
         const QList<ZipRecord> got = readZipRecords(file.left(n));
         EXPECT_LE(got.size(), n);
@@ -96,12 +106,13 @@ TEST_F(ZipFileTest, LooseCaseSensitiveMatchInFileOrder)
 {
     write(gbk(QStringLiteral("\"北京市\",\"100000\",\"010\"\r\n\"南京市\",\"210000\",\"025\"\r\n"
                              "\"京北镇\",\"1\",\"2\"\r\n\"Beijing\",\"100000\",\"010\"\r\n")));
-    EXPECT_EQ(places(QStringLiteral("京北")), (QStringList{QStringLiteral("北京市"), QStringLiteral("京北镇")}));
+    EXPECT_EQ(
+        places(QStringLiteral("京北")), (QStringList { QStringLiteral("北京市"), QStringLiteral("京北镇") }));
     EXPECT_EQ(places(QString()).size(), 4);
     EXPECT_EQ(places(QStringLiteral("bei")), QStringList());
-    EXPECT_EQ(places(QStringLiteral("Bei")), QStringList{QStringLiteral("Beijing")});
+    EXPECT_EQ(places(QStringLiteral("Bei")), QStringList { QStringLiteral("Beijing") });
     // Each lookup reads the file again.
-    EXPECT_EQ(places(QStringLiteral("南")), QStringList{QStringLiteral("南京市")});
+    EXPECT_EQ(places(QStringLiteral("南")), QStringList { QStringLiteral("南京市") });
     EXPECT_EQ(zipPlaceHeader(12), QStringLiteral("地名(12)"));
 }
 
@@ -115,14 +126,15 @@ TEST_F(ZipFileTest, MissingFileGivesNothingAndAppendCreatesIt)
     EXPECT_EQ(f.readAll(), gbk(QStringLiteral("\"北京,海淀\",\"100080\",\"010\"\r\n\"\",\"\",\"\"\r\n")));
     const QList<ZipRecord> all = LoadZipList(path, QString());
     ASSERT_EQ(all.size(), 2);
-    EXPECT_EQ(all[0], (ZipRecord{QStringLiteral("北京,海淀"), QStringLiteral("100080"), QStringLiteral("010")}));
+    EXPECT_EQ(
+        all[0], (ZipRecord { QStringLiteral("北京,海淀"), QStringLiteral("100080"), QStringLiteral("010") }));
 }
 
 TEST_F(ZipFileTest, AppendedRecordComesLast)
 {
     write(QByteArray("\"a\",\"1\",\"2\"\r\n"));
     AppendZipRecord(path, QStringLiteral("张家口"), QStringLiteral("075000"), QStringLiteral("0313"));
-    EXPECT_EQ(places(QString()), (QStringList{QStringLiteral("a"), QStringLiteral("张家口")}));
+    EXPECT_EQ(places(QString()), (QStringList { QStringLiteral("a"), QStringLiteral("张家口") }));
 }
 
 TEST_F(ZipFileTest, QuoteInAFieldCannotShiftLaterRecords)
@@ -132,7 +144,7 @@ TEST_F(ZipFileTest, QuoteInAFieldCannotShiftLaterRecords)
     const QList<ZipRecord> all = LoadZipList(path, QString());
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].place, QStringLiteral("a＂b,c"));
-    EXPECT_EQ(all[1], (ZipRecord{QStringLiteral("d"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(all[1], (ZipRecord { QStringLiteral("d"), QStringLiteral("3"), QStringLiteral("4") }));
 }
 
 TEST_F(ZipFileTest, FileNameMatchedWithoutRegardToCase)

@@ -1,9 +1,9 @@
+#include "controls/piclabel.h"
 #include "platform/cp936.h"
 #include "platform/messages.h"
 #include "search/addzipdialog.h"
 #include "search/zipcodes.h"
 #include "search/zipdialog.h"
-#include "controls/piclabel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/support/testenv.h"
 
@@ -58,7 +58,8 @@ TEST_F(ZipDialogTest, LooksFinished)
     EXPECT_TRUE(hasOnlyTitle(dialog.get()));
     auto* heading = child<PicLabel>(dialog.get(), "PicLabel1");
     EXPECT_EQ(heading->caption1(), QStringLiteral("下列为所有符合要求的地名和它的资料"));
-    EXPECT_EQ(heading->caption2(), QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"));
+    EXPECT_EQ(
+        heading->caption2(), QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"));
     ASSERT_EQ(list()->columnCount(), 3);
     EXPECT_EQ(header(), QStringLiteral("地名"));
     EXPECT_EQ(list()->headerItem()->text(1), QStringLiteral("邮政编码"));
@@ -67,8 +68,8 @@ TEST_F(ZipDialogTest, LooksFinished)
     EXPECT_EQ(list()->columnWidth(0), w / 4);
     EXPECT_EQ(list()->columnWidth(1), w / 4);
     EXPECT_EQ(list()->columnWidth(2), w / 3);
-    const std::pair<const char*, const char16_t*> buttons[] = {
-        {"BtnAddzip", u"添加邮编区号"}, {"BtnOk", u"查询邮编区号"}, {"BtnLOadAllZip", u"调入所有邮编"}, {"BtnExit", u"关闭"}};
+    const std::pair<const char*, const char16_t*> buttons[] = { { "BtnAddzip", u"添加邮编区号" },
+        { "BtnOk", u"查询邮编区号" }, { "BtnLOadAllZip", u"调入所有邮编" }, { "BtnExit", u"关闭" } };
     for (const auto& [name, caption] : buttons)
         EXPECT_EQ(child<Button>(dialog.get(), name)->caption(), QString::fromUtf16(caption));
 }
@@ -79,7 +80,7 @@ TEST_F(ZipDialogTest, LookupsAndTheCountInTheHeader)
     open();
     aero()->setText(QStringLiteral(" 京北 "));
     click(dialog.get(), "BtnOk");
-    EXPECT_EQ(places(), (QStringList{QStringLiteral("北京市"), QStringLiteral("京北镇")}));
+    EXPECT_EQ(places(), (QStringList { QStringLiteral("北京市"), QStringLiteral("京北镇") }));
     EXPECT_EQ(header(), QStringLiteral("地名(2)"));
     EXPECT_EQ(list()->topLevelItem(0)->text(1), QStringLiteral("100000"));
     EXPECT_EQ(list()->topLevelItem(0)->text(2), QStringLiteral("010"));
@@ -90,7 +91,7 @@ TEST_F(ZipDialogTest, LookupsAndTheCountInTheHeader)
     // The second lookup's count only.
     aero()->setText(QStringLiteral("海"));
     click(dialog.get(), "BtnOk");
-    EXPECT_EQ(places(), QStringList{QStringLiteral("北海市")});
+    EXPECT_EQ(places(), QStringList { QStringLiteral("北海市") });
     EXPECT_EQ(header(), QStringLiteral("地名(1)"));
 
     aero()->clear();
@@ -119,7 +120,7 @@ TEST_F(ZipDialogTest, MissingOrBrokenTableListsWhatItCan)
     EXPECT_EQ(header(), QStringLiteral("地名(0)"));
     writeTable(QStringLiteral("\"北京市\",\"100000\",\"010\"\r\n\"天津"));
     click(dialog.get(), "BtnLOadAllZip");
-    EXPECT_EQ(places(), (QStringList{QStringLiteral("北京市"), QStringLiteral("天津")}));
+    EXPECT_EQ(places(), (QStringList { QStringLiteral("北京市"), QStringLiteral("天津") }));
     EXPECT_EQ(header(), QStringLiteral("地名(2)"));
 }
 

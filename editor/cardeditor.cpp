@@ -23,8 +23,14 @@ namespace velmora {
 
 namespace {
 // The note box shows line breaks as "\n"; card files keep them as CR LF.
-QString noteForBox(QString stored) { return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-QString noteForCard(QString shown) { return shown.replace(u'\n', QStringLiteral("\r\n")); }
+QString noteForBox(QString stored)
+{
+    return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+QString noteForCard(QString shown)
+{
+    return shown.replace(u'\n', QStringLiteral("\r\n"));
+}
 } // namespace
 
 CardEditor::CardEditor(EditorHost& host, QWidget* parent)
@@ -94,7 +100,7 @@ void CardEditor::buildButtonFrame()
     m_apply = make("BtnApply", QStringLiteral("应用"));
     m_cancel = make("BtnCancel", QStringLiteral("取消"));
     m_goBack = make("BtnGoBack", QStringLiteral("列表"));
-    for (Button* b : {m_ok, m_apply, m_cancel, m_goBack})
+    for (Button* b : { m_ok, m_apply, m_cancel, m_goBack })
         row->addWidget(b);
     connect(m_ok, &Button::click, this, &CardEditor::pressOk);
     connect(m_apply, &Button::click, this, &CardEditor::pressApply);
@@ -102,7 +108,10 @@ void CardEditor::buildButtonFrame()
     connect(m_goBack, &Button::click, this, [this] { m_host.showTable(); });
 }
 
-QLineEdit* CardEditor::box(const QString& name) const { return m_boxes.value(name); }
+QLineEdit* CardEditor::box(const QString& name) const
+{
+    return m_boxes.value(name);
+}
 
 void CardEditor::setBoxText(const QString& name, const QString& text)
 {
@@ -122,7 +131,10 @@ QString CardEditor::boxText(const QString& name) const
     return e ? e->text() : QString();
 }
 
-QString CardEditor::mobileNumber() const { return trimSpaces(boxText(QStringLiteral("TxtPalm"))); }
+QString CardEditor::mobileNumber() const
+{
+    return trimSpaces(boxText(QStringLiteral("TxtPalm")));
+}
 
 void CardEditor::wireBoxes()
 {
@@ -171,7 +183,7 @@ void CardEditor::wireBoxes()
         }
     }
 
-    for (const char16_t* sexBox : {u"TxtSex", u"TxtSex1"})
+    for (const char16_t* sexBox : { u"TxtSex", u"TxtSex1" })
         box(QString::fromUtf16(sexBox))->installEventFilter(this);
     box(QStringLiteral("TxtBirthday"))->installEventFilter(this);
     connect(m_photo, &PhotoBox::clicked, this, &CardEditor::choosePhoto);
@@ -182,15 +194,32 @@ void CardEditor::wireButtons()
     for (const ListKind& k : listKinds()) {
         QStringList buttons;
         switch (k.field) {
-        case Field::Tele: buttons = {QStringLiteral("BtnPTele"), QStringLiteral("BtnOtherTele")}; break;
-        case Field::BP: buttons = {QStringLiteral("BtnBp"), QStringLiteral("BtnOtherBp")}; break;
-        case Field::EMail: buttons = {QStringLiteral("BtnPEMail"), QStringLiteral("BtnOtherMail")}; break;
-        case Field::WWW: buttons = {QStringLiteral("BtnPWWW")}; break;
-        case Field::ComTele: buttons = {QStringLiteral("BtnTele")}; break;
-        case Field::ComFax: buttons = {QStringLiteral("BtnFax")}; break;
-        case Field::ComEMail: buttons = {QStringLiteral("BtnEmail")}; break;
-        case Field::ComWWW: buttons = {QStringLiteral("BtnWWW")}; break;
-        default: break;
+        case Field::Tele:
+            buttons = { QStringLiteral("BtnPTele"), QStringLiteral("BtnOtherTele") };
+            break;
+        case Field::BP:
+            buttons = { QStringLiteral("BtnBp"), QStringLiteral("BtnOtherBp") };
+            break;
+        case Field::EMail:
+            buttons = { QStringLiteral("BtnPEMail"), QStringLiteral("BtnOtherMail") };
+            break;
+        case Field::WWW:
+            buttons = { QStringLiteral("BtnPWWW") };
+            break;
+        case Field::ComTele:
+            buttons = { QStringLiteral("BtnTele") };
+            break;
+        case Field::ComFax:
+            buttons = { QStringLiteral("BtnFax") };
+            break;
+        case Field::ComEMail:
+            buttons = { QStringLiteral("BtnEmail") };
+            break;
+        case Field::ComWWW:
+            buttons = { QStringLiteral("BtnWWW") };
+            break;
+        default:
+            break;
         }
         const Field field = k.field;
         for (const QString& name : buttons)
@@ -243,7 +272,7 @@ bool CardEditor::filterBirthdayKey(QKeyEvent* event)
 void CardEditor::toggleSex()
 {
     const QString next = trimSpaces(boxText(QStringLiteral("TxtSex"))) == u"男" ? QStringLiteral("女")
-                                                                                 : QStringLiteral("男");
+                                                                                : QStringLiteral("男");
     setBoxText(QStringLiteral("TxtSex"), next);
     setBoxText(QStringLiteral("TxtSex1"), next);
 }
@@ -258,7 +287,7 @@ void CardEditor::loadCard(int record, const QString& folder)
         return;
     }
     m_record = store.current();
-    m_ref = CardRef{folder, record};
+    m_ref = CardRef { folder, record };
 
     for (const FieldBox& f : fieldBoxes()) {
         switch (f.kind) {
@@ -316,7 +345,7 @@ void CardEditor::setEditable(bool editable)
 
 void CardEditor::applyEditable()
 {
-    QStringList alwaysReadOnly{QString::fromUtf16(GroupBox), QStringLiteral("TxtSex1")};
+    QStringList alwaysReadOnly { QString::fromUtf16(GroupBox), QStringLiteral("TxtSex1") };
     for (const ListKind& k : listKinds()) {
         alwaysReadOnly << k.box;
         if (!k.copy.isEmpty())
@@ -335,7 +364,10 @@ void CardEditor::setOkCancelEnabled(bool enabled)
     m_cancel->setEnabled(enabled);
 }
 
-bool CardEditor::showPhoto(const QString& path) { return m_photo->showPhoto(path); }
+bool CardEditor::showPhoto(const QString& path)
+{
+    return m_photo->showPhoto(path);
+}
 
 void CardEditor::forgetCardIfFreed(const CardRef& freed)
 {
@@ -349,8 +381,14 @@ void CardEditor::selectTab(int tab)
         m_tabs->setCurrentIndex(tab - 1);
 }
 
-int CardEditor::selectedTab() const { return m_tabs->currentIndex() + 1; }
+int CardEditor::selectedTab() const
+{
+    return m_tabs->currentIndex() + 1;
+}
 
-QWidget* CardEditor::page(int index) const { return m_pages->widget(index); }
+QWidget* CardEditor::page(int index) const
+{
+    return m_pages->widget(index);
+}
 
 } // namespace velmora

@@ -78,12 +78,12 @@ public:
     bool showPhoto(const QString& path);
 
     // Copy and selection commands of the details list and the card list.
-    void copyDetailContent();   // MnuCopyContent
-    void copyDetailTitle();     // MnuCopyTitle
-    void copySelectedName();    // MnuCopyCName
-    void copySelectedEmail();   // MnuCopyEmail
+    void copyDetailContent(); // MnuCopyContent
+    void copyDetailTitle(); // MnuCopyTitle
+    void copySelectedName(); // MnuCopyCName
+    void copySelectedEmail(); // MnuCopyEmail
     void invertCardSelection(); // MnufSelall
-    void selectAllCards();      // MnuSelall
+    void selectAllCards(); // MnuSelall
 
     // What other windows read.
     const CardRecord& editorRecord() const { return m_record; }

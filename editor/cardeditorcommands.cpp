@@ -15,7 +15,10 @@
 
 namespace velmora {
 
-int CardEditor::addTab() const { return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7); }
+int CardEditor::addTab() const
+{
+    return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7);
+}
 
 void CardEditor::newCard()
 {
@@ -50,7 +53,8 @@ void CardEditor::deleteSelectedCard()
     if (list.rowCount() == 0 || row < 0)
         return;
     const CardEntry entry = list.entry(row);
-    const QString question = QStringLiteral("\n     确实要删除") + entry.text + QStringLiteral("这个人的资料吗?\n");
+    const QString question
+        = QStringLiteral("\n     确实要删除") + entry.text + QStringLiteral("这个人的资料吗?\n");
     if (messages::show(this, messages::Icon::None, question, {}, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
@@ -96,8 +100,8 @@ bool CardEditor::editAddCard()
     if (replacing)
         list.remove(*replacing);
     // New entries carry the man's picture until the folder is listed again.
-    list.append({m_record.text(Field::Name), {folder, record}, true});
-    m_ref = CardRef{folder, record};
+    list.append({ m_record.text(Field::Name), { folder, record }, true });
+    m_ref = CardRef { folder, record };
     return true;
 }
 
@@ -153,8 +157,8 @@ void CardEditor::choosePhoto()
 {
     if (!m_editable)
         return;
-    const QString chosen = openFileDialog(QStringLiteral("查找照片..."),
-                                          QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg"), QString());
+    const QString chosen = openFileDialog(
+        QStringLiteral("查找照片..."), QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg"), QString());
     if (chosen.isEmpty())
         return;
     QString name;
@@ -169,10 +173,19 @@ void CardEditor::choosePhoto()
     setBoxText(QStringLiteral("TxtPhoto"), name);
 }
 
-void CardEditor::dialFirstPager() { quickDialPager(this, boxText(QStringLiteral("TxtBP1"))); }
+void CardEditor::dialFirstPager()
+{
+    quickDialPager(this, boxText(QStringLiteral("TxtBP1")));
+}
 
-void CardEditor::dialFirstTelephone() { quickDialTelephone(this, boxText(QStringLiteral("TxtTele1"))); }
+void CardEditor::dialFirstTelephone()
+{
+    quickDialTelephone(this, boxText(QStringLiteral("TxtTele1")));
+}
 
-void CardEditor::mailFirstAddress() { quickMail(boxText(QStringLiteral("TxtEMail1"))); }
+void CardEditor::mailFirstAddress()
+{
+    quickMail(boxText(QStringLiteral("TxtEMail1")));
+}
 
 } // namespace velmora

@@ -62,7 +62,7 @@ void CardEditor::showCardDetails(const QString& folder)
     }
     QList<QTreeWidgetItem*> items;
     for (const DetailRow& row : cardDetailRows(m_record, relation))
-        items << new QTreeWidgetItem(QStringList{row.label, row.value});
+        items << new QTreeWidgetItem(QStringList { row.label, row.value });
     m_details->addTopLevelItems(items);
 }
 
@@ -119,8 +119,8 @@ void CardEditor::selectAllCards()
     CardListModel& list = m_host.cardList();
     if (list.rowCount() == 0)
         return;
-    list.selection()->select(QItemSelection(list.index(0), list.index(list.rowCount() - 1)),
-                             QItemSelectionModel::Select);
+    list.selection()->select(
+        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Select);
 }
 
 void CardEditor::invertCardSelection()
@@ -128,8 +128,8 @@ void CardEditor::invertCardSelection()
     CardListModel& list = m_host.cardList();
     if (list.rowCount() == 0)
         return;
-    list.selection()->select(QItemSelection(list.index(0), list.index(list.rowCount() - 1)),
-                             QItemSelectionModel::Toggle);
+    list.selection()->select(
+        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Toggle);
 }
 
 } // namespace velmora

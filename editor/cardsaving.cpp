@@ -10,8 +10,8 @@
 
 namespace velmora {
 
-int storeCard(CardStore& store, const CardRecord& card, const QString& folder,
-              const std::optional<CardRef>& replacing)
+int storeCard(
+    CardStore& store, const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing)
 {
     if (replacing)
         store.freeSlot(replacing->record, replacing->folder);

@@ -13,8 +13,8 @@ namespace velmora {
 // number. With `replacing`, that card's number is given up first, so the card
 // may take it again. When the write fails, the new number is freed and the
 // replaced card's number is marked in use again before the error is thrown.
-int storeCard(CardStore& store, const CardRecord& card, const QString& folder,
-              const std::optional<CardRef>& replacing);
+int storeCard(
+    CardStore& store, const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing);
 
 // Copies a picture into the photo folder under its own file name, replacing a
 // file of that name, and gives the name. A file that already is that photo is

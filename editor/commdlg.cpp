@@ -47,7 +47,7 @@ QStringList CommDlg::nameFilters(const QString& filter)
 bool CommDlg::action(Action which)
 {
     const QStringList filters = nameFilters(m_filter);
-    shownDialogs().append({which, m_dialogTitle, m_initDir, filters});
+    shownDialogs().append({ which, m_dialogTitle, m_initDir, filters });
 
     QString chosen;
     if (!nextNames().isEmpty()) {
@@ -77,8 +77,14 @@ bool CommDlg::action(Action which)
     return true;
 }
 
-void CommDlg::setNextFileName(const QString& path) { nextNames().enqueue(path); }
-const QList<CommDlg::Shown>& CommDlg::history() { return shownDialogs(); }
+void CommDlg::setNextFileName(const QString& path)
+{
+    nextNames().enqueue(path);
+}
+const QList<CommDlg::Shown>& CommDlg::history()
+{
+    return shownDialogs();
+}
 void CommDlg::clearHistory()
 {
     shownDialogs().clear();
@@ -104,7 +110,13 @@ QString saveFileDialog()
     return dlg.action(CommDlg::Save) ? trimSpaces(dlg.fileName()) : QString();
 }
 
-QString lastDialogFolder() { return lastFolder(); }
-void resetLastDialogFolder() { lastFolder().clear(); }
+QString lastDialogFolder()
+{
+    return lastFolder();
+}
+void resetLastDialogFolder()
+{
+    lastFolder().clear();
+}
 
 } // namespace velmora

@@ -34,6 +34,10 @@ public:
     QString fileTitle() const { return m_fileTitle; }
     QString defaultExt() const { return m_defaultExt; }
     void setDefaultExt(const QString& e) { m_defaultExt = e; }
+    // Kept for callers that set them; the dialog's behaviour is fixed here
+    // (existing file for open, one file only).
+    int flags() const { return m_flags; }
+    void setFlags(int f) { m_flags = f; }
     QWidget* owner() const { return m_owner; }
     // Without an owner the active window is taken.
     void setOwner(QWidget* w) { m_owner = w; }
@@ -65,6 +69,7 @@ private:
     QString m_fileName;
     QString m_fileTitle;
     QString m_defaultExt;
+    int m_flags = 0;
     QWidget* m_owner = nullptr;
 };
 

@@ -25,7 +25,7 @@ QString editorTabCaption(int page);
 enum class BoxKind {
     Text, // a one-line box for a scalar field
     Name, // the name box, limited in bytes
-    Sex,  // "男" or "女", toggled by a click
+    Sex, // "男" or "女", toggled by a click
     List, // shows element 0 of a list field, always read-only
     Note, // several lines
     Photo // the hidden photo name
@@ -33,12 +33,12 @@ enum class BoxKind {
 
 struct FieldBox
 {
-    QString box;   // object name, e.g. "TxtName"
+    QString box; // object name, e.g. "TxtName"
     Field field;
     EditorPage page;
     QString label; // empty for the hidden photo box
-    int limit;     // characters (bytes for the name box); 0 = none
-    bool tooltip;  // the box carries its own text as tooltip
+    int limit; // characters (bytes for the name box); 0 = none
+    bool tooltip; // the box carries its own text as tooltip
     BoxKind kind;
 };
 
@@ -51,10 +51,10 @@ const FieldBox* boxNamed(const QString& box);
 // A box on the page of most used items that repeats a box of another page.
 struct CommonCopy
 {
-    QString copy;    // e.g. "TxtName1"
+    QString copy; // e.g. "TxtName1"
     QString primary; // e.g. "TxtName"
     QString label;
-    bool bothWays;   // false: follows its primary and is read-only
+    bool bothWays; // false: follows its primary and is read-only
     int limit;
 };
 const QList<CommonCopy>& commonCopies();

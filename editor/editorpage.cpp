@@ -59,8 +59,7 @@ Button* EditorPageBase::smallButton(const QString& name, const QString& caption)
 }
 
 QLineEdit* EditorPageBase::addPlainBox(QGridLayout* grid, int row, int col, const QString& box,
-                                       const QString& label, int limit, int span,
-                                       const QList<Button*>& buttons, const QString& hint)
+    const QString& label, int limit, int span, const QList<Button*>& buttons, const QString& hint)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(box);
@@ -88,8 +87,8 @@ QLineEdit* EditorPageBase::addPlainBox(QGridLayout* grid, int row, int col, cons
     return edit;
 }
 
-QLineEdit* EditorPageBase::addFieldBox(QGridLayout* grid, int row, int col, const QString& box, int span,
-                                       const QList<Button*>& buttons)
+QLineEdit* EditorPageBase::addFieldBox(
+    QGridLayout* grid, int row, int col, const QString& box, int span, const QList<Button*>& buttons)
 {
     if (const FieldBox* f = boxNamed(box)) {
         const int limit = f->kind == BoxKind::Name ? 0 : f->limit;

@@ -31,10 +31,9 @@ protected:
     // A label and the box of a field (or of a copy), placed in `row` at label
     // column `col`; the box spans `span` box columns. Returns the box.
     QLineEdit* addFieldBox(QGridLayout* grid, int row, int col, const QString& box, int span = 1,
-                           const QList<Button*>& buttons = {});
+        const QList<Button*>& buttons = {});
     QLineEdit* addPlainBox(QGridLayout* grid, int row, int col, const QString& box, const QString& label,
-                           int limit, int span = 1, const QList<Button*>& buttons = {},
-                           const QString& hint = {});
+        int limit, int span = 1, const QList<Button*>& buttons = {}, const QString& hint = {});
     Button* smallButton(const QString& name, const QString& caption);
     // A grid with two label and box pairs per row, labels right-aligned.
     QGridLayout* fieldGrid(int firstColumn = 0);

@@ -14,16 +14,16 @@ namespace velmora {
 enum class ContactUse {
     Dial, // the dial dialog with the entry
     Mail, // "mailto:" and the entry through the shell
-    Open  // the entry itself through the shell
+    Open // the entry itself through the shell
 };
 
 struct ListKind
 {
-    QString name;   // shown in the dialog and its messages, e.g. "私人电话"
+    QString name; // shown in the dialog and its messages, e.g. "私人电话"
     Field field;
     int capacity;
-    QString box;    // editor box that shows element 0
-    QString copy;   // its copy on the page of most used items, or empty
+    QString box; // editor box that shows element 0
+    QString copy; // its copy on the page of most used items, or empty
     ContactUse use;
 };
 

@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-OtherInfoDialog::OtherInfoDialog(const ListKind& kind, const CardRecord& contact, CardRecord* writeBack,
-                                 QWidget* parent)
+OtherInfoDialog::OtherInfoDialog(
+    const ListKind& kind, const CardRecord& contact, CardRecord* writeBack, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_kind(kind)
     , m_writeBack(writeBack)
@@ -49,7 +49,7 @@ OtherInfoDialog::OtherInfoDialog(const ListKind& kind, const CardRecord& contact
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    for (Button* b : {hi, add, del, close})
+    for (Button* b : { hi, add, del, close })
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);

@@ -27,7 +27,8 @@ public:
 
     // contact: the card whose list is shown. writeBack: the record that
     // receives the list on "关闭", or nullptr when the list may not change.
-    OtherInfoDialog(const ListKind& kind, const CardRecord& contact, CardRecord* writeBack, QWidget* parent = nullptr);
+    OtherInfoDialog(
+        const ListKind& kind, const CardRecord& contact, CardRecord* writeBack, QWidget* parent = nullptr);
 
     void setContactHandler(ContactHandler handler) { m_contact = std::move(handler); }
     void setEntryIcon(const QIcon& icon);
@@ -46,7 +47,7 @@ public:
 
 protected:
     // The dialog closes only through "关闭".
-    void reject() override {}
+    void reject() override { }
 
 private:
     ListKind m_kind;

@@ -24,13 +24,15 @@ PageCommon::PageCommon(QWidget* parent)
 
     addFieldBox(grid, 0, 2, QStringLiteral("TxtOICQ1"));
     addFieldBox(grid, 1, 2, QStringLiteral("TxtBP1"), 1,
-                {smallButton(QStringLiteral("BtnOtherBp"), up), smallButton(QStringLiteral("BtnCallBp"), QStringLiteral("拨"))});
+        { smallButton(QStringLiteral("BtnOtherBp"), up),
+            smallButton(QStringLiteral("BtnCallBp"), QStringLiteral("拨")) });
     addFieldBox(grid, 2, 2, QStringLiteral("TxtTele1"), 1,
-                {smallButton(QStringLiteral("BtnOtherTele"), up),
-                 smallButton(QStringLiteral("BtnCallPhoto"), QStringLiteral("拨"))});
+        { smallButton(QStringLiteral("BtnOtherTele"), up),
+            smallButton(QStringLiteral("BtnCallPhoto"), QStringLiteral("拨")) });
     addFieldBox(grid, 3, 2, QStringLiteral("TxtZIP1"));
     addFieldBox(grid, 4, 2, QStringLiteral("TxtEMail1"), 1,
-                {smallButton(QStringLiteral("BtnOtherMail"), up), smallButton(QStringLiteral("BtnGoMail"), QStringLiteral("发"))});
+        { smallButton(QStringLiteral("BtnOtherMail"), up),
+            smallButton(QStringLiteral("BtnGoMail"), QStringLiteral("发")) });
     addFieldBox(grid, 5, 2, QStringLiteral("TxtLetter1"));
     addFieldBox(grid, 6, 2, QStringLiteral("TxtComAddress1"));
 

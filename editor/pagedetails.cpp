@@ -14,7 +14,7 @@ PageDetails::PageDetails(QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("LVCards"));
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("item"), QStringLiteral("value")});
+    m_list->setHeaderLabels({ QStringLiteral("item"), QStringLiteral("value") });
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setAllColumnsShowFocus(true);

@@ -27,7 +27,8 @@ PagePersonal::PagePersonal(QWidget* parent)
     addFieldBox(grid, 2, 1, QStringLiteral("TxtPinYin"));
     addPlainBox(grid, 2, 3, QString::fromUtf16(GroupBox), QStringLiteral("名片夹"), 0);
     const FieldBox* birthday = boxNamed(QStringLiteral("TxtBirthday"));
-    addPlainBox(grid, 3, 1, birthday->box, birthday->label, birthday->limit, 1, {}, QStringLiteral("YYYY-MM-DD"));
+    addPlainBox(
+        grid, 3, 1, birthday->box, birthday->label, birthday->limit, 1, {}, QStringLiteral("YYYY-MM-DD"));
     addFieldBox(grid, 3, 3, QStringLiteral("CobNation"));
     addFieldBox(grid, 4, 1, QStringLiteral("TxtBlood"));
     addFieldBox(grid, 4, 3, QStringLiteral("TxtWebName"));

@@ -33,7 +33,10 @@ bool PhotoBox::showPhoto(const QString& path)
     return true;
 }
 
-QImage PhotoBox::shownImage() const { return m_surface; }
+QImage PhotoBox::shownImage() const
+{
+    return m_surface;
+}
 
 void PhotoBox::paintEvent(QPaintEvent*)
 {
@@ -60,7 +63,8 @@ void PhotoBox::mousePressEvent(QMouseEvent* event)
 
 void PhotoBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && m_clickable)
         emit clicked();

@@ -26,7 +26,7 @@ public:
     void setClickable(bool on) { m_clickable = on; }
     bool isClickable() const { return m_clickable; }
 
-    QSize sizeHint() const override { return {120, 150}; }
+    QSize sizeHint() const override { return { 120, 150 }; }
 
 signals:
     void clicked();

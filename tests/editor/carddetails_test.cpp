@@ -20,11 +20,11 @@ TEST(CardDetails, NameOnlyCardShowsTheFourFixedRows)
     rec.setText(Field::Name, QStringLiteral("王五"));
     rec.setSex(false);
     const auto rows = cardDetailRows(rec, QStringLiteral("朋友\\同学"));
-    const QList<DetailRow> want{
-        {QStringLiteral("姓名:"), QStringLiteral("王五")},
-        {QStringLiteral("姓别:"), QStringLiteral("女")},
-        {QStringLiteral("关系:"), QStringLiteral("朋友\\同学")},
-        {QStringLiteral("生日:"), QString()},
+    const QList<DetailRow> want {
+        { QStringLiteral("姓名:"), QStringLiteral("王五") },
+        { QStringLiteral("姓别:"), QStringLiteral("女") },
+        { QStringLiteral("关系:"), QStringLiteral("朋友\\同学") },
+        { QStringLiteral("生日:"), QString() },
     };
     EXPECT_EQ(rows, want);
 }
@@ -42,10 +42,11 @@ TEST(CardDetails, ListRowsPerElementInOrderCompanyFaxBeforeTelephone)
     rec.setText(Field::Photo, QStringLiteral("a.jpg"));
     rec.setText(Field::Com, QStringLiteral("公司甲"));
     const auto rows = cardDetailRows(rec, QString());
-    EXPECT_EQ(labels(rows), (QStringList{QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),
-                                         QStringLiteral("生日:"), QStringLiteral("电话"), QStringLiteral("电话"),
-                                         QStringLiteral("电话"), QStringLiteral("公司:"), QStringLiteral("公司传真"),
-                                         QStringLiteral("公司电话"), QStringLiteral("其它:")}));
+    EXPECT_EQ(labels(rows),
+        (QStringList { QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),
+            QStringLiteral("生日:"), QStringLiteral("电话"), QStringLiteral("电话"), QStringLiteral("电话"),
+            QStringLiteral("公司:"), QStringLiteral("公司传真"), QStringLiteral("公司电话"),
+            QStringLiteral("其它:") }));
     EXPECT_EQ(rows[4].value, QStringLiteral("t0"));
     EXPECT_EQ(rows[6].value, QStringLiteral("t3"));
 }

@@ -118,12 +118,15 @@ protected:
     }
 
     FakeHost host;
-    CardEditor editor{host};
+    CardEditor editor { host };
     QString folder;
     QString photos;
 };
 
-QRgb shownColour(PhotoBox* p) { return p->shownImage().pixel(5, 5) & 0xFFFFFF; }
+QRgb shownColour(PhotoBox* p)
+{
+    return p->shownImage().pixel(5, 5) & 0xFFFFFF;
+}
 
 } // namespace
 
@@ -133,12 +136,12 @@ TEST_F(CardEditorTest, NameBoxesKeepTenBytesAndAgree)
     {
         QString typed, kept;
     } cases[] = {
-        {QStringLiteral("欧阳春天明月"), QStringLiteral("欧阳春天明")},
-        {QStringLiteral("ABCDEFGHIJK"), QStringLiteral("ABCDEFGHIJ")},
-        {QStringLiteral("A欧阳春天明"), QStringLiteral("A欧阳春天")},
+        { QStringLiteral("欧阳春天明月"), QStringLiteral("欧阳春天明") },
+        { QStringLiteral("ABCDEFGHIJK"), QStringLiteral("ABCDEFGHIJ") },
+        { QStringLiteral("A欧阳春天明"), QStringLiteral("A欧阳春天") },
     };
     editor.newCard();
-    for (const char* into : {"TxtName", "TxtName1"}) {
+    for (const char* into : { "TxtName", "TxtName1" }) {
         for (const auto& c : cases) {
             box(into)->clear();
             type(into, c.typed);
@@ -174,32 +177,32 @@ TEST_F(CardEditorTest, OkStoresAnEmptyBirthdayApplyRefusesIt)
     editor.newCard();
     type("TxtName", QStringLiteral("张三"));
     click("BtnApply");
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("生日日期格式错误,请重新输入...")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("生日日期格式错误,请重新输入...") });
     EXPECT_EQ(messages::history().first().icon, messages::Icon::Information);
     EXPECT_TRUE(host.store().listCards(folder).isEmpty());
     EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
 
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
+    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
     EXPECT_EQ(storedName(1), QStringLiteral("张三"));
     EXPECT_FALSE(editor.isEditable());
     EXPECT_FALSE(button("BtnOk")->isEnabled());
     EXPECT_TRUE(button("BtnGoBack")->isEnabled());
     // The stored card stays on screen, its entry at the end of the list.
     EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
-    EXPECT_EQ(listTexts(), QStringList{QStringLiteral("张三")});
-    EXPECT_EQ(editor.editorCardRef(), (CardRef{folder, 1}));
+    EXPECT_EQ(listTexts(), QStringList { QStringLiteral("张三") });
+    EXPECT_EQ(editor.editorCardRef(), (CardRef { folder, 1 }));
 }
 
 TEST_F(CardEditorTest, NoDateIsRefusedByBoth)
 {
-    for (const char* press : {"BtnOk", "BtnApply"}) {
+    for (const char* press : { "BtnOk", "BtnApply" }) {
         messages::clearHistory();
         editor.newCard();
         type("TxtName", QStringLiteral("李四"));
         box("TxtBirthday")->setText(QStringLiteral("2001-02-29"));
         click(press);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("生日日期格式错误,请重新输入...")}) << press;
+        EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("生日日期格式错误,请重新输入...") }) << press;
         EXPECT_TRUE(host.store().listCards(folder).isEmpty());
         EXPECT_TRUE(editor.isEditable());
     }
@@ -212,7 +215,7 @@ TEST_F(CardEditorTest, ApplyStoresAndStartsTheNextCard)
     box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
     click("BtnApply");
     EXPECT_TRUE(shownTexts().isEmpty());
-    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
+    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
     EXPECT_TRUE(editor.isEditable());
     EXPECT_TRUE(button("BtnOk")->isEnabled());
     EXPECT_EQ(text("TxtName"), QString());
@@ -226,7 +229,7 @@ TEST_F(CardEditorTest, AFolderIsNeeded)
 {
     host.setHasFolders(false);
     editor.newCard();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("   你必须先建立一些分组来分类存放名片.........")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("   你必须先建立一些分组来分类存放名片.........") });
     EXPECT_FALSE(editor.isEditable());
 
     host.setHasFolders(true);
@@ -235,7 +238,7 @@ TEST_F(CardEditorTest, AFolderIsNeeded)
     box("TxtGroup")->clear();
     type("TxtName", QStringLiteral("赵六"));
     click("BtnOk");
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请在左边列表选择名片所在存放的组")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("请在左边列表选择名片所在存放的组") });
     EXPECT_TRUE(host.store().listCards(folder).isEmpty());
 }
 
@@ -268,21 +271,21 @@ TEST_F(CardEditorTest, AgeFollowsTheLoadedCard)
 
 TEST_F(CardEditorTest, EditingMovesACardToALowerFreeNumber)
 {
-    for (const char* n : {"甲", "乙", "丙"})
+    for (const char* n : { "甲", "乙", "丙" })
         host.addCard(folder, card(QString::fromUtf8(n)));
     host.store().freeSlot(1, folder);
     host.listFolder(folder);
-    ASSERT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+    ASSERT_EQ(listTexts(), (QStringList { QStringLiteral("乙"), QStringLiteral("丙") }));
 
     editor.loadCard(3, folder);
     editor.editCard();
     type("TxtPinYin", QStringLiteral("bing"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(1), QStringLiteral("丙"));
     EXPECT_EQ(host.store().current().text(Field::PinYin), QStringLiteral("bing"));
-    EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
-    EXPECT_EQ(host.cardList().entries().last().ref, (CardRef{folder, 1}));
+    EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("乙"), QStringLiteral("丙") }));
+    EXPECT_EQ(host.cardList().entries().last().ref, (CardRef { folder, 1 }));
     EXPECT_FALSE(editor.isEditingExisting());
 }
 
@@ -295,14 +298,14 @@ TEST_F(CardEditorTest, ApplyAfterEditStoresOnceThenAddsNew)
     editor.editCard();
     type("TxtEName", QStringLiteral("Yi"));
     click("BtnApply");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(2), QStringLiteral("乙"));
     EXPECT_EQ(text("TxtName"), QString());
     EXPECT_TRUE(editor.isEditable());
 
     type("TxtName", QStringLiteral("丙"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(storedName(1), QStringLiteral("甲"));
     EXPECT_EQ(storedName(3), QStringLiteral("丙"));
 }
@@ -317,9 +320,9 @@ TEST_F(CardEditorTest, EditAfterAFolderClickAddsANewCard)
     EXPECT_EQ(text("TxtName"), QString());
     type("TxtName", QStringLiteral("丁"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(1), QStringLiteral("甲"));
-    EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("甲"), QStringLiteral("丁")}));
+    EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("甲"), QStringLiteral("丁") }));
 }
 
 TEST_F(CardEditorTest, CancelDiscardsAndReturnsToViewing)
@@ -353,12 +356,12 @@ TEST_F(CardEditorTest, DeleteAsksWithTheNameAndFreesTheSelectedCard)
     EXPECT_EQ(asked.text, QStringLiteral("\n     确实要删除乙这个人的资料吗?\n"));
     EXPECT_EQ(asked.icon, messages::Icon::None);
     EXPECT_EQ(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(host.store().listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
 
     messages::setNextAnswer(QMessageBox::Ok);
     editor.deleteSelectedCard();
-    EXPECT_EQ(host.store().listCards(folder), QList<int>{1});
-    EXPECT_EQ(listTexts(), QStringList{QStringLiteral("甲")});
+    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
+    EXPECT_EQ(listTexts(), QStringList { QStringLiteral("甲") });
     EXPECT_FALSE(editor.editorCardRef().has_value());
     // The boxes stay as they were.
     EXPECT_EQ(text("TxtName"), QStringLiteral("乙"));
@@ -368,9 +371,9 @@ TEST_F(CardEditorTest, AMovedCardIsForgotten)
 {
     host.addCard(folder, card(QStringLiteral("甲")));
     editor.loadCard(1, folder);
-    editor.forgetCardIfFreed(CardRef{folder, 2});
+    editor.forgetCardIfFreed(CardRef { folder, 2 });
     EXPECT_TRUE(editor.editorCardRef().has_value());
-    editor.forgetCardIfFreed(CardRef{folder, 1});
+    editor.forgetCardIfFreed(CardRef { folder, 1 });
     EXPECT_FALSE(editor.editorCardRef().has_value());
 }
 
@@ -447,9 +450,10 @@ TEST_F(CardEditorTest, DetailsOfANameOnlyCardInANestedFolder)
     editor.showCardDetails(nested);
     QTreeWidget* list = editor.detailsList();
     ASSERT_EQ(list->topLevelItemCount(), 4);
-    const QStringList labels{QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),
-                             QStringLiteral("生日:")};
-    const QStringList values{QStringLiteral("王五"), QStringLiteral("女"), QStringLiteral("朋友\\同学"), QString()};
+    const QStringList labels { QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),
+        QStringLiteral("生日:") };
+    const QStringList values { QStringLiteral("王五"), QStringLiteral("女"), QStringLiteral("朋友\\同学"),
+        QString() };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(list->topLevelItem(i)->text(0), labels[i]);
         EXPECT_EQ(list->topLevelItem(i)->text(1), values[i]);
@@ -503,17 +507,17 @@ TEST_F(CardEditorTest, CopyCommandsUseTheClipboard)
 
 TEST_F(CardEditorTest, SelectAllAndInvert)
 {
-    for (const char* n : {"甲", "乙", "丙"})
+    for (const char* n : { "甲", "乙", "丙" })
         host.addCard(folder, card(QString::fromUtf8(n)));
     host.listFolder(folder);
     CardListModel& list = host.cardList();
     editor.selectAllCards();
-    EXPECT_EQ(list.selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(list.selectedRows(), (QList<int> { 0, 1, 2 }));
     list.selection()->select(list.index(1), QItemSelectionModel::Deselect);
     editor.invertCardSelection();
-    EXPECT_EQ(list.selectedRows(), QList<int>{1});
+    EXPECT_EQ(list.selectedRows(), QList<int> { 1 });
     editor.invertCardSelection();
-    EXPECT_EQ(list.selectedRows(), (QList<int>{0, 2}));
+    EXPECT_EQ(list.selectedRows(), (QList<int> { 0, 2 }));
 }
 
 TEST_F(CardEditorTest, DefaultPhotosBySex)
@@ -587,7 +591,7 @@ TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
     editor.selectTab(1);
     CommDlg::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("系统找不到指定的路径。")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("系统找不到指定的路径。") });
     EXPECT_EQ(text("TxtPhoto"), QString());
     EXPECT_EQ(shownColour(editor.photoBox()), 0xFF0000u);
     EXPECT_TRUE(editor.isEditable());
@@ -603,13 +607,14 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
     };
     const QString crd = host.store().crdFile(folder);
     const Fault faults[] = {
-        {"disk full",
-         [&] {
-             QFile::remove(crd);
-             QFile::link(QStringLiteral("/dev/full"), crd);
-         },
-         QStringLiteral("磁盘空间不足。")},
-        {"folder gone", [&] { QDir(folder).removeRecursively(); }, QStringLiteral("系统找不到指定的路径。")},
+        { "disk full",
+            [&] {
+                QFile::remove(crd);
+                QFile::link(QStringLiteral("/dev/full"), crd);
+            },
+            QStringLiteral("磁盘空间不足。") },
+        { "folder gone", [&] { QDir(folder).removeRecursively(); },
+            QStringLiteral("系统找不到指定的路径。") },
     };
     for (const Fault& f : faults) {
         messages::clearHistory();
@@ -619,7 +624,7 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
         f.cause();
         click("BtnOk");
-        EXPECT_EQ(shownTexts(), QStringList{f.message}) << f.what;
+        EXPECT_EQ(shownTexts(), QStringList { f.message }) << f.what;
         EXPECT_EQ(messages::history().first().icon, messages::Icon::Warning);
         EXPECT_TRUE(editor.isEditable()) << f.what;
         EXPECT_TRUE(button("BtnOk")->isEnabled());

@@ -16,7 +16,7 @@ class StoreCardTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString folder = install.makeFolder(QStringLiteral("朋友"));
 
     CardRecord named(const QString& name)
@@ -48,12 +48,12 @@ TEST_F(StoreCardTest, TakesTheLowestFreeNumber)
     EXPECT_EQ(storeCard(store, named(QStringLiteral("丙")), folder, std::nullopt), 3);
     store.freeSlot(1, folder);
     // Replacing card 3 while 1 is free moves it to 1 and frees 3.
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙二")), folder, CardRef{folder, 3}), 1);
-    EXPECT_EQ(store.listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙二")), folder, CardRef { folder, 3 }), 1);
+    EXPECT_EQ(store.listCards(folder), (QList<int> { 1, 2 }));
     EXPECT_EQ(nameAt(1), QStringLiteral("丙二"));
     // With nothing lower free, a replaced card keeps its own number.
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef{folder, 2}), 2);
-    EXPECT_EQ(store.listCards(folder), (QList<int>{1, 2}));
+    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), 2);
+    EXPECT_EQ(store.listCards(folder), (QList<int> { 1, 2 }));
 }
 
 TEST_F(StoreCardTest, AFailedWriteGivesTheNumberBack)
@@ -66,7 +66,7 @@ TEST_F(StoreCardTest, AFailedWriteGivesTheNumberBack)
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("磁盘空间不足。"));
     }
-    EXPECT_EQ(store.listCards(folder), (QList<int>{1}));
+    EXPECT_EQ(store.listCards(folder), (QList<int> { 1 }));
 }
 
 TEST_F(StoreCardTest, AFailedReplaceKeepsTheOldCard)
@@ -75,8 +75,8 @@ TEST_F(StoreCardTest, AFailedReplaceKeepsTheOldCard)
     storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt);
     store.freeSlot(1, folder);
     fillTheDisk();
-    EXPECT_THROW(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef{folder, 2}), FileError);
-    EXPECT_EQ(store.listCards(folder), (QList<int>{2}));
+    EXPECT_THROW(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), FileError);
+    EXPECT_EQ(store.listCards(folder), (QList<int> { 2 }));
 }
 
 TEST_F(StoreCardTest, AVanishedFolderIsReported)
@@ -85,13 +85,13 @@ TEST_F(StoreCardTest, AVanishedFolderIsReported)
     storeCard(store, named(QStringLiteral("甲")), other, std::nullopt);
     QDir(folder).removeRecursively();
     try {
-        storeCard(store, named(QStringLiteral("甲")), folder, CardRef{other, 1});
+        storeCard(store, named(QStringLiteral("甲")), folder, CardRef { other, 1 });
         FAIL() << "storing into a vanished folder should fail";
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("系统找不到指定的路径。"));
     }
     // The card that was to be replaced is still there.
-    EXPECT_EQ(store.listCards(other), (QList<int>{1}));
+    EXPECT_EQ(store.listCards(other), (QList<int> { 1 }));
     EXPECT_FALSE(QDir(folder).exists());
 }
 
@@ -130,7 +130,7 @@ TEST(CopyPhoto, CopiesReplacesAndLeavesTheSameFileAlone)
     // The photo folder's own file: taken as it is.
     EXPECT_EQ(copyPhotoToFolder(photos + QStringLiteral("wang.jpg"), photos), QStringLiteral("wang.jpg"));
     EXPECT_EQ(readAll(photos + QStringLiteral("wang.jpg")), "second");
-    EXPECT_EQ(QDir(photos).entryList(QDir::Files), QStringList{QStringLiteral("wang.jpg")});
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files), QStringList { QStringLiteral("wang.jpg") });
 }
 
 TEST(CopyPhoto, AFailedCopyKeepsTheOldPhoto)
@@ -144,7 +144,8 @@ TEST(CopyPhoto, AFailedCopyKeepsTheOldPhoto)
     // A photo folder that cannot take the file.
     QTemporaryDir src;
     writeAll(src.path() + QStringLiteral("/li.jpg"), "new");
-    EXPECT_THROW(copyPhotoToFolder(src.path() + QStringLiteral("/li.jpg"), install.appPath() + QStringLiteral("gone/")),
-                 FileError);
+    EXPECT_THROW(copyPhotoToFolder(
+                     src.path() + QStringLiteral("/li.jpg"), install.appPath() + QStringLiteral("gone/")),
+        FileError);
     EXPECT_EQ(readAll(photos + QStringLiteral("li.jpg")), "old");
 }

@@ -17,9 +17,9 @@ protected:
 TEST_F(CommDlgTest, FilterPairsBecomeNameFilters)
 {
     EXPECT_EQ(CommDlg::nameFilters(QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg")),
-              QStringList{QStringLiteral("*.bmp,*.gif,*.jpg (*.bmp *.gif *.jpg)")});
+        QStringList { QStringLiteral("*.bmp,*.gif,*.jpg (*.bmp *.gif *.jpg)") });
     EXPECT_EQ(CommDlg::nameFilters(QStringLiteral("文本|*.txt|全部|*.*")),
-              (QStringList{QStringLiteral("文本 (*.txt)"), QStringLiteral("全部 (*.*)")}));
+        (QStringList { QStringLiteral("文本 (*.txt)"), QStringLiteral("全部 (*.*)") }));
     EXPECT_TRUE(CommDlg::nameFilters(QString()).isEmpty());
 }
 
@@ -27,7 +27,7 @@ TEST_F(CommDlgTest, OpenRemembersTheFolderUntilACancel)
 {
     CommDlg::setNextFileName(QStringLiteral("/pics/2001/wang.jpg"));
     EXPECT_EQ(openFileDialog(QStringLiteral("查找照片..."), QStringLiteral("a|*.jpg"), QString()),
-              QStringLiteral("/pics/2001/wang.jpg"));
+        QStringLiteral("/pics/2001/wang.jpg"));
     EXPECT_EQ(lastDialogFolder(), QStringLiteral("/pics/2001/"));
 
     CommDlg::setNextFileName(QString());

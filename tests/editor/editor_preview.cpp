@@ -20,9 +20,9 @@ int main(int argc, char** argv)
     test::FakeHost host;
     const QString folder = host.selectFolder(QStringLiteral("朋友\\同学"));
     const QString data = test::sourceDir() + QStringLiteral("/data/install");
-    for (const char* f : {"DefPhoto.gif", "defphotof.gif"})
+    for (const char* f : { "DefPhoto.gif", "defphotof.gif" })
         QFile::copy(data + QStringLiteral("/Photos/") + QString::fromLatin1(f),
-                    host.store().photosPath() + QString::fromLatin1(f));
+            host.store().photosPath() + QString::fromLatin1(f));
 
     CardRecord c;
     c.setText(Field::Name, QStringLiteral("欧阳明月"));

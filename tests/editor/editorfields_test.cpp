@@ -10,11 +10,11 @@ TEST(CutName, KeepsTenBytesAndDropsAHalfCharacter)
     {
         QString typed, kept;
     } cases[] = {
-        {QStringLiteral("欧阳春天明月"), QStringLiteral("欧阳春天明")},
-        {QStringLiteral("ABCDEFGHIJK"), QStringLiteral("ABCDEFGHIJ")},
-        {QStringLiteral("A欧阳春天明"), QStringLiteral("A欧阳春天")},
-        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGHIJ")},
-        {QString(), QString()},
+        { QStringLiteral("欧阳春天明月"), QStringLiteral("欧阳春天明") },
+        { QStringLiteral("ABCDEFGHIJK"), QStringLiteral("ABCDEFGHIJ") },
+        { QStringLiteral("A欧阳春天明"), QStringLiteral("A欧阳春天") },
+        { QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGHIJ") },
+        { QString(), QString() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(cutName(c.typed), c.kept) << c.typed.toStdString();
@@ -27,12 +27,12 @@ TEST(Birthday, OkTakesEmptyApplyOnlyDates)
         QString text;
         bool byOk, byApply;
     } cases[] = {
-        {QString(), true, false},
-        {QStringLiteral("   "), true, false},
-        {QStringLiteral("1970-12-31"), true, true},
-        {QStringLiteral("2001-02-29"), false, false},
-        {QStringLiteral("2000-02-29"), true, true},
-        {QStringLiteral("19701231"), false, false},
+        { QString(), true, false },
+        { QStringLiteral("   "), true, false },
+        { QStringLiteral("1970-12-31"), true, true },
+        { QStringLiteral("2001-02-29"), false, false },
+        { QStringLiteral("2000-02-29"), true, true },
+        { QStringLiteral("19701231"), false, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(birthdayAccepted(c.text, true), c.byOk) << c.text.toStdString();
@@ -53,13 +53,13 @@ TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)
     CardRecord rec;
     rec.setText(Field::Tele, QStringLiteral("555"), 0);
     rec.setText(Field::Name, QStringLiteral("旧名"));
-    QHash<QString, QString> boxes{
-        {QStringLiteral("TxtName"), QStringLiteral("  张三 ")},
-        {QStringLiteral("TxtSex"), QStringLiteral("女")},
-        {QStringLiteral("TxtNote"), QStringLiteral("\t第一行 ")},
-        {QStringLiteral("TxtTele"), QStringLiteral("999")},
-        {QStringLiteral("TxtPhoto"), QStringLiteral("zhang.jpg")},
-        {QStringLiteral("CobNation"), QStringLiteral("汉")},
+    QHash<QString, QString> boxes {
+        { QStringLiteral("TxtName"), QStringLiteral("  张三 ") },
+        { QStringLiteral("TxtSex"), QStringLiteral("女") },
+        { QStringLiteral("TxtNote"), QStringLiteral("\t第一行 ") },
+        { QStringLiteral("TxtTele"), QStringLiteral("999") },
+        { QStringLiteral("TxtPhoto"), QStringLiteral("zhang.jpg") },
+        { QStringLiteral("CobNation"), QStringLiteral("汉") },
     };
     rec.setSex(true);
     fillRecordFromBoxes(rec, [&](const QString& b) { return boxes.value(b); });

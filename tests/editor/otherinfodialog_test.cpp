@@ -24,8 +24,10 @@ protected:
 
     std::unique_ptr<OtherInfoDialog> open(Field field, bool mayChange)
     {
-        auto dlg = std::make_unique<OtherInfoDialog>(*listKindOf(field), record, mayChange ? &record : nullptr);
-        dlg->setContactHandler([this](const ListKind& k, const QString& e, QWidget*) { contacted << k.name + u'=' + e; });
+        auto dlg
+            = std::make_unique<OtherInfoDialog>(*listKindOf(field), record, mayChange ? &record : nullptr);
+        dlg->setContactHandler(
+            [this](const ListKind& k, const QString& e, QWidget*) { contacted << k.name + u'=' + e; });
         dlg->show();
         return dlg;
     }
@@ -57,7 +59,7 @@ TEST_F(OtherInfoTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Velmora"));
     EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("LblOtherInfo"))->text(), QStringLiteral("私人电话"));
     EXPECT_EQ(dlg->maxItmNum(), 5);
-    EXPECT_EQ(dlg->entries(), (QStringList{QStringLiteral("111"), QStringLiteral("333")}));
+    EXPECT_EQ(dlg->entries(), (QStringList { QStringLiteral("111"), QStringLiteral("333") }));
 
     // Deleting the first entry moves the later ones up.
     list(*dlg)->setCurrentRow(0);
@@ -65,7 +67,7 @@ TEST_F(OtherInfoTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
     press(*dlg, "BtnCancel");
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(record.elements(Field::Tele),
-              (QStringList{QStringLiteral("333"), QString(), QString(), QString(), QString()}));
+        (QStringList { QStringLiteral("333"), QString(), QString(), QString(), QString() }));
 }
 
 TEST_F(OtherInfoTest, EachListStopsAtItsCapacity)
@@ -76,9 +78,9 @@ TEST_F(OtherInfoTest, EachListStopsAtItsCapacity)
         int capacity;
         QString message;
     } cases[] = {
-        {Field::Tele, 5, QStringLiteral("最多只能带5条私人电话")},
-        {Field::BP, 2, QStringLiteral("最多只能带2条私人BP")},
-        {Field::ComTele, 10, QStringLiteral("最多只能带10条公司电话")},
+        { Field::Tele, 5, QStringLiteral("最多只能带5条私人电话") },
+        { Field::BP, 2, QStringLiteral("最多只能带2条私人BP") },
+        { Field::ComTele, 10, QStringLiteral("最多只能带10条公司电话") },
     };
     for (const auto& c : cases) {
         messages::clearHistory();
@@ -108,7 +110,7 @@ TEST_F(OtherInfoTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken)
     EXPECT_TRUE(dlg->entries().isEmpty());
     add(*dlg, QStringLiteral(" a@b.c "));
     add(*dlg, QStringLiteral("a@b.c"));
-    EXPECT_EQ(dlg->entries(), (QStringList{QStringLiteral("a@b.c"), QStringLiteral("a@b.c")}));
+    EXPECT_EQ(dlg->entries(), (QStringList { QStringLiteral("a@b.c"), QStringLiteral("a@b.c") }));
 }
 
 TEST_F(OtherInfoTest, WhileViewingTheListCannotChange)
@@ -126,7 +128,7 @@ TEST_F(OtherInfoTest, WhileViewingTheListCannotChange)
     // "联络" works; a fax goes to the shell as a document.
     list(*dlg)->setCurrentRow(0);
     press(*dlg, "BtnHi");
-    EXPECT_EQ(contacted, QStringList{QStringLiteral("公司传真=010-1")});
+    EXPECT_EQ(contacted, QStringList { QStringLiteral("公司传真=010-1") });
     EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Open);
     press(*dlg, "BtnCancel");
     EXPECT_EQ(record, before);
@@ -143,7 +145,7 @@ TEST_F(OtherInfoTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(contacted, QStringList{QStringLiteral("私人电话=12345")});
+    EXPECT_EQ(contacted, QStringList { QStringLiteral("私人电话=12345") });
     // Escape does not close the dialog.
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_TRUE(dlg->isVisible());

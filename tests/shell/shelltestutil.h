@@ -10,6 +10,10 @@ namespace velmora::test {
 
 struct CardFields
 {
+    CardFields(QString n = {}, QString en = {}, QString web = {}, bool isMan = true, QString born = {})
+        : name(std::move(n)), ename(std::move(en)), webName(std::move(web)), man(isMan), birthday(std::move(born))
+    {
+    }
     QString name;
     QString ename;
     QString webName;

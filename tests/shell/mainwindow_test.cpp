@@ -302,6 +302,14 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
     EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
     EXPECT_EQ(w.nameList()->geometry(), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
                                               HS - w.tree()->height() - w.splitBar()->height()));
+    // The logo panel: banners across the top, the notice near the bottom.
+    LogoPanel* panel = w.logoPanel();
+    EXPECT_EQ(panel->topBanner()->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(panel->topBanner()->width(), panel->width());
+    EXPECT_EQ(panel->lowerBanner()->y(), panel->topBanner()->height() + 2);
+    EXPECT_EQ(panel->lowerBanner()->width(), panel->width());
+    EXPECT_EQ(panel->notice()->x(), twips::toPixelsX(100));
+    EXPECT_EQ(panel->notice()->y(), panel->height() - panel->notice()->height() - twips::toPixelsY(700));
     // The toolbar ends before the logo box.
     const QWidget* frame = w.toolbar()->parentWidget();
     EXPECT_LE(w.toolbarHost()->x() + frame->x() + frame->width(), w.logoBox()->x());

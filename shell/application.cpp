@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "contact/shellex.h"
+#include "controls/linklabel.h"
 #include "prefs/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/startuphooks.h"
@@ -28,6 +30,8 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    // Link labels open their addresses the way the rest of the program does.
+    LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
     app.setApplicationName(QStringLiteral("Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Velmora"));
 }

@@ -1,10 +1,12 @@
 #include "shell/mainwindow.h"
 
 #include "controls/button.h"
+#include "contact/contactmenu.h"
 #include "controls/hand.h"
 #include "editor/cardeditor.h"
 #include "platform/twips.h"
 #include "prefs/settings.h"
+#include "search/searchwindows.h"
 #include "shell/application.h"
 #include "shell/centerfrm.h"
 #include "shell/foldertree.h"
@@ -160,6 +162,11 @@ void MainWindow::connectCommands()
     on("MnuCopyEmail", [this] { m_editor->copySelectedEmail(); });
     on("MnufSelall", [this] { m_editor->invertCardSelection(); });
     on("MnuSelall", [this] { m_editor->selectAllCards(); });
+    if (QMenu* hi = menu(QStringLiteral("MnuHi")))
+        m_contact = new ContactMenu(hi, this, [this] { return m_editor->contactCard(); });
+    on("MnuFindCards", [this] { findCards(); });
+    on("MnuZip", [this] { showZipDialog(this, m_store.appPath()); });
+    on("MnuBirthday", [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
     on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });
     on("MnuMail", [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 
@@ -185,6 +192,14 @@ void MainWindow::connectCommands()
     connect(m_btnUp, &Button::click, this, &MainWindow::barUp);
     connect(m_btnDown, &Button::click, this, &MainWindow::barDown);
     connect(m_logo, &LogoBox::clicked, this, [] { openSiteAddress(site::homePage()); });
+}
+
+void MainWindow::findCards()
+{
+    // Clearing also points the folder box at the tree's folder, the scope of "在当前组中查找".
+    m_editor->clearEditor();
+    if (showSearchDialog(this, m_store, m_cardList, m_editor->groupPath(), today()))
+        updateCount();
 }
 
 void MainWindow::setToday(const QDate& day)

@@ -28,6 +28,7 @@ namespace velmora {
 class Button;
 class CardEditor;
 class CardStore;
+class ContactMenu;
 class FolderTree;
 class Hand;
 class LogoBox;
@@ -95,6 +96,8 @@ public:
     void renameSelectedFolder();
     void deleteSelectedFolder();
     void reorganiseFolders();
+    // The search command: clears the editor, then shows the search dialog.
+    void findCards();
     void moveCardsToFolder();
     void expandAllFolders(bool expanded);
     // Removes the tree and puts a fresh root on screen.
@@ -154,6 +157,8 @@ private:
     QTreeView* m_lvAll = nullptr;
     LogoPanel* m_logoPanel = nullptr;
     CardEditor* m_editor = nullptr;
+    // The contact menu MnuHi, acting on the editor's card.
+    ContactMenu* m_contact = nullptr;
     QLabel* m_panel1 = nullptr;
     QLabel* m_panel2 = nullptr;
     // The right pane keeps this width; a window change widens or narrows the left pane.

@@ -1,117 +1,134 @@
 #include "platform/cp936.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace velmora::cp936 {
 
 namespace {
 
-bool isAscii(QStringView text)
+bool isLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
+// The code page as two tables, made once from ICU's own mapping: decoding and
+// encoding are then lookups, which matters when a search reads 100 000 cards.
+struct Tables
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
+    // Index (lead - 0x80) * 256 + trail; 0 = not a character. Index 0 holds 0x80 alone.
+    std::array<char16_t, 128 * 256> decode{};
+    // UTF-16 unit -> code page bytes (high byte lead, low byte trail; < 0x100 for one byte); 0 = none.
+    std::array<uint16_t, 65536> encode{};
+
+    Tables()
+    {
+        QStringDecoder dec("CP936", QStringConverter::Flag::Stateless);
+        for (int c = 0; c < 0x80; ++c)
+            encode[size_t(c)] = uint16_t(c);
+        auto add = [&](int index, const char* bytes, int len, uint16_t code) {
+            const QString s = dec.decode(QByteArrayView(bytes, len));
+            if (dec.hasError() || s.size() != 1 || s[0] == QChar::ReplacementCharacter) {
+                dec.resetState();
+                return;
+            }
+            decode[size_t(index)] = s[0].unicode();
+            if (encode[s[0].unicode()] == 0)
+                encode[s[0].unicode()] = code;
+        };
+        const char euro = char(0x80);
+        add(0, &euro, 1, 0x80);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const char pair[2] = {char(lead), char(trail)};
+                add((lead - 0x80) * 256 + trail, pair, 2, uint16_t(lead << 8 | trail));
+            }
+        }
+    }
+};
+
+const Tables& tables()
+{
+    static const std::unique_ptr<Tables> t = std::make_unique<Tables>();
+    return *t;
 }
 
-// Encodes one code point (one or two UTF-16 units).
-QByteArray encodeOne(QStringView unit)
-{
-    QStringEncoder enc("CP936", QStringConverter::Flag::Stateless);
-    QByteArray out = enc.encode(unit);
-    if (enc.hasError() || out.isEmpty())
-        return QByteArrayLiteral("?");
-    return out;
-}
+// Code page bytes of one UTF-16 unit, 0 when the code page cannot hold it.
+uint16_t codeOf(char16_t c) { return c < 0x80 ? c : tables().encode[c]; }
+
+int widthOf(uint16_t code) { return code > 0xFF ? 2 : 1; }
 
 } // namespace
 
 QByteArray encode(QStringView text)
 {
-    if (isAscii(text)) {
-        QByteArray out(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = char(text[i].unicode());
-        return out;
-    }
     QByteArray out;
     out.reserve(text.size() * 2);
-    // Encode per character so that one unmappable character becomes exactly one "?".
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        QChar c = text[i];
-        if (len == 1 && c.unicode() < 0x80)
-            out.append(char(c.unicode()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        // A character outside the basic plane is never in the code page: one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        const uint16_t code = QChar::isSurrogate(c) ? 0 : codeOf(c);
+        if (code == 0)
+            out.append('?');
+        else if (code > 0xFF)
+            out.append(char(code >> 8)).append(char(code & 0xFF));
         else
-            out.append(encodeOne(text.mid(i, len)));
-        i += len;
+            out.append(char(code));
     }
     return out;
 }
 
 QString decode(const char* data, qsizetype size)
 {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii)
-        return QString::fromLatin1(data, size);
-    QStringDecoder dec("CP936", QStringConverter::Flag::Stateless);
-    QString out;
-    out.reserve(size);
-    // ICU drops some invalid sequences silently; walk lead/trail pairs ourselves so
-    // every undecodable byte is visible as U+FFFD.
-    qsizetype i = 0;
-    while (i < size) {
-        unsigned char b = static_cast<unsigned char>(data[i]);
+    QString out(size, Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    qsizetype n = 0;
+    const Tables* t = nullptr;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
         if (b < 0x80) {
-            out.append(QChar(char16_t(b)));
+            dst[n++] = b;
             ++i;
             continue;
         }
-        if (b >= 0x81 && b <= 0xFE && i + 1 < size) {
-            unsigned char t = static_cast<unsigned char>(data[i + 1]);
-            if (t >= 0x40 && t <= 0xFE && t != 0x7F) {
-                QString s = dec.decode(QByteArrayView(data + i, 2));
-                if (s.size() >= 1 && !dec.hasError()) {
-                    out.append(s);
-                    i += 2;
-                    continue;
-                }
-                dec.resetState();
-            }
-        }
-        if (b == 0x80) {
-            QString s = dec.decode(QByteArrayView(data + i, 1));
-            if (s.size() == 1 && !dec.hasError()) {
-                out.append(s);
-                ++i;
+        if (!t)
+            t = &tables();
+        char16_t c = 0;
+        if (isLead(b) && i + 1 < size && isTrail(static_cast<unsigned char>(data[i + 1]))) {
+            c = t->decode[size_t((b - 0x80) * 256 + static_cast<unsigned char>(data[i + 1]))];
+            if (c) {
+                dst[n++] = c;
+                i += 2;
                 continue;
             }
-            dec.resetState();
+        } else if (b == 0x80) {
+            c = t->decode[0];
         }
-        out.append(QChar(QChar::ReplacementCharacter));
+        // Every byte that does not decode is shown, never dropped.
+        dst[n++] = c ? c : char16_t(QChar::ReplacementCharacter);
         ++i;
     }
+    out.truncate(n);
     return out;
 }
 
 void encodeField(QStringView text, char* out, int width)
 {
-    QByteArray bytes = encode(text);
+    const QByteArray bytes = encode(text);
     int n = 0;
     // Walk whole characters so a double-byte one never spills past the field.
     while (n < bytes.size()) {
-        unsigned char b = static_cast<unsigned char>(bytes[n]);
-        int len = (b >= 0x81 && b <= 0xFE && n + 1 < bytes.size()) ? 2 : 1;
+        const int len = (isLead(static_cast<unsigned char>(bytes[n])) && n + 1 < bytes.size()) ? 2 : 1;
         if (n + len > width)
             break;
         n += len;
@@ -125,12 +142,14 @@ qsizetype prefixFitting(QStringView text, int maxBytes)
     int bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        int w = text[i].unicode() < 0x80 ? 1 : int(encodeOne(text.mid(i, len)).size());
+        const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const uint16_t code = QChar::isSurrogate(c) ? 0 : codeOf(c);
+        const int w = code == 0 ? 1 : widthOf(code);
         if (bytes + w > maxBytes)
             break;
         bytes += w;
-        i += len;
+        i += pair ? 2 : 1;
     }
     return i;
 }

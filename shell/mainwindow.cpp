@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -100,6 +101,7 @@ void MainWindow::createViews()
     m_lstName->setContextMenuPolicy(Qt::PreventContextMenu);
     m_lstName->setMouseTracking(true);
     m_lstName->viewport()->installEventFilter(this);
+    m_lstName->installEventFilter(this);
     m_cardList.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
     createToolbar();
@@ -312,6 +314,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         default:
             return false;
         }
+    }
+    if (m_lstName && watched == m_lstName && event->type() == QEvent::KeyRelease) {
+        // Moving through the names with the keyboard opens each card, as a click does.
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && m_lstName->currentIndex().isValid())
+                openFromList(m_lstName->currentIndex().row());
+            break;
+        default:
+            break;
+        }
+        return false;
     }
     if (m_lstName && watched == m_lstName->viewport()) {
         if (event->type() == QEvent::MouseMove) {

@@ -585,6 +585,23 @@ TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
     EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
 }
 
+TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    for (const char16_t* n : {u"甲", u"乙", u"丙"})
+        addCard(store, friends, {QString::fromUtf16(n)});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    clickEntry(0);
+    ASSERT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("甲"));
+
+    w.nameList()->setFocus();
+    QTest::keyClick(w.nameList(), Qt::Key_Down);
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    QTest::keyClick(w.nameList(), Qt::Key_End);
+    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 3}));
+}
+
 TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));

@@ -132,27 +132,9 @@ int CardListModel::currentSelectedRow() const
 bool listFolderCards(CardStore& store, const QString& folder, QList<CardEntry>* out)
 {
     out->clear();
-    QList<int> numbers;
-    QString crd;
-    try {
-        numbers = store.listCards(folder);
-        if (numbers.isEmpty())
-            return true;
-        crd = store.crdFile(folder);
-    } catch (const FileError&) {
-        return false;
-    }
-    out->reserve(numbers.size());
-    CardRecord& card = store.current();
-    for (int n : numbers) {
-        try {
-            CardStore::readRecord(crd, n, card);
-        } catch (const FileError&) {
-            continue;
-        }
+    return readFolderCards(store, folder, [&](int n, const CardRecord& card) {
         out->append({cardListText(card), {folder, n}, card.sex()});
-    }
-    return true;
+    });
 }
 
 } // namespace velmora

@@ -103,30 +103,11 @@ bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* e
 {
     entries->clear();
     rows->clear();
-    QList<int> numbers;
-    QString crd;
-    try {
-        numbers = store.listCards(folder);
-        if (numbers.isEmpty())
-            return true;
-        crd = store.crdFile(folder);
-    } catch (const FileError&) {
-        return false;
-    }
-    entries->reserve(numbers.size());
-    rows->reserve(numbers.size());
-    CardRecord& card = store.current();
-    for (int n : numbers) {
-        try {
-            CardStore::readRecord(crd, n, card);
-        } catch (const FileError&) {
-            continue;
-        }
+    return readFolderCards(store, folder, [&](int n, const CardRecord& card) {
         CardRow row = makeCardRow(n, card);
         entries->append({row.text, {folder, n}, row.man});
         rows->append(std::move(row));
-    }
-    return true;
+    });
 }
 
 CardTableModel::CardTableModel(QObject* parent)

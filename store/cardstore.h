@@ -70,4 +70,12 @@ private:
     CardRecord m_current;
 };
 
+// Reads a folder's cards in ascending record order into the store's working
+// record, handing each to `visit`. Cards that cannot be read are left out;
+// false when the folder itself could not be read.
+template<typename Visit>
+bool readFolderCards(CardStore& store, const QString& folder, Visit&& visit);
+
 } // namespace velmora
+
+#include "store/cardstore_impl.h"

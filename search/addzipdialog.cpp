@@ -52,6 +52,7 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
     ok->setObjectName(QStringLiteral("Btnok"));
     auto* close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     close->setObjectName(QStringLiteral("BtnClose"));
+    ok->setDefault(true);
     connect(ok, &Button::click, this, &FrmAddZip::Btnok_Click);
     connect(close, &Button::click, this, &QDialog::reject);
     auto* buttons = new QVBoxLayout;
@@ -68,6 +69,7 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
 
     setFixedSize(sizeHint());
     CenterFrm(this);
+    m_name->setFocus();
 }
 
 void FrmAddZip::Btnok_Click()

@@ -54,8 +54,10 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     m_list->setIconSize(QSize(16, 16));
     m_list->setHeaderLabels(
         { QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"), QStringLiteral("关系") });
-    m_list->header()->setStretchLastSection(false);
     m_list->setFixedSize(460, 240);
+    // A fifth of the width each; the relation path, the longest, also takes
+    // the fifth that would stay empty.
+    m_list->header()->setStretchLastSection(true);
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, m_list->width() / 5);
     m_list->viewport()->installEventFilter(this);
@@ -64,6 +66,7 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     link->setObjectName(QStringLiteral("BtnLink"));
     auto* exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     exit->setObjectName(QStringLiteral("BtnExit"));
+    link->setDefault(true);
     connect(link, &Button::click, this, &FrmBirthday::BtnLink_Click);
     connect(exit, &Button::click, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
@@ -82,6 +85,7 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     setFixedSize(sizeHint());
     CenterFrm(this);
     FillBirthdayList();
+    m_list->setFocus();
 }
 
 void FrmBirthday::FillBirthdayList()
@@ -90,7 +94,7 @@ void FrmBirthday::FillBirthdayList()
     // Repaints only: the dialog is not up yet, so nothing may be clicked meanwhile.
     const QList<BirthdayEntry> found = velmora::FillBirthdayList(
         m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
+    const QIcon icon = velmoraIcon(QStringLiteral("card-man"));
     for (const BirthdayEntry& e : found) {
         auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
         item->setIcon(0, icon);
@@ -126,8 +130,15 @@ void FrmBirthday::BtnLink_Click()
         messages::warning(this, e.description());
         return;
     }
+    // At the mouse when it is over the dialog; chosen by keyboard with the
+    // mouse elsewhere, under the chosen person's row.
+    QPoint pos = QCursor::pos();
+    if (!frameGeometry().contains(pos)) {
+        const QRect row = m_list->visualItemRect(item);
+        pos = m_list->viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom()));
+    }
     if (m_popup)
-        m_popup(m_store.current(), QCursor::pos(), this);
+        m_popup(m_store.current(), pos, this);
 }
 
 bool FrmBirthday::eventFilter(QObject* watched, QEvent* event)

@@ -95,6 +95,7 @@ FrmSearch::FrmSearch(
         // What a paste could bring in besides the typed keys.
         age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
         age->setAlignment(Qt::AlignRight);
+        age->setMinimumWidth(100);
     }
     auto* ages = new QHBoxLayout;
     ages->setSpacing(4);
@@ -107,7 +108,9 @@ FrmSearch::FrmSearch(
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->setColumnMinimumWidth(2, 0);
+    // Both columns of boxes equally wide, whatever their rows hold.
+    grid->setColumnMinimumWidth(1, 250);
+    grid->setColumnMinimumWidth(3, 250);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     const auto row
@@ -128,7 +131,6 @@ FrmSearch::FrmSearch(
     row(3, QStringLiteral("网名"), m_webName, QStringLiteral("年龄"), m_age, ages);
     row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_tele, nullptr);
     row(5, QStringLiteral("E_mail"), m_mail, QStringLiteral("传真"), m_fax, nullptr);
-    m_group->setMinimumWidth(180);
 
     auto* line = new Line3d(Qt::Horizontal, this);
     line->setObjectName(QStringLiteral("Line3d1"));
@@ -137,6 +139,7 @@ FrmSearch::FrmSearch(
     m_search->setObjectName(QStringLiteral("BtnSearch"));
     m_exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_exit->setObjectName(QStringLiteral("BtnExit"));
+    m_search->setDefault(true);
     connect(m_search, &Button::click, this, &FrmSearch::BtnSearch_Click);
     connect(m_exit, &Button::click, this, &FrmSearch::BtnExit_Click);
     auto* buttons = new QHBoxLayout;
@@ -155,13 +158,14 @@ FrmSearch::FrmSearch(
 
     setFixedSize(sizeHint());
     CenterFrm(this);
+    // The scope is usually left as it is; the name is what one types first.
+    m_name->setFocus();
 }
 
 QLineEdit* FrmSearch::addBox(const char* name)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1StringView(name));
-    box->setMinimumWidth(150);
     return box;
 }
 
@@ -227,14 +231,12 @@ bool FrmSearch::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_age || watched == m_ageUp) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Only keys that type a character go through the filter; moving and
-        // deleting keys keep working.
+        // Only keys that type a character go through the filter; moving,
+        // deleting, Tab, Enter and Escape keep working.
         const QString text = key->text();
-        if (!text.isEmpty() && key->key() != Qt::Key_Delete && text[0].unicode() != 0x7F) {
-            const int code = key->key() == Qt::Key_Backspace ? 8 : int(text[0].unicode());
-            if (Mask123(code) == 0)
-                return true;
-        }
+        const bool types = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
+        if (types && Mask123(int(text[0].unicode())) == 0)
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -38,14 +38,19 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setIconSize(QSize(16, 16));
     m_list->setHeaderLabels({ QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号") });
-    m_list->header()->setStretchLastSection(false);
     m_list->setFixedSize(540, 340);
+    // Place names run from the province down to the county, the codes are a
+    // few digits: the place column takes what the two code columns leave.
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     const int w = m_list->width();
-    m_list->setColumnWidth(0, w / 4);
-    m_list->setColumnWidth(1, w / 4);
-    m_list->setColumnWidth(2, w / 3);
-    connect(m_list, &QTreeWidget::itemClicked, this,
-        [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); });
+    m_list->setColumnWidth(1, w / 5);
+    m_list->setColumnWidth(2, w / 6);
+    const auto copyPlace = [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); };
+    connect(m_list, &QTreeWidget::itemClicked, this, copyPlace);
+    // Enter on an entry does the same from the keyboard.
+    connect(m_list, &QTreeWidget::itemActivated, this, copyPlace);
 
     auto* prompt = new QLabel(QStringLiteral("输入要查找的地名"), this);
     prompt->setObjectName(QStringLiteral("Label1"));
@@ -65,6 +70,7 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     connect(m_ok, &Button::click, this, &FrmZip::BtnOk_Click);
     connect(m_loadAll, &Button::click, this, &FrmZip::BtnLOadAllZip_Click);
     connect(exit, &Button::click, this, &QDialog::accept);
+    m_ok->setDefault(true);
 
     auto* side = new QVBoxLayout;
     side->setSpacing(8);
@@ -90,8 +96,14 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     layout->addWidget(heading);
     layout->addLayout(body);
 
+    // Down the right side, then the list.
+    QWidget* const order[] = { m_aero, add, m_ok, m_loadAll, exit, m_list };
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
     setFixedSize(sizeHint());
     CenterFrm(this);
+    m_aero->setFocus();
 }
 
 void FrmZip::LoadZipList(const QString& criterion)

@@ -3,6 +3,7 @@
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -71,10 +72,13 @@ TEST_F(BirthdayDialogTest, ListsTodaysBirthdaysInFourColumns)
     ASSERT_EQ(list()->columnCount(), 4);
     const QStringList captions { QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("年龄"),
         QStringLiteral("关系") };
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 4; ++c)
         EXPECT_EQ(list()->headerItem()->text(c), captions[c]);
+    // A fifth each; the relation path also takes what would stay empty.
+    for (int c = 0; c < 3; ++c)
         EXPECT_EQ(list()->columnWidth(c), list()->width() / 5);
-    }
+    EXPECT_EQ(list()->columnWidth(3), list()->viewport()->width() - 3 * (list()->width() / 5));
+    EXPECT_GE(list()->columnWidth(3), list()->width() / 5);
     ASSERT_EQ(list()->topLevelItemCount(), 2);
     EXPECT_EQ(row(0),
         (QStringList {
@@ -103,6 +107,24 @@ TEST_F(BirthdayDialogTest, ContactMenuForTheChosenPersonsCard)
             QStringLiteral("甲/13900000001") }));
     // The card was read into the store's working record.
     EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("甲"));
+}
+
+TEST_F(BirthdayDialogTest, KeyboardAlone)
+{
+    add(friends, QStringLiteral("甲"), QStringLiteral("1990-06-01"), true, QStringLiteral("1"));
+    add(classmates, QStringLiteral("乙"), QStringLiteral("1991-06-01"), false, QStringLiteral("2"));
+    open(QDate(2020, 6, 1));
+    QApplication::setActiveWindow(dialog.get());
+    EXPECT_EQ(QApplication::focusWidget(), list());
+    EXPECT_TRUE(child<Button>(dialog.get(), "BtnLink")->isDefault());
+    // Down to the second person, Enter: the contact menu for that card.
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(shownFor, QStringList { QStringLiteral("乙/2") });
+    QTest::keyClick(list(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<Button>(dialog.get(), "BtnLink"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(BirthdayDialogTest, NoSelectionNoMenu)

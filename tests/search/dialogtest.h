@@ -4,6 +4,7 @@
 #include "controls/button.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,18 @@ inline void click(QWidget* dialog, const char* button)
     auto* b = child<Button>(dialog, button);
     ASSERT_NE(b, nullptr);
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// Types the text into the widget as key presses that carry it, as an input
+// method delivers Chinese (QTest::keyClicks knows ASCII keys only).
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 // Runs the step on the modal dialog once it is up (from inside its own loop).

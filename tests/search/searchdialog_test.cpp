@@ -4,6 +4,7 @@
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,40 @@ TEST_F(SearchDialogTest, SearchReplacesTheListAndCloses)
     EXPECT_EQ(names(), (QStringList { QStringLiteral("张三"), QStringLiteral("苏珍") }));
     EXPECT_EQ(list.entry(0).ref, (CardRef { s.friends, 1 }));
     EXPECT_TRUE(dialog->searched());
+}
+
+TEST_F(SearchDialogTest, KeyboardAlone)
+{
+    open();
+    QApplication::setActiveWindow(dialog.get());
+    // Typing goes into the Chinese name at once.
+    EXPECT_EQ(QApplication::focusWidget(), box("TxtName"));
+    EXPECT_TRUE(child<Button>(dialog.get(), "BtnSearch")->isDefault());
+    // Row by row, left then right, then the buttons.
+    const char* order[] = { "TxtPinYin", "TxtEName", "TxtLetter", "TxtWebName", "TxtAge", "TxtAgeUP",
+        "TxtNote", "TxtTele", "TxtMail", "TxtFax", "BtnSearch", "BtnExit", "CobGroup", "CobSex", "TxtName" };
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1StringView(name));
+    }
+    typeText(box("TxtName"), QStringLiteral("苏"));
+    QTest::keyClick(box("TxtName"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->searched());
+    EXPECT_EQ(names(), QStringList { QStringLiteral("苏珍") });
+}
+
+TEST_F(SearchDialogTest, EscapeClosesWithoutSearching)
+{
+    list.append(CardEntry { QStringLiteral("旧的"), CardRef { s.friends, 7 }, true });
+    open();
+    QApplication::setActiveWindow(dialog.get());
+    typeText(box("TxtName"), QStringLiteral("苏"));
+    QTest::keyClick(box("TxtName"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->searched());
+    EXPECT_EQ(names(), QStringList { QStringLiteral("旧的") });
 }
 
 TEST_F(SearchDialogTest, NothingFoundShowsNoMessageAndEmptiesTheList)

@@ -7,7 +7,9 @@
 #include "tests/search/dialogtest.h"
 #include "tests/support/testenv.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -64,10 +66,12 @@ TEST_F(ZipDialogTest, LooksFinished)
     EXPECT_EQ(header(), QStringLiteral("地名"));
     EXPECT_EQ(list()->headerItem()->text(1), QStringLiteral("邮政编码"));
     EXPECT_EQ(list()->headerItem()->text(2), QStringLiteral("区号"));
+    // The codes are short; the place column takes the rest of the width.
     const int w = list()->width();
-    EXPECT_EQ(list()->columnWidth(0), w / 4);
-    EXPECT_EQ(list()->columnWidth(1), w / 4);
-    EXPECT_EQ(list()->columnWidth(2), w / 3);
+    EXPECT_EQ(list()->columnWidth(1), w / 5);
+    EXPECT_EQ(list()->columnWidth(2), w / 6);
+    EXPECT_EQ(list()->columnWidth(0), list()->viewport()->width() - w / 5 - w / 6);
+    EXPECT_GT(list()->columnWidth(0), w / 2);
     const std::pair<const char*, const char16_t*> buttons[] = { { "BtnAddzip", u"添加邮编区号" },
         { "BtnOk", u"查询邮编区号" }, { "BtnLOadAllZip", u"调入所有邮编" }, { "BtnExit", u"关闭" } };
     for (const auto& [name, caption] : buttons)
@@ -111,6 +115,32 @@ TEST_F(ZipDialogTest, ClickingAnEntryCopiesThePlace)
     QTreeWidgetItem* item = list()->topLevelItem(2);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(item).center());
     EXPECT_EQ(aero()->text(), QStringLiteral("北海市"));
+}
+
+TEST_F(ZipDialogTest, KeyboardAlone)
+{
+    writeTable(kTable);
+    open();
+    QApplication::setActiveWindow(dialog.get());
+    // Typing goes into the criterion box at once; Enter looks it up.
+    EXPECT_EQ(QApplication::focusWidget(), aero());
+    EXPECT_TRUE(child<Button>(dialog.get(), "BtnOk")->isDefault());
+    typeText(aero(), QStringLiteral("京北"));
+    QTest::keyClick(aero(), Qt::Key_Return);
+    EXPECT_EQ(places(), (QStringList { QStringLiteral("北京市"), QStringLiteral("京北镇") }));
+    // Down the right side, then into the list.
+    const char* order[] = { "BtnAddzip", "BtnOk", "BtnLOadAllZip", "BtnExit", "LVzip" };
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1StringView(name));
+    }
+    // Enter on an entry copies its place and looks that place up.
+    list()->setCurrentItem(list()->topLevelItem(1));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(aero()->text(), QStringLiteral("京北镇"));
+    EXPECT_EQ(places(), QStringList { QStringLiteral("京北镇") });
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(ZipDialogTest, MissingOrBrokenTableListsWhatItCan)
@@ -175,6 +205,39 @@ TEST(AddZipDialog, EmptyFieldsAreWrittenAndAMissingFileIsCreated)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\"\",\"\",\"\"\r\n"));
+}
+
+TEST(AddZipDialog, KeyboardAlone)
+{
+    TempInstall install;
+    const QString path = ZipFilePath(install.appPath());
+    FrmAddZip add(path);
+    add.show();
+    QApplication::setActiveWindow(&add);
+    // The boxes top to bottom, Enter stores.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Txtname"));
+    typeText(QApplication::focusWidget(), QStringLiteral("某地"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Txtaero"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0311"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Txtzip"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("050000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(add.isVisible());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cp936::decode(f.readAll()), QStringLiteral("\"某地\",\"050000\",\"0311\"\r\n"));
+
+    // Escape closes without writing.
+    FrmAddZip again(path);
+    again.show();
+    QApplication::setActiveWindow(&again);
+    typeText(QApplication::focusWidget(), QStringLiteral("别处"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(QFileInfo(path).size(), f.size());
 }
 
 TEST(AddZipDialog, UnwritableFileShowsTheWarningAndCloses)

@@ -1,7 +1,8 @@
 // Card search over 100 000 cards in 1 000 folders, against reading the same
-// card files raw.
+// card files raw; lookups in the shipped postal code table.
 #include "search/birthdays.h"
 #include "search/cardsearch.h"
+#include "search/zipcodes.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 using namespace velmora;
 
@@ -190,6 +193,31 @@ void BM_FillBirthdayList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
 }
 BENCHMARK(BM_FillBirthdayList)->Unit(benchmark::kMillisecond);
+
+// The shipped table, from the installation folder beside this one (build/bin).
+QString shippedZipFile()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? QString() : QString::fromStdString((exe.parent_path().parent_path() / "bin" / "Zip.Cod").string());
+}
+
+// Every lookup reads the whole file; both buttons wait for it.
+void BM_ZipLookup(benchmark::State& state, const char16_t* criterion)
+{
+    const QString file = shippedZipFile();
+    if (file.isEmpty() || !QFile::exists(file)) {
+        state.SkipWithError("no Zip.Cod in the installation folder");
+        return;
+    }
+    const QString c = QString::fromUtf16(criterion);
+    qsizetype found = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(found = LoadZipList(file, c).size());
+    state.counters["records"] = double(found);
+}
+BENCHMARK_CAPTURE(BM_ZipLookup, all, u"")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZipLookup, place, u"石家庄")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

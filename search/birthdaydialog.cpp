@@ -94,7 +94,7 @@ void FrmBirthday::FillBirthdayList()
     // Repaints only: the dialog is not up yet, so nothing may be clicked meanwhile.
     const QList<BirthdayEntry> found = velmora::FillBirthdayList(
         m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    const QIcon icon = velmoraIcon(QStringLiteral("card-man"));
+    const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
         auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
         item->setIcon(0, icon);

@@ -124,11 +124,15 @@ void FrmZip::LoadZipList(const QString& criterion)
 
 void FrmZip::lookUp(const QString& criterion)
 {
+    // Disabling the clicked button moves the focus on; it comes back afterwards.
+    QWidget* focused = focusWidget();
     m_ok->setEnabled(false);
     m_loadAll->setEnabled(false);
     LoadZipList(criterion);
     m_ok->setEnabled(true);
     m_loadAll->setEnabled(true);
+    if (focused == m_ok || focused == m_loadAll)
+        focused->setFocus(Qt::MouseFocusReason);
 }
 
 void FrmZip::BtnOk_Click()

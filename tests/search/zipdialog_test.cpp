@@ -139,6 +139,12 @@ TEST_F(ZipDialogTest, KeyboardAlone)
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(aero()->text(), QStringLiteral("京北镇"));
     EXPECT_EQ(places(), QStringList { QStringLiteral("京北镇") });
+    // A button that disables itself while it looks up keeps the focus.
+    auto* all = child<Button>(dialog.get(), "BtnLOadAllZip");
+    all->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(all, Qt::Key_Space);
+    EXPECT_EQ(places().size(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), all);
     QTest::keyClick(list(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
 }

@@ -6,6 +6,7 @@
 #include "store/cardfolders.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -22,7 +23,8 @@ FolderTree::FolderTree(QWidget* parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    // Right-button menus come on release (mouseReleaseEvent); the keyboard ones here.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -150,6 +152,10 @@ void FolderTree::mousePressEvent(QMouseEvent* event)
         m_pressedIndex = nodeIndex(item);
     m_leftDown = event->button() == Qt::LeftButton;
     m_pressPos = event->position().toPoint();
+    // The right button leaves the selection alone: the pop-up menu's commands
+    // act on the selected folder, the one the lists and the editor show.
+    if (event->button() == Qt::RightButton)
+        return;
     QTreeWidget::mousePressEvent(event);
 }
 
@@ -175,6 +181,16 @@ void FolderTree::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         emit contextMenuAt(event->globalPosition().toPoint());
+}
+
+void FolderTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key and Shift+F10 open the pop-up menu beside the selected node.
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    const QRect r = currentItem() ? visualItemRect(currentItem()) : QRect();
+    const QPoint at = r.isValid() ? r.bottomLeft() + QPoint(r.height(), 0) : QPoint(0, 0);
+    emit contextMenuAt(viewport()->mapToGlobal(at));
 }
 
 void FolderTree::keyPressEvent(QKeyEvent* event)

@@ -45,7 +45,7 @@ public:
 signals:
     // A click on a node, or a keyboard move to another node.
     void nodeClicked(QTreeWidgetItem* item);
-    // The right button released over the tree.
+    // The right button released over the tree, or the keyboard's menu key.
     void contextMenuAt(const QPoint& globalPos);
     // The mouse moved over the tree (also while dragging over it).
     void mouseMoved();
@@ -57,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

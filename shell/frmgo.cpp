@@ -28,6 +28,7 @@ FrmGo::FrmGo(CardStore& store, CardListModel& cards, QWidget* parent)
     m_ok->setObjectName(QStringLiteral("BtnOk"));
     m_cancel = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_cancel->setObjectName(QStringLiteral("BtnCancel"));
+    m_ok->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -42,6 +43,7 @@ FrmGo::FrmGo(CardStore& store, CardListModel& cards, QWidget* parent)
     connect(m_cancel, &Button::click, this, &QDialog::reject);
 
     m_tree->resetRoot(m_store.cardsPath());
+    m_tree->setFocus();
     setFixedSize(340, 400);
 }
 
@@ -97,8 +99,9 @@ bool FrmGo::moveFolderNode(int index, QTreeWidgetItem* target)
 
 void FrmGo::moveCardsAndClose()
 {
-    QTreeWidgetItem* node = m_tree->currentItem();
-    const QString target = FolderTree::tag(node);
+    // The folder the user picked; the focus alone resting on a node picks none.
+    const QList<QTreeWidgetItem*> picked = m_tree->selectedItems();
+    const QString target = FolderTree::tag(picked.value(0));
     QList<CardRef> moved;
     if (!target.isEmpty()) {
         const QList<int> rows = m_cards.selectedRows();

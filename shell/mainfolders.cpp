@@ -61,9 +61,18 @@ void MainWindow::listFolderCards(const QString& folder)
     else
         m_table.clear();
     if (any) {
+        // The first four columns take their set widths, the others the view's
+        // default; each widens to show its header and its values uncut (the
+        // set widths cut a three-character name in this font), but no column
+        // grows wider than a long address needs.
         QHeaderView* header = m_lvAll->header();
-        for (int c = 0; c < 4; ++c)
-            header->resizeSection(c, twips::toPixelsX(CardTableModel::widthTwips(c)));
+        const int widest = twips::toPixelsX(3600);
+        for (int c = 0; c < CardTableModel::ColumnCount; ++c) {
+            const int set = c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : header->defaultSectionSize();
+            m_lvAll->resizeColumnToContents(c); // the wider of header and values
+            const int fit = header->sectionSize(c);
+            header->resizeSection(c, qMax(set, qMin(fit, widest)));
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -98,7 +99,8 @@ void MainWindow::createViews()
     m_lstName->setDefaultDropAction(Qt::CopyAction);
     m_lstName->setUniformItemSizes(true);
     m_lstName->setIconSize(QSize(16, 16));
-    m_lstName->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Right-button menus come on release (eventFilter); the menu key's here too.
+    m_lstName->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_lstName->setMouseTracking(true);
     m_lstName->viewport()->installEventFilter(this);
     m_lstName->installEventFilter(this);
@@ -117,6 +119,7 @@ void MainWindow::createViews()
     m_lvAll->setItemsExpandable(false);
     m_lvAll->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lvAll->setToolTip(QStringLiteral("双击看详细内容"));
+    m_lvAll->installEventFilter(this);
     m_lvAll->header()->setStretchLastSection(false);
     m_lvAll->header()->setDefaultSectionSize(90);
     m_table.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
@@ -314,6 +317,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         default:
             return false;
         }
+    }
+    if (m_lstName && (watched == m_lstName || watched == m_lstName->viewport()) && event->type() == QEvent::ContextMenu) {
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            const QRect r = m_lstName->visualRect(m_lstName->currentIndex());
+            const QPoint at = r.isValid() ? r.bottomLeft() + QPoint(r.height(), 0) : QPoint(0, 0);
+            if (QMenu* m = menu(QStringLiteral("MNuCards")))
+                m->popup(m_lstName->viewport()->mapToGlobal(at));
+        }
+        return true;
+    }
+    if (m_lvAll && watched == m_lvAll && event->type() == QEvent::KeyPress) {
+        // Enter opens the selected row, as a double click does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_lvAll->selectionModel()->hasSelection()
+            && m_lvAll->currentIndex().isValid()) {
+            openFromTable(m_lvAll->currentIndex().row());
+            return true;
+        }
+        return false;
     }
     if (m_lstName && watched == m_lstName && event->type() == QEvent::KeyRelease) {
         // Moving through the names with the keyboard opens each card, as a click does.

@@ -92,6 +92,42 @@ TEST_F(FrmGoTest, OpensOnTheRootInCardMode)
     EXPECT_EQ(d->tree()->pressedIndex(), 0);
 }
 
+TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
+{
+    const QString from = install.makeFolder(QStringLiteral("来源"));
+    install.makeFolder(QStringLiteral("目标"));
+    cards.setEntries({CardEntry{QStringLiteral("一"), {from, addCard(store, from, {QStringLiteral("一")})}, true}});
+    cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
+
+    // The focus resting on the root picks no folder: Enter only closes.
+    auto d = open();
+    d->activateWindow();
+    EXPECT_TRUE(d->okButton()->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), d->tree());
+    d->tree()->setCurrentItem(d->tree()->root(), 0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(d->tree(), Qt::Key_Return);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(store.listCards(from), (QList<int>{1}));
+
+    // Arrow keys pick a folder, Enter moves the card there.
+    auto again = open();
+    again->tree()->setFocus();
+    again->tree()->setCurrentItem(again->tree()->root());
+    while (again->tree()->currentItem() && again->tree()->currentItem()->text(0) != u"目标")
+        QTest::keyClick(again->tree(), Qt::Key_Down);
+    QTest::keyClick(again->tree(), Qt::Key_Return);
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_TRUE(store.listCards(from).isEmpty());
+    EXPECT_EQ(cards.rowCount(), 0);
+}
+
+TEST_F(FrmGoTest, EscapeCloses)
+{
+    auto d = open();
+    QTest::keyClick(d->tree(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+}
+
 TEST_F(FrmGoTest, AFolderCannotMoveIntoItselfOrItsSubtree)
 {
     install.makeFolder(QStringLiteral("甲/乙/丙"));

@@ -15,6 +15,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -505,8 +507,8 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.tableModel().index(0, 1).data().toString(), QStringLiteral("56"));
     EXPECT_EQ(w.tableModel().index(1, 1).data().toString(), QStringLiteral("不详"));
     EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
-    EXPECT_EQ(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
-    EXPECT_EQ(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
+    EXPECT_GE(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
+    EXPECT_GE(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
     EXPECT_EQ(w.editor()->groupPath(), friends);
 
     click(node(QStringLiteral("空的")));
@@ -564,6 +566,42 @@ TEST_F(MainWindowTest, RightButtonReleasePopsUpTheMenus)
     }
 }
 
+TEST_F(MainWindowTest, RightButtonOnAnotherFolderKeepsTheSelectedOne)
+{
+    install.makeFolder(QStringLiteral("甲"));
+    install.makeFolder(QStringLiteral("乙"));
+    MainWindow& w = start();
+    click(node(QStringLiteral("甲")));
+    const QRect other = w.tree()->visualItemRect(node(QStringLiteral("乙")));
+    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QMenu* m = w.menu(QStringLiteral("MnuGroupMan"));
+    EXPECT_TRUE(m->isVisible());
+    m->hide();
+    // The menu's commands act on the folder the lists and the editor show.
+    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("甲")));
+    EXPECT_EQ(w.selectedFolderPath(), w.editor()->groupPath());
+}
+
+TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    w.nameList()->setCurrentIndex(w.cardList().index(0));
+    struct Case { QWidget* view; const char* menu; };
+    const Case cases[] = {{w.nameList(), "MNuCards"}, {w.tree(), "MnuGroupMan"}};
+    for (const Case& c : cases) {
+        QMenu* m = w.menu(QString::fromLatin1(c.menu));
+        c.view->setFocus();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2), c.view->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(c.view, &key);
+        EXPECT_TRUE(m->isVisible()) << c.menu;
+        m->hide();
+    }
+}
+
 TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
@@ -615,6 +653,39 @@ TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(w.editor()->isVisible());
     EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+}
+
+TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, {QStringLiteral("乙")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    QTreeView* table = w.cardTable();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_FALSE(w.editor()->isVisible()) << "no row selected yet";
+    table->setCurrentIndex(w.tableModel().index(1, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(w.editor()->isVisible());
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+}
+
+TEST_F(MainWindowTest, TableColumnsShowTheirHeadersAndNamesUncut)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("欧阳志强"), QStringLiteral("Ouyang Zhiqiang")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    QHeaderView* header = w.cardTable()->header();
+    const QFontMetrics fm(w.cardTable()->font());
+    const int iconAndName = w.cardTable()->iconSize().width() + fm.horizontalAdvance(QStringLiteral("欧阳志强"));
+    EXPECT_GT(header->sectionSize(0), iconAndName);
+    for (int c = 0; c < CardTableModel::ColumnCount; ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "column " << c + 1;
+        EXPECT_GE(header->sectionSize(c), c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : 0);
+    }
 }
 
 TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)

@@ -199,7 +199,8 @@ QString shippedZipFile()
 {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? QString() : QString::fromStdString((exe.parent_path().parent_path() / "bin" / "Zip.Cod").string());
+    return ec ? QString()
+              : QString::fromStdString((exe.parent_path().parent_path() / "bin" / "Zip.Cod").string());
 }
 
 // Every lookup reads the whole file; both buttons wait for it.

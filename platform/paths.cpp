@@ -71,6 +71,10 @@ QString relationPath(const QString& cardsDir, const QString& folder)
         rel.clear();
     else
         rel = f;
+    while (rel.startsWith(u' '))
+        rel.remove(0, 1);
+    while (rel.endsWith(u' '))
+        rel.chop(1);
     if (rel.endsWith(Sep))
         rel.chop(1);
     rel.replace(Sep, u'\\');

@@ -53,6 +53,7 @@ TEST(Paths, PartsAndSlashes)
     EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/朋友/同学/")),
               QStringLiteral("朋友\\同学"));
     EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/")), QString());
+    EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/ 旧友/")), QStringLiteral("旧友"));
     QString f;
     EXPECT_TRUE(folderFromRelation(QStringLiteral("/x/Cards/"), QStringLiteral("朋友\\同学"), &f));
     EXPECT_EQ(f, QStringLiteral("/x/Cards/朋友/同学/"));

@@ -3,6 +3,7 @@
 #include "contact/dialing.h"
 #include "contact/modalrunner.h"
 #include "controls/button.h"
+#include "editor/textfont.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/telephony.h"
@@ -10,6 +11,7 @@
 #include "store/cardrecord.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@ DialDialog::DialDialog(QWidget* parent, Telephony* service)
     setObjectName(QStringLiteral("FrmDial"));
     setWindowTitle(dialCaption());
     setModal(true);
+    preferCjkFont(this);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ImgDial"));
@@ -43,8 +46,7 @@ DialDialog::DialDialog(QWidget* parent, Telephony* service)
     exit->setObjectName(QStringLiteral("BtnExit"));
 
     connect(m_number, &QLineEdit::textChanged, this, &DialDialog::updateDialButton);
-    // Enter dials even while "拨打" is disabled.
-    connect(m_number, &QLineEdit::returnPressed, this, [this] { dial(); });
+    m_number->installEventFilter(this);
     connect(m_dial, &Button::click, this, [this] { dial(); });
     connect(exit, &Button::click, this, &QDialog::accept);
 
@@ -67,9 +69,25 @@ DialDialog::DialDialog(QWidget* parent, Telephony* service)
     layout->addLayout(top);
     layout->addLayout(buttons);
 
+    m_dial->setDefault(true);
     updateDialButton();
+    m_number->setFocus();
     setFixedSize(sizeHint());
     CenterFrm(this);
+}
+
+bool DialDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_number && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Taken here, so the default button does not dial a second time.
+            if (!key->isAutoRepeat())
+                dial();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialDialog::setNumber(const QString& number) { m_number->setText(number); }

@@ -33,8 +33,10 @@ public:
     static int dialDirectly(QWidget* parent, const QString& number);
 
 protected:
-    // The dialog closes only through "关闭".
-    void reject() override {}
+    // Escape closes the dialog, as "关闭" does.
+    void reject() override { accept(); }
+    // Enter in the number box dials once, also while "拨打" is disabled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Telephony* m_service;

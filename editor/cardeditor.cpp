@@ -5,6 +5,7 @@
 #include "editor/editorhost.h"
 #include "editor/editorpages.h"
 #include "editor/photobox.h"
+#include "editor/textfont.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -38,6 +39,7 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("CardEditor"));
+    preferCjkFont(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -379,6 +381,22 @@ void CardEditor::selectTab(int tab)
 {
     if (tab >= 1 && tab <= m_tabs->count())
         m_tabs->setCurrentIndex(tab - 1);
+}
+
+void CardEditor::focusFirstBox()
+{
+    // The first box of the page that takes typing, in the page's tab order.
+    QWidget* shown = m_pages->currentWidget();
+    for (QWidget* w : shown->findChildren<QWidget*>()) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* text = qobject_cast<QPlainTextEdit*>(w);
+        if ((line && !line->isReadOnly() && !line->isHidden()) || (text && !text->isReadOnly())) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (m_pages->currentIndex() == int(EditorPage::Details))
+        m_details->setFocus(Qt::OtherFocusReason);
 }
 
 int CardEditor::selectedTab() const

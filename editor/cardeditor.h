@@ -99,6 +99,8 @@ public:
 
     // Tab n (1 to 7) selected; out-of-range numbers leave the selection.
     void selectTab(int tab);
+    // Focus into the first box of the shown page that can be typed into.
+    void focusFirstBox();
     int selectedTab() const;
     QTabBar* tabStrip() const { return m_tabs; }
     QWidget* page(int index) const;

@@ -33,6 +33,7 @@ void CardEditor::newCard()
     showPhoto(m_host.store().defaultPhoto(true));
     selectTab(addTab());
     m_host.showPages();
+    focusFirstBox();
 }
 
 void CardEditor::editCard()
@@ -44,6 +45,7 @@ void CardEditor::editCard()
     setEditable(true);
     m_host.showPages();
     selectTab(addTab());
+    focusFirstBox();
 }
 
 void CardEditor::deleteSelectedCard()

@@ -7,7 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace velmora {
+
+namespace {
+// Boxes with no limit of their own that still hold a few characters only.
+int shortBoxChars(const QString& box)
+{
+    if (box == u"TxtSex" || box == u"TxtSex1")
+        return 1;
+    if (box == u"TxtAge")
+        return 3;
+    return 0;
+}
+} // namespace
 
 EditorPageBase::EditorPageBase(EditorPage page, QWidget* parent)
     : QFrame(parent)
@@ -67,13 +81,18 @@ QLineEdit* EditorPageBase::addPlainBox(QGridLayout* grid, int row, int col, cons
     edit->setFixedHeight(25);
     if (limit > 0)
         edit->setMaxLength(limit);
+    // A box for a few characters is no wider than they need.
+    const int shortText = limit > 0 && limit <= ShortBoxChars ? limit : shortBoxChars(box);
+    if (shortText > 0)
+        edit->setMaximumWidth(std::max(ShortBoxMinWidth,
+            edit->fontMetrics().horizontalAdvance(QString(shortText, QChar(0x4E2D))) + 16));
     auto* lbl = fieldLabel(label, this);
     lbl->setObjectName(QStringLiteral("Lbl") + box.mid(3));
     lbl->setBuddy(edit);
     grid->addWidget(lbl, row, col);
     const int boxSpan = span * 2 - 1;
     if (buttons.isEmpty() && hint.isEmpty()) {
-        grid->addWidget(edit, row, col + 1, 1, boxSpan);
+        grid->addWidget(edit, row, col + 1, 1, boxSpan, shortText > 0 ? Qt::AlignLeft : Qt::Alignment());
         return edit;
     }
     auto* line = new QHBoxLayout;

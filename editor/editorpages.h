@@ -20,6 +20,10 @@ namespace velmora {
 class Button;
 class PhotoBox;
 
+// Boxes limited to this many characters are drawn narrow, at least this wide.
+inline constexpr int ShortBoxChars = 6;
+inline constexpr int ShortBoxMinWidth = 96;
+
 class EditorPageBase : public QFrame
 {
     Q_OBJECT

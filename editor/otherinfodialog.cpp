@@ -1,6 +1,7 @@
 #include "editor/otherinfodialog.h"
 
 #include "controls/button.h"
+#include "editor/textfont.h"
 #include "platform/messages.h"
 #include "shell/centerfrm.h"
 
@@ -20,6 +21,7 @@ OtherInfoDialog::OtherInfoDialog(
     setObjectName(QStringLiteral("FrmOtherInfo"));
     setWindowTitle(messages::programTitle());
     setModal(true);
+    preferCjkFont(this);
 
     m_label = new QLabel(m_kind.name, this);
     m_label->setObjectName(QStringLiteral("LblOtherInfo"));
@@ -40,6 +42,8 @@ OtherInfoDialog::OtherInfoDialog(
     del->setObjectName(QStringLiteral("BtnDel"));
     auto* close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     close->setObjectName(QStringLiteral("BtnCancel"));
+    // Enter on an entry contacts it, as a double-click does.
+    hi->setDefault(true);
     add->setEnabled(mayChange());
     del->setEnabled(mayChange());
     connect(hi, &Button::click, this, &OtherInfoDialog::contactEntry);
@@ -57,6 +61,7 @@ OtherInfoDialog::OtherInfoDialog(
     layout->addLayout(buttons);
     m_list->setMinimumSize(4 * 75 + 3 * 8, 180);
     setFixedSize(sizeHint());
+    m_list->setFocus();
     CenterFrm(this);
 }
 

@@ -46,8 +46,8 @@ public:
     void closeDialog();
 
 protected:
-    // The dialog closes only through "关闭".
-    void reject() override { }
+    // The dialog closes only through "关闭": Escape does what it does.
+    void reject() override { closeDialog(); }
 
 private:
     ListKind m_kind;

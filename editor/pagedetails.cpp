@@ -17,6 +17,8 @@ PageDetails::PageDetails(QWidget* parent)
     m_list->setHeaderLabels({ QStringLiteral("item"), QStringLiteral("value") });
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
+    // Rows of Latin text only would otherwise be lower than rows with Chinese.
+    m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

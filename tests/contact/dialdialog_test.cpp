@@ -137,6 +137,22 @@ TEST_F(DialTest, EnterDialsEvenAnEmptyNumber)
     EXPECT_TRUE(d.isVisible());
 }
 
+TEST_F(DialTest, KeyboardEnterDialsOnceEscapeCloses)
+{
+    DialDialog d;
+    d.show();
+    EXPECT_EQ(d.focusWidget(), numberBox(d));
+    EXPECT_TRUE(dialButton(d)->isDefault());
+    QTest::keyClicks(numberBox(d), QStringLiteral("010-62345678"));
+    ASSERT_TRUE(dialButton(d)->isEnabled());
+    // The box takes Enter itself, so the default button does not dial again.
+    QTest::keyClick(numberBox(d), Qt::Key_Return);
+    EXPECT_EQ(tel.numbers(), QStringList{QStringLiteral("010-62345678")});
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(tel.requests.size(), 1);
+}
+
 TEST_F(DialTest, CloseButtonClosesTheDialog)
 {
     DialDialog d;

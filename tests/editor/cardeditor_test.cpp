@@ -258,6 +258,29 @@ TEST_F(CardEditorTest, NewAndEditOpenTheAddTabPage)
     EXPECT_TRUE(editor.isEditingExisting());
 }
 
+TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
+{
+    // The AddTab page, its first box that takes typing.
+    const struct
+    {
+        const char* tab;
+        const char* box;
+    } cases[] = { { "7", "TxtName1" }, { "1", "TxtName" }, { "2", "TxtPalm" }, { "4", "TxtComZip" },
+        { "5", "TxtNote" } };
+    host.addCard(folder, card(QStringLiteral("甲")));
+    host.listFolder(folder);
+    for (const auto& c : cases) {
+        host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QString::fromLatin1(c.tab));
+        editor.newCard();
+        ASSERT_NE(editor.focusWidget(), nullptr) << c.tab;
+        EXPECT_EQ(editor.focusWidget()->objectName(), QString::fromLatin1(c.box)) << c.tab;
+        editor.pressCancel();
+        editor.editCard();
+        EXPECT_EQ(editor.focusWidget()->objectName(), QString::fromLatin1(c.box)) << c.tab;
+        editor.pressCancel();
+    }
+}
+
 TEST_F(CardEditorTest, AgeFollowsTheLoadedCard)
 {
     const int withBirthday = host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-12-31")));

@@ -146,7 +146,21 @@ TEST_F(OtherInfoTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(contacted, QStringList { QStringLiteral("私人电话=12345") });
-    // Escape does not close the dialog.
-    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+}
+
+TEST_F(OtherInfoTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButton)
+{
+    record.setText(Field::Tele, QStringLiteral("111"), 0);
+    auto dlg = open(Field::Tele, true);
+    QListWidget* l = list(*dlg);
+    EXPECT_EQ(dlg->focusWidget(), l);
+    QTest::keyClick(l, Qt::Key_Return);
+    EXPECT_EQ(contacted, QStringList { QStringLiteral("私人电话=111") });
     EXPECT_TRUE(dlg->isVisible());
+
+    // Escape is "关闭": the list changed in the dialog reaches the record.
+    add(*dlg, QStringLiteral("222"));
+    QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(record.text(Field::Tele, 1), QStringLiteral("222"));
 }

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
@@ -37,6 +39,7 @@ LinkLabel::LinkLabel(const QString& www, QWidget* parent)
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setTextColour(linkBlue);
     m_www = www;
     fit();
@@ -128,9 +131,51 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
+    activate();
+}
+
+void LinkLabel::activate()
+{
     if (m_linkWww)
         shellEx(targetFor(m_label->text()), true);
     emit click();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat())
+        activate();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event)
+{
+    // The text green while the keyboard is on it, as while the mouse is.
+    setTextColour(hoverGreen);
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event)
+{
+    if (!m_hover)
+        setTextColour(linkBlue);
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A dotted underline marks the keyboard focus without changing the size.
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 
 void LinkLabel::mouseMoveEvent(QMouseEvent* event)
@@ -141,12 +186,15 @@ void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 
 void LinkLabel::enterEvent(QEnterEvent*)
 {
+    m_hover = true;
     setTextColour(hoverGreen);
 }
 
 void LinkLabel::leaveEvent(QEvent*)
 {
-    setTextColour(linkBlue);
+    m_hover = false;
+    if (!hasFocus())
+        setTextColour(linkBlue);
 }
 
 void LinkLabel::changeEvent(QEvent* event)

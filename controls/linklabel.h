@@ -1,6 +1,7 @@
 #pragma once
 // A text that works as a hyperlink: blue, green while the mouse is over it,
 // and opened by the desktop when clicked; a text holding "@" is a mail address.
+// Tab reaches it; Enter or Space then works as a click.
 
 #include <QColor>
 #include <QString>
@@ -68,15 +69,21 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fit();
+    void activate();
     void setTextColour(const QColor& colour);
 
     QLabel* m_label = nullptr;
     QString m_www;
     bool m_linkWww = true;
     QColor m_bgcolor;
+    bool m_hover = false;
 };
 
 } // namespace velmora

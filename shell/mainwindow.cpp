@@ -130,6 +130,12 @@ void MainWindow::createViews()
     m_editor = new CardEditor(*this, m_client);
     m_editor->setObjectName(QStringLiteral("CardEditor"));
 
+    // Tab goes down the left pane, the bar's buttons left to right, then right.
+    setTabOrder(m_tree, m_btnDown);
+    setTabOrder(m_btnDown, m_btnUp);
+    setTabOrder(m_btnUp, m_lstName);
+    setTabOrder(m_lstName, m_lvAll);
+
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("StatusBar"));
     m_panel1 = new QLabel(status);

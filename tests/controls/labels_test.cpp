@@ -60,6 +60,37 @@ TEST_F(LinkLabelTest, ClickOpensTheAddressAndAlwaysReportsTheClick)
     }
 }
 
+TEST_F(LinkLabelTest, TabReachesItAndEnterOrSpaceOpensIt)
+{
+    QWidget host;
+    auto* before = new QLabel(QStringLiteral("主页:"), &host);
+    auto* first = new LinkLabel(QStringLiteral("support@velmora.example"), &host);
+    auto* second = new LinkLabel(QStringLiteral("www.velmora.example"), &host);
+    first->move(100, 40);
+    second->move(100, 80);
+    before->setFocusPolicy(Qt::StrongFocus);
+    host.resize(400, 120);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    // The mouse rests on neither link.
+    QTest::mouseMove(&host, QPoint(300, 5));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->label()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QSignalSpy clicks(first, &LinkLabel::click);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:support@velmora.example")});
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(first->label()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QTest::keyClick(second, Qt::Key_Space);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.last(), QStringLiteral("www.velmora.example"));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
 TEST_F(LinkLabelTest, RightClickOpensNothing)
 {
     LinkLabel label(QStringLiteral("www.velmora.example"));

@@ -583,6 +583,24 @@ TEST_F(MainWindowTest, RightButtonOnAnotherFolderKeepsTheSelectedOne)
     EXPECT_EQ(w.selectedFolderPath(), w.editor()->groupPath());
 }
 
+TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.tree()->setFocus();
+    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("LstName"),
+                               QStringLiteral("LvAll")};
+    for (const QString& name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+    }
+}
+
 TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));

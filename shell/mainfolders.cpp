@@ -247,6 +247,8 @@ void MainWindow::deleteSelectedFolder()
     if (answer != QMessageBox::Ok)
         return;
     int err = 0;
+    // A failure says why in words, as every other folder command does; a bare
+    // error number would tell the user nothing.
     if (!deleteFolder(FolderTree::tag(node), &err)) {
         messages::show(this, messages::Icon::None, errorDescription(err));
         return;

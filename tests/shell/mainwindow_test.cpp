@@ -870,6 +870,24 @@ TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
     EXPECT_FALSE(QDir(install.cardsPath() + QStringLiteral("旧的")).exists());
 }
 
+TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
+{
+    const QString f = install.makeFolder(QStringLiteral("旧的"));
+    addCard(store, f, {QStringLiteral("甲")});
+    addCard(store, store.cardsPath(), {QStringLiteral("根")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("旧的")));
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    messages::setNextAnswer(QMessageBox::Ok);
+    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    // No entry is left pointing into the deleted folder.
+    EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("根"));
+    EXPECT_EQ(w.editor()->groupPath(), store.cardsPath());
+    EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
+}
+
 TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
 {
     install.makeFolder(QStringLiteral("一/二/三/四"));

@@ -285,6 +285,8 @@ void MainWindow::expandAllFolders(bool expanded)
     if (!expanded) {
         m_cardList.clear();
         m_table.clear();
+        // The count says what the emptied list holds.
+        updateCount();
     }
 }
 

@@ -904,6 +904,7 @@ TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
     EXPECT_FALSE(w.tree()->root()->isExpanded());
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_EQ(w.tableModel().rowCount(), 0);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
     EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
 }
 

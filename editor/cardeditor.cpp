@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -74,6 +75,18 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     layout->addWidget(m_pages, 1);
     layout->addWidget(m_buttonFrame);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    // The tab strip alone has no keys of its own for the next page.
+    const auto step = [this](int by) {
+        m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + m_tabs->count()) % m_tabs->count());
+    };
+    for (const auto& [keys, by] : { std::pair { QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1 },
+             std::pair { QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1 },
+             std::pair { QKeySequence(Qt::CTRL | Qt::Key_Tab), 1 },
+             std::pair { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1 } }) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
+    }
 
     wireBoxes();
     wireButtons();
@@ -244,6 +257,12 @@ bool CardEditor::eventFilter(QObject* watched, QEvent* event)
         if (me->button() == Qt::LeftButton)
             toggleSex();
         return false;
+    }
+    if ((name == u"TxtSex" || name == u"TxtSex1") && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        // The keyboard's way to the click: Space flips the sex.
+        toggleSex();
+        return true;
     }
     if (name == u"TxtBirthday" && event->type() == QEvent::KeyPress)
         return filterBirthdayKey(static_cast<QKeyEvent*>(event));

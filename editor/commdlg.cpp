@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QQueue>
+#include <QTreeView>
 
 namespace velmora {
 
@@ -25,6 +27,19 @@ QString& lastFolder()
 {
     static QString folder;
     return folder;
+}
+// Qt's own dialog opens too small for its detail columns: sizes and dates
+// were cut to "10....KiB". Wide enough for them, and each column fits its text.
+void showColumnsWhole(QFileDialog& dlg)
+{
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
+    if (auto* view = dlg.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 QString cutAtNul(const QString& text)
 {
@@ -66,6 +81,7 @@ bool CommDlg::action(Action which)
             dlg.setDefaultSuffix(m_defaultExt);
         if (!m_fileName.isEmpty())
             dlg.selectFile(m_fileName);
+        showColumnsWhole(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             chosen = dlg.selectedFiles().constFirst();
     }

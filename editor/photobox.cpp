@@ -1,6 +1,7 @@
 #include "editor/photobox.h"
 
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,6 +43,22 @@ void PhotoBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, m_surface);
+    // The focus mark goes on the widget, never into the kept picture.
+    if (hasFocus() && m_clickable) {
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void PhotoBox::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_clickable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PhotoBox::resizeEvent(QResizeEvent*)

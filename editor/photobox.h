@@ -23,7 +23,13 @@ public:
     QImage shownImage() const;
 
     // Clicks count only while the editor is editing.
-    void setClickable(bool on) { m_clickable = on; }
+    // Tab reaches the photo only while it can be chosen.
+    void setClickable(bool on)
+    {
+        m_clickable = on;
+        setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+        update();
+    }
     bool isClickable() const { return m_clickable; }
 
     QSize sizeHint() const override { return { 120, 150 }; }
@@ -35,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Space or Enter chooses a photo as a click does, for keyboard users.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

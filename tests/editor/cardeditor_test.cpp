@@ -605,6 +605,44 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
     EXPECT_TRUE(messages::history().isEmpty());
 }
 
+TEST_F(CardEditorTest, KeyboardReachesThePhotoTheSexAndThePages)
+{
+    QTemporaryDir pics;
+    const QString li = pics.path() + QStringLiteral("/li.jpg");
+    test::writePicture(li, Qt::green);
+
+    // Viewing: Tab passes the photo by, Space on the sex still flips it.
+    editor.selectTab(1);
+    EXPECT_EQ(editor.photoBox()->focusPolicy(), Qt::NoFocus);
+    box("TxtSex")->setFocus();
+    QTest::keyClick(box("TxtSex"), Qt::Key_Space);
+    EXPECT_EQ(text("TxtSex"), QStringLiteral("女"));
+    EXPECT_EQ(text("TxtSex1"), QStringLiteral("女"));
+
+    editor.newCard();
+    editor.selectTab(1);
+    ASSERT_NE(editor.photoBox()->focusPolicy(), Qt::NoFocus);
+    editor.photoBox()->setFocus();
+    CommDlg::setNextFileName(li);
+    QTest::keyClick(editor.photoBox(), Qt::Key_Space);
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("li.jpg"));
+    box("TxtSex")->setFocus();
+    QTest::keyClick(box("TxtSex"), Qt::Key_Space);
+    EXPECT_EQ(text("TxtSex"), QStringLiteral("女"));
+
+    // Ctrl+PgDown and Ctrl+PgUp step through the pages, round at the ends.
+    // Shortcuts reach the active window only.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    box("TxtName")->setFocus();
+    QTest::keyClick(box("TxtName"), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(editor.selectedTab(), 7);
+    QTest::keyClick(editor.focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(editor.selectedTab(), 1);
+    QTest::keyClick(editor.focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(editor.selectedTab(), 2);
+}
+
 TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
 {
     host.addCard(folder, card(QStringLiteral("甲")));

@@ -138,7 +138,10 @@ void LogoPanel::arrange()
     m_imgKaxiu->setGeometry(0, m_imgLogo->height() + 2, w, m_imgKaxiu->sizeHint().height());
     const QSize n = m_notice->sizeHint();
     m_notice->resize(qMin(n.width(), qMax(0, w - twips::toPixelsX(100) * 2)), n.height());
-    m_notice->move(twips::toPixelsX(100), height() - m_notice->height() - twips::toPixelsY(700));
+    // Near the bottom; in a low window it stays below the banners rather than over them.
+    const int underBanners = m_imgKaxiu->y() + m_imgKaxiu->height() + twips::toPixelsY(100);
+    m_notice->move(twips::toPixelsX(100),
+                   qMax(underBanners, height() - m_notice->height() - twips::toPixelsY(700)));
 }
 
 void LogoPanel::resizeEvent(QResizeEvent* event)

@@ -46,6 +46,11 @@ void MainWindow::layoutWindow()
 {
     if (isMinimized() || m_laying || !m_client)
         return;
+    // Snapped back where the window system let it shrink below its minimum.
+    if (!isMaximized() && !isFullScreen() && (width() < minimumWidth() || height() < minimumHeight())) {
+        resize(size().expandedTo(minimumSize()));
+        return; // the resize lays the window out again
+    }
     m_laying = true;
     const int W = m_client->width();
     const int HS = m_client->height(); // inner height less the status bar

@@ -317,6 +317,16 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
     EXPECT_LE(w.toolbarHost()->x() + frame->x() + frame->width(), w.logoBox()->x());
 }
 
+TEST_F(MainWindowTest, InALowWindowTheNoticeStaysBelowTheBanners)
+{
+    MainWindow& w = start();
+    LogoPanel* panel = w.logoPanel();
+    const QWidget* lower = panel->lowerBanner();
+    panel->resize(panel->width(), lower->y() + lower->height() + panel->notice()->height() + 20);
+    EXPECT_GT(panel->notice()->y(), lower->y() + lower->height());
+    EXPECT_LE(panel->notice()->y() + panel->notice()->height(), panel->height());
+}
+
 TEST_F(MainWindowTest, ViewTabSettingChoosesThePageAndAnUnknownOneIsIgnored)
 {
     settings.setValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), QStringLiteral("3"));

@@ -323,6 +323,7 @@ void CardEditor::loadCard(int record, const QString& folder)
         }
     }
     setBoxText(QStringLiteral("TxtSex"), sexText(m_record.sex()));
+    showBoxStarts();
 
     const QString photo = trimSpaces(boxText(QStringLiteral("TxtPhoto")));
     if (!photo.isEmpty())
@@ -332,6 +333,15 @@ void CardEditor::loadCard(int record, const QString& folder)
 
     const auto age = cardAge(m_record.text(Field::Birthday), m_host.today());
     setBoxText(QString::fromUtf16(AgeBox), age ? QString::number(*age) : QString());
+}
+
+void CardEditor::showBoxStarts()
+{
+    // A loaded text longer than its box shows its beginning, not its end. The
+    // name boxes keep their caret at the end, as their byte cut puts it.
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        if (it.key() != u"TxtName" && it.key() != u"TxtName1")
+            it.value()->setCursorPosition(0);
 }
 
 void CardEditor::clearEditor()

@@ -126,6 +126,7 @@ private:
     void buildButtonFrame();
     void buildDetailsMenu();
     void applyEditable();
+    void showBoxStarts();
     void showListField(Field field);
     bool validateForStore(bool apply);
     bool filterBirthdayKey(QKeyEvent* event);

@@ -137,6 +137,7 @@ void CardEditor::showListField(Field field)
     if (!kind)
         return;
     setBoxText(kind->box, m_record.text(field, 0));
+    showBoxStarts();
 }
 
 ContactCard CardEditor::contactCard()

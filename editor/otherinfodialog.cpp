@@ -28,6 +28,9 @@ OtherInfoDialog::OtherInfoDialog(
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LVOtherInfo"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Addresses run up to 250 characters: scrolled to, never cut off.
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     for (const QString& e : listEntries(contact, m_kind.field))
         m_list->addItem(e);
     if (m_list->count() > 0)

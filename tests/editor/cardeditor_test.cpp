@@ -281,6 +281,18 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
     }
 }
 
+TEST_F(CardEditorTest, LongLoadedTextsShowTheirBeginning)
+{
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::Path, QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
+    c.setText(Field::WWW, QStringLiteral("http://www.example.com.cn/personal/homepage/index.html"), 0);
+    host.addCard(folder, c);
+    editor.loadCard(1, folder);
+    for (const char* name : { "TxtPath", "TxtWWW" })
+        EXPECT_EQ(box(name)->cursorPosition(), 0) << name;
+    EXPECT_EQ(box("TxtName")->cursorPosition(), 1);
+}
+
 TEST_F(CardEditorTest, AgeFollowsTheLoadedCard)
 {
     const int withBirthday = host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-12-31")));

@@ -152,10 +152,17 @@ void FolderTree::mousePressEvent(QMouseEvent* event)
         m_pressedIndex = nodeIndex(item);
     m_leftDown = event->button() == Qt::LeftButton;
     m_pressPos = event->position().toPoint();
-    // The right button leaves the selection alone: the pop-up menu's commands
-    // act on the selected folder, the one the lists and the editor show.
-    if (event->button() == Qt::RightButton)
+    // The right button on a folder makes it the current folder, as a click
+    // does, so the pop-up menu's commands act on the folder pointed at and the
+    // lists show that same folder. Elsewhere it leaves the selection alone.
+    if (event->button() == Qt::RightButton) {
+        QTreeWidgetItem* item = itemAt(event->position().toPoint());
+        if (item && !isPlaceholder(item) && item != currentItem()) {
+            setCurrentItem(item);
+            emit nodeClicked(item);
+        }
         return;
+    }
     QTreeWidget::mousePressEvent(event);
 }
 

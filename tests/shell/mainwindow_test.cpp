@@ -576,10 +576,11 @@ TEST_F(MainWindowTest, RightButtonReleasePopsUpTheMenus)
     }
 }
 
-TEST_F(MainWindowTest, RightButtonOnAnotherFolderKeepsTheSelectedOne)
+TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
 {
     install.makeFolder(QStringLiteral("甲"));
-    install.makeFolder(QStringLiteral("乙"));
+    const QString b = install.makeFolder(QStringLiteral("乙"));
+    addCard(store, b, {QStringLiteral("张三")});
     MainWindow& w = start();
     click(node(QStringLiteral("甲")));
     const QRect other = w.tree()->visualItemRect(node(QStringLiteral("乙")));
@@ -588,9 +589,17 @@ TEST_F(MainWindowTest, RightButtonOnAnotherFolderKeepsTheSelectedOne)
     QMenu* m = w.menu(QStringLiteral("MnuGroupMan"));
     EXPECT_TRUE(m->isVisible());
     m->hide();
-    // The menu's commands act on the folder the lists and the editor show.
-    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("甲")));
-    EXPECT_EQ(w.selectedFolderPath(), w.editor()->groupPath());
+    // The menu's commands act on the folder pointed at, the one the lists show.
+    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
+    EXPECT_EQ(w.editor()->groupPath(), b);
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
+
+    // On no folder the selection stays.
+    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
+    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
+    m->hide();
+    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
 }
 
 TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)

@@ -6,6 +6,7 @@
 #include "controls/linklabel.h"
 #include "prefs/settings.h"
 #include "shell/mainwindow.h"
+#include "shell/shellicons.h"
 #include "shell/startuphooks.h"
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
@@ -32,6 +33,8 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     // Link labels open their addresses the way the rest of the program does.
     LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
+    // Every window without an icon of its own shows the program's.
+    app.setWindowIcon(shellIcon(QStringLiteral("app")));
     app.setApplicationName(QStringLiteral("Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Velmora"));
 }

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,13 +28,15 @@ void CardEditor::buildDetailsMenu()
     connect(content, &QAction::triggered, this, &CardEditor::copyDetailContent);
     connect(title, &QAction::triggered, this, &CardEditor::copyDetailTitle);
 
-    // The menu opens when the right button is released over the list.
+    // The menu opens when the right button is released over the list, and by
+    // the keyboard's menu key (or Shift+F10) beside the current row.
     class RightRelease final : public QObject
     {
     public:
-        RightRelease(QMenu* menu, QObject* parent)
-            : QObject(parent)
+        RightRelease(QMenu* menu, QTreeWidget* list)
+            : QObject(list)
             , m_menu(menu)
+            , m_list(list)
         {
         }
         bool eventFilter(QObject*, QEvent* e) override
@@ -43,13 +46,25 @@ void CardEditor::buildDetailsMenu()
                 if (me->button() == Qt::RightButton)
                     m_menu->popup(me->globalPosition().toPoint());
             }
+            if (e->type() == QEvent::ContextMenu) {
+                if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+                    QRect row = m_list->visualItemRect(m_list->currentItem());
+                    if (row.isEmpty())
+                        row = QRect(0, 0, 1, 1);
+                    m_menu->popup(m_list->viewport()->mapToGlobal(row.bottomLeft()));
+                }
+                return true;
+            }
             return false;
         }
 
     private:
         QMenu* m_menu;
+        QTreeWidget* m_list;
     };
-    m_details->viewport()->installEventFilter(new RightRelease(m_detailsMenu, m_details));
+    auto* opener = new RightRelease(m_detailsMenu, m_details);
+    m_details->installEventFilter(opener);
+    m_details->viewport()->installEventFilter(opener);
 }
 
 void CardEditor::showCardDetails(const QString& folder)

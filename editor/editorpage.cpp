@@ -95,6 +95,12 @@ QLineEdit* EditorPageBase::addPlainBox(QGridLayout* grid, int row, int col, cons
         grid->addWidget(edit, row, col + 1, 1, boxSpan, shortText > 0 ? Qt::AlignLeft : Qt::Alignment());
         return edit;
     }
+    // The buttons were made before the box: Tab reaches the box first.
+    QWidget* before = edit;
+    for (Button* b : buttons) {
+        setTabOrder(before, b);
+        before = b;
+    }
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     line->addWidget(edit, 1);

@@ -24,7 +24,6 @@ PageDetails::PageDetails(QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setToolTip(QStringLiteral("右键点击相应的项目可以方便的拷贝相应内容"));
-    m_list->setContextMenuPolicy(Qt::NoContextMenu);
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 140);
     outer->addWidget(m_list, 1);

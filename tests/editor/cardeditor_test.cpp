@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -291,6 +292,38 @@ TEST_F(CardEditorTest, LongLoadedTextsShowTheirBeginning)
     for (const char* name : { "TxtPath", "TxtWWW" })
         EXPECT_EQ(box(name)->cursorPosition(), 0) << name;
     EXPECT_EQ(box("TxtName")->cursorPosition(), 1);
+}
+
+TEST_F(CardEditorTest, TabFollowsTheRowsOfAPageButtonsAfterTheirBox)
+{
+    const struct
+    {
+        int tab;
+        QStringList order;
+    } cases[] = {
+        { 2,
+            { QStringLiteral("TxtPalm"), QStringLiteral("TxtFax"), QStringLiteral("TxtTele"),
+                QStringLiteral("BtnPTele"), QStringLiteral("Txtbp"), QStringLiteral("BtnBp"),
+                QStringLiteral("TxtZIP") } },
+        // Down the person's column, then down the contact column.
+        { 7,
+            { QStringLiteral("TxtPosition1"), QStringLiteral("TxtPalm1"), QStringLiteral("TxtOICQ1"),
+                QStringLiteral("TxtBP1"), QStringLiteral("BtnOtherBp"), QStringLiteral("BtnCallBp"),
+                QStringLiteral("TxtTele1"), QStringLiteral("BtnOtherTele"), QStringLiteral("BtnCallPhoto"),
+                QStringLiteral("TxtZIP1") } },
+    };
+    for (const auto& c : cases) {
+        QWidget* page = editor.page(c.tab - 1);
+        QStringList seen;
+        QWidget* w = editor.findChild<QWidget*>(c.order.first());
+        ASSERT_NE(w, nullptr);
+        while (seen.size() < c.order.size()) {
+            if (page->isAncestorOf(w) && w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty())
+                seen << w->objectName();
+            w = w->nextInFocusChain();
+        }
+        EXPECT_EQ(seen, c.order) << c.tab;
+    }
 }
 
 TEST_F(CardEditorTest, AgeFollowsTheLoadedCard)
@@ -745,6 +778,24 @@ TEST_F(CardEditorTest, RightReleaseOverTheDetailsOpensItsMenu)
     menu->hide();
     title->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("生日:"));
+}
+
+TEST_F(CardEditorTest, TheMenuKeyOpensTheDetailsMenuAtTheCurrentRow)
+{
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-05-01")));
+    editor.loadCard(1, folder);
+    editor.showCardDetails(folder);
+    editor.selectTab(6);
+    QTreeWidget* list = editor.detailsList();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QApplication::sendEvent(list, &menuKey);
+    QMenu* menu = editor.detailsMenu();
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    menu->findChild<QAction*>(QStringLiteral("MnuCopyContent"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("甲"));
 }
 
 TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)

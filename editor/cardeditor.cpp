@@ -78,6 +78,8 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     // The tab strip alone has no keys of its own for the next page.
     const auto step = [this](int by) {
         m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + m_tabs->count()) % m_tabs->count());
+        // The focus was on the page just hidden: it goes along to the new one.
+        focusFirstBox();
     };
     for (const auto& [keys, by] : { std::pair { QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1 },
              std::pair { QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1 },
@@ -414,18 +416,26 @@ void CardEditor::selectTab(int tab)
 
 void CardEditor::focusFirstBox()
 {
-    // The first box of the page that takes typing, in the page's tab order.
+    // The first box of the page that takes typing, in the page's tab order;
+    // while viewing, the first box at all, so the keys can read and copy.
     QWidget* shown = m_pages->currentWidget();
+    QWidget* first = nullptr;
     for (QWidget* w : shown->findChildren<QWidget*>()) {
         auto* line = qobject_cast<QLineEdit*>(w);
         auto* text = qobject_cast<QPlainTextEdit*>(w);
-        if ((line && !line->isReadOnly() && !line->isHidden()) || (text && !text->isReadOnly())) {
+        if ((!line && !text) || w->isHidden())
+            continue;
+        if ((line && !line->isReadOnly()) || (text && !text->isReadOnly())) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
+        if (!first)
+            first = w;
     }
     if (m_pages->currentIndex() == int(EditorPage::Details))
-        m_details->setFocus(Qt::OtherFocusReason);
+        first = m_details;
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 int CardEditor::selectedTab() const

@@ -686,6 +686,10 @@ TEST_F(CardEditorTest, KeyboardReachesThePhotoTheSexAndThePages)
     EXPECT_EQ(editor.selectedTab(), 1);
     QTest::keyClick(editor.focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(editor.selectedTab(), 2);
+    // The focus goes along into the page now shown.
+    EXPECT_EQ(editor.focusWidget(), box("TxtPalm"));
+    QTest::keyClick(editor.focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(editor.focusWidget(), box("TxtCom"));
 }
 
 TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)

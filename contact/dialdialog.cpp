@@ -3,7 +3,6 @@
 #include "contact/dialing.h"
 #include "contact/modalrunner.h"
 #include "controls/button.h"
-#include "editor/textfont.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/telephony.h"
@@ -25,7 +24,6 @@ DialDialog::DialDialog(QWidget* parent, Telephony* service)
     setObjectName(QStringLiteral("FrmDial"));
     setWindowTitle(dialCaption());
     setModal(true);
-    preferCjkFont(this);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ImgDial"));

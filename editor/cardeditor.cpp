@@ -5,7 +5,6 @@
 #include "editor/editorhost.h"
 #include "editor/editorpages.h"
 #include "editor/photobox.h"
-#include "editor/textfont.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -40,7 +39,6 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     , m_host(host)
 {
     setObjectName(QStringLiteral("CardEditor"));
-    preferCjkFont(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

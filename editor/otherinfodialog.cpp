@@ -1,7 +1,6 @@
 #include "editor/otherinfodialog.h"
 
 #include "controls/button.h"
-#include "editor/textfont.h"
 #include "platform/messages.h"
 #include "shell/centerfrm.h"
 
@@ -21,7 +20,6 @@ OtherInfoDialog::OtherInfoDialog(
     setObjectName(QStringLiteral("FrmOtherInfo"));
     setWindowTitle(messages::programTitle());
     setModal(true);
-    preferCjkFont(this);
 
     m_label = new QLabel(m_kind.name, this);
     m_label->setObjectName(QStringLiteral("LblOtherInfo"));

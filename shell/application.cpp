@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "contact/shellex.h"
 #include "controls/linklabel.h"
+#include "platform/uifont.h"
 #include "prefs/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellicons.h"
@@ -35,6 +36,7 @@ void prepareApplication(QApplication& app)
     LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
+    preferCjkFont(app);
     app.setApplicationName(QStringLiteral("Velmora"));
     app.setApplicationDisplayName(QStringLiteral("Velmora"));
 }

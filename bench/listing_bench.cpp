@@ -1,5 +1,6 @@
 // A folder of 10 000 cards listed into the main window's name list and card
 // table, against reading the same cards through the core alone.
+#include "bench/benchcards.h"
 #include "prefs/settings.h"
 #include "shell/cardlistmodel.h"
 #include "shell/foldertree.h"
@@ -34,13 +35,8 @@ struct Fixture
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         folder = store.cardsPath() + QStringLiteral("同学/");
-        QDir().mkpath(folder);
         // Written in one go: the benchmark measures listing, not this set-up.
-        QByteArray crd, spc(kCards, char(0xFF));
-        crd.reserve(qsizetype(kCards) * RecordSize);
-        CardRecord card;
-        for (int i = 0; i < kCards; ++i) {
-            card.clear();
+        bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
             card.setText(Field::EName, QStringLiteral("Zhang %1").arg(i));
             card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
@@ -49,14 +45,7 @@ struct Fixture
             card.setText(Field::Palm, QStringLiteral("139%1").arg(10000000 + i));
             card.setText(Field::ComAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
             card.setSex(i % 2);
-            crd.append(card.bytes().data(), RecordSize);
-        }
-        QFile c(folder + QStringLiteral("card.Crd"));
-        c.open(QIODevice::WriteOnly);
-        c.write(crd);
-        QFile s(folder + QStringLiteral("card.Spc"));
-        s.open(QIODevice::WriteOnly);
-        s.write(spc);
+        });
 
         settings = std::make_unique<Settings>();
         window = std::make_unique<MainWindow>(store, *settings);

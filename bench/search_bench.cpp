@@ -1,5 +1,6 @@
 // Card search over 100 000 cards in 1 000 folders, against reading the same
 // card files raw; lookups in the shipped postal code table.
+#include "bench/benchcards.h"
 #include "search/birthdays.h"
 #include "search/cardsearch.h"
 #include "search/zipcodes.h"
@@ -35,39 +36,27 @@ struct Fixture
             QStringLiteral("zhao"), QStringLiteral("sun") };
         const QString family[] = { QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
             QStringLiteral("赵"), QStringLiteral("孙") };
-        CardRecord card;
         // Ten top folders of 99 sub-folders each, plus the ten themselves: 1000.
         for (int f = 0; f < kFolders; ++f) {
             const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
             const QString folder = f % 100 == 0
                 ? cards + top + u'/'
                 : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
-            QDir().mkpath(folder);
-            QByteArray crd, spc(kCardsPerFolder, char(0xFF));
-            crd.reserve(qsizetype(kCardsPerFolder) * RecordSize);
-            for (int i = 0; i < kCardsPerFolder; ++i) {
+            bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
-                card.clear();
                 card.setText(Field::Name, family[n % 5] + QStringLiteral("明%1").arg(n % 97));
                 card.setText(Field::PinYin, pinyin[n % 5] + QStringLiteral("ming"));
                 card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
                 card.setSex(n % 2);
                 card.setText(Field::Birthday,
-                    QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+                QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
                 card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
                 card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
                 card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
                 card.setText(Field::EMail, QStringLiteral("ming%1@example.cn").arg(n), 0);
                 card.setText(Field::Letter, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
                 card.setText(Field::Note, QStringLiteral("同学聚会认识的朋友"));
-                crd.append(card.bytes().data(), RecordSize);
-            }
-            QFile c(folder + QStringLiteral("card.Crd"));
-            c.open(QIODevice::WriteOnly);
-            c.write(crd);
-            QFile s(folder + QStringLiteral("card.Spc"));
-            s.open(QIODevice::WriteOnly);
-            s.write(spc);
+            });
         }
         for (const QString& f : walkCardFolders(cards))
             folders << f + u'/';

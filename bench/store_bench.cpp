@@ -1,4 +1,5 @@
 // Listing and reading a folder of 10 000 cards through the store.
+#include "bench/benchcards.h"
 #include "shell/cardlistmodel.h"
 #include "store/cardstore.h"
 
@@ -23,26 +24,13 @@ struct Fixture
     Fixture()
     {
         folder = store.cardsPath() + QStringLiteral("同学/");
-        QDir().mkpath(folder);
-        // Written in one go: the benchmark measures reading, not this set-up.
-        QByteArray crd, spc(kCards, char(0xFF));
-        crd.reserve(qsizetype(kCards) * RecordSize);
-        CardRecord card;
-        for (int i = 0; i < kCards; ++i) {
-            card.clear();
+        bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
             card.setText(Field::EName, QStringLiteral("Zhang %1").arg(i));
             card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
             card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
             card.setSex(i % 2);
-            crd.append(card.bytes().data(), RecordSize);
-        }
-        QFile c(folder + QStringLiteral("card.Crd"));
-        c.open(QIODevice::WriteOnly);
-        c.write(crd);
-        QFile s(folder + QStringLiteral("card.Spc"));
-        s.open(QIODevice::WriteOnly);
-        s.write(spc);
+        });
     }
 };
 

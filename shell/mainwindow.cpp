@@ -305,7 +305,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (m_bar && watched == m_bar) {
-        auto* me = static_cast<QMouseEvent*>(event);
+        // Only mouse events may be cast; the bar also sees child and paint events.
+        const auto* me = dynamic_cast<QMouseEvent*>(event);
+        if (!me)
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (me->button() == Qt::LeftButton) {

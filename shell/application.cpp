@@ -37,8 +37,8 @@ void prepareApplication(QApplication& app)
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
     preferCjkFont(app);
+    // No display name: the window system would append it to every caption.
     app.setApplicationName(QStringLiteral("Velmora"));
-    app.setApplicationDisplayName(QStringLiteral("Velmora"));
 }
 
 bool isNewCardCommandLine(const QStringList& arguments)

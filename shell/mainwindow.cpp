@@ -39,6 +39,42 @@
 
 namespace velmora {
 
+namespace {
+// The text boxes would take Ctrl+Ins, Ctrl+U and Ctrl+A for themselves (Ctrl+U empties the
+// box); in the main window the menu entries' shortcuts come first, whichever box has the focus.
+class MenuShortcutsFirst final : public QObject
+{
+public:
+    explicit MenuShortcutsFirst(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != m_window || !isMenuShortcut(static_cast<QKeyEvent*>(event)))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    bool isMenuShortcut(const QKeyEvent* key) const
+    {
+        const QKeySequence pressed(key->keyCombination());
+        const QList<QAction*> actions = m_window->findChildren<QAction*>();
+        for (const QAction* a : actions)
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed)
+                return true;
+        return false;
+    }
+    QWidget* m_window;
+};
+} // namespace
+
 MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     : QMainWindow(parent)
     , m_store(store)
@@ -56,6 +92,7 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         first = first.boundedTo(screen->availableSize() * 9 / 10);
     resize(first.expandedTo(minimumSize()));
+    qApp->installEventFilter(new MenuShortcutsFirst(this));
 }
 
 MainWindow::~MainWindow() = default;

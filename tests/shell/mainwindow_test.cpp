@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -961,6 +962,44 @@ TEST_F(MainWindowTest, MoveCardsToFolderCommandOpensTheDialogInCardMode)
     });
     w.action(QStringLiteral("MnuGoGroup"))->trigger();
     EXPECT_TRUE(seen);
+}
+
+// Ctrl+Ins and Ctrl+U are also keys of a text box (copy, empty the line);
+// the menu entries must still get them when an editor box has the focus.
+TEST_F(MainWindowTest, MenuShortcutsWorkWhileAnEditorBoxHasTheFocus)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    clickEntry(0);
+    w.editor()->selectTab(1);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* name = w.findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    ASSERT_EQ(name->text(), QStringLiteral("甲"));
+
+    // Viewing a card: Ctrl+Ins starts a new one.
+    QTest::keyClick(name, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(w.editor()->isEditable());
+    EXPECT_TRUE(name->text().isEmpty());
+
+    // Typing into the new card: Ctrl+U opens the postal codes and the typed name stays.
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Li Lei"));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::keyClick(name, Qt::Key_U, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringLiteral("FrmZip"));
+    EXPECT_EQ(name->text(), QStringLiteral("Li Lei"));
 }
 
 } // namespace

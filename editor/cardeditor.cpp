@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -52,13 +53,21 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     auto* personal = new PagePersonal(m_pages);
     auto* note = new PageNote(m_pages);
     auto* details = new PageDetails(m_pages);
-    m_pages->addWidget(personal);
-    m_pages->addWidget(new PagePersonalContact(m_pages));
-    m_pages->addWidget(new PageCompany(m_pages));
-    m_pages->addWidget(new PageCompanyContact(m_pages));
-    m_pages->addWidget(note);
-    m_pages->addWidget(details);
-    m_pages->addWidget(new PageCommon(m_pages));
+    // A page scrolls rather than loses its lower rows when the window is small.
+    const auto add = [this](QWidget* page) {
+        auto* scroll = new QScrollArea(m_pages);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        m_pages->addWidget(scroll);
+    };
+    add(personal);
+    add(new PagePersonalContact(m_pages));
+    add(new PageCompany(m_pages));
+    add(new PageCompanyContact(m_pages));
+    add(note);
+    add(details);
+    add(new PageCommon(m_pages));
     m_photo = personal->photo();
     m_note = note->note();
     m_details = details->list();
@@ -66,6 +75,9 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     for (QLineEdit* e : m_pages->findChildren<QLineEdit*>())
         if (!e->objectName().isEmpty())
             m_boxes.insert(e->objectName(), e);
+    // A date stays readable when the window is at its smallest.
+    if (QLineEdit* birthday = m_boxes.value(QStringLiteral("TxtBirthday")))
+        birthday->setMinimumWidth(birthday->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
 
     buildButtonFrame();
     buildDetailsMenu();
@@ -443,7 +455,8 @@ int CardEditor::selectedTab() const
 
 QWidget* CardEditor::page(int index) const
 {
-    return m_pages->widget(index);
+    auto* scroll = qobject_cast<QScrollArea*>(m_pages->widget(index));
+    return scroll ? scroll->widget() : nullptr;
 }
 
 } // namespace velmora

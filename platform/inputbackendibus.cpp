@@ -71,7 +71,15 @@ QList<InputEngine> IBusBackend::engines()
 
 bool IBusBackend::activate(const QString& name)
 {
-    return m_run && !name.isEmpty() && m_run(ibusTool, {QStringLiteral("engine"), name}, nullptr);
+    if (!m_run || name.isEmpty())
+        return false;
+    if (m_run(ibusTool, {QStringLiteral("engine"), name}, nullptr))
+        return true;
+    // IBus 1.5 switches to an engine with its own layout ("default") and then
+    // exits 1 because its follow-up keyboard-layout step fails; what counts is
+    // the engine it reports afterwards.
+    QString current;
+    return m_run(ibusTool, {QStringLiteral("engine")}, &current) && current.trimmed() == name;
 }
 
 } // namespace velmora

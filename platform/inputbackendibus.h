@@ -1,7 +1,7 @@
 #pragma once
 // IBus through the "ibus" tool: "ibus list-engine" for the engines and their
 // names, "ibus read-config" for the ones the user set up, "ibus engine NAME"
-// to switch.
+// to switch, checked with "ibus engine" when the switch reports a failure.
 
 #include "platform/inputbackend.h"
 

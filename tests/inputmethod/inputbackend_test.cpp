@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@ namespace {
 struct FakeTools
 {
     QHash<QString, QString> answers; // "program arg arg" -> output
+    QSet<QString> failing;           // answered, but with a failing exit code
     QList<QStringList> calls;
 
     ToolRunner runner()
@@ -30,7 +32,7 @@ struct FakeTools
                 return false;
             if (out)
                 *out = answers.value(key);
-            return true;
+            return !failing.contains(key);
         };
     }
 };
@@ -69,9 +71,74 @@ TEST(IBusBackend, NotRunningReportsNothingAndSwitchingPassesTheNameAsOneArgument
     EXPECT_TRUE(ibus.engines().isEmpty());
     tools.calls.clear();
     EXPECT_FALSE(ibus.activate(QStringLiteral("table:wubi; rm -rf ~")));
-    ASSERT_EQ(tools.calls.size(), 1);
+    ASSERT_FALSE(tools.calls.isEmpty());
     EXPECT_EQ(tools.calls[0],
               (QStringList{QStringLiteral("ibus"), QStringLiteral("engine"), QStringLiteral("table:wubi; rm -rf ~")}));
+}
+
+// What IBus 1.5.27 (Debian 12) with ibus-libpinyin printed, cut down: engines
+// under English language headings (one of them called "Pinyin" but holding
+// keyboard layouts), the preload list among other keys of several schemas.
+const QString realIbusList = QStringLiteral(
+    "language: Pinyin\n"
+    "  xkb:cm:azerty:pny - Cameroon (AZERTY, intl.)\n"
+    "  xkb:cm:qwerty:pny - Cameroon Multilingual (QWERTY, intl.)\n"
+    "language: Chinese\n"
+    "  libbopomofo - Bopomofo\n"
+    "language: English\n"
+    "  xkb:us::eng - English (US)\n"
+    "language: Chinese\n"
+    "  libpinyin - Intelligent Pinyin\n");
+
+const QString realIbusConfig = QStringLiteral(
+    "SCHEMA: org.freedesktop.ibus\n"
+    "SCHEMA: org.freedesktop.ibus.general\n"
+    "  enable-by-default: false\n"
+    "  xkb-latin-layouts: ['af', 'af(fa-olpc)', 'us(rus)', 'uz']\n"
+    "  use-xmodmap: true\n"
+    "  preload-engines: ['xkb:us::eng', 'libpinyin']\n"
+    "  dconf-preserve-name-prefixes: ['/desktop/ibus/engine/pinyin', '/desktop/ibus/engine/bopomofo']\n"
+    "  use-global-engine: true\n"
+    "  engines-order: @as []\n"
+    "  version: '1.5.27'\n"
+    "SCHEMA: org.freedesktop.ibus.general.hotkey\n"
+    "  previous-engine: @as []\n"
+    "  trigger: ['Control+space', 'Zenkaku_Hankaku', 'Alt+Kanji', 'Alt+grave', 'Hangul', 'Alt+Release+Alt_R']\n");
+
+TEST(IBusBackend, ReadsTheRealToolsOutput)
+{
+    FakeTools tools;
+    tools.answers[QStringLiteral("ibus list-engine")] = realIbusList;
+    tools.answers[QStringLiteral("ibus read-config")] = realIbusConfig;
+    IBusBackend ibus(tools.runner());
+    const QList<InputEngine> expected{{QStringLiteral("xkb:us::eng"), QString()},
+                                      {QStringLiteral("libpinyin"), QStringLiteral("Intelligent Pinyin")}};
+    EXPECT_EQ(ibus.engines(), expected);
+    // A fresh profile before any engine was chosen.
+    EXPECT_TRUE(IBusBackend::parsePreloadEngines(QStringLiteral("  preload-engines: @as []\n")).isEmpty());
+}
+
+TEST(IBusBackend, SwitchCountsWhenTheToolReportsTheEngineDespiteItsExitCode)
+{
+    // "ibus engine libpinyin" switched, then exited 1 without a word: its
+    // follow-up keyboard-layout step fails for an engine with layout "default".
+    struct Case
+    {
+        QString reported;
+        bool expected;
+    };
+    for (const Case& c : {Case{QStringLiteral("libpinyin\n"), true}, Case{QStringLiteral("xkb:us::eng\n"), false}}) {
+        FakeTools tools;
+        tools.answers[QStringLiteral("ibus engine libpinyin")] = QString();
+        tools.failing << QStringLiteral("ibus engine libpinyin");
+        tools.answers[QStringLiteral("ibus engine")] = c.reported;
+        IBusBackend ibus(tools.runner());
+        EXPECT_EQ(ibus.activate(QStringLiteral("libpinyin")), c.expected) << c.reported.toStdString();
+    }
+    FakeTools plain;
+    plain.answers[QStringLiteral("ibus engine xkb:us::eng")] = QString();
+    EXPECT_TRUE(IBusBackend(plain.runner()).activate(QStringLiteral("xkb:us::eng")));
+    EXPECT_EQ(plain.calls.size(), 1); // a clean switch needs no check
 }
 
 class Fcitx5Test : public ::testing::Test

@@ -90,8 +90,10 @@ QString Fcitx5Backend::describe(const QString& name)
 
 QList<InputEngine> Fcitx5Backend::engines()
 {
-    QString current;
-    if (!m_run || !m_run(remoteTool, {QStringLiteral("-n")}, &current) || current.trimmed().isEmpty())
+    // The bare call prints the state and fails when no Fcitx 5 answers; "-n"
+    // stays empty while no window of ours has the focus, as at start-up.
+    QString state;
+    if (!m_run || !m_run(remoteTool, {}, &state) || state.trimmed().isEmpty())
         return {};
     QString profile = m_profile;
     if (profile.isEmpty())

@@ -1,5 +1,5 @@
 #pragma once
-// Fcitx 5 through "fcitx5-remote": "-n" tells whether it runs, "-s NAME"
+// Fcitx 5 through "fcitx5-remote": its bare call tells whether it runs, "-s NAME"
 // switches. Its tool lists nothing, so the engines come from the user's
 // profile (the current group's items) and their names from the input-method
 // descriptions Fcitx installs.

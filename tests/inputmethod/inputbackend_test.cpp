@@ -180,7 +180,7 @@ protected:
 TEST_F(Fcitx5Test, EnginesComeFromTheCurrentGroupInItemOrder)
 {
     FakeTools tools;
-    tools.answers[QStringLiteral("fcitx5-remote -n")] = QStringLiteral("keyboard-us\n");
+    tools.answers[QStringLiteral("fcitx5-remote")] = QStringLiteral("2\n");
     Fcitx5Backend fcitx(tools.runner(), m_profile);
     const QList<InputEngine> expected{{QStringLiteral("keyboard-us"), QString()},
                                       {QStringLiteral("pinyin"), QStringLiteral("拼音")},
@@ -194,7 +194,7 @@ TEST_F(Fcitx5Test, NotRunningReportsNothingAndSwitchingUsesAnArgumentList)
     FakeTools tools;
     Fcitx5Backend fcitx(tools.runner(), m_profile);
     EXPECT_TRUE(fcitx.engines().isEmpty());
-    tools.answers[QStringLiteral("fcitx5-remote -n")] = QString(); // running, but says nothing
+    tools.answers[QStringLiteral("fcitx5-remote")] = QString(); // answers, but says nothing
     EXPECT_TRUE(fcitx.engines().isEmpty());
     tools.calls.clear();
     fcitx.activate(QStringLiteral("pinyin $(id)"));
@@ -202,6 +202,24 @@ TEST_F(Fcitx5Test, NotRunningReportsNothingAndSwitchingUsesAnArgumentList)
     EXPECT_EQ(tools.calls, QList<QStringList>{call});
     // A name from the profile never reaches outside the description folder.
     EXPECT_EQ(Fcitx5Backend::describe(QStringLiteral("../../etc/passwd")), QStringLiteral("../../etc/passwd"));
+}
+
+TEST_F(Fcitx5Test, RunningWithoutAFocusedWindowStillReportsTheProfile)
+{
+    // What fcitx5-remote 5.0 printed under Xvfb before any window had the
+    // focus: state 0 ("closed") and an empty current input method.
+    FakeTools tools;
+    tools.answers[QStringLiteral("fcitx5-remote")] = QStringLiteral("0\n");
+    tools.answers[QStringLiteral("fcitx5-remote -n")] = QStringLiteral("\n");
+    tools.answers[QStringLiteral("fcitx5-remote -q")] = QStringLiteral("默认\n");
+    Fcitx5Backend fcitx(tools.runner(), m_profile);
+    ASSERT_EQ(fcitx.engines().size(), 4);
+    EXPECT_EQ(fcitx.engines()[1].name, QStringLiteral("pinyin"));
+    // Not running: the tool aborts ("Failed to create dbus connection").
+    FakeTools none;
+    none.answers[QStringLiteral("fcitx5-remote")] = QString();
+    none.failing << QStringLiteral("fcitx5-remote");
+    EXPECT_TRUE(Fcitx5Backend(none.runner(), m_profile).engines().isEmpty());
 }
 
 TEST(InputBackend, DetectionTakesTheFrameworkThatReportsEngines)

@@ -31,7 +31,7 @@ std::optional<int> ageFromBirthday(const QString& birthday, const QDate& today)
     auto date = parseDate(birthday);
     if (!date)
         return std::nullopt;
-    return today.year() - date->year();
+    return ageOn(*date, today);
 }
 
 } // namespace velmora

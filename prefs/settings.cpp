@@ -59,22 +59,10 @@ QString Settings::value(const QString& section, const QString& key, const QStrin
     return d.isNull() ? fallback : d;
 }
 
-bool Settings::contains(const QString& section, const QString& key) const
-{
-    return open(m_application)->contains(keyPath(section, key));
-}
-
 void Settings::setValue(const QString& section, const QString& key, const QString& value)
 {
     auto s = open(m_application);
     s->setValue(keyPath(section, key), value);
-    s->sync();
-}
-
-void Settings::remove(const QString& section, const QString& key)
-{
-    auto s = open(m_application);
-    s->remove(keyPath(section, key));
     s->sync();
 }
 

@@ -17,9 +17,7 @@ public:
 
     // The stored text, or the default of the settings table, or `fallback`.
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
-    bool contains(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
-    void remove(const QString& section, const QString& key);
     // A value read as a whole number, with the table's default; `fallback` when
     // the text is not a number.
     int intValue(const QString& section, const QString& key, int fallback = 0) const;

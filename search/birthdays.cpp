@@ -7,13 +7,20 @@
 
 namespace velmora {
 
+namespace {
+bool bornOnThisDay(const std::optional<QDate>& born, const QDate& today)
+{
+    return born && born->month() == today.month() && born->day() == today.day();
+}
+} // namespace
+
 bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age)
 {
     const std::optional<QDate> d = parseDate(birthday);
-    if (!d || d->month() != today.month() || d->day() != today.day())
+    if (!bornOnThisDay(d, today))
         return false;
     if (age)
-        *age = today.year() - d->year();
+        *age = ageOn(*d, today);
     return true;
 }
 
@@ -31,8 +38,8 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
             const std::optional<QDate> d = dates.of(card);
-            if (d && d->month() == today.month() && d->day() == today.day())
-                out.append(BirthdayEntry { card.text(Field::Name), card.sex(), today.year() - d->year(),
+            if (bornOnThisDay(d, today))
+                out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),
                     relation, CardRef { folder, record } });
         });
     }

@@ -1,5 +1,6 @@
 #include "search/cardsearch.h"
 
+#include "platform/dates.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
 
@@ -200,7 +201,7 @@ bool CardMatcher::matches(const CardRecord& card) const
 
     // A birthday that is empty or no date counts as the low bound's age.
     const std::optional<QDate> birthday = m_dates.of(card);
-    const long long a = birthday ? m_today.year() - birthday->year() : m_low;
+    const long long a = birthday ? ageOn(*birthday, m_today) : m_low;
     if (a < m_low || a > m_high)
         return false;
 

@@ -66,6 +66,13 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
     s->sync();
 }
 
+void Settings::remove(const QString& section, const QString& key)
+{
+    auto s = open(m_application);
+    s->remove(keyPath(section, key));
+    s->sync();
+}
+
 int Settings::intValue(const QString& section, const QString& key, int fallback) const
 {
     bool ok = false;

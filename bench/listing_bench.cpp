@@ -2,9 +2,9 @@
 // table, against reading the same cards through the core alone.
 #include "bench/benchcards.h"
 #include "prefs/settings.h"
-#include "shell/cardlistmodel.h"
-#include "shell/foldertree.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/cardlistmodel.h"
+#include "shell/ui/foldertree.h"
+#include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Listing and reading a folder of 10 000 cards through the store.
 #include "bench/benchcards.h"
-#include "shell/cardlistmodel.h"
+#include "store/cardentry.h"
 #include "store/cardstore.h"
 
 #include <QDir>

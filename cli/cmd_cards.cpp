@@ -2,7 +2,7 @@
 #include "cli/cardjson.h"
 #include "cli/command.h"
 #include "platform/paths.h"
-#include "shell/cardlistmodel.h"
+#include "store/cardentry.h"
 #include "store/cardfolders.h"
 
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 // dialog and velmora-cli, so both give the same cards in the same order.
 
 #include "search/cardscan.h"
-#include "shell/cardlistmodel.h"
+#include "store/cardentry.h"
 #include "store/cardstore.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "contact/contactactions.h"
-#include "contact/dialdialog.h"
-#include "controls/button.h"
-#include "platform/messages.h"
+#include "contact/ui/contactactions.h"
+#include "contact/ui/dialdialog.h"
+#include "controls/ui/button.h"
+#include "platform/ui/messages.h"
 
 #include "tests/contact/faketelephony.h"
 #include "tests/contact/shellrecorder.h"

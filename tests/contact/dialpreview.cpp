@@ -1,5 +1,5 @@
 // Not a test: shows the dial dialog for looking at it.
-#include "contact/dialdialog.h"
+#include "contact/ui/dialdialog.h"
 
 #include <QApplication>
 

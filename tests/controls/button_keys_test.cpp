@@ -1,6 +1,6 @@
 // The button driven from the keyboard inside a real dialog.
 
-#include "controls/button.h"
+#include "controls/ui/button.h"
 
 #include "tests/controls/controltest.h"
 

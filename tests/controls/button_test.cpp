@@ -1,4 +1,4 @@
-#include "controls/button.h"
+#include "controls/ui/button.h"
 
 #include "tests/controls/controltest.h"
 

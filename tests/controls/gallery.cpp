@@ -1,11 +1,11 @@
 // A window showing every custom control, to look at them as a user does.
 // The second and third rows hold the buttons in their hover and pressed looks.
 
-#include "controls/button.h"
-#include "controls/hand.h"
-#include "controls/line3d.h"
-#include "controls/linklabel.h"
-#include "controls/piclabel.h"
+#include "controls/ui/button.h"
+#include "controls/ui/hand.h"
+#include "controls/ui/line3d.h"
+#include "controls/ui/linklabel.h"
+#include "controls/ui/piclabel.h"
 
 #include <QApplication>
 #include <QEnterEvent>

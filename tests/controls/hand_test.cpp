@@ -1,4 +1,4 @@
-#include "controls/hand.h"
+#include "controls/ui/hand.h"
 
 #include "tests/controls/controltest.h"
 

@@ -1,6 +1,6 @@
-#include "controls/line3d.h"
-#include "controls/linklabel.h"
-#include "controls/piclabel.h"
+#include "controls/ui/line3d.h"
+#include "controls/ui/linklabel.h"
+#include "controls/ui/piclabel.h"
 
 #include "tests/controls/controltest.h"
 

@@ -1,7 +1,7 @@
 // The program's icons: the desktop theme first where a name fits, the shipped
 // set otherwise, and the pictures at the sizes the windows lay out.
 
-#include "platform/icons.h"
+#include "platform/ui/icons.h"
 
 #include <QDir>
 #include <QFile>

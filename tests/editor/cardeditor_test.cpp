@@ -1,12 +1,12 @@
-#include "editor/cardeditor.h"
+#include "editor/ui/cardeditor.h"
 
 #include "contact/shellex.h"
-#include "controls/button.h"
-#include "editor/commdlg.h"
-#include "editor/photobox.h"
+#include "controls/ui/button.h"
+#include "editor/ui/commdlg.h"
+#include "editor/ui/photobox.h"
 #include "fakehost.h"
 #include "modal.h"
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "editor/commdlg.h"
+#include "editor/ui/commdlg.h"
 
 #include <gtest/gtest.h>
 

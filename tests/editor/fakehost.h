@@ -2,7 +2,7 @@
 // A small stand-in for the main window: one installation folder, a card list,
 // a selected folder, and counters for what the editor asked of the window.
 
-#include "editor/editorhost.h"
+#include "editor/ui/editorhost.h"
 #include "tests/support/testenv.h"
 
 #include <QImage>

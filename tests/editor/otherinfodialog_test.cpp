@@ -1,7 +1,7 @@
-#include "editor/otherinfodialog.h"
+#include "editor/ui/otherinfodialog.h"
 
-#include "controls/button.h"
-#include "platform/messages.h"
+#include "controls/ui/button.h"
+#include "platform/ui/messages.h"
 
 #include <QLabel>
 #include <QListWidget>

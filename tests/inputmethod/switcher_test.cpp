@@ -1,4 +1,4 @@
-#include "editor/inputmethodswitcher.h"
+#include "editor/ui/inputmethodswitcher.h"
 
 #include "tests/inputmethod/fakeinputbackend.h"
 #include "tests/support/testenv.h"

@@ -1,5 +1,5 @@
-#include "platform/messages.h"
-#include "search/birthdaydialog.h"
+#include "platform/ui/messages.h"
+#include "search/ui/birthdaydialog.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 

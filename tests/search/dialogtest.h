@@ -1,7 +1,7 @@
 #pragma once
 // Finding and working the controls of a dialog by their names.
 
-#include "controls/button.h"
+#include "controls/ui/button.h"
 
 #include <QApplication>
 #include <QKeyEvent>

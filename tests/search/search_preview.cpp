@@ -1,10 +1,10 @@
 // Shows one of the search windows with sample data, for a look at it:
 // search_preview search|zip|addzip|birthday
-#include "search/addzipdialog.h"
-#include "search/birthdaydialog.h"
-#include "search/searchdialog.h"
-#include "search/zipdialog.h"
-#include "shell/cardlistmodel.h"
+#include "search/ui/addzipdialog.h"
+#include "search/ui/birthdaydialog.h"
+#include "search/ui/searchdialog.h"
+#include "search/ui/zipdialog.h"
+#include "shell/ui/cardlistmodel.h"
 #include "tests/search/searchfixture.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // velmora-cli's search, birthdays and zip give what the windows show, on the same store.
 #include "cli/cli.h"
 #include "platform/cp936.h"
-#include "search/birthdaydialog.h"
-#include "search/searchdialog.h"
-#include "search/zipdialog.h"
-#include "shell/cardlistmodel.h"
+#include "search/ui/birthdaydialog.h"
+#include "search/ui/searchdialog.h"
+#include "search/ui/zipdialog.h"
+#include "shell/ui/cardlistmodel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 

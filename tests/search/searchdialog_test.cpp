@@ -1,6 +1,6 @@
-#include "platform/messages.h"
-#include "search/searchdialog.h"
-#include "shell/cardlistmodel.h"
+#include "platform/ui/messages.h"
+#include "search/ui/searchdialog.h"
+#include "shell/ui/cardlistmodel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 

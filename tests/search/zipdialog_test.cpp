@@ -1,9 +1,9 @@
-#include "controls/piclabel.h"
+#include "controls/ui/piclabel.h"
 #include "platform/cp936.h"
-#include "platform/messages.h"
-#include "search/addzipdialog.h"
+#include "platform/ui/messages.h"
+#include "search/ui/addzipdialog.h"
 #include "search/zipcodes.h"
-#include "search/zipdialog.h"
+#include "search/ui/zipdialog.h"
 #include "tests/search/dialogtest.h"
 #include "tests/support/testenv.h"
 

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "shell/ui/application.h"
 
 #include <QApplication>
 #include <QWidget>

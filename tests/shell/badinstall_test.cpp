@@ -1,9 +1,9 @@
 // Starting on installations that are damaged: the program comes up, says
 // what it cannot read, and leaves the files as they were.
-#include "platform/messages.h"
+#include "platform/ui/messages.h"
 #include "prefs/settings.h"
-#include "shell/foldertree.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/foldertree.h"
+#include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 

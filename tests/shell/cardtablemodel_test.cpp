@@ -1,4 +1,4 @@
-#include "shell/cardtablemodel.h"
+#include "shell/ui/cardtablemodel.h"
 
 #include "platform/cp936.h"
 #include "tests/shell/shelltestutil.h"

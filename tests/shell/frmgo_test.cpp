@@ -1,11 +1,11 @@
-#include "shell/frmgo.h"
+#include "shell/ui/frmgo.h"
 
-#include "controls/button.h"
-#include "platform/messages.h"
+#include "controls/ui/button.h"
+#include "platform/ui/messages.h"
 #include "prefs/settings.h"
-#include "shell/cardlistmodel.h"
-#include "shell/foldertree.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/cardlistmodel.h"
+#include "shell/ui/foldertree.h"
+#include "shell/ui/mainwindow.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 

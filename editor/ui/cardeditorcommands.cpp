@@ -1,0 +1,194 @@
+// The card editor's commands: new, edit, delete, the button bar, storing,
+// the list dialog, the photo and the contact buttons.
+
+#include "editor/ui/cardeditor.h"
+
+#include "contact/ui/contactactions.h"
+#include "editor/cardsaving.h"
+#include "editor/ui/commdlg.h"
+#include "editor/editorfields.h"
+#include "editor/ui/editorhost.h"
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
+
+#include <QLineEdit>
+
+namespace velmora {
+
+int CardEditor::addTab() const
+{
+    return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7);
+}
+
+void CardEditor::newCard()
+{
+    if (!m_host.hasFoldersBesidesRoot()) {
+        messages::information(this, QStringLiteral("   你必须先建立一些分组来分类存放名片........."));
+        return;
+    }
+    clearEditor();
+    setEditable(true);
+    m_editingExisting = false;
+    setOkCancelEnabled(true);
+    showPhoto(m_host.store().defaultPhoto(true));
+    selectTab(addTab());
+    m_host.showPages();
+    focusFirstBox();
+}
+
+void CardEditor::editCard()
+{
+    if (m_host.cardList().rowCount() == 0)
+        return;
+    setOkCancelEnabled(true);
+    m_editingExisting = true;
+    setEditable(true);
+    m_host.showPages();
+    selectTab(addTab());
+    focusFirstBox();
+}
+
+void CardEditor::deleteSelectedCard()
+{
+    CardListModel& list = m_host.cardList();
+    const int row = list.currentSelectedRow();
+    if (list.rowCount() == 0 || row < 0)
+        return;
+    const CardEntry entry = list.entry(row);
+    const QString question
+        = QStringLiteral("\n     确实要删除") + entry.text + QStringLiteral("这个人的资料吗?\n");
+    if (messages::show(this, messages::Icon::None, question, {}, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    try {
+        m_host.store().freeSlot(entry.ref.record, entry.ref.folder);
+    } catch (const FileError& e) {
+        messages::warning(this, e.description());
+        return;
+    }
+    list.removeRow(row);
+    forgetCardIfFreed(entry.ref);
+}
+
+bool CardEditor::validateForStore(bool apply)
+{
+    if (boxText(QString::fromUtf16(GroupBox)).isEmpty()) {
+        messages::information(this, QStringLiteral("请在左边列表选择名片所在存放的组"));
+        return false;
+    }
+    if (!birthdayAccepted(boxText(QStringLiteral("TxtBirthday")), !apply)) {
+        messages::information(this, QStringLiteral("生日日期格式错误,请重新输入..."));
+        return false;
+    }
+    return true;
+}
+
+bool CardEditor::editAddCard()
+{
+    std::optional<CardRef> replacing;
+    if (m_editingExisting && m_ref)
+        replacing = m_ref;
+    const QString folder = m_groupPath;
+    fillRecordFromEditor();
+    int record = 0;
+    try {
+        record = storeCard(m_host.store(), m_record, folder, replacing);
+    } catch (const FileError& e) {
+        // The boxes keep every typed value; the user can fix the cause and store again.
+        messages::warning(this, e.description());
+        return false;
+    }
+    CardListModel& list = m_host.cardList();
+    if (replacing)
+        list.remove(*replacing);
+    // New entries carry the man's picture until the folder is listed again.
+    list.append({ m_record.text(Field::Name), { folder, record }, true });
+    m_ref = CardRef { folder, record };
+    return true;
+}
+
+void CardEditor::pressOk()
+{
+    if (!validateForStore(false) || !editAddCard())
+        return;
+    setEditable(false);
+    setOkCancelEnabled(false);
+    m_editingExisting = false;
+}
+
+void CardEditor::pressApply()
+{
+    if (!validateForStore(true) || !editAddCard())
+        return;
+    clearEditor();
+}
+
+void CardEditor::pressCancel()
+{
+    clearEditor();
+    setEditable(false);
+    setOkCancelEnabled(false);
+    m_editingExisting = false;
+}
+
+void CardEditor::showListField(Field field)
+{
+    const ListKind* kind = listKindOf(field);
+    if (!kind)
+        return;
+    setBoxText(kind->box, m_record.text(field, 0));
+    showBoxStarts();
+}
+
+ContactCard CardEditor::contactCard()
+{
+    ContactCard c;
+    c.card = m_record;
+    c.writeBack = m_editable ? &m_record : nullptr;
+    c.mobile = boxText(QStringLiteral("TxtPalm"));
+    c.listStored = [this](Field f) { showListField(f); };
+    return c;
+}
+
+void CardEditor::openListDialog(Field field)
+{
+    if (const ListKind* kind = listKindOf(field))
+        openContactList(*kind, contactCard(), window());
+}
+
+void CardEditor::choosePhoto()
+{
+    if (!m_editable)
+        return;
+    const QString chosen = openFileDialog(
+        QStringLiteral("查找照片..."), QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg"), QString());
+    if (chosen.isEmpty())
+        return;
+    QString name;
+    try {
+        name = copyPhotoToFolder(chosen, m_host.store().photosPath());
+    } catch (const FileError& e) {
+        // The card keeps its previous photo.
+        messages::warning(this, e.description());
+        return;
+    }
+    showPhoto(chosen);
+    setBoxText(QStringLiteral("TxtPhoto"), name);
+}
+
+void CardEditor::dialFirstPager()
+{
+    quickDialPager(this, boxText(QStringLiteral("TxtBP1")));
+}
+
+void CardEditor::dialFirstTelephone()
+{
+    quickDialTelephone(this, boxText(QStringLiteral("TxtTele1")));
+}
+
+void CardEditor::mailFirstAddress()
+{
+    quickMail(boxText(QStringLiteral("TxtEMail1")));
+}
+
+} // namespace velmora

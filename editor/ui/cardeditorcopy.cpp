@@ -1,0 +1,150 @@
+// The details list of the card on screen, its pop-up menu, and the copy and
+// selection commands on the card list.
+
+#include "editor/ui/cardeditor.h"
+
+#include "editor/carddetails.h"
+#include "editor/ui/editorhost.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace velmora {
+
+void CardEditor::buildDetailsMenu()
+{
+    m_detailsMenu = new QMenu(QStringLiteral("poplvcards"), this);
+    m_detailsMenu->setObjectName(QStringLiteral("MNuPopLvcards"));
+    QAction* content = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的内容"));
+    content->setObjectName(QStringLiteral("MnuCopyContent"));
+    QAction* title = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的标题"));
+    title->setObjectName(QStringLiteral("MnuCopyTitle"));
+    connect(content, &QAction::triggered, this, &CardEditor::copyDetailContent);
+    connect(title, &QAction::triggered, this, &CardEditor::copyDetailTitle);
+
+    // The menu opens when the right button is released over the list, and by
+    // the keyboard's menu key (or Shift+F10) beside the current row.
+    class RightRelease final : public QObject
+    {
+    public:
+        RightRelease(QMenu* menu, QTreeWidget* list)
+            : QObject(list)
+            , m_menu(menu)
+            , m_list(list)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                auto* me = static_cast<QMouseEvent*>(e);
+                if (me->button() == Qt::RightButton)
+                    m_menu->popup(me->globalPosition().toPoint());
+            }
+            if (e->type() == QEvent::ContextMenu) {
+                if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
+                    QRect row = m_list->visualItemRect(m_list->currentItem());
+                    if (row.isEmpty())
+                        row = QRect(0, 0, 1, 1);
+                    m_menu->popup(m_list->viewport()->mapToGlobal(row.bottomLeft()));
+                }
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        QMenu* m_menu;
+        QTreeWidget* m_list;
+    };
+    auto* opener = new RightRelease(m_detailsMenu, m_details);
+    m_details->installEventFilter(opener);
+    m_details->viewport()->installEventFilter(opener);
+}
+
+void CardEditor::showCardDetails(const QString& folder)
+{
+    m_details->clear();
+    QString relation;
+    try {
+        relation = relationPath(m_host.store().cardsPath(), folder);
+    } catch (const FileError&) {
+    }
+    QList<QTreeWidgetItem*> items;
+    for (const DetailRow& row : cardDetailRows(m_record, relation))
+        items << new QTreeWidgetItem(QStringList { row.label, row.value });
+    m_details->addTopLevelItems(items);
+}
+
+void CardEditor::putOnClipboard(const QString& text)
+{
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->clear();
+    if (!text.isNull())
+        clip->setText(text);
+}
+
+void CardEditor::copyDetailContent()
+{
+    QTreeWidgetItem* item = m_details->currentItem();
+    putOnClipboard(item && item->isSelected() ? item->text(1) : QString());
+}
+
+void CardEditor::copyDetailTitle()
+{
+    QTreeWidgetItem* item = m_details->currentItem();
+    putOnClipboard(item && item->isSelected() ? item->text(0) : QString());
+}
+
+void CardEditor::copySelectedName()
+{
+    CardListModel& list = m_host.cardList();
+    const int row = list.currentSelectedRow();
+    putOnClipboard(row >= 0 ? list.entry(row).text : QString());
+}
+
+void CardEditor::copySelectedEmail()
+{
+    CardListModel& list = m_host.cardList();
+    const int row = list.currentSelectedRow();
+    QString mail;
+    if (row >= 0) {
+        const CardRef ref = list.entry(row).ref;
+        CardStore& store = m_host.store();
+        try {
+            // Read into the store's current card: the edit in progress stays as it is.
+            store.readCard(ref.record, ref.folder);
+            mail = store.current().text(Field::EMail, 0);
+            if (mail.isNull())
+                mail = QStringLiteral("");
+        } catch (const FileError&) {
+            mail = QString();
+        }
+    }
+    putOnClipboard(mail);
+}
+
+void CardEditor::selectAllCards()
+{
+    CardListModel& list = m_host.cardList();
+    if (list.rowCount() == 0)
+        return;
+    list.selection()->select(
+        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Select);
+}
+
+void CardEditor::invertCardSelection()
+{
+    CardListModel& list = m_host.cardList();
+    if (list.rowCount() == 0)
+        return;
+    list.selection()->select(
+        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Toggle);
+}
+
+} // namespace velmora

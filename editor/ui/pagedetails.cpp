@@ -1,0 +1,32 @@
+#include "editor/ui/editorpages.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+PageDetails::PageDetails(QWidget* parent)
+    : EditorPageBase(EditorPage::Details, parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("LVCards"));
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({ QStringLiteral("item"), QStringLiteral("value") });
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    // Rows of Latin text only would otherwise be lower than rows with Chinese.
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setToolTip(QStringLiteral("右键点击相应的项目可以方便的拷贝相应内容"));
+    m_list->header()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, 140);
+    outer->addWidget(m_list, 1);
+}
+
+} // namespace velmora

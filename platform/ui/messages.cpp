@@ -1,0 +1,99 @@
+#include "platform/ui/messages.h"
+
+#include <QInputDialog>
+#include <QQueue>
+
+namespace velmora::messages {
+
+namespace {
+QQueue<QMessageBox::StandardButton>& answers()
+{
+    static QQueue<QMessageBox::StandardButton> q;
+    return q;
+}
+QQueue<QString>& inputs()
+{
+    static QQueue<QString> q;
+    return q;
+}
+QList<Shown>& shown()
+{
+    static QList<Shown> h;
+    return h;
+}
+bool& autoAnswer()
+{
+    static bool on = false;
+    return on;
+}
+
+QMessageBox::Icon toQt(Icon i)
+{
+    switch (i) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    if (def != QMessageBox::NoButton)
+        return def;
+    for (unsigned b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
+        if (buttons & b)
+            return QMessageBox::StandardButton(b);
+    return QMessageBox::Ok;
+}
+} // namespace
+
+QString programTitle() { return QStringLiteral("Velmora"); }
+
+QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text, const QString& title,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    const QString t = title.isEmpty() ? programTitle() : title;
+    shown().append({icon, t, text, buttons});
+    if (!answers().isEmpty())
+        return answers().dequeue();
+    if (autoAnswer())
+        return firstButton(buttons, defaultButton);
+    QMessageBox box(toQt(icon), t, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& initial)
+{
+    const QString t = title.isEmpty() ? programTitle() : title;
+    shown().append({Icon::None, t, prompt, QMessageBox::Ok | QMessageBox::Cancel});
+    if (!inputs().isEmpty())
+        return inputs().dequeue();
+    if (autoAnswer())
+        return {};
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, t, prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? text : QString();
+}
+
+void setNextAnswer(QMessageBox::StandardButton answer) { answers().enqueue(answer); }
+void setNextInput(const QString& text) { inputs().enqueue(text); }
+void setAutoAnswer(bool on) { autoAnswer() = on; }
+const QList<Shown>& history() { return shown(); }
+void clearHistory()
+{
+    shown().clear();
+    answers().clear();
+    inputs().clear();
+}
+
+} // namespace velmora::messages

@@ -1,0 +1,86 @@
+#include "search/ui/addzipdialog.h"
+
+#include "controls/ui/button.h"
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
+#include "search/zipcodes.h"
+#include "platform/ui/centerfrm.h"
+#include "store/cardrecord.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , m_zipFile(zipFile)
+{
+    setObjectName(QStringLiteral("FrmAddZip"));
+    setWindowTitle(QStringLiteral("添加没有的区号邮编"));
+    setModal(true);
+    // The main window's icon.
+    if (QWidget* w = parent ? parent->window() : nullptr) {
+        while (w->parentWidget())
+            w = w->parentWidget()->window();
+        setWindowIcon(w->windowIcon());
+    }
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    const auto box = [&](int row, const QString& label, const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1StringView(name));
+        edit->setMinimumWidth(200);
+        auto* l = new QLabel(label, this);
+        l->setBuddy(edit);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(edit, row, 1);
+        return edit;
+    };
+    m_name = box(0, QStringLiteral("地名"), "Txtname");
+    m_aero = box(1, QStringLiteral("区号"), "Txtaero");
+    m_zip = box(2, QStringLiteral("邮编"), "Txtzip");
+
+    auto* ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
+    ok->setObjectName(QStringLiteral("Btnok"));
+    auto* close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
+    close->setObjectName(QStringLiteral("BtnClose"));
+    ok->setDefault(true);
+    connect(ok, &Button::click, this, &FrmAddZip::Btnok_Click);
+    connect(close, &Button::click, this, &QDialog::reject);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(ok);
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(18);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+
+    setFixedSize(sizeHint());
+    CenterFrm(this);
+    m_name->setFocus();
+}
+
+void FrmAddZip::Btnok_Click()
+{
+    try {
+        AppendZipRecord(
+            m_zipFile, trimSpaces(m_name->text()), trimSpaces(m_zip->text()), trimSpaces(m_aero->text()));
+    } catch (const FileError& e) {
+        messages::warning(this, e.description());
+    }
+    accept();
+}
+
+} // namespace velmora

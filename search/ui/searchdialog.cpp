@@ -1,0 +1,244 @@
+#include "search/ui/searchdialog.h"
+
+#include "controls/ui/button.h"
+#include "controls/ui/line3d.h"
+#include "platform/ui/icons.h"
+#include "shell/ui/cardlistmodel.h"
+#include "platform/ui/centerfrm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+FrmSearch::FrmSearch(
+    CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_store(store)
+    , m_list(list)
+    , m_currentFolder(currentFolder)
+    , m_today(today)
+    , m_hook([] { QCoreApplication::processEvents(); })
+{
+    setObjectName(QStringLiteral("FrmSearch"));
+    setWindowTitle(QStringLiteral("查询"));
+    setModal(true);
+
+    // The explanation at the top.
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("ImgSearch"));
+    icon->setPixmap(velmoraPixmap(QStringLiteral("search"), 48));
+    icon->setFixedSize(56, 56);
+    icon->setAlignment(Qt::AlignCenter);
+    auto* notes = new QVBoxLayout;
+    notes->setSpacing(2);
+    const char* noteNames[] = { "Label1", "Label2", "Label3", "Label4" };
+    const QString noteTexts[] = { QStringLiteral("可以在下列文本框内输入查询条件"),
+        QStringLiteral("各种名称支持模糊查询"), QStringLiteral("中文拼音支持缩写查询"),
+        QStringLiteral("没输入内容的项不做为查询的依据，不起任何作用") };
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(noteTexts[i], this);
+        l->setObjectName(QLatin1StringView(noteNames[i]));
+        if (i == 0) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        notes->addWidget(l);
+    }
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(notes, 1);
+
+    m_group = new QComboBox(this);
+    m_group->setObjectName(QStringLiteral("CobGroup"));
+    m_group->addItems({ allFoldersScopeText(), currentFolderScopeText() });
+    m_group->setCurrentIndex(0);
+    m_sex = new QComboBox(this);
+    m_sex->setObjectName(QStringLiteral("CobSex"));
+    m_sex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QString() });
+    m_sex->setCurrentIndex(-1);
+
+    m_name = addBox("TxtName");
+    m_pinYin = addBox("TxtPinYin");
+    m_eName = addBox("TxtEName");
+    m_letter = addBox("TxtLetter");
+    m_webName = addBox("TxtWebName");
+    m_age = addBox("TxtAge");
+    m_ageUp = addBox("TxtAgeUP");
+    m_note = addBox("TxtNote");
+    m_tele = addBox("TxtTele");
+    m_mail = addBox("TxtMail");
+    m_fax = addBox("TxtFax");
+    for (QLineEdit* age : { m_age, m_ageUp }) {
+        age->installEventFilter(this);
+        // What a paste could bring in besides the typed keys.
+        age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
+        age->setAlignment(Qt::AlignRight);
+        age->setMinimumWidth(100);
+    }
+    auto* ages = new QHBoxLayout;
+    ages->setSpacing(4);
+    ages->addWidget(m_age, 1);
+    auto* arrow = new QLabel(QStringLiteral("--→"), this);
+    arrow->setObjectName(QStringLiteral("LblAgeTo"));
+    ages->addWidget(arrow);
+    ages->addWidget(m_ageUp, 1);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    // Both columns of boxes equally wide, whatever their rows hold.
+    grid->setColumnMinimumWidth(1, 250);
+    grid->setColumnMinimumWidth(3, 250);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    const auto row
+        = [&](int r, const QString& left, QWidget* l, const QString& right, QWidget* rw, QLayout* rl) {
+              grid->addWidget(caption(left, l, this), r, 0);
+              grid->addWidget(l, r, 1);
+              auto* rc = caption(right, rw, this);
+              rc->setContentsMargins(16, 0, 0, 0);
+              grid->addWidget(rc, r, 2);
+              if (rl)
+                  grid->addLayout(rl, r, 3);
+              else
+                  grid->addWidget(rw, r, 3);
+          };
+    row(0, QStringLiteral("所属组"), m_group, QStringLiteral("性别"), m_sex, nullptr);
+    row(1, QStringLiteral("中文名字"), m_name, QStringLiteral("姓名拼音"), m_pinYin, nullptr);
+    row(2, QStringLiteral("英文名字"), m_eName, QStringLiteral("地址"), m_letter, nullptr);
+    row(3, QStringLiteral("网名"), m_webName, QStringLiteral("年龄"), m_age, ages);
+    row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_tele, nullptr);
+    row(5, QStringLiteral("E_mail"), m_mail, QStringLiteral("传真"), m_fax, nullptr);
+
+    auto* line = new Line3d(Qt::Horizontal, this);
+    line->setObjectName(QStringLiteral("Line3d1"));
+
+    m_search = new Button(QStringLiteral("查找"), Button::Style::Dialog, this);
+    m_search->setObjectName(QStringLiteral("BtnSearch"));
+    m_exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
+    m_exit->setObjectName(QStringLiteral("BtnExit"));
+    m_search->setDefault(true);
+    connect(m_search, &Button::click, this, &FrmSearch::BtnSearch_Click);
+    connect(m_exit, &Button::click, this, &FrmSearch::BtnExit_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(m_search);
+    buttons->addWidget(m_exit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->setSpacing(12);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+
+    setFixedSize(sizeHint());
+    CenterFrm(this);
+    // The scope is usually left as it is; the name is what one types first.
+    m_name->setFocus();
+}
+
+QLineEdit* FrmSearch::addBox(const char* name)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QLatin1StringView(name));
+    return box;
+}
+
+SearchCriteria FrmSearch::criteria() const
+{
+    SearchCriteria c;
+    c.name = m_name->text();
+    c.pinYin = m_pinYin->text();
+    c.eName = m_eName->text();
+    c.webName = m_webName->text();
+    c.note = m_note->text();
+    c.address = m_letter->text();
+    c.tele = m_tele->text();
+    c.fax = m_fax->text();
+    c.mail = m_mail->text();
+    c.sex = m_sex->currentText();
+    c.ageFrom = m_age->text();
+    c.ageTo = m_ageUp->text();
+    return c;
+}
+
+SearchScope FrmSearch::scope() const
+{
+    return m_group->currentText() == allFoldersScopeText() ? SearchScope::AllFolders
+                                                           : SearchScope::CurrentFolder;
+}
+
+void FrmSearch::BtnSearch_Click()
+{
+    if (m_searching)
+        return;
+    m_searching = true;
+    m_search->setEnabled(false);
+    m_list.clear();
+    const QList<CardEntry> found = SearchCard(m_store, criteria(), scope(), m_currentFolder, m_today, m_hook);
+    m_list.setEntries(found);
+    m_searching = false;
+    m_searched = true;
+    accept();
+}
+
+void FrmSearch::BtnExit_Click()
+{
+    if (!m_searching)
+        reject();
+}
+
+void FrmSearch::reject()
+{
+    if (!m_searching)
+        QDialog::reject();
+}
+
+void FrmSearch::closeEvent(QCloseEvent* event)
+{
+    if (m_searching)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+bool FrmSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_age || watched == m_ageUp) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Only keys that type a character go through the filter; moving,
+        // deleting, Tab, Enter and Escape keep working.
+        const QString text = key->text();
+        const bool types = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
+        if (types && Mask123(int(text[0].unicode())) == 0)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,154 @@
+#include "search/ui/zipdialog.h"
+
+#include "controls/ui/button.h"
+#include "controls/ui/piclabel.h"
+#include "platform/ui/icons.h"
+#include "search/ui/addzipdialog.h"
+#include "search/zipcodes.h"
+#include "platform/ui/centerfrm.h"
+#include "store/cardrecord.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+FrmZip::FrmZip(const QString& appPath, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_appPath(appPath)
+{
+    setObjectName(QStringLiteral("FrmZip"));
+    setWindowTitle(QStringLiteral("查找指定地区的邮政编码和区号"));
+    setModal(true);
+
+    auto* heading = new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
+        QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"), this);
+    heading->setObjectName(QStringLiteral("PicLabel1"));
+    heading->setMinimumHeight(44);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("LVzip"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setHeaderLabels({ QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号") });
+    m_list->setFixedSize(540, 340);
+    // Place names run from the province down to the county, the codes are a
+    // few digits: the place column takes what the two code columns leave.
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int w = m_list->width();
+    m_list->setColumnWidth(1, w / 5);
+    m_list->setColumnWidth(2, w / 6);
+    const auto copyPlace = [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); };
+    connect(m_list, &QTreeWidget::itemClicked, this, copyPlace);
+    // Enter on an entry does the same from the keyboard.
+    connect(m_list, &QTreeWidget::itemActivated, this, copyPlace);
+
+    auto* prompt = new QLabel(QStringLiteral("输入要查找的地名"), this);
+    prompt->setObjectName(QStringLiteral("Label1"));
+    m_aero = new QLineEdit(this);
+    m_aero->setObjectName(QStringLiteral("TxtAero"));
+    prompt->setBuddy(m_aero);
+
+    auto* add = new Button(QStringLiteral("添加邮编区号"), Button::Style::Dialog, this);
+    add->setObjectName(QStringLiteral("BtnAddzip"));
+    m_ok = new Button(QStringLiteral("查询邮编区号"), Button::Style::Dialog, this);
+    m_ok->setObjectName(QStringLiteral("BtnOk"));
+    m_loadAll = new Button(QStringLiteral("调入所有邮编"), Button::Style::Dialog, this);
+    m_loadAll->setObjectName(QStringLiteral("BtnLOadAllZip"));
+    auto* exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
+    exit->setObjectName(QStringLiteral("BtnExit"));
+    connect(add, &Button::click, this, &FrmZip::BtnAddzip_Click);
+    connect(m_ok, &Button::click, this, &FrmZip::BtnOk_Click);
+    connect(m_loadAll, &Button::click, this, &FrmZip::BtnLOadAllZip_Click);
+    connect(exit, &Button::click, this, &QDialog::accept);
+    m_ok->setDefault(true);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(8);
+    side->addWidget(prompt);
+    side->addWidget(m_aero);
+    side->addSpacing(10);
+    for (Button* b : { add, m_ok, m_loadAll }) {
+        b->setMinimumWidth(130);
+        side->addWidget(b);
+    }
+    side->addStretch(1);
+    exit->setMinimumWidth(130);
+    side->addWidget(exit);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(14);
+    body->addWidget(m_list);
+    body->addLayout(side);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 14);
+    layout->setSpacing(10);
+    layout->addWidget(heading);
+    layout->addLayout(body);
+
+    // Down the right side, then the list.
+    QWidget* const order[] = { m_aero, add, m_ok, m_loadAll, exit, m_list };
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    setFixedSize(sizeHint());
+    CenterFrm(this);
+    m_aero->setFocus();
+}
+
+void FrmZip::LoadZipList(const QString& criterion)
+{
+    m_list->clear();
+    const QIcon place = velmoraIcon(QStringLiteral("place"));
+    const QList<ZipRecord> found = velmora::LoadZipList(ZipFilePath(m_appPath), criterion);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(found.size());
+    for (const ZipRecord& r : found) {
+        auto* item = new QTreeWidgetItem({ r.place, r.postalCode, r.areaCode });
+        item->setIcon(0, place);
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+    m_list->headerItem()->setText(0, zipPlaceHeader(m_list->topLevelItemCount()));
+}
+
+void FrmZip::lookUp(const QString& criterion)
+{
+    // Disabling the clicked button moves the focus on; it comes back afterwards.
+    QWidget* focused = focusWidget();
+    m_ok->setEnabled(false);
+    m_loadAll->setEnabled(false);
+    LoadZipList(criterion);
+    m_ok->setEnabled(true);
+    m_loadAll->setEnabled(true);
+    if (focused == m_ok || focused == m_loadAll)
+        focused->setFocus(Qt::MouseFocusReason);
+}
+
+void FrmZip::BtnOk_Click()
+{
+    lookUp(trimSpaces(m_aero->text()));
+}
+
+void FrmZip::BtnLOadAllZip_Click()
+{
+    lookUp(QString());
+}
+
+void FrmZip::BtnAddzip_Click()
+{
+    FrmAddZip add(ZipFilePath(m_appPath), this);
+    add.exec();
+}
+
+} // namespace velmora

@@ -1,3 +1,0 @@
-#include "shell/application.h"
-
-int main(int argc, char** argv) { return velmora::runCardManager(argc, argv); }

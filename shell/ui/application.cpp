@@ -1,0 +1,77 @@
+#include "shell/ui/application.h"
+
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
+#include "contact/shellex.h"
+#include "controls/ui/linklabel.h"
+#include "platform/ui/uifont.h"
+#include "prefs/settings.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/shellicons.h"
+#include "shell/ui/startuphooks.h"
+#include "store/cardrecord.h"
+#include "store/cardstore.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace velmora {
+
+void prepareApplication(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+                          QStringLiteral("WenQuanYi Micro Hei")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    // Link labels open their addresses the way the rest of the program does.
+    LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
+    // Every window without an icon of its own shows the program's.
+    app.setWindowIcon(shellIcon(QStringLiteral("app")));
+    preferCjkFont(app);
+    // No display name: the window system would append it to every caption.
+    app.setApplicationName(QStringLiteral("Velmora"));
+}
+
+bool isNewCardCommandLine(const QStringList& arguments)
+{
+    QString line = arguments.mid(1).join(u' ').toLower();
+    const qsizetype nul = line.indexOf(QChar(0));
+    if (nul >= 0)
+        line.truncate(nul);
+    return trimSpaces(line) == u"newcard";
+}
+
+int runCardManager(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    CardStore store(QCoreApplication::applicationDirPath());
+    Settings settings;
+    MainWindow window(store, settings);
+    try {
+        if (!window.startUp(QCoreApplication::arguments()))
+            return 0;
+        window.show();
+        if (settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) != 0)
+            showTipsWindow(&window, settings);
+    } catch (const FileError& e) {
+        messages::information(&window, e.description());
+    } catch (const std::exception& e) {
+        messages::information(&window, QString::fromLocal8Bit(e.what()));
+    }
+    // A start that failed part-way leaves the window as far as it came.
+    if (!window.isVisible())
+        window.show();
+    return app.exec();
+}
+
+} // namespace velmora

@@ -1,0 +1,135 @@
+// The toolbar of the main window: 17 buttons in groups, each button's
+// description in status panel 2 while the mouse is over it.
+
+#include "shell/ui/mainwindow.h"
+
+#include "controls/ui/hand.h"
+#include "shell/ui/shellicons.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+struct ToolButton
+{
+    const char* icon;         // empty: a separator
+    const char16_t* caption;  // the short text under nothing; used as the accessible name
+    const char16_t* description;
+};
+
+constexpr std::array<ToolButton, 17> Buttons{{
+    {"new", u"新建", u"添加一个新名片"},
+    {"edit", u"编辑", u"编辑所选择的名片"},
+    {"delete", u"删除", u"删除所选择的名片"},
+    {"", u"", u""},
+    {"all", u"全部", u"调入所有名片到左边的列表中"},
+    {"", u"", u""},
+    {"groups", u"分组", u"对组进行添加删除操作"},
+    {"", u"", u""},
+    {"find", u"查询", u"查询指定条件的名片"},
+    {"zip", u"邮编", u"查询指定区域的区号邮编"},
+    {"birthday", u"生日", u"查询今天都有谁过生日"},
+    {"contact", u"联络", u"给此人打电话、发MAIL..."},
+    {"", u"", u""},
+    {"password", u"口令", u"设置安全口令，以防它人查看"},
+    {"minimize", u"最小化", u"最小化窗体到任务条"},
+    {"", u"", u""},
+    {"help", u"帮助", u"帮助"},
+}};
+
+} // namespace
+
+QString MainWindow::toolbarDescription(int index)
+{
+    if (index < 1 || index > int(Buttons.size()))
+        return {};
+    return QString::fromUtf16(Buttons[size_t(index - 1)].description);
+}
+
+QAction* MainWindow::toolbarButton(int index) const
+{
+    return index >= 1 && index <= m_tbButtons.size() ? m_tbButtons.at(index - 1) : nullptr;
+}
+
+void MainWindow::createToolbar()
+{
+    m_hand = new Hand(m_client);
+    m_hand->setObjectName(QStringLiteral("Hand"));
+    m_frame = new QFrame(m_hand);
+    m_frame->setObjectName(QStringLiteral("Frame"));
+    m_frame->setFrameShape(QFrame::NoFrame);
+    m_toolbar = new QToolBar(m_frame);
+    m_toolbar->setObjectName(QStringLiteral("TbCards"));
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setMouseTracking(true);
+    m_toolbar->installEventFilter(this);
+
+    for (int i = 0; i < int(Buttons.size()); ++i) {
+        const ToolButton& b = Buttons[size_t(i)];
+        QAction* a = nullptr;
+        if (!*b.icon) {
+            a = m_toolbar->addSeparator();
+        } else {
+            a = m_toolbar->addAction(shellIcon(QString::fromLatin1(b.icon)), QString::fromUtf16(b.caption));
+            a->setToolTip(QString::fromUtf16(b.description));
+            const int index = i + 1;
+            connect(a, &QAction::triggered, this, [this, index] { toolbarClick(index); });
+        }
+        a->setObjectName(QStringLiteral("TbCards%1").arg(i + 1));
+        m_tbButtons << a;
+    }
+    for (QWidget* w : m_toolbar->findChildren<QWidget*>()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+void MainWindow::toolbarClick(int index)
+{
+    static const char* const commands[17] = {"MnuNewCards", "MnuEditCards", "MnuDelCards", nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, "MnuFindCards", "MnuZip",
+                                             "MnuBirthday", nullptr, nullptr, "MnuSetPw", nullptr,
+                                             nullptr, "MnuHelpBook"};
+    if (index < 1 || index > 17)
+        return;
+    // A failing command must not take the toolbar down with it.
+    try {
+        if (const char* name = commands[index - 1]) {
+            if (QAction* a = action(QString::fromLatin1(name)); a && a->isEnabled())
+                a->trigger();
+        } else if (index == 12) {
+            if (QMenu* m = menu(QStringLiteral("MnuHi"))) {
+                QWidget* button = m_toolbar->widgetForAction(toolbarButton(12));
+                m->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+            }
+        } else if (index == 15) {
+            showMinimized();
+        }
+    } catch (...) {
+    }
+}
+
+void MainWindow::toolbarMouseMove(int x)
+{
+    for (int i = 0; i < m_tbButtons.size(); ++i) {
+        const QWidget* w = m_toolbar->widgetForAction(m_tbButtons.at(i));
+        if (!w || !w->isVisibleTo(m_toolbar))
+            continue;
+        if (w->x() < x && x < w->x() + w->width())
+            m_panel2->setText(toolbarDescription(i + 1));
+    }
+}
+
+} // namespace velmora

@@ -12,6 +12,9 @@ std::unique_ptr<Command> makeDeleteCommand();
 std::unique_ptr<Command> makeSearchCommand();
 std::unique_ptr<Command> makeBirthdaysCommand();
 std::unique_ptr<Command> makeZipCommand();
+std::unique_ptr<Command> makeVcardCommand();
+std::unique_ptr<Command> makeQueryCommand();
+std::unique_ptr<Command> makeFillPinyinCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -25,6 +28,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeSearchCommand());
     c.push_back(makeBirthdaysCommand());
     c.push_back(makeZipCommand());
+    c.push_back(makeVcardCommand());
+    c.push_back(makeQueryCommand());
+    c.push_back(makeFillPinyinCommand());
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/ui/photobox.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -192,6 +193,14 @@ void CardEditor::wireBoxes()
             name1->setText(cut);
         name1->setCursorPosition(int(name1->text().size()));
     });
+
+    // An empty pinyin box takes the pinyin of the name when the name box loses the focus.
+    for (QLineEdit* nameBox : {name, name1})
+        connect(nameBox, &QLineEdit::editingFinished, this, [this, nameBox] {
+            QLineEdit* pinyin = box(QStringLiteral("TxtPinYin"));
+            if (!nameBox->isReadOnly() && pinyin && !pinyin->isReadOnly() && trimSpaces(pinyin->text()).isEmpty())
+                pinyin->setText(pinyinOfName(nameBox->text()));
+        });
 
     for (const CommonCopy& c : commonCopies()) {
         if (c.primary == u"TxtName")

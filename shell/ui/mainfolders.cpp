@@ -12,6 +12,7 @@
 #include "shell/ui/foldertree.h"
 #include "shell/ui/frmgo.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 #include "store/cardfolders.h"
 #include "store/cardrecord.h"
 
@@ -83,6 +84,8 @@ void MainWindow::nodeClick(QTreeWidgetItem* node)
     // Each step stands alone: a failing one does not stop the others.
     try {
         listFolderCards(FolderTree::tag(node));
+        // A search in the find box goes on in the folder clicked.
+        m_quickFind->folderChanged();
     } catch (...) {
     }
     try {

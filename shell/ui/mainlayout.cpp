@@ -11,6 +11,7 @@
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -65,7 +66,7 @@ void MainWindow::layoutWindow()
     m_bar->setGeometry(0, m_tree->y() + m_tree->height(), L, barH);
     m_btnUp->move(m_bar->width() - m_btnUp->width(), 0);
     m_btnDown->move(0, 0);
-    m_lstName->setGeometry(0, m_tree->y() + m_tree->height() + barH, L, qMax(0, HS - m_tree->height() - barH));
+    placeNameList(0, m_tree->y() + m_tree->height() + barH, L, qMax(0, HS - m_tree->height() - barH));
 
     // The three views of the right pane share its place under the toolbar.
     m_editor->setGeometry(L, K, R, paneHeight);
@@ -92,14 +93,21 @@ void MainWindow::layoutWindow()
     m_laying = false;
 }
 
+void MainWindow::placeNameList(int x, int y, int w, int h)
+{
+    const int box = qMin(h, m_quickFind->height());
+    m_quickFind->setGeometry(x, y, w, box);
+    m_lstName->setGeometry(x, y + box, w, h - box);
+    m_quickFind->raise();
+    m_lstName->raise();
+}
+
 void MainWindow::barUp()
 {
     const int K = m_hand->height();
     const int HS = m_client->height();
     m_bar->move(0, K);
-    m_lstName->setGeometry(0, m_bar->y() + m_bar->height(), m_lstName->width(),
-                           qMax(0, HS - m_bar->height() - K));
-    m_lstName->raise();
+    placeNameList(0, m_bar->y() + m_bar->height(), m_lstName->width(), qMax(0, HS - m_bar->height() - K));
     m_bar->raise();
 }
 
@@ -131,8 +139,7 @@ void MainWindow::finishBarDrag()
     if (HS - (m_bar->y() + m_bar->height()) < 10)
         barDown();
     m_tree->resize(m_tree->width(), qMax(0, m_bar->y() - m_tree->y()));
-    m_lstName->setGeometry(0, m_bar->y() + m_bar->height(), m_tree->width(),
-                           qMax(0, HS - m_bar->y() - m_bar->height()));
+    placeNameList(0, m_bar->y() + m_bar->height(), m_tree->width(), qMax(0, HS - m_bar->y() - m_bar->height()));
 }
 
 void MainWindow::showTscards()

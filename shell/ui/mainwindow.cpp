@@ -12,6 +12,8 @@
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
+#include "vcard/ui/vcardcommands.h"
 #include "shell/ui/shellicons.h"
 #include "shell/ui/siteaddresses.h"
 #include "shell/ui/startuphooks.h"
@@ -26,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
@@ -143,6 +146,18 @@ void MainWindow::createViews()
     m_lstName->installEventFilter(this);
     m_cardList.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
+    m_quickFind = new QuickFindBox(m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
+    connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
+        listFolderCards(selectedFolderPath());
+        updateCount();
+    });
+    auto* find = new QAction(QStringLiteral("查找名片"), this);
+    find->setObjectName(QStringLiteral("ActQuickFind"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(find);
+    connect(find, &QAction::triggered, m_quickFind, &QuickFindBox::focusBox);
+
     createToolbar();
     m_logo = new LogoBox(m_client);
     m_logo->setToolTip(site::homePage());
@@ -170,7 +185,8 @@ void MainWindow::createViews()
     // Tab goes down the left pane, the bar's buttons left to right, then right.
     setTabOrder(m_tree, m_btnDown);
     setTabOrder(m_btnDown, m_btnUp);
-    setTabOrder(m_btnUp, m_lstName);
+    setTabOrder(m_btnUp, m_quickFind->edit());
+    setTabOrder(m_quickFind->edit(), m_lstName);
     setTabOrder(m_lstName, m_lvAll);
 
     QStatusBar* status = statusBar();
@@ -213,6 +229,23 @@ void MainWindow::connectCommands()
     if (QMenu* hi = menu(QStringLiteral("MnuHi")))
         m_contact = new ContactMenu(hi, this, [this] { return m_editor->contactCard(); });
     on("MnuFindCards", [this] { findCards(); });
+    auto listed = [this](bool selectedOnly) {
+        QList<CardRef> refs;
+        for (int row : selectedOnly ? m_cardList.selectedRows() : QList<int>())
+            refs << m_cardList.entry(row).ref;
+        if (!selectedOnly)
+            for (const CardEntry& e : m_cardList.entries())
+                refs << e.ref;
+        return refs;
+    };
+    on("MnuExportVcardSel", [this, listed] { exportVcards(this, m_store, listed(true)); });
+    on("MnuExportVcardList", [this, listed] { exportVcards(this, m_store, listed(false)); });
+    on("MnuImportVcard", [this] {
+        importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
+        if (!m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on("MnuZip", [this] { showZipDialog(this, m_store.appPath()); });
     on("MnuBirthday", [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
     on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });

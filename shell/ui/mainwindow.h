@@ -33,6 +33,7 @@ class FolderTree;
 class Hand;
 class LogoBox;
 class LogoPanel;
+class QuickFindBox;
 class Settings;
 
 class MainWindow final : public QMainWindow, public EditorHost
@@ -66,6 +67,7 @@ public:
     // The views.
     FolderTree* tree() const { return m_tree; }
     QListView* nameList() const { return m_lstName; }
+    QuickFindBox* quickFind() const { return m_quickFind; }
     QTreeView* cardTable() const { return m_lvAll; }
     CardTableModel& tableModel() { return m_table; }
     CardEditor* editor() const { return m_editor; }
@@ -135,6 +137,8 @@ private:
     void updateCount();
     void forgetMovedCards(const QList<CardRef>& cards);
     QTreeWidgetItem* selectedNode() const;
+    // The name list with the find box above it.
+    void placeNameList(int x, int y, int w, int h);
 
     CardStore& m_store;
     Settings& m_settings;
@@ -149,6 +153,7 @@ private:
     Button* m_btnUp = nullptr;
     Button* m_btnDown = nullptr;
     QListView* m_lstName = nullptr;
+    QuickFindBox* m_quickFind = nullptr;
     Hand* m_hand = nullptr;
     QFrame* m_frame = nullptr;
     QToolBar* m_toolbar = nullptr;

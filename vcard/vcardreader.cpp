@@ -303,7 +303,9 @@ ImportedCard mapCard(const RawCard& raw)
         auto has = [&](const char16_t* t) { return types.contains(QString::fromUtf16(t)); };
         const bool work = has(u"work");
         if (key == u"TEL") {
-            const QString tel = text(p).trimmed();
+            QString tel = text(p).trimmed();
+            if (tel.startsWith(u"tel:", Qt::CaseInsensitive))
+                tel = tel.mid(4);
             if (has(u"fax")) {
                 if (!work && m.isFree(Field::Fax))
                     m.put(Field::Fax, tel);

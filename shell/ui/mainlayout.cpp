@@ -95,11 +95,9 @@ void MainWindow::layoutWindow()
 
 void MainWindow::placeNameList(int x, int y, int w, int h)
 {
-    const int box = qMin(h, m_quickFind->height());
+    const int box = qMin(h, m_quickFind->sizeHint().height());
     m_quickFind->setGeometry(x, y, w, box);
     m_lstName->setGeometry(x, y + box, w, h - box);
-    m_quickFind->raise();
-    m_lstName->raise();
 }
 
 void MainWindow::barUp()
@@ -108,6 +106,8 @@ void MainWindow::barUp()
     const int HS = m_client->height();
     m_bar->move(0, K);
     placeNameList(0, m_bar->y() + m_bar->height(), m_lstName->width(), qMax(0, HS - m_bar->height() - K));
+    m_quickFind->raise();
+    m_lstName->raise();
     m_bar->raise();
 }
 

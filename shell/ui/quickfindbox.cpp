@@ -36,7 +36,8 @@ QuickFindBox::QuickFindBox(CardStore& store, CardListModel& list, std::function<
     m_all->setAutoRaise(true);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_all);
-    setFixedHeight(m_edit->sizeHint().height() + 2);
+    // The main window gives the box its height; a short pane may squeeze it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     connect(m_edit, &QLineEdit::textChanged, this, &QuickFindBox::onTextChanged);
     connect(m_all, &QToolButton::toggled, this, [this] {

@@ -10,6 +10,7 @@
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 
@@ -87,6 +88,11 @@ protected:
         window->tree()->setCurrentItem(item);
         const QRect r = window->tree()->visualItemRect(item);
         QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // The find box and the name list under it, the region the name list had alone before.
+    static QRect listRegion(const MainWindow& w)
+    {
+        return w.quickFind()->geometry().united(w.nameList()->geometry());
     }
     void clickEntry(int row, Qt::KeyboardModifiers mods = {})
     {
@@ -210,7 +216,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
             n += a->isSeparator();
         return n;
     };
-    EXPECT_EQ(separators("MnuFile"), 5);
+    EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
     EXPECT_EQ(separators("MnuGroupMan"), 4);
     QAction* heading = w.action(QStringLiteral("MnuInput0"));
@@ -303,8 +309,9 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
         EXPECT_EQ(view->geometry(), QRect(L, K, W - L, HS - K)) << view->objectName().toStdString();
     EXPECT_EQ(w.logoBox()->geometry(), QRect(W - 57, 2, 55, K - 4));
     EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
-    EXPECT_EQ(w.nameList()->geometry(), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
-                                              HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(listRegion(w), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
+                                   HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(w.quickFind()->geometry().bottom() + 1, w.nameList()->y());
     // The logo panel: banners across the top, the notice near the bottom.
     LogoPanel* panel = w.logoPanel();
     EXPECT_EQ(panel->topBanner()->geometry().topLeft(), QPoint(0, 0));
@@ -351,7 +358,7 @@ TEST_F(MainWindowTest, WideningTheWindowWidensTheLeftPane)
     EXPECT_EQ(w.editor()->width(), right);
     EXPECT_EQ(w.nameList()->width(), w.tree()->width());
     EXPECT_EQ(w.splitBar()->y(), w.tree()->y() + w.tree()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
 }
 
 class BarDrag : public MainWindowTest
@@ -386,8 +393,8 @@ TEST_F(BarDrag, DropNearTheTreeTopPutsTheListOverTheTree)
     MainWindow& w = start();
     drag(w.tree()->y() + 2 + 9); // bar top 9 pixels below the tree's top
     EXPECT_EQ(w.splitBar()->y(), w.toolbarHost()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
-    EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     EXPECT_TRUE(above(w.nameList(), w.tree()));
     EXPECT_TRUE(above(w.splitBar(), w.nameList()));
 }
@@ -411,8 +418,8 @@ TEST_F(BarDrag, DropTenPixelsAwayStaysWhereItFell)
         drag(y);
         EXPECT_EQ(w.splitBar()->y(), y - 2);
         EXPECT_EQ(w.tree()->height(), y - 2 - w.tree()->y());
-        EXPECT_EQ(w.nameList()->y(), y - 2 + barH);
-        EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+        EXPECT_EQ(listRegion(w).y(), y - 2 + barH);
+        EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     }
     // A drop past the window's bottom is held at the lower limit.
     drag(clientHeight() + 50);
@@ -612,7 +619,8 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
-    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("LstName"),
+    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("TxtQuickFind"),
+                               QStringLiteral("LstName"),
                                QStringLiteral("LvAll")};
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "search/pinyin.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -195,12 +196,12 @@ void CardEditor::wireBoxes()
     });
 
     // An empty pinyin box takes the pinyin of the name when the name box loses the focus.
-    for (QLineEdit* nameBox : {name, name1})
-        connect(nameBox, &QLineEdit::editingFinished, this, [this, nameBox] {
-            QLineEdit* pinyin = box(QStringLiteral("TxtPinYin"));
-            if (!nameBox->isReadOnly() && pinyin && !pinyin->isReadOnly() && trimSpaces(pinyin->text()).isEmpty())
-                pinyin->setText(pinyinOfName(nameBox->text()));
-        });
+    connect(qApp, &QApplication::focusChanged, this, [this, name, name1](QWidget* old, QWidget*) {
+        QLineEdit* pinyin = box(QStringLiteral("TxtPinYin"));
+        if ((old == name || old == name1) && !name->isReadOnly() && pinyin && !pinyin->isReadOnly()
+            && trimSpaces(pinyin->text()).isEmpty())
+            pinyin->setText(pinyinOfName(name->text()));
+    });
 
     for (const CommonCopy& c : commonCopies()) {
         if (c.primary == u"TxtName")

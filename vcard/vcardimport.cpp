@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velmora::vcard {
 
@@ -20,18 +21,21 @@ QStringList contactKeys(const CardRecord& card)
     QStringList keys;
     for (Field f : {Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax}) {
         for (int i = 0; i < fieldInfo(f).count; ++i) {
+            // Digits are single bytes of the code page and never part of a double-byte character.
+            const char* bytes = card.fieldBytes(f, i);
             QString digits;
-            for (QChar c : card.text(f, i))
-                if (c.isDigit())
-                    digits += c;
+            for (int b = 0; b < fieldInfo(f).width && bytes[b] != 0; ++b)
+                if (bytes[b] >= '0' && bytes[b] <= '9')
+                    digits += QLatin1Char(bytes[b]);
             if (!digits.isEmpty())
                 keys << QStringLiteral("t:") + digits;
         }
     }
     for (Field f : {Field::EMail, Field::ComEMail})
         for (int i = 0; i < fieldInfo(f).count; ++i)
-            if (const QString m = card.text(f, i).toLower(); !m.isEmpty())
-                keys << QStringLiteral("m:") + m;
+            if (const char b = *card.fieldBytes(f, i); b != 0 && b != ' ')
+                if (const QString m = card.text(f, i).toLower(); !m.isEmpty())
+                    keys << QStringLiteral("m:") + m;
     return keys;
 }
 
@@ -65,6 +69,8 @@ QList<bool> probableDuplicates(CardStore& store, const QString& folder, const QL
             known.insert(name + QChar(0x1F) + k);
     });
     QList<bool> out;
+    if (known.isEmpty())
+        return QList<bool>(cards.size(), false);
     for (const ImportedCard& c : cards) {
         bool dup = false;
         const QString name = c.card.text(Field::Name);
@@ -86,19 +92,50 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
     // The free numbers, lowest first, as allocSlot would hand them out one by one.
     const QByteArray map = store.loadSlotMap(folder);
     qsizetype next = 0;
-    auto nextFree = [&]() {
+    for (qsizetype i = 0; i < cards.size(); ++i) {
         while (next < map.size() && map[next] != 0)
             ++next;
-        return int(++next);
-    };
-    for (const ImportedCard& c : cards) {
-        writePhoto(photos, c);
-        const int n = nextFree();
-        // The record first; its slot byte makes it live.
-        CardStore::writeRecord(crd, n, c.card);
-        store.markSlot(n, folder, true);
-        numbers << n;
+        numbers << int(++next);
     }
+    for (const ImportedCard& c : cards)
+        writePhoto(photos, c);
+
+    // The records first, in runs of consecutive numbers, one write a run; the
+    // slot bytes that make them live only once every record is written.
+    QFile records(crd);
+    errno = 0;
+    if (!records.open(QIODevice::ReadWrite))
+        throwErrno(errno ? errno : EIO);
+    for (qsizetype i = 0; i < cards.size();) {
+        qsizetype j = i;
+        while (j < cards.size() && numbers[j] == numbers[i] + (j - i))
+            ++j;
+        if (!records.seek(qint64(numbers[i] - 1) * RecordSize))
+            throwErrno(errno ? errno : EIO);
+        for (qsizetype k = i; k < j; ++k)
+            if (records.write(cards[k].card.bytes().data(), RecordSize) != RecordSize)
+                throwErrno(errno ? errno : EIO);
+        i = j;
+    }
+    if (!records.flush())
+        throwErrno(errno ? errno : EIO);
+    records.close();
+
+    // Only the bytes of the new cards: slots that changed meanwhile stay as they are.
+    QFile slotFile(store.spcFile(folder));
+    if (!slotFile.open(QIODevice::ReadWrite))
+        throwErrno(errno ? errno : EIO);
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j < numbers.size() && numbers[j] == numbers[i] + (j - i))
+            ++j;
+        const QByteArray used(j - i, char(0xFF));
+        if (!slotFile.seek(numbers[i] - 1) || slotFile.write(used) != used.size())
+            throwErrno(errno ? errno : EIO);
+        i = j;
+    }
+    if (!slotFile.flush())
+        throwErrno(errno ? errno : EIO);
     return numbers;
 }
 

@@ -21,6 +21,17 @@ bool hasCjk(const QString& t)
     return false;
 }
 
+// ASCII text without spaces at its ends that fits the width is stored as it is.
+bool fitsAsIs(const QString& v, int width)
+{
+    if (v.size() > width || (!v.isEmpty() && (v.front() == u' ' || v.back() == u' ')))
+        return false;
+    for (QChar c : v)
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
+            return false;
+    return true;
+}
+
 // The card being filled and what it could not take as given.
 class Mapper
 {
@@ -36,12 +47,14 @@ public:
     void put(Field f, const QString& value, int element = 0)
     {
         QString v = value;
-        if (f != Field::Note) {
+        if (f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'))) {
             // One-line fields keep their text on one line.
             v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             v.replace(u'\r', u' ').replace(u'\n', u' ');
         }
         m_out.card.setText(f, v, element);
+        if (fitsAsIs(v, fieldInfo(f).width))
+            return;
         const QString stored = m_out.card.text(f, element);
         const QString wanted = trimSpaces(value);
         if (stored == wanted)
@@ -69,12 +82,12 @@ public:
         return false;
     }
 
-    void putOrNote(Field f, const QString& value, const QString& caption)
+    void putOrNote(Field f, const QString& value, const char16_t* caption)
     {
         if (value.isEmpty())
             return;
         if (!putNext(f, value))
-            toNote(caption, value);
+            toNote(QString::fromUtf16(caption), value);
     }
 
     void toNote(const QString& caption, const QString& value)
@@ -156,15 +169,27 @@ QString addressText(const QStringList& c)
     return joinParts({street, ext, pobox, locality, region, country}, QStringLiteral(", "));
 }
 
+// "YYYYMMDD" or "YYYY-MM-DD", with or without a time after "T"; other texts as written.
 QString isoBirthday(const QString& value)
 {
     QString v = value.trimmed();
     const qsizetype t = v.indexOf(u'T');
     if (t > 0)
         v = v.left(t);
-    QDate d = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
-    if (!d.isValid())
-        d = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
+    auto number = [&](qsizetype at, qsizetype len) {
+        int n = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            if (i >= v.size() || !v[i].isDigit())
+                return -1;
+            n = n * 10 + v[i].digitValue();
+        }
+        return n;
+    };
+    QDate d;
+    if (v.size() == 8)
+        d = QDate(number(0, 4), number(4, 2), number(6, 2));
+    else if (v.size() == 10 && v[4] == u'-' && v[7] == u'-')
+        d = QDate(number(0, 4), number(5, 2), number(8, 2));
     if (!d.isValid())
         if (const std::optional<QDate> p = parseDate(v))
             d = *p;
@@ -186,9 +211,8 @@ QByteArray photoBytes(const Property& p, QString* uri)
     return {};
 }
 
-ImportedCard mapCard(const RawCard& raw)
+void mapCard(const RawCard& raw, ImportedCard& out)
 {
-    ImportedCard out;
     // A card without a sex starts as the editor starts a new card: a man.
     out.card.setSex(true);
     Mapper m(out, raw.version);
@@ -300,7 +324,7 @@ ImportedCard mapCard(const RawCard& raw)
             continue;
         QStringList types = p.types();
         types << labelTypes(raw, p);
-        auto has = [&](const char16_t* t) { return types.contains(QString::fromUtf16(t)); };
+        auto has = [&](const char16_t* t) { return types.contains(QStringView(t)); };
         const bool work = has(u"work");
         if (key == u"TEL") {
             QString tel = text(p).trimmed();
@@ -310,21 +334,20 @@ ImportedCard mapCard(const RawCard& raw)
                 if (!work && m.isFree(Field::Fax))
                     m.put(Field::Fax, tel);
                 else
-                    m.putOrNote(Field::ComFax, tel, s(u"传真"));
+                    m.putOrNote(Field::ComFax, tel, u"传真");
             } else if (has(u"pager")) {
-                m.putOrNote(Field::BP, tel, s(u"传呼"));
+                m.putOrNote(Field::BP, tel, u"传呼");
             } else if ((has(u"cell") || has(u"iphone")) && m.isFree(Field::Palm)) {
                 m.put(Field::Palm, tel);
             } else if (work) {
-                m.putOrNote(Field::ComTele, tel, s(u"公司电话"));
+                m.putOrNote(Field::ComTele, tel, u"公司电话");
             } else {
-                m.putOrNote(Field::Tele, tel, s(u"私人电话"));
+                m.putOrNote(Field::Tele, tel, u"私人电话");
             }
         } else if (key == u"EMAIL") {
-            m.putOrNote(work ? Field::ComEMail : Field::EMail, text(p).trimmed(),
-                        work ? s(u"公司MAIL") : s(u"私人MAIL"));
+            m.putOrNote(work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
         } else if (key == u"URL") {
-            m.putOrNote(work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? s(u"公司主页") : s(u"个人主页"));
+            m.putOrNote(work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
         } else if (key == u"ADR") {
             const QStringList c = splitValue(p.value, u';', v);
             const QString address = addressText(c);
@@ -406,7 +429,6 @@ ImportedCard mapCard(const RawCard& raw)
     if (const Property* c = first(u"CATEGORIES"))
         out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));
     m.finishNote(notes);
-    return out;
 }
 
 } // namespace
@@ -435,9 +457,12 @@ QString photoFileName(const QByteArray& photo)
 ReadResult readVcards(QByteArrayView bytes)
 {
     ReadResult r;
-    const QList<RawCard> raw = parseVcards(bytes, &r.isVcard);
-    for (const RawCard& c : raw)
-        r.cards.append(mapCard(c));
+    r.cards.reserve(bytes.size() / 400 + 1);
+    r.isVcard = parseVcards(bytes, [&](const RawCard& c) {
+        // Mapped in place: a card is 6 KB.
+        r.cards.emplaceBack();
+        mapCard(c, r.cards.last());
+    });
     return r;
 }
 

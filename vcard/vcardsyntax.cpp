@@ -133,21 +133,23 @@ QByteArray normalised(QByteArrayView in)
     return in.toByteArray();
 }
 
-QList<QByteArray> physicalLines(const QByteArray& text)
+// The lines of the text, without their line ends; views into the text.
+QList<QByteArrayView> physicalLines(QByteArrayView text)
 {
-    QList<QByteArray> lines;
+    QList<QByteArrayView> lines;
+    lines.reserve(text.size() / 32);
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(text.mid(start, i - start));
+        lines.append(text.sliced(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.append(text.mid(start));
+        lines.append(text.sliced(start));
     return lines;
 }
 
@@ -164,10 +166,14 @@ qsizetype valueStart(QByteArrayView line)
     return -1;
 }
 
+// Whether the part before the value holds the word, letter case ignored.
 bool headHas(QByteArrayView line, QByteArrayView word)
 {
     const qsizetype colon = valueStart(line);
-    return colon > 0 && line.first(colon).toByteArray().toUpper().contains(word);
+    for (qsizetype i = 0; colon > 0 && i + word.size() <= colon; ++i)
+        if (qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
+            return true;
+    return false;
 }
 
 bool isBase64Text(QByteArrayView line)
@@ -187,12 +193,12 @@ QList<QByteArray> logicalLines(const QByteArray& text)
 {
     QList<QByteArray> out;
     bool softBreak = false, base64 = false;
-    for (const QByteArray& line : physicalLines(text)) {
+    for (const QByteArrayView line : physicalLines(text)) {
         if (!out.isEmpty() && softBreak) {
             out.last().chop(1);
             out.last().append(line);
         } else if (!out.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
-            out.last().append(line.mid(1));
+            out.last().append(line.sliced(1));
         } else if (!out.isEmpty() && base64 && isBase64Text(line)) {
             out.last().append(line);
             continue;
@@ -202,7 +208,8 @@ QList<QByteArray> logicalLines(const QByteArray& text)
                 softBreak = false;
                 continue;
             }
-            out.append(line);
+            // Unfolded lines stay views into the text, which outlives them.
+            out.append(QByteArray::fromRawData(line.data(), line.size()));
             base64 = headHas(line, "BASE64");
         }
         softBreak = out.last().endsWith('=') && headHas(out.last(), "QUOTED-PRINTABLE");
@@ -237,8 +244,16 @@ QByteArray quotedPrintable(QByteArrayView in)
     return out;
 }
 
-QString decodeText(const QByteArray& bytes, const QString& charset)
+QString decodeText(QByteArrayView bytes, const QString& charset)
 {
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(bytes);
     if (!charset.isEmpty()) {
         QStringDecoder named(charset.toLatin1().constData());
         if (named.isValid()) {
@@ -287,20 +302,47 @@ QString unquoted(QString v, bool caret)
 QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
 {
     QList<QString> parts;
-    QString cur;
     bool quoted = false;
-    for (QChar c : s) {
-        if (c == u'"')
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'"')
             quoted = !quoted;
-        if (c == sep && !quoted) {
-            parts << cur;
-            cur.clear();
-        } else {
-            cur += c;
+        else if (s[i] == sep && !quoted) {
+            parts << s.mid(start, i - start);
+            start = i + 1;
         }
     }
-    parts << cur;
+    parts << s.mid(start);
     return parts;
+}
+
+// The names met in nearly every card come from static text, so reading them allocates nothing.
+const QString* knownName(QStringView s)
+{
+    static const QString names[] = {
+        QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"), QStringLiteral("FN"),
+        QStringLiteral("N"), QStringLiteral("TEL"), QStringLiteral("EMAIL"), QStringLiteral("ADR"),
+        QStringLiteral("ORG"), QStringLiteral("NOTE"), QStringLiteral("URL"), QStringLiteral("TITLE"),
+        QStringLiteral("ROLE"), QStringLiteral("BDAY"), QStringLiteral("NICKNAME"), QStringLiteral("PHOTO"),
+        QStringLiteral("GENDER"), QStringLiteral("PRODID"), QStringLiteral("CATEGORIES"), QStringLiteral("TYPE"),
+        QStringLiteral("CHARSET"), QStringLiteral("ENCODING"), QStringLiteral("LANGUAGE"), QStringLiteral("ALTID"),
+        QStringLiteral("VALUE"), QStringLiteral("PREF"), QStringLiteral("SORT-AS"), QStringLiteral("UID"),
+        QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
+    };
+    for (const QString& n : names)
+        if (n.size() == s.size() && n.compare(s, Qt::CaseInsensitive) == 0)
+            return &n;
+    return nullptr;
+}
+
+QString upperAscii(QStringView s)
+{
+    if (const QString* known = knownName(s))
+        return *known;
+    for (QChar c : s)
+        if (c >= u'a' && c <= u'z')
+            return s.toString().toUpper();
+    return s.toString();
 }
 
 bool parseLine(const QByteArray& line, Property* p)
@@ -309,79 +351,102 @@ bool parseLine(const QByteArray& line, Property* p)
     if (colon <= 0)
         return false;
     // Names and parameters are ASCII; UTF-8 keeps a stray byte readable.
-    const QList<QString> head = splitOutsideQuotes(QString::fromUtf8(line.left(colon)), u';');
-    QString name = head.first().trimmed();
+    const QString headText = QString::fromUtf8(QByteArrayView(line).first(colon));
+    const qsizetype semicolon = headText.indexOf(u';');
+    QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0) {
-        p->group = name.left(dot);
+        p->group = name.left(dot).toString();
         name = name.mid(dot + 1);
     }
-    p->name = name.toUpper();
-    for (qsizetype i = 1; i < head.size(); ++i) {
-        const QString& part = head[i];
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0) {
-            const QString bare = part.trimmed().toUpper();
-            if (bare.isEmpty())
+    p->name = upperAscii(name);
+    if (semicolon >= 0) {
+        const QList<QString> head = splitOutsideQuotes(headText.mid(semicolon + 1), u';');
+        for (const QString& part : head) {
+            const qsizetype eq = part.indexOf(u'=');
+            if (eq < 0) {
+                const QString bare = upperAscii(QStringView(part).trimmed());
+                if (bare.isEmpty())
+                    continue;
+                if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
+                    p->params.append({QStringLiteral("ENCODING"), bare});
+                else
+                    p->params.append({QStringLiteral("TYPE"), bare});
                 continue;
-            if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
-                p->params.append({QStringLiteral("ENCODING"), bare});
-            else
-                p->params.append({QStringLiteral("TYPE"), bare});
-            continue;
+            }
+            p->params.append({upperAscii(QStringView(part).left(eq).trimmed()),
+                              unquoted(part.mid(eq + 1).trimmed(), true)});
         }
-        p->params.append({part.left(eq).trimmed().toUpper(), unquoted(part.mid(eq + 1).trimmed(), true)});
     }
-    const QByteArray raw = line.mid(colon + 1);
-    const QString encoding = p->param(u"ENCODING").toUpper();
-    if (encoding == u"B" || encoding == u"BASE64") {
-        QByteArray compact = raw;
+    const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
+    const QString encoding = p->param(u"ENCODING");
+    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0 || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
+        QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         p->data = QByteArray::fromBase64(compact);
         p->isBinary = true;
         return true;
     }
-    const QByteArray bytes = encoding == u"QUOTED-PRINTABLE" ? quotedPrintable(raw) : raw;
-    p->value = decodeText(bytes, p->param(u"CHARSET"));
+    if (encoding.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"));
+    else
+        p->value = decodeText(raw, p->param(u"CHARSET"));
     return true;
 }
 
 } // namespace
 
-QList<RawCard> parseVcards(QByteArrayView bytes, bool* isVcard)
+bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit)
 {
-    QList<RawCard> cards;
     bool any = false;
     int depth = 0;
-    for (const QByteArray& line : logicalLines(normalised(bytes))) {
+    RawCard card;
+    const QByteArray text = normalised(bytes);
+    for (const QByteArray& line : logicalLines(text)) {
         Property p;
         if (!parseLine(line, &p))
             continue;
-        const QString v = p.value.trimmed().toUpper();
+        const QString v = p.name == u"BEGIN" || p.name == u"END" || p.name == u"VERSION" ? p.value.trimmed().toUpper()
+                                                                                          : QString();
         if (p.name == u"BEGIN" && v == u"VCARD") {
             if (depth++ == 0) {
                 any = true;
-                cards.append(RawCard{});
+                card = RawCard{};
             }
             continue;
         }
         if (p.name == u"END" && v == u"VCARD") {
-            if (depth > 0)
-                --depth;
+            if (depth > 0 && --depth == 0)
+                visit(card);
             continue;
         }
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
             continue;
         if (p.name == u"VERSION") {
-            cards.last().version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
+            card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
             continue;
         }
-        cards.last().properties.append(p);
+        card.properties.append(std::move(p));
     }
+    // A file cut off inside its last card still gives that card.
+    if (depth > 0)
+        visit(card);
+    return any;
+}
+
+QList<RawCard> parseVcards(QByteArrayView bytes, bool* isVcard)
+{
+    QList<RawCard> cards;
+    const bool any = parseVcards(bytes, [&](const RawCard& c) { cards.append(c); });
     if (isVcard)
         *isVcard = any;
     return cards;
+}
+
+QString unescapeText(const QString& value, Version v)
+{
+    return value.contains(u'\\') ? unescapeText(QStringView(value), v) : value;
 }
 
 QString unescapeText(QStringView value, Version v)

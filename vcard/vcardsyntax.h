@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <utility>
 
 namespace velmora::vcard {
@@ -54,9 +55,12 @@ struct RawCard
 // The vCards of a file. isVcard is false when the bytes hold no vCard at all.
 // A UTF-8 or UTF-16 byte order mark, LF-only and CR-only line ends are accepted.
 QList<RawCard> parseVcards(QByteArrayView bytes, bool* isVcard);
+// The same, handing each card to `visit` as soon as it is read; gives isVcard.
+bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit);
 
 // A text value unescaped.
 QString unescapeText(QStringView value, Version v);
+QString unescapeText(const QString& value, Version v);
 // A structured or list value split at unescaped separators, each part unescaped.
 QStringList splitValue(QStringView value, QChar separator, Version v);
 

@@ -4,7 +4,7 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"

@@ -83,7 +83,7 @@ QString storable(const QString& field)
 
 } // namespace
 
-QString ZipFilePath(const QString& appPath)
+QString zipFilePath(const QString& appPath)
 {
     return findCaseInsensitive(withSlash(appPath), QStringLiteral("Zip.Cod"));
 }
@@ -111,7 +111,7 @@ QList<ZipRecord> readZipRecords(const QByteArray& bytes)
     }
 }
 
-QList<ZipRecord> LoadZipList(const QString& zipFile, const QString& criterion)
+QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 {
     QFile f(zipFile);
     if (!f.open(QIODevice::ReadOnly))
@@ -137,7 +137,7 @@ QByteArray zipRecordLine(const QString& place, const QString& postalCode, const 
     return cp936::encode(line) + QByteArrayLiteral("\r\n");
 }
 
-void AppendZipRecord(
+void appendZipRecord(
     const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
 {
     QByteArray line = zipRecordLine(place, postalCode, areaCode);

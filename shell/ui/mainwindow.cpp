@@ -4,6 +4,7 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
+#include "output/ui/outputcommands.h"
 #include "platform/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
@@ -215,6 +216,14 @@ void MainWindow::connectCommands()
     on("MnuFindCards", [this] { findCards(); });
     on("MnuZip", [this] { showZipDialog(this, m_store.appPath()); });
     on("MnuBirthday", [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    on("MnuOutputAllToTXt", [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
+    on("MNuOutputSelCardstofile", [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
+    on("MnuOutputCurToTxt", [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on("MnuPrintSelCards", [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on("MnuPrintAllCards", [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
+    on("MnuPrintCurCards", [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
+    on("MNuXingFeng", [this] { printLabels(this, m_store, m_cardList); });
+    on("MnuPrnPreView", [this] { showPrintPreview(this, m_store, m_cardList); });
     on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });
     on("MnuMail", [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 

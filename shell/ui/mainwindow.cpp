@@ -4,6 +4,7 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
+#include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -215,6 +216,14 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
+    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
+    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
+    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
+    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 

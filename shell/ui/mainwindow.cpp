@@ -4,6 +4,7 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/ui/backupcommands.h"
 #include "platform/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
@@ -217,6 +218,9 @@ void MainWindow::connectCommands()
     on("MnuBirthday", [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
     on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });
     on("MnuMail", [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
+    on("MnuBakAllCards", [this] { backupAllCards(this, m_store); });
+    on("MnuGetAllCards", [this] { restoreAllCards(this, m_store); });
+    on("MnuInput18", [this] { importOldCards(this, m_store); });
 
     connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
     connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });

@@ -4,6 +4,7 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
@@ -224,6 +225,9 @@ void MainWindow::connectCommands()
     on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
     on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
     on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.backupAll, [this] { backupAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 

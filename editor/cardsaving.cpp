@@ -10,31 +10,13 @@
 
 namespace velmora {
 
-int storeCard(
-    CardStore& store, const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing)
+int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing)
 {
+    if (replacing && replacing->folder == folder)
+        return CardFolder(folder).add(card, replacing->record);
+    const int record = CardFolder(folder).add(card);
     if (replacing)
-        store.freeSlot(replacing->record, replacing->folder);
-    int record = 0;
-    try {
-        record = store.allocSlot(folder);
-        store.current() = card;
-        store.writeCard(record, folder);
-    } catch (const FileError&) {
-        // Give back what was taken; a failure here cannot be helped and must not
-        // hide the first one.
-        try {
-            if (record > 0 && !(replacing && replacing->folder == folder && replacing->record == record))
-                store.freeSlot(record, folder);
-        } catch (const FileError&) {
-        }
-        try {
-            if (replacing)
-                store.markSlot(replacing->record, replacing->folder, true);
-        } catch (const FileError&) {
-        }
-        throw;
-    }
+        CardFolder(replacing->folder).free(replacing->record);
     return record;
 }
 

@@ -136,21 +136,12 @@ QString moveFolder(const QString& folder, const QString& target)
     return to;
 }
 
-int moveCard(CardStore& store, int record, const QString& source, const QString& target)
+int moveCard(int record, const QString& source, const QString& target)
 {
-    store.readCard(record, source);
-    const int m = store.allocSlot(target);
-    try {
-        store.writeCard(m, target);
-    } catch (...) {
-        // The card stays where it was; give the target's slot back.
-        try {
-            store.freeSlot(m, target);
-        } catch (...) {
-        }
-        throw;
-    }
-    store.freeSlot(record, source);
+    CardFolder from(source);
+    const CardRecord card = from.read(record);
+    const int m = CardFolder(target).add(card);
+    from.free(record);
     return m;
 }
 

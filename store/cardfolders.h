@@ -35,8 +35,9 @@ bool isInsideFolder(const QString& folder, const QString& target);
 // Moves the folder with all it holds into target; gives the new path.
 QString moveFolder(const QString& folder, const QString& target);
 
-// Moves a card: written into the target before it is freed in the source.
-int moveCard(CardStore& store, int record, const QString& source, const QString& target);
+// Moves a card: written and marked in the target before it is freed in the
+// source; gives its number in the target.
+int moveCard(int record, const QString& source, const QString& target);
 
 struct SubFolder
 {

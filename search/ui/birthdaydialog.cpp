@@ -122,10 +122,10 @@ void FrmBirthday::BtnLink_Click()
     QTreeWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected())
         return;
-    // The card is read into the store's working record; the editor's own record is never touched.
     const CardRef ref = cardOf(m_list->indexOfTopLevelItem(item));
+    CardRecord card;
     try {
-        m_store.readCard(ref.record, ref.folder);
+        card = CardFolder(ref.folder).read(ref.record);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return;
@@ -138,7 +138,7 @@ void FrmBirthday::BtnLink_Click()
         pos = m_list->viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom()));
     }
     if (m_popup)
-        m_popup(m_store.current(), pos, this);
+        m_popup(card, pos, this);
 }
 
 bool FrmBirthday::eventFilter(QObject* watched, QEvent* event)

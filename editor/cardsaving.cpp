@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "store/cardfolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +11,22 @@
 
 namespace velmora {
 
-int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing)
+int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing,
+    const std::optional<QString>& listed)
 {
     if (replacing && replacing->folder == folder)
-        return CardFolder(folder).add(card, replacing->record);
+        return CardFolder(folder).add(card, replacing->record, listed);
+    if (replacing && listed && !CardFolder(replacing->folder).holds(replacing->record, *listed))
+        throw CardChanged();
     const int record = CardFolder(folder).add(card);
-    if (replacing)
-        CardFolder(replacing->folder).free(replacing->record);
+    if (replacing) {
+        try {
+            CardFolder(replacing->folder).free(replacing->record, listed);
+        } catch (const FileError& e) {
+            // The edited card stands in its new folder; the old one stays where it was.
+            throw MoveIncomplete(e.description());
+        }
+    }
     return record;
 }
 

@@ -241,6 +241,21 @@ void writeRecord(CardFile& crd, int record, const CardRecord& card)
     crd.writeAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize, WriteStep::Record);
 }
 
+CardRecord readRecord(const CardFile& crd, int record)
+{
+    CardRecord card;
+    if (crd.isOpen())
+        crd.readAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize);
+    return card;
+}
+
+// Under the folder's lock: the record still holds the card listed under that text.
+void checkListed(const QByteArray& map, const CardFile& crd, int record, const std::optional<QString>& listed)
+{
+    if (listed && (!slotInUse(map, record) || cardListText(readRecord(crd, record)) != *listed))
+        throw CardChanged();
+}
+
 // Ends a transaction whose change is already on disk (flushed): a failing
 // close changes nothing about that, so it is not reported as a failure.
 void closeAfterSync(CardFile& f)
@@ -252,6 +267,11 @@ void closeAfterSync(CardFile& f)
 }
 
 } // namespace
+
+CardChanged::CardChanged()
+    : FileError(QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。"), ESTALE)
+{
+}
 
 void failWriteStep(WriteStep step, int errnoValue)
 {
@@ -335,11 +355,7 @@ void CardFolder::forEachCard(const std::function<void(int record, const CardReco
 CardRecord CardFolder::read(int record) const
 {
     Q_ASSERT(record >= 1);
-    CardRecord card;
-    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
-    if (crd.isOpen())
-        crd.readAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize);
-    return card;
+    return readRecord(CardFile::open(m_path, CrdName, O_RDONLY), record);
 }
 
 bool CardFolder::holds(int record, const QString& listText) const
@@ -347,7 +363,7 @@ bool CardFolder::holds(int record, const QString& listText) const
     return isUsed(record) && cardListText(read(record)) == listText;
 }
 
-int CardFolder::add(const CardRecord& card, int replacing)
+int CardFolder::add(const CardRecord& card, int replacing, const std::optional<QString>& listed)
 {
     // The record file first: a folder whose cards cannot be written gets no slot byte.
     CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
@@ -356,6 +372,8 @@ int CardFolder::add(const CardRecord& card, int replacing)
         throwErrno(ENOENT);
     spc.lock();
     const QByteArray map = readSlotMap(spc, crd.size());
+    if (replacing > 0)
+        checkListed(map, crd, replacing, listed);
     const int n = lowestFree(map, replacing);
     writeRecord(crd, n, card);
     crd.syncData(WriteStep::RecordSync);
@@ -398,18 +416,51 @@ void CardFolder::replace(int record, const CardRecord& card)
     crd.close();
 }
 
-void CardFolder::free(int record)
+void CardFolder::free(int record, const std::optional<QString>& listed)
 {
     Q_ASSERT(record >= 1);
     CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
-    if (!spc.isOpen())
+    if (!spc.isOpen()) {
+        if (listed)
+            throw CardChanged();
         return; // no slot map: nothing is in use
+    }
     spc.lock();
+    if (listed) {
+        const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+        checkListed(readSlotMap(spc, fileSize(crd)), crd, record, listed);
+    }
     if (qint64(record) > spc.size())
         return;
     writeSlot(spc, record, false);
     spc.syncData(WriteStep::SlotSync);
-    spc.close();
+    closeAfterSync(spc);
+}
+
+bool CardFolder::freeIfSame(int record, const CardRecord& card)
+{
+    Q_ASSERT(record >= 1);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    if (!spc.isOpen())
+        return false;
+    spc.lock();
+    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+    if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
+        return false;
+    writeSlot(spc, record, false);
+    spc.syncData(WriteStep::SlotSync);
+    closeAfterSync(spc);
+    return true;
+}
+
+int CardFolder::findSame(const CardRecord& card, int except) const
+{
+    int found = 0;
+    forEachCard([&](int n, const CardRecord& c) {
+        if (!found && n != except && c == card)
+            found = n;
+    });
+    return found;
 }
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 // Reads take no lock: a record becomes visible only once it is whole.
 // Failures are thrown as FileError. Nothing here creates a file except a write.
 
+#include "platform/errors.h"
 #include "store/cardrecord.h"
 
 #include <QByteArray>
@@ -16,8 +17,17 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
+
+// The card a window or command listed earlier is no longer in its record
+// (deleted, or its number given to another card): nothing was changed.
+class CardChanged : public FileError
+{
+public:
+    CardChanged();
+};
 
 class CardFolder final
 {
@@ -51,13 +61,19 @@ public:
 
     // Stores the card under the lowest free number and gives that number.
     // With `replacing` (a record of this folder), that number counts as free
-    // and is given up once the card stands whole under its new number. On
-    // failure the slot map is as it was.
-    int add(const CardRecord& card, int replacing = 0);
+    // and is given up once the card stands whole under its new number; with
+    // `listed` too, the record must still hold the card listed under that text
+    // (else CardChanged). On failure the slot map is as it was.
+    int add(const CardRecord& card, int replacing = 0, const std::optional<QString>& listed = {});
     // Rewrites a record in place; it stays in use.
     void replace(int record, const CardRecord& card);
-    // Marks the record free.
-    void free(int record);
+    // Marks the record free; with `listed`, only while it holds the card
+    // listed under that text (else CardChanged).
+    void free(int record, const std::optional<QString>& listed = {});
+    // Marks the record free only while it holds exactly `card`; false when it does not.
+    bool freeIfSame(int record, const CardRecord& card);
+    // A record in use holding exactly `card` (0 when none), other than `except`.
+    int findSame(const CardRecord& card, int except = 0) const;
 
 private:
     QString m_path;

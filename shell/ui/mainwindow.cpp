@@ -9,6 +9,7 @@
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
 #include "platform/ui/centerfrm.h"
+#include "platform/ui/messages.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
@@ -273,7 +274,8 @@ bool MainWindow::startUp(const QStringList& arguments)
         for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})
             action(QString::fromLatin1(name))->setEnabled(false);
     }
-    convertOldCardFiles(m_store.cardsPath());
+    if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
+        messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;

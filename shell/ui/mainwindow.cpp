@@ -335,8 +335,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
-        messages::information(this, notices.join(u'
-'));
+        messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "platform/urlopener.h"
 #include "contact/shellex.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/uifont.h"
@@ -13,15 +14,35 @@
 #include "store/cardstore.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
 
 namespace velmora {
+
+namespace {
+
+// For the start-up benchmark: ends the program once the window system shows
+// the main window (VELMORA_QUIT_ON_SHOW set), the moment a user sees it.
+class QuitOnExpose final : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+} // namespace
 
 void prepareApplication(QApplication& app)
 {
@@ -36,6 +57,8 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     // Link labels open their addresses the way the rest of the program does.
+    // The desktop opens addresses for every part of the program.
+    setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
@@ -96,6 +119,9 @@ int runCardManager(int argc, char** argv)
     // A start that failed part-way leaves the window as far as it came.
     if (!window.isVisible())
         window.show();
+    QuitOnExpose quitOnExpose;
+    if (qEnvironmentVariableIsSet("VELMORA_QUIT_ON_SHOW") && window.windowHandle())
+        window.windowHandle()->installEventFilter(&quitOnExpose);
     return app.exec();
 }
 

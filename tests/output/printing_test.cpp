@@ -12,6 +12,7 @@
 #include "tests/output/pdftext.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -49,6 +50,7 @@ protected:
                 c.setText(Field::ZIP, QStringLiteral("1000%1").arg(i + 10));
                 c.setText(Field::Tele, QStringLiteral("010-6200%1").arg(i + 1000), 1);
                 c.setText(Field::ComTele, QStringLiteral("0755-830%1").arg(i + 1000), 0);
+                c.setText(Field::EMail, QStringLiteral("user0%1@example.cn").arg(i), 0);
             });
             entries << s.entry(s.friends, n);
         }
@@ -134,6 +136,18 @@ TEST_F(PrintingTest, ThePreviewWritesThePagesIntoOnePdf)
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
+}
+
+TEST_F(PrintingTest, LatinLinesInTheCjkFontKeepTheirDigitsInThePdfText)
+{
+    // The program's own font where the desktop's has no Chinese.
+    const QFont before = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    PreviewWindow window(s.store, list);
+    const QString pdf = jobs.path() + QStringLiteral("/latin.pdf");
+    window.writePdf(pdf);
+    QGuiApplication::setFont(before);
+    EXPECT_EQ(test::pdfLines(pdf), allLines);
 }
 
 TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)

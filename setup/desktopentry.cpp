@@ -68,7 +68,7 @@ QString execArgument(const QString& argument)
 QString desktopEntryText(const DesktopEntry& e)
 {
     QStringList lines{QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"),
-                      QStringLiteral("Version=1.5"), QStringLiteral("Name=") + escapeValue(e.name)};
+                      QStringLiteral("Version=1.0"), QStringLiteral("Name=") + escapeValue(e.name)};
     if (!e.genericName.isEmpty())
         lines << QStringLiteral("GenericName=") + escapeValue(e.genericName);
     if (!e.comment.isEmpty())

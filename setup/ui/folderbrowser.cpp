@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 
 #include <cerrno>
@@ -106,6 +107,10 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
     connect(&dialog, &QFileDialog::currentChanged, status, showStatus);
     connect(&dialog, &QFileDialog::directoryEntered, status, showStatus);
     showStatus();
+
+    dialog.resize(640, 440);
+    if (auto* sides = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        sides->setSizes({150, 490});
 
     if (dialogHook())
         dialogHook()(&dialog);

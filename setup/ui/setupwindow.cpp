@@ -143,7 +143,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     } else {
         m_path->setText(Installer::defaultTarget(info.name));
     }
-    setFixedSize(500, 250);
+    setFixedSize(500, sizeHint().height());
 }
 
 SetupWindow::~SetupWindow() = default;

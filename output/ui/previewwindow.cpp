@@ -7,7 +7,7 @@
 #include "output/ui/previewcanvas.h"
 #include "output/ui/printers.h"
 #include "platform/errors.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/centerfrm.h"
 #include "platform/ui/messages.h"
 #include "shell/ui/cardlistmodel.h"

@@ -5,6 +5,10 @@
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
 #include "maintenance/ui/backupcommands.h"
+#include "prefs/ui/aboutdialog.h"
+#include "prefs/ui/helpcommands.h"
+#include "prefs/ui/pageprefsdialog.h"
+#include "prefs/ui/passworddialogs.h"
 #include "platform/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
@@ -221,6 +225,11 @@ void MainWindow::connectCommands()
     on("MnuBakAllCards", [this] { backupAllCards(this, m_store); });
     on("MnuGetAllCards", [this] { restoreAllCards(this, m_store); });
     on("MnuInput18", [this] { importOldCards(this, m_store); });
+    on("MnuTabsSet", [this] { showPagePrefs(this, m_settings); });
+    on("MnuSetPw", [this] { showPasswordDialog(this, m_settings); });
+    on("MnuHelpBook", [this] { openManual(m_store.appPath()); });
+    on("MnuTip", [this] { toggleTipsEntry(action(QStringLiteral("MnuTip")), m_settings); });
+    on("MnuAbout", [this] { showAboutBox(this); });
 
     connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
     connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });

@@ -100,7 +100,7 @@ TEST(TipFileTest, ReadsCodePage936LinesWithEmptyTips)
     EXPECT_EQ(error, ENOENT);
 }
 
-TEST(ShippedTipsTest, AtLeastThirtyRealTipsInCodePage936WithCrLf)
+TEST(ShippedTipsTest, ThirtyRealTipsInCodePage936WithCrLfCoverEveryCommand)
 {
     const QString path = test::sourceDir() + QStringLiteral("/data/install/tip.txt");
     QFile f(path);
@@ -117,7 +117,8 @@ TEST(ShippedTipsTest, AtLeastThirtyRealTipsInCodePage936WithCrLf)
     // Every command of the menus has its tip; a few telling words stand for them.
     const char* commands[] = {"备份", "恢复", "导入", "输出", "打印", "信封", "添加", "编辑", "删除", "拷贝",
                               "反向选择", "移动", "名片夹", "分级", "展开", "查找", "生日", "邮编", "输入法",
-                              "口令", "页面设置", "手册", "技巧", "网站", "关于", "联络"};
+                              "口令", "页面设置", "手册", "技巧", "网站", "关于", "联络", "合上", "写信", "关闭",
+                              "全部是", "velmora-cli", "最小化"};
     const QString all = tips.join(u'\n');
     for (const char* word : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(word))) << word;

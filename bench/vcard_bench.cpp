@@ -3,6 +3,7 @@
 #include "bench/benchcards.h"
 #include "search/pinyin.h"
 #include "search/quickfind.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "vcard/vcardexport.h"
 #include "vcard/vcardimport.h"
@@ -63,16 +64,15 @@ Fixture& fixture()
     return f;
 }
 
-// The yardstick: ListCards, then ReadCard for each card, three times over.
+// The yardstick: the used records, then each card read on its own, three times over.
 void BM_ReadThroughCoreThreeTimes(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
-            for (int n : f.store.listCards(f.folder)) {
-                f.store.readCard(n, f.folder);
-                benchmark::DoNotOptimize(f.store.current().bytes()[0]);
-            }
+            const CardFolder folder(f.folder);
+            for (int n : folder.usedRecords())
+                benchmark::DoNotOptimize(folder.read(n).bytes()[0]);
         }
     }
     state.SetItemsProcessed(state.iterations() * kCards);
@@ -84,7 +84,7 @@ void BM_ExportListedCards(benchmark::State& state)
 {
     Fixture& f = fixture();
     QList<CardRef> refs;
-    for (int n : f.store.listCards(f.folder))
+    for (int n : CardFolder(f.folder).usedRecords())
         refs << CardRef{f.folder, n};
     for (auto _ : state) {
         const QByteArray out = vcard::exportCards(f.store, refs, vcard::Version::V40);

@@ -2,7 +2,7 @@
 // query_command); fill-pinyin: the pinyin of stored cards from their names.
 #include "cli/command.h"
 #include "platform/paths.h"
-#include "search/cardscan.h"
+#include "store/cardfolder.h"
 #include "search/pinyin.h"
 #include "search/quickfind.h"
 #include "store/cardentry.h"
@@ -27,7 +27,7 @@ public:
         QStringList lines;
         for (const QString& folder : allCardFolders(ctx.store)) {
             const QString relation = relationPath(cards, folder);
-            scanFolderCards(ctx.store, folder, [&](int, const CardRecord& card) {
+            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
                 if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
                     return;
                 for (Field f : {Field::EMail, Field::ComEMail})
@@ -58,13 +58,12 @@ public:
             args.isEmpty() ? allCardFolders(ctx.store) : QStringList{folderArgument(ctx, args[0])};
         int changed = 0;
         for (const QString& folder : folders) {
-            const QString crd = ctx.store.crdFile(folder);
-            for (int n : ctx.store.listCards(folder)) {
-                CardRecord card;
-                CardStore::readRecord(crd, n, card);
+            CardFolder cards(folder);
+            for (int n : cards.usedRecords()) {
+                CardRecord card = cards.read(n);
                 if (!fillPinyin(card))
                     continue;
-                CardStore::writeRecord(crd, n, card);
+                cards.replace(n, card);
                 ++changed;
             }
         }

@@ -15,6 +15,10 @@ std::unique_ptr<Command> makeZipCommand();
 std::unique_ptr<Command> makeVcardCommand();
 std::unique_ptr<Command> makeQueryCommand();
 std::unique_ptr<Command> makeFillPinyinCommand();
+std::unique_ptr<Command> makeExportCommand();
+std::unique_ptr<Command> makeLabelsCommand();
+std::unique_ptr<Command> makeBackupCommand();
+std::unique_ptr<Command> makeRestoreCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -31,6 +35,10 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeVcardCommand());
     c.push_back(makeQueryCommand());
     c.push_back(makeFillPinyinCommand());
+    c.push_back(makeExportCommand());
+    c.push_back(makeLabelsCommand());
+    c.push_back(makeBackupCommand());
+    c.push_back(makeRestoreCommand());
     return c;
 }
 

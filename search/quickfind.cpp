@@ -1,7 +1,6 @@
 #include "search/quickfind.h"
 
 #include "platform/paths.h"
-#include "search/cardscan.h"
 #include "search/pinyin.h"
 #include "store/cardfolders.h"
 
@@ -102,9 +101,13 @@ void QuickFindIndex::build(CardStore& store, const QStringList& folders)
     clear();
     m_folders = folders;
     for (const QString& folder : folders) {
-        scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
-            add(CardEntry{cardListText(card), CardRef{folder, record}, card.sex()}, card);
-        });
+        try {
+            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+                add(CardEntry{cardListText(card), CardRef{folder, record}, card.sex()}, card);
+            });
+        } catch (const FileError&) {
+            // A folder that cannot be read has no cards to find.
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // name, and by the initials of that pinyin.
 
 #include "store/cardentry.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/cardscan.h"
+#include "store/cardfolder.h"
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
@@ -30,18 +30,16 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
     const QString photos = store.photosPath();
     QByteArray out;
     int written = 0;
-    QString folder, crd, relation;
+    QString folder, relation;
     CardRecord card;
     for (const CardRef& ref : cards) {
         try {
             if (ref.folder != folder) {
                 folder = ref.folder;
-                crd = store.crdFile(folder);
                 relation = relationPath(cardsDir, folder);
             }
-            CardStore::readRecord(crd, ref.record, card);
+            card = CardFolder(ref.folder).read(ref.record);
         } catch (const FileError&) {
-            folder.clear();
             continue;
         }
         out += writeVcard(card, v, relation, cardPhoto(photos, card));
@@ -60,10 +58,14 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
     int written = 0;
     for (const QString& folder : folders) {
         const QString relation = relationPath(cardsDir, folder);
-        scanFolderCards(store, folder, [&](int, const CardRecord& card) {
-            out += writeVcard(card, v, relation, cardPhoto(photos, card));
-            ++written;
-        });
+        try {
+            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
+                out += writeVcard(card, v, relation, cardPhoto(photos, card));
+                ++written;
+            });
+        } catch (const FileError&) {
+            // An unreadable folder adds nothing; the others are still written.
+        }
     }
     if (count)
         *count = written;

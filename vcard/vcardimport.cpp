@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/cardscan.h"
+#include "store/cardfolder.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -61,7 +61,7 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
 QList<bool> probableDuplicates(CardStore& store, const QString& folder, const QList<ImportedCard>& cards)
 {
     QSet<QString> known;
-    scanFolderCards(store, folder, [&](int, const CardRecord& card) {
+    CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
         const QString name = card.text(Field::Name);
         if (name.isEmpty())
             return;
@@ -84,59 +84,14 @@ QList<bool> probableDuplicates(CardStore& store, const QString& folder, const QL
 
 QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards)
 {
-    QList<int> numbers;
-    if (cards.isEmpty())
-        return numbers;
     const QString photos = store.photosPath();
-    const QString crd = store.crdFile(folder);
-    // The free numbers, lowest first, as allocSlot would hand them out one by one.
-    const QByteArray map = store.loadSlotMap(folder);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        while (next < map.size() && map[next] != 0)
-            ++next;
-        numbers << int(++next);
-    }
-    for (const ImportedCard& c : cards)
+    QList<const CardRecord*> records;
+    records.reserve(cards.size());
+    for (const ImportedCard& c : cards) {
         writePhoto(photos, c);
-
-    // The records first, in runs of consecutive numbers, one write a run; the
-    // slot bytes that make them live only once every record is written.
-    QFile records(crd);
-    errno = 0;
-    if (!records.open(QIODevice::ReadWrite))
-        throwErrno(errno ? errno : EIO);
-    for (qsizetype i = 0; i < cards.size();) {
-        qsizetype j = i;
-        while (j < cards.size() && numbers[j] == numbers[i] + (j - i))
-            ++j;
-        if (!records.seek(qint64(numbers[i] - 1) * RecordSize))
-            throwErrno(errno ? errno : EIO);
-        for (qsizetype k = i; k < j; ++k)
-            if (records.write(cards[k].card.bytes().data(), RecordSize) != RecordSize)
-                throwErrno(errno ? errno : EIO);
-        i = j;
+        records << &c.card;
     }
-    if (!records.flush())
-        throwErrno(errno ? errno : EIO);
-    records.close();
-
-    // Only the bytes of the new cards: slots that changed meanwhile stay as they are.
-    QFile slotFile(store.spcFile(folder));
-    if (!slotFile.open(QIODevice::ReadWrite))
-        throwErrno(errno ? errno : EIO);
-    for (qsizetype i = 0; i < numbers.size();) {
-        qsizetype j = i;
-        while (j < numbers.size() && numbers[j] == numbers[i] + (j - i))
-            ++j;
-        const QByteArray used(j - i, char(0xFF));
-        if (!slotFile.seek(numbers[i] - 1) || slotFile.write(used) != used.size())
-            throwErrno(errno ? errno : EIO);
-        i = j;
-    }
-    if (!slotFile.flush())
-        throwErrno(errno ? errno : EIO);
-    return numbers;
+    return CardFolder(folder).addAll(records);
 }
 
 } // namespace velmora::vcard

@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/paths.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/frmgo.h"
 #include "shell/ui/logopanel.h"
@@ -147,7 +147,7 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
     try {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
             const CardRef ref = m_cardList.entry(*it).ref;
-            moveCard(m_store, ref.record, ref.folder, folder);
+            moveCard(ref.record, ref.folder, folder);
             m_cardList.removeRow(*it);
             moved << ref;
         }

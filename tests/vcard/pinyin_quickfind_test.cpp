@@ -2,6 +2,7 @@
 #include "search/cardsearch.h"
 #include "search/pinyin.h"
 #include "search/quickfind.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 
@@ -39,10 +40,9 @@ CardRecord card(const QString& name, const QString& pinyin = {}, const QString& 
     return c;
 }
 
-void addCard(CardStore& store, const QString& folder, const CardRecord& c)
+void addCard(CardStore&, const QString& folder, const CardRecord& c)
 {
-    const int n = store.allocSlot(folder);
-    CardStore::writeRecord(store.crdFile(folder), n, c);
+    CardFolder(folder).add(c);
 }
 
 } // namespace
@@ -80,13 +80,13 @@ TEST(Pinyin, FillPinyinFillsOnlyEmptyFieldsAndCounts)
     EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("fill-pinyin")}), QStringLiteral("1\n"));
     EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("fill-pinyin")}), QStringLiteral("0\n"));
     CardRecord got;
-    CardStore::readRecord(store.crdFile(a), 1, got);
+    got = CardFolder(a).read(1);
     EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("shan tian fang"));
-    CardStore::readRecord(store.crdFile(a), 2, got);
+    got = CardFolder(a).read(2);
     EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("Zeng GF"));
-    CardStore::readRecord(store.crdFile(b), 1, got);
+    got = CardFolder(b).read(1);
     EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("xie jin"));
-    CardStore::readRecord(store.crdFile(b), 2, got);
+    got = CardFolder(b).read(2);
     EXPECT_EQ(got.text(Field::PinYin), QString());
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "platform/paths.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 #include "tests/vcard/vcardtestutil.h"
@@ -54,9 +55,7 @@ QByteArray readAll(const QString& path)
 
 void addCard(const QString& folder, const CardRecord& card)
 {
-    CardStore store(QDir(folder).absolutePath());
-    const int n = store.allocSlot(folder);
-    CardStore::writeRecord(store.crdFile(folder), n, card);
+    CardFolder(folder).add(card);
 }
 
 QByteArray smallGif()
@@ -292,10 +291,9 @@ TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
         // The cards themselves came back field by field; the photo under a name of its own.
         const QString back = other.cardsPath() + s(u"朋友/同学/");
         CardStore otherStore(other.appPath());
-        ASSERT_EQ(otherStore.listCards(back).size(), cards.size());
+        ASSERT_EQ(CardFolder(back).usedRecords().size(), cards.size());
         for (int i = 0; i < cards.size(); ++i) {
-            CardRecord got;
-            CardStore::readRecord(otherStore.crdFile(back), i + 1, got);
+            const CardRecord got = CardFolder(back).read(i + 1);
             // List fields come back in order, without the empty elements between values.
             auto values = [](const CardRecord& c, Field f) {
                 QStringList v = c.elements(f);
@@ -472,12 +470,12 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
                                                QStringLiteral("--into"), QStringLiteral("a"), QStringLiteral("--dry-run")});
     EXPECT_EQ(dry.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
                          u"-\t张三\twould import\n-\t李四\twould import\n"));
-    EXPECT_EQ(store.listCards(folder).size(), 1);
+    EXPECT_EQ(CardFolder(folder).usedRecords().size(), 1);
     const Cli real = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
                                                 QStringLiteral("--into"), QStringLiteral("a")});
     EXPECT_EQ(real.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
                           u"2\t张三\timported\n3\t李四\timported\n"));
-    EXPECT_EQ(store.listCards(folder), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{1, 2, 3}));
 }
 
 TEST_F(VcardTest, ExportOfOneRecordAndItsErrors)
@@ -503,4 +501,26 @@ TEST_F(VcardTest, ExportOfOneRecordAndItsErrors)
         EXPECT_NE(r.code, 0) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+}
+
+TEST_F(VcardTest, ManyCardsAreStoredUnderTheLowestFreeNumbersOrNotAtAll)
+{
+    const QString folder = install.makeFolder(QStringLiteral("a"));
+    CardFolder cards(folder);
+    for (int i = 0; i < 4; ++i)
+        cards.add(CardRecord());
+    cards.free(2);
+    cards.free(4);
+    QList<CardRecord> fresh(3);
+    for (int i = 0; i < 3; ++i)
+        fresh[i].setText(Field::Name, QStringLiteral("n%1").arg(i));
+    EXPECT_EQ(cards.addAll({&fresh[0], &fresh[1], &fresh[2]}), (QList<int>{2, 4, 5}));
+    EXPECT_EQ(cards.read(4).text(Field::Name), QStringLiteral("n1"));
+    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+
+    // A slot that cannot be written leaves none of the new cards in use.
+    failWriteStep(WriteStep::Slot, EIO);
+    EXPECT_THROW(cards.addAll({&fresh[0], &fresh[1]}), FileError);
+    failWriteStep(WriteStep::Slot, 0);
+    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
 }

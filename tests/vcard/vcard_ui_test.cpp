@@ -88,10 +88,10 @@ protected:
 TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
 {
     const QString folder = install.makeFolder(s(u"朋友"));
-    store.current().clear();
-    store.current().setText(Field::Name, s(u"王小明"));
-    store.current().setText(Field::Palm, QStringLiteral("139-1234-5678"));
-    store.writeCard(store.allocSlot(folder), folder);
+    CardRecord known;
+    known.setText(Field::Name, s(u"王小明"));
+    known.setText(Field::Palm, QStringLiteral("139-1234-5678"));
+    CardFolder(folder).add(known);
     MainWindow& w = start();
     select(s(u"朋友"));
     ASSERT_EQ(listed(), QStringList{s(u"王小明")});
@@ -114,7 +114,7 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
         seen = true;
         preview->findChild<QPushButton*>(QStringLiteral("BtnImport"))->click();
     });
-    w.action(QStringLiteral("MnuImportVcard"))->trigger();
+    w.commands().vcardImport->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(listed(), (QStringList{s(u"王小明"), s(u"曾志伟")}));
     EXPECT_TRUE(shown(s(u"已经导入 1 个名片")));
@@ -142,9 +142,9 @@ TEST_F(VcardWindowTest, AFileThatIsNoVcardGivesAMessageAndImportsNothing)
     MainWindow& w = start();
     select(s(u"朋友"));
     CommDlg::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/not-a-vcard.txt"));
-    w.action(QStringLiteral("MnuImportVcard"))->trigger();
+    w.commands().vcardImport->trigger();
     EXPECT_TRUE(shown(s(u"不是vCard文件，没有导入任何名片")));
-    EXPECT_TRUE(store.listCards(folder).isEmpty());
+    EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
 }
 
 TEST_F(VcardWindowTest, ExportWritesTheSelectedOrTheListedCards)
@@ -156,7 +156,7 @@ TEST_F(VcardWindowTest, ExportWritesTheSelectedOrTheListedCards)
     select(s(u"朋友"));
     const QString path = install.appPath() + QStringLiteral("out.vcf");
     setNextVcardExportFile(path, vcard::Version::V30);
-    w.action(QStringLiteral("MnuExportVcardList"))->trigger();
+    w.commands().vcardExportList->trigger();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray all = f.readAll();
@@ -166,7 +166,7 @@ TEST_F(VcardWindowTest, ExportWritesTheSelectedOrTheListedCards)
 
     w.cardList().selection()->select(w.cardList().index(1), QItemSelectionModel::ClearAndSelect);
     setNextVcardExportFile(path, vcard::Version::V40);
-    w.action(QStringLiteral("MnuExportVcardSel"))->trigger();
+    w.commands().vcardExportSelected->trigger();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray one = f.readAll();
     EXPECT_EQ(one.count("BEGIN:VCARD"), 1);

@@ -6,6 +6,7 @@
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -30,20 +31,31 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
     const QString photos = store.photosPath();
     QByteArray out;
     int written = 0;
-    QString folder, relation;
-    CardRecord card;
-    for (const CardRef& ref : cards) {
+    // Each run of cards from one folder is read in one pass over its record file.
+    for (qsizetype i = 0; i < cards.size();) {
+        qsizetype j = i;
+        while (j < cards.size() && cards[j].folder == cards[i].folder)
+            ++j;
+        const QString relation = relationPath(cardsDir, cards[i].folder);
+        QHash<int, QByteArray> wanted;
+        for (qsizetype k = i; k < j; ++k)
+            wanted.insert(cards[k].record, QByteArray());
         try {
-            if (ref.folder != folder) {
-                folder = ref.folder;
-                relation = relationPath(cardsDir, folder);
-            }
-            card = CardFolder(ref.folder).read(ref.record);
+            CardFolder(cards[i].folder).forEachCard([&](int record, const CardRecord& card) {
+                auto it = wanted.find(record);
+                if (it != wanted.end())
+                    *it = writeVcard(card, v, relation, cardPhoto(photos, card));
+            });
         } catch (const FileError&) {
-            continue;
         }
-        out += writeVcard(card, v, relation, cardPhoto(photos, card));
-        ++written;
+        for (qsizetype k = i; k < j; ++k) {
+            const QByteArray& one = wanted.value(cards[k].record);
+            if (one.isEmpty())
+                continue;
+            out += one;
+            ++written;
+        }
+        i = j;
     }
     if (count)
         *count = written;

@@ -16,7 +16,8 @@ namespace velmora::vcard {
 // name is not a plain file name in the Photos directory, or when it cannot be read.
 QByteArray cardPhoto(const QString& photosDir, const CardRecord& card);
 
-// The vCards of the cards, in the order given. Cards that cannot be read are
+// The vCards of the cards, in the order given. Cards that cannot be read, or
+// that are no longer in use in their folder, are
 // left out; `count` gets the number written.
 QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count = nullptr);
 // The vCards of every card of the folders, folder by folder in ascending record order.

@@ -193,7 +193,14 @@ QString isoBirthday(const QString& value)
     if (!d.isValid())
         if (const std::optional<QDate> p = parseDate(v))
             d = *p;
-    return d.isValid() ? d.toString(Qt::ISODate) : v;
+    if (!d.isValid())
+        return v;
+    // Written by hand: QDate::toString goes through a printf-style formatter.
+    const int y = d.year(), m = d.month(), day = d.day();
+    const char16_t text[] = {char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return y >= 1000 && y <= 9999 ? QString::fromUtf16(text, 10) : d.toString(Qt::ISODate);
 }
 
 QByteArray photoBytes(const Property& p, QString* uri)

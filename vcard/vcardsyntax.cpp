@@ -34,6 +34,14 @@ void appendFolded(QByteArray& out, QByteArrayView line)
 
 QString escapeText(QStringView text)
 {
+    bool plain = true;
+    for (QChar c : text)
+        if (c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text.toString();
     QString out;
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -412,6 +420,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
             if (depth++ == 0) {
                 any = true;
                 card = RawCard{};
+                card.properties.reserve(32);
             }
             continue;
         }

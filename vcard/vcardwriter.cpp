@@ -21,7 +21,10 @@ public:
     // One property; `head` is the name with its parameters, `value` already escaped.
     void line(const QString& head, const QString& value)
     {
-        appendFolded(m_out, QString(head + u':' + value).toUtf8());
+        QByteArray l = head.toLatin1();
+        l += ':';
+        l += value.toUtf8();
+        appendFolded(m_out, l);
     }
     void text(const QString& head, const QString& value)
     {
@@ -32,7 +35,17 @@ public:
     void elements(const CardRecord& card, Field f, const QString& head)
     {
         for (int i = 0; i < fieldInfo(f).count; ++i)
-            text(head, card.text(f, i));
+            if (!isBlank(card, f, i))
+                text(head, card.text(f, i));
+    }
+    // Most elements are empty; telling so from the bytes saves decoding them.
+    static bool isBlank(const CardRecord& card, Field f, int i)
+    {
+        const char* b = card.fieldBytes(f, i);
+        for (int k = 0; k < fieldInfo(f).width && b[k] != 0; ++k)
+            if (b[k] != ' ')
+                return false;
+        return true;
     }
     QString structured(const QStringList& parts) const
     {
@@ -91,6 +104,18 @@ void writeAddresses(Writer& w, const CardRecord& card, bool work)
         adr(type + QStringLiteral(",postal"), letter);
 }
 
+// The stored form "YYYY-MM-DD" read directly; any other text as the program reads dates.
+std::optional<QDate> birthdayDate(const QString& text)
+{
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        bool y = false, m = false, d = false;
+        const QDate date(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid())
+            return date;
+    }
+    return parseDate(text);
+}
+
 } // namespace
 
 QString photoMimeType(const QByteArray& photo)
@@ -145,7 +170,7 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
         w.line(QStringLiteral("X-GENDER"), card.sex() ? QStringLiteral("Male") : QStringLiteral("Female"));
 
     const QString birthday = card.text(Field::Birthday);
-    if (const std::optional<QDate> d = parseDate(birthday)) {
+    if (const std::optional<QDate> d = birthdayDate(birthday)) {
         w.line(QStringLiteral("BDAY"), d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
         if (birthday != d->toString(Qt::ISODate))
             w.text(QString::fromUtf16(xprop::Birthday), birthday);

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QMimeDatabase>
+#include <QSet>
 
 namespace velmora::vcard {
 
@@ -306,7 +307,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     QStringList notes;
     QString zipHome, zipWork;
     bool titleSeen = false, roleSeen = false, orgSeen = false, photoSeen = false;
-    static const QStringList ignored{
+    static const QSet<QString> ignored{
         QStringLiteral("PRODID"),       QStringLiteral("UID"),        QStringLiteral("REV"),
         QStringLiteral("KIND"),         QStringLiteral("SOURCE"),     QStringLiteral("NAME"),
         QStringLiteral("PROFILE"),      QStringLiteral("MAILER"),     QStringLiteral("CLIENTPIDMAP"),
@@ -317,7 +318,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"),
         QStringLiteral("X-PHONETIC-MIDDLE-NAME"), QStringLiteral("CATEGORIES"), QStringLiteral("XML"),
     };
-    static const QStringList kept{
+    static const QSet<QString> kept{
         QStringLiteral("ANNIVERSARY"), QStringLiteral("RELATED"), QStringLiteral("TZ"), QStringLiteral("GEO"),
         QStringLiteral("LANG"), QStringLiteral("MEMBER"), QStringLiteral("X-ANNIVERSARY"),
         QStringLiteral("X-SPOUSE"), QStringLiteral("X-ASSISTANT"), QStringLiteral("X-MANAGER"),
@@ -329,8 +330,12 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         const QString& key = p.name;
         if (key.startsWith(u"X-VELMORA-") || ignored.contains(key))
             continue;
-        QStringList types = p.types();
-        types << labelTypes(raw, p);
+        // The uses (TYPE) matter to the properties with several fields to go to.
+        QStringList types;
+        if (key == u"TEL" || key == u"EMAIL" || key == u"URL" || key == u"ADR") {
+            types = p.types();
+            types << labelTypes(raw, p);
+        }
         auto has = [&](const char16_t* t) { return types.contains(QStringView(t)); };
         const bool work = has(u"work");
         if (key == u"TEL") {

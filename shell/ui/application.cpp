@@ -22,6 +22,9 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstring>
+
 namespace velmora {
 
 namespace {
@@ -73,8 +76,30 @@ bool isNewCardCommandLine(const QStringList& arguments)
     return trimSpaces(line) == u"newcard";
 }
 
+namespace {
+
+// Qt aborts with a hint to reinstall when it finds no display; say what is
+// really missing instead. A platform chosen by the caller is left to Qt.
+bool graphicalSessionMissing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return false;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 int runCardManager(int argc, char** argv)
 {
+    if (graphicalSessionMissing(argc, argv)) {
+        std::fputs("维墨拉名片管理是图形界面程序，需要桌面会话（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
+                   "请在桌面中启动；只想试一试时，可以在虚拟屏幕上运行：xvfb-run -a velmora\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     prepareApplication(app);
     CardStore store(QCoreApplication::applicationDirPath());

@@ -4,6 +4,12 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/ui/backupcommands.h"
+#include "prefs/ui/aboutdialog.h"
+#include "prefs/ui/helpcommands.h"
+#include "prefs/ui/pageprefsdialog.h"
+#include "prefs/ui/passworddialogs.h"
+#include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -11,6 +17,7 @@
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
 #include "platform/ui/centerfrm.h"
+#include "platform/ui/messages.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
@@ -215,8 +222,24 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
+    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
+    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
+    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
+    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.backupAll, [this] { backupAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
+    on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
+    on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
+    on(c.manual, [this] { openManual(m_store.appPath()); });
+    on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
+    on(c.about, [this] { showAboutBox(this); });
 
     connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
     connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });
@@ -320,7 +343,8 @@ bool MainWindow::startUp(const QStringList& arguments)
     SetFullRowSelect(m_lvAll);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
-    convertOldCardFiles(m_store.cardsPath());
+    if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
+        messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -23,7 +24,7 @@ constexpr Field kSearched[] = {
 };
 
 constexpr char kMagic[8] = {'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 3;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -109,47 +110,70 @@ QByteArrayView keptBytes(const CardRecord& card, Field f, int element)
     return QByteArrayView(p, end);
 }
 
-// Reads a cache file; nothing when it is missing, damaged or of another state of the folder.
-class CacheReader
-{
-public:
-    explicit CacheReader(QByteArray data)
-        : m_data(std::move(data))
-    {
-    }
-    bool take(void* into, qsizetype n)
-    {
-        if (n < 0 || m_at + n > m_data.size())
-            return false;
-        std::memcpy(into, m_data.constData() + m_at, size_t(n));
-        m_at += n;
-        return true;
-    }
-    bool takeStamp(FileStamp& s)
-    {
-        return take(&s.size, 8) && take(&s.mtimeNs, 8) && take(&s.ctimeNs, 8) && take(&s.inode, 8)
-            && take(&s.device, 8);
-    }
-    const char* here() const { return m_data.constData() + m_at; }
-    bool skip(qsizetype n)
-    {
-        if (n < 0 || m_at + n > m_data.size())
-            return false;
-        m_at += n;
-        return true;
-    }
-    bool atEnd() const { return m_at == m_data.size(); }
+// The elements of the searched fields (five telephones, ten company telephones, ...).
+constexpr int kElements = 42;
+constexpr int elementCount() { return kElements; }
 
-private:
-    QByteArray m_data;
-    qsizetype m_at = 0;
-};
-
-struct CachedCard
+// False if the field list and kElements ever disagree: the cache then stays off.
+bool layoutHolds()
 {
-    int record;
-    qsizetype offset; // of its first field in the file's data
-};
+    static const bool holds = [] {
+        int n = 0;
+        for (Field f : kSearched)
+            n += fieldInfo(f).count;
+        return n == kElements;
+    }();
+    return holds;
+}
+
+// The element widths in cache order.
+const std::array<int, elementCount()>& elementWidths()
+{
+    static const std::array<int, elementCount()> widths = [] {
+        std::array<int, elementCount()> w{};
+        size_t k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count; ++e)
+                w[k++] = fieldInfo(f).width;
+        return w;
+    }();
+    return widths;
+}
+
+const std::array<int, elementCount()>& elementOffsets()
+{
+    static const std::array<int, elementCount()> offsets = [] {
+        std::array<int, elementCount()> o{};
+        size_t k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count; ++e)
+                o[k++] = fieldInfo(f).offset + e * fieldInfo(f).width;
+        return o;
+    }();
+    return offsets;
+}
+
+// A checksum over the file's bytes, so a damaged file is never taken for a
+// changed card; eight bytes at a time, which a search barely notices.
+quint64 checksumOf(const char* p, qsizetype n)
+{
+    quint64 h = 14695981039346656037ull;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ quint8(p[i])) * 1099511628211ull;
+    return h;
+}
+
+// After the header, each card is its record number (4 bytes), the lengths of
+// its elements (2 bytes each, in cache order), then the elements' bytes.
+constexpr qsizetype kCardHead = 4 + 2 * elementCount();
+constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
 // Visits the cached cards; false (and nothing visited) when the file cannot serve.
 bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
@@ -158,60 +182,73 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    CacheReader r(f.readAll());
-    char magic[8];
-    quint32 version = 0, layout = 0, count = 0;
-    FileStamp c, s;
-    if (!r.take(magic, 8) || std::memcmp(magic, kMagic, 8) != 0 || !r.take(&version, 4) || version != kVersion
-        || !r.take(&layout, 4) || layout != layoutKey() || !r.takeStamp(c) || !r.takeStamp(s) || !(c == crd)
-        || !(s == spc) || !r.take(&count, 4))
+    const QByteArray data = f.readAll();
+    if (data.size() < kFileHead + 8)
         return false;
+    const char* p = data.constData();
+    const char* const end = p + data.size() - 8;
+    quint64 sum;
+    std::memcpy(&sum, end, 8);
+    if (std::memcmp(p, kMagic, 8) != 0 || sum != checksumOf(p, end - p))
+        return false;
+    quint32 version, layout, count;
+    std::memcpy(&version, p + 8, 4);
+    std::memcpy(&layout, p + 12, 4);
+    QByteArray stamps;
+    putStamp(stamps, crd);
+    putStamp(stamps, spc);
+    if (version != kVersion || layout != layoutKey() || std::memcmp(p + 16, stamps.constData(), 80) != 0)
+        return false;
+    std::memcpy(&count, p + 96, 4);
+    const std::array<int, elementCount()>& widths = elementWidths();
+    const std::array<int, elementCount()>& offsets = elementOffsets();
+
     // Checked whole before the first visit, so a damaged file never yields half a folder.
-    struct Element
-    {
-        const char* bytes;
-        quint16 length;
-    };
-    QList<int> records;
-    QList<Element> elements;
-    records.reserve(count);
-    int perCard = 0;
-    for (Field fld : kSearched)
-        perCard += fieldInfo(fld).count;
-    elements.reserve(qsizetype(count) * perCard);
+    const char* q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
-        quint32 record = 0;
-        if (!r.take(&record, 4) || record == 0 || record > quint32(INT_MAX))
+        if (end - q < kCardHead)
             return false;
-        records.append(int(record));
-        for (Field fld : kSearched) {
-            const int width = fieldInfo(fld).width;
-            for (int e = 0; e < fieldInfo(fld).count; ++e) {
-                quint16 len = 0;
-                if (!r.take(&len, 2) || len > width)
-                    return false;
-                const char* at = r.here();
-                if (!r.skip(len))
-                    return false;
-                elements.append({at, len});
-            }
+        quint32 record;
+        std::memcpy(&record, q, 4);
+        if (record == 0 || record > quint32(INT_MAX))
+            return false;
+        qsizetype bytes = 0;
+        for (int k = 0; k < elementCount(); ++k) {
+            quint16 len;
+            std::memcpy(&len, q + 4 + 2 * k, 2);
+            if (len > widths[size_t(k)])
+                return false;
+            bytes += len;
         }
+        q += kCardHead;
+        if (end - q < bytes)
+            return false;
+        q += bytes;
     }
-    if (!r.atEnd())
+    if (q != end)
         return false;
+
     CardRecord card;
-    qsizetype k = 0;
-    for (int record : records) {
-        char* bytes = card.bytes().data();
-        for (Field fld : kSearched) {
-            const FieldInfo& info = fieldInfo(fld);
-            for (int e = 0; e < info.count; ++e, ++k) {
-                char* p = bytes + info.offset + e * info.width;
-                std::memcpy(p, elements[k].bytes, elements[k].length);
-                std::memset(p + elements[k].length, 0, size_t(info.width - elements[k].length));
-            }
+    char* out = card.bytes().data();
+    // What each element held in the card before, so only that much is cleared.
+    std::array<quint16, elementCount()> held{};
+    q = p + kFileHead;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 record;
+        std::memcpy(&record, q, 4);
+        const char* b = q + kCardHead;
+        for (int k = 0; k < elementCount(); ++k) {
+            quint16 len;
+            std::memcpy(&len, q + 4 + 2 * k, 2);
+            char* at = out + offsets[size_t(k)];
+            std::memcpy(at, b, len);
+            if (held[size_t(k)] > len)
+                std::memset(at + len, 0, size_t(held[size_t(k)] - len));
+            held[size_t(k)] = len;
+            b += len;
         }
-        visit(record, card);
+        q = b;
+        visit(int(record), card);
     }
     return true;
 }
@@ -237,7 +274,7 @@ void SearchCache::resetDirectory() { overridden().reset(); }
 void SearchCache::forEachCard(const CardFolder& folder,
                               const std::function<void(int record, const CardRecord& card)>& visit)
 {
-    const QString dir = directory();
+    const QString dir = layoutHolds() ? directory() : QString();
     const std::optional<FileStamp> crd = dir.isEmpty() ? std::nullopt : stampOf(folder.crdFile());
     const std::optional<FileStamp> spc = crd ? stampOf(folder.spcFile()) : std::nullopt;
     if (!crd || !spc) {
@@ -262,17 +299,22 @@ void SearchCache::forEachCard(const CardFolder& folder,
     folder.forEachCard([&](int record, const CardRecord& card) {
         const quint32 r = quint32(record);
         out.append(reinterpret_cast<const char*>(&r), 4);
+        const qsizetype lengthsAt = out.size();
+        out.resize(out.size() + 2 * elementCount());
+        int k = 0;
         for (Field f : kSearched)
-            for (int e = 0; e < fieldInfo(f).count; ++e) {
+            for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
                 const QByteArrayView b = keptBytes(card, f, e);
                 const quint16 len = quint16(b.size());
-                out.append(reinterpret_cast<const char*>(&len), 2);
+                std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
                 out.append(b.data(), b.size());
             }
         ++count;
         visit(record, card);
     });
     std::memcpy(out.data() + countAt, &count, 4);
+    const quint64 sum = checksumOf(out.constData(), out.size());
+    out.append(reinterpret_cast<const char*>(&sum), 8);
 
     // Written only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).

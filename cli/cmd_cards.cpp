@@ -124,7 +124,8 @@ private:
     static bool isUtf8(const QByteArray& bytes)
     {
         QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(bytes);
+        const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
         return !utf8.hasError();
     }
 };

@@ -68,7 +68,8 @@ QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firs
 bool isUtf8(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
     return !utf8.hasError();
 }
 
@@ -276,7 +277,8 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     for (const QString& n : names)
         out << path + n;
     for (const QString& n : names)
-        walk(path + n + Sep, out, onFolder, problems);
+        if (!n.contains(QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
+            walk(path + n + Sep, out, onFolder, problems);
 }
 } // namespace
 

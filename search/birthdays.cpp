@@ -30,7 +30,7 @@ QList<BirthdayEntry> FillBirthdayList(
     CardStore& store, const QDate& today, const std::function<void()>& onFolder)
 {
     QList<BirthdayEntry> out;
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     const QStringList folders = walkCardFolders(cards, onFolder);
     BirthdayDates dates;
     for (const QString& f : folders) {

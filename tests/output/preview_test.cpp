@@ -1,7 +1,7 @@
 #include "output/printjob.h"
 #include "output/ui/previewcanvas.h"
 #include "output/ui/previewwindow.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/messages.h"
 #include "shell/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"

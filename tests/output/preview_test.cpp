@@ -16,8 +16,6 @@ using namespace velmora;
 
 namespace {
 
-QSize twipsOf(const QWidget* w) { return {twips::fromPixelsX(w->width()), twips::fromPixelsY(w->height())}; }
-
 TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
 {
     PreviewCanvas canvas;

@@ -10,6 +10,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 #include "prefs/ui/passworddialogs.h"
 #include "prefs/ui/tipsdialog.h"
+#include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/siteaddresses.h"
 #include "store/cardstore.h"
@@ -301,4 +302,52 @@ TEST_F(PrefsDialogsTest, TipsWindowWithoutTheFileShowsTheHint)
     ASSERT_EQ(messages::history().size(), 1);
     EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
+}
+
+TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
+{
+    test::TempInstall install(true);
+    CardStore store(install.appPath());
+    MainWindow window(store, settings);
+    ASSERT_TRUE(window.startUp({}));
+    const MainCommands& c = window.commands();
+
+    // 起动时显示技巧窗 twice: "0", then "1".
+    EXPECT_TRUE(c.tipsAtStart->isChecked());
+    c.tipsAtStart->trigger();
+    EXPECT_EQ(stored(prefs::ShowTipsAtStartup), QStringLiteral("0"));
+    EXPECT_FALSE(c.tipsAtStart->isChecked());
+    c.tipsAtStart->trigger();
+    EXPECT_EQ(stored(prefs::ShowTipsAtStartup), QStringLiteral("1"));
+
+    QList<ShellRequest> opened;
+    setShellOpener([&](const ShellRequest& r) {
+        opened << r;
+        return true;
+    });
+    c.manual->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].url, QUrl::fromLocalFile(install.appPath() + QStringLiteral("help/index.htm")));
+
+    // The two windows of 其它 stay open beside the main window, owned by it.
+    c.pageSettings->trigger();
+    c.setPassword->trigger();
+    auto* pages = window.findChild<PagePrefsDialog*>();
+    auto* password = window.findChild<PasswordDialog*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(pages->isVisible() && !pages->isModal());
+    EXPECT_TRUE(password->isVisible() && !password->isModal());
+    pages->close();
+    password->close();
+
+    bool aboutShown = false;
+    whenModal([&](QWidget* w) {
+        aboutShown = qobject_cast<AboutDialog*>(w) != nullptr;
+        w->close();
+    });
+    c.about->trigger();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(c.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(c.manual->shortcut(), QKeySequence(Qt::Key_F1));
 }

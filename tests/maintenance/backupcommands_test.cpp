@@ -8,6 +8,8 @@
 #include "tests/maintenance/treefixture.h"
 #include "tests/support/testenv.h"
 
+#include "store/cardfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>

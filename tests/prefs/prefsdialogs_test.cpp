@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -118,10 +118,12 @@ TEST_F(PrefsDialogsTest, TipsEntryTogglesTheSameValueAsTheTipsWindow)
     EXPECT_TRUE(entry.isChecked());
     entry.trigger();
     toggleTipsEntry(&entry, settings);
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
     entry.trigger();
     toggleTipsEntry(&entry, settings);
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
     prefs::write(settings, prefs::ShowTipsAtStartup, QStringLiteral("2"));
     initTipsEntry(&entry, settings);
     EXPECT_FALSE(entry.isChecked()); // marked only for 1 as a number
@@ -148,7 +150,8 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     AboutDialog about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于..."));
     EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Ver: ") + QStringLiteral(VELMORA_VERSION));
-    EXPECT_TRUE(about.versionLabel()->text().contains(QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(about.versionLabel()->text().contains(
+        QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
     EXPECT_EQ(about.homeLink()->www(), site::homePage());
     EXPECT_EQ(about.mailLink()->www(), site::mailAddress());
     EXPECT_FALSE(about.downloadLink()->linkWww());
@@ -159,7 +162,7 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     });
     about.show();
     QTest::mouseClick(about.downloadLink()->label(), Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{site::downloadPage()});
+    EXPECT_EQ(opened, QStringList { site::downloadPage() });
 }
 
 TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
@@ -171,7 +174,8 @@ TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
         bool byEnter;
         bool accepted;
     };
-    const Case cases[] = {{"  open SESAME ", false, true}, {"open sesame", true, true}, {"wrong", false, false}, {"wrong", true, false}};
+    const Case cases[] = { { "  open SESAME ", false, true }, { "open sesame", true, true },
+        { "wrong", false, false }, { "wrong", true, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         messages::clearHistory();
@@ -185,7 +189,8 @@ TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
         else
             QTest::mouseClick(prompt.okButton(), Qt::LeftButton);
         EXPECT_EQ(prompt.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(shownTexts(), c.accepted ? QStringList() : QStringList{QStringLiteral("口令不正确，bye-bye!")});
+        EXPECT_EQ(shownTexts(),
+            c.accepted ? QStringList() : QStringList { QStringLiteral("口令不正确，bye-bye!") });
         if (!c.accepted) {
             EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
         }
@@ -210,7 +215,7 @@ TEST_F(PrefsDialogsTest, StartupAsksBeforeTheWindowShowsAndAWrongAnswerEndsIt)
         EXPECT_TRUE(window.startUp({}));
     }
     storeStartupPassword(settings, QStringLiteral("abc"));
-    for (bool right : {true, false}) {
+    for (bool right : { true, false }) {
         SCOPED_TRACE(right);
         MainWindow window(store, settings);
         bool windowShownDuringPrompt = true;
@@ -243,7 +248,7 @@ TEST_F(PrefsDialogsTest, PasswordDialogSetsChangesAndRemoves)
     // Different texts: the warning, the dialog stays open, the old password stays.
     const QString before = stored(prefs::StartUpPW);
     EXPECT_TRUE(run(QStringLiteral("neu"), QStringLiteral("new")));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("两次输入的口令不相同，请确认是否正确")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("两次输入的口令不相同，请确认是否正确") });
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
     EXPECT_EQ(stored(prefs::StartUpPW), before);
 
@@ -267,8 +272,8 @@ TEST_F(PrefsDialogsTest, TipsWindowPagesAndRemembers)
         // The name in another case, the text in code page 936 like the shipped file.
         QFile f(install.appPath() + QStringLiteral("TIP.TXT"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp936::encodeLines(
-            {QStringLiteral("第一条"), QStringLiteral("第二条vbcrlf换行"), QStringLiteral("第三条VBCRLF不换")}));
+        f.write(cp936::encodeLines({ QStringLiteral("第一条"), QStringLiteral("第二条vbcrlf换行"),
+            QStringLiteral("第三条VBCRLF不换") }));
     }
     prefs::writeInt(settings, prefs::CurrentTip, 3);
     TipsDialog tips(install.appPath(), settings);

@@ -12,6 +12,8 @@ packages=(
   fonts-noto-cjk
   # links, help and mail open through xdg-open
   xdg-utils
+  # the installer's menu entry is checked with desktop-file-validate
+  desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
   "$@"

@@ -54,7 +54,6 @@ struct InstallReport
     QStringList written; // every file, folder and menu file written
     QStringList problems; // what failed, one text each
     bool cancelled = false;
-    QString started; // the program started afterwards
 
     bool installedAnything() const { return !written.isEmpty(); }
     // Something was installed and nothing failed.
@@ -87,8 +86,12 @@ public:
     // leave the installer's folder are refused and reported, never copied.
     void copyListedFiles(const QString& prefix, const QString& section, const QString& target,
                          const InstallHooks& hooks, InstallReport& report) const;
-    // Every step of an installation into the target folder.
+    // The copy steps of an installation into the target folder, and the menu entry.
     InstallReport runInstall(const QString& target, const InstallHooks& hooks) const;
+    // Starts "RunFile" of section "Run" in the target folder, not waited for.
+    // A program that cannot be started is named through hooks.warn. Gives
+    // the program started, or the empty text.
+    QString startProgram(const QString& target, const InstallHooks& hooks) const;
 
     // Stores the target folder under ("setting", "path") of the "App" application.
     void recordTarget(const QString& target) const;
@@ -98,7 +101,6 @@ public:
     QString completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const;
 
 private:
-    void startProgram(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
 
     QString m_dir;

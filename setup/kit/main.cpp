@@ -3,6 +3,7 @@
 // folder of a new user, OUTDIR/Cards/朋友/, holding one example card.
 
 #include "platform/cp936.h"
+#include "store/cardfolder.h"
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
 
@@ -45,8 +46,7 @@ void writeExampleCard(const QString& outDir)
     velmora::CardStore store(outDir);
     const QString folder = store.cardsPath() + QStringLiteral("朋友/");
     QDir().mkpath(folder);
-    velmora::CardRecord& card = store.current();
-    card.clear();
+    velmora::CardRecord card;
     card.setText(Field::Name, QStringLiteral("王小明"));
     card.setText(Field::PinYin, QStringLiteral("wxm"));
     card.setText(Field::EName, QStringLiteral("Wang Xiaoming"));
@@ -62,7 +62,7 @@ void writeExampleCard(const QString& outDir)
     card.setText(Field::ComTele, QStringLiteral("010-62000000"));
     card.setText(Field::ComWWW, QStringLiteral("https://velmora.cn/"));
     card.setText(Field::Note, QStringLiteral("这是一张示例名片。可以修改它，也可以删除它。"));
-    store.writeCard(store.allocSlot(folder), folder);
+    velmora::CardFolder(folder).add(card);
 }
 
 } // namespace

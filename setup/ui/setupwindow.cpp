@@ -179,6 +179,10 @@ void SetupWindow::install()
         m_installer.recordTarget(target);
     messages::show(this, report.ok() ? messages::Icon::Information : messages::Icon::Warning,
                    m_installer.completionMessage(report, site::homePage(), site::mailAddress()));
+    // After the message: the program's window would cover it, and here it
+    // cannot be asked to start minimised. Nothing to start when nothing came.
+    if (report.installedAnything())
+        m_installer.startProgram(target, m_hooks);
     close();
 }
 

@@ -211,6 +211,7 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
 
     // Missing (the fake copier writes nothing).
     installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program));
     EXPECT_TRUE(started.isEmpty());
@@ -221,7 +222,7 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n");
     f.close();
-    installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program));
     EXPECT_TRUE(started.isEmpty());
@@ -229,17 +230,16 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
     // Executable: started in the target folder, and nothing to warn about.
     warnings.clear();
     f.setPermissions(f.permissions() | QFile::ExeOwner);
-    const InstallReport r = installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), program);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(started, (QStringList{program, targetDir.path() + QStringLiteral("/into/Velmora")}));
-    EXPECT_EQ(r.started, program);
 
     // A starter that fails gives its reason, with the program's name.
     hooks.start = [](const QString&, const QString&, QString* error) {
         *error = QStringLiteral("没有权限");
         return false;
     };
-    installer.runInstall(target(), hooks);
+    installer.startProgram(target(), hooks);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program) && warnings[0].contains(QStringLiteral("没有权限")));
 }
@@ -249,8 +249,20 @@ TEST_F(InstallerTest, RunFileOutsideTheTargetIsNotStarted)
     writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n[Run]\r\nRunFile=../../bin/sh\r\n"));
     bool started = false;
     hooks.start = [&](const QString&, const QString&, QString*) { return started = true; };
-    Installer(kit()).runInstall(target(), hooks);
+    const Installer installer(kit());
+    installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     EXPECT_FALSE(started);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("../../bin/sh")));
+}
+
+TEST_F(InstallerTest, AppNameThatIsAPathStoresNothing)
+{
+    writeIni(QStringLiteral("[Ini]\r\nApp=../escape\r\nName=Velmora\r\n"));
+    const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    ASSERT_FALSE(config.isEmpty());
+    Installer(kit()).recordTarget(target());
+    EXPECT_FALSE(QFile::exists(config + QStringLiteral("/escape.ini")));
+    EXPECT_TRUE(QDir(config).entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty());
 }

@@ -85,7 +85,7 @@ void Installer::makeDirs(const QString& path)
 }
 
 void Installer::copyListedFiles(const QString& prefix, const QString& section, const QString& target,
-                                const InstallHooks& hooks, InstallReport& report) const
+    const InstallHooks& hooks, InstallReport& report) const
 {
     const QStringList entries = numberedList(m_ini, section, prefix);
     if (entries.isEmpty())
@@ -143,7 +143,8 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
     const QString program = desktop.getSetting(QStringLiteral("Program"));
     const QString id = entryId(m_info.app);
     QString path;
-    if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty() || !entryPath(withSlash(target), program, &path))
+    if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty()
+        || !entryPath(withSlash(target), program, &path))
         return;
     // Nothing to offer in the menu when the program did not arrive.
     if (!QFileInfo(path).isFile())
@@ -191,7 +192,8 @@ void Installer::recordTarget(const QString& target) const
         Settings(m_info.app).setValue(kSetting, kPath, target);
 }
 
-QString Installer::completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const
+QString Installer::completionMessage(
+    const InstallReport& report, const QString& homePage, const QString& mail) const
 {
     QString text;
     if (report.ok()) {

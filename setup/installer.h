@@ -85,7 +85,7 @@ public:
     // Copies the numbered list of the section into the target. Entries that
     // leave the installer's folder are refused and reported, never copied.
     void copyListedFiles(const QString& prefix, const QString& section, const QString& target,
-                         const InstallHooks& hooks, InstallReport& report) const;
+        const InstallHooks& hooks, InstallReport& report) const;
     // The copy steps of an installation into the target folder, and the menu entry.
     InstallReport runInstall(const QString& target, const InstallHooks& hooks) const;
     // Starts "RunFile" of section "Run" in the target folder, not waited for.
@@ -98,7 +98,8 @@ public:
 
     // The message that ends an installation: "安装完毕" only when all went well,
     // else what failed. The product's home page and the maker's mail address close it.
-    QString completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const;
+    QString completionMessage(
+        const InstallReport& report, const QString& homePage, const QString& mail) const;
 
 private:
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;

@@ -35,10 +35,11 @@ protected:
         messages::setAutoAnswer(true);
         QFile f(kitDir.path() + QStringLiteral("/setup.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp936::encode(QStringLiteral("[Ini]\r\nApp=Velmora\r\nCaption=欢迎使用维墨拉\r\nName=Velmora\r\n"
-                                             "[SetUpFiles]\r\nFile1=velmora\r\n"
-                                             "[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"
-                                             "[Run]\r\nRunFile=velmora\r\n")));
+        f.write(
+            cp936::encode(QStringLiteral("[Ini]\r\nApp=Velmora\r\nCaption=欢迎使用维墨拉\r\nName=Velmora\r\n"
+                                         "[SetUpFiles]\r\nFile1=velmora\r\n"
+                                         "[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"
+                                         "[Run]\r\nRunFile=velmora\r\n")));
         hooks.copier = &copier;
         hooks.start = [this](const QString& program, const QString&, QString*) {
             // Only once everything is said.
@@ -121,7 +122,7 @@ TEST_F(SetupWindowTest, InstallStoresTheFolderAndSaysSo)
     EXPECT_EQ(messages::history()[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_TRUE(messages::history()[1].text.startsWith(QStringLiteral("Velmora 安装完毕")));
     EXPECT_EQ(messages::history()[1].icon, messages::Icon::Information);
-    EXPECT_EQ(started, QStringList{target() + QStringLiteral("velmora after 2")});
+    EXPECT_EQ(started, QStringList { target() + QStringLiteral("velmora after 2") });
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -133,7 +134,7 @@ TEST_F(SetupWindowTest, NewUserWhoCancelsGetsNoCards)
     messages::setNextAnswer(QMessageBox::Cancel);
     w.install();
     ASSERT_EQ(copier.calls.size(), 1);
-    EXPECT_EQ(copier.calls[0].sources, QStringList{kitDir.path() + QStringLiteral("/velmora")});
+    EXPECT_EQ(copier.calls[0].sources, QStringList { kitDir.path() + QStringLiteral("/velmora") });
 }
 
 TEST_F(SetupWindowTest, FailedCopyIsNotReportedAsDoneAndStoresNothing)

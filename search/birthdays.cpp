@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/cardscan.h"
+#include "search/searchcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -39,7 +40,7 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         const qsizetype before = out.size();
         try {
-            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+            SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),

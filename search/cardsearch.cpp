@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/searchcache.h"
 #include "store/cardfolders.h"
 
 #include <climits>
@@ -232,7 +233,7 @@ bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardE
 {
     const qsizetype before = out->size();
     try {
-        CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+        SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
             if (matcher.matches(card))
                 out->append(searchEntry(card, folder, record));
         });

@@ -5,7 +5,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/paths.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -83,7 +83,8 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     FillBirthdayList();
     m_list->setFocus();
 }

@@ -3,8 +3,8 @@
 #include "controls/ui/button.h"
 #include "controls/ui/line3d.h"
 #include "platform/ui/icons.h"
-#include "shell/ui/cardlistmodel.h"
-#include "platform/ui/centerfrm.h"
+#include "store/ui/cardlistmodel.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -157,7 +157,8 @@ FrmSearch::FrmSearch(
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     // The scope is usually left as it is; the name is what one types first.
     m_name->setFocus();
 }

@@ -5,7 +5,7 @@
 #include "platform/ui/icons.h"
 #include "search/ui/addzipdialog.h"
 #include "search/zipcodes.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
 #include <QHBoxLayout>
@@ -102,7 +102,8 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     m_aero->setFocus();
 }
 

@@ -2,7 +2,7 @@
 // The second and third rows hold the buttons in their hover and pressed looks.
 
 #include "controls/ui/button.h"
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 #include "controls/ui/line3d.h"
 #include "controls/ui/linklabel.h"
 #include "controls/ui/piclabel.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Velmora 控件"));
     window.resize(560, 320);
 
-    auto* hand = new Hand(&window);
+    auto* hand = new ToolbarHost(&window);
     auto* frame = new QFrame(hand);
     frame->setFrameShape(QFrame::NoFrame);
     auto* toolbar = new QToolBar(frame);
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     for (const auto& [icon, text] : actions)
         toolbar->addAction(window.style()->standardIcon(icon), QString::fromUtf8(text));
     hand->move(0, 0);
-    hand->setMe(toolbar, false, 5);
+    hand->hostToolbar(toolbar, false, 5);
 
     auto* body = new QWidget(&window);
     body->setGeometry(0, hand->height(), window.width(), window.height() - hand->height());

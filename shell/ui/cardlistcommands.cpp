@@ -1,0 +1,65 @@
+#include "shell/ui/cardlistcommands.h"
+
+#include "platform/errors.h"
+#include "platform/ui/clipboard.h"
+#include "store/ui/cardlistmodel.h"
+#include "store/cardfolders.h"
+#include "store/cardstore.h"
+
+
+namespace velmora {
+
+void copySelectedName(const CardListModel& list)
+{
+    const int row = list.currentSelectedRow();
+    putOnClipboard(row >= 0 ? list.entry(row).text : QString());
+}
+
+void copySelectedEmail(const CardListModel& list, CardStore& store)
+{
+    const int row = list.currentSelectedRow();
+    QString mail;
+    if (row >= 0) {
+        const CardRef ref = list.entry(row).ref;
+        try {
+            // Read into the store's current card: the edit in progress stays as it is.
+            store.readCard(ref.record, ref.folder);
+            mail = store.current().text(Field::EMail, 0);
+            if (mail.isNull())
+                mail = QStringLiteral("");
+        } catch (const FileError&) {
+            // An unreadable card has no address to copy: the clipboard is emptied.
+            mail = QString();
+        }
+    }
+    putOnClipboard(mail);
+}
+
+namespace {
+void selectEveryRow(CardListModel& list, QItemSelectionModel::SelectionFlags how)
+{
+    if (list.rowCount() == 0)
+        return;
+    list.selection()->select(QItemSelection(list.index(0), list.index(list.rowCount() - 1)), how);
+}
+} // namespace
+
+void selectAllCards(CardListModel& list) { selectEveryRow(list, QItemSelectionModel::Select); }
+
+void invertCardSelection(CardListModel& list) { selectEveryRow(list, QItemSelectionModel::Toggle); }
+
+void moveSelectedCards(CardStore& store, CardListModel& list, const QString& target, QList<CardRef>* moved)
+{
+    if (target.isEmpty())
+        return;
+    const QList<int> rows = list.selectedRows();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const CardRef ref = list.entry(*it).ref;
+        moveCard(store, ref.record, ref.folder, target);
+        list.removeRow(*it);
+        if (moved)
+            *moved << ref;
+    }
+}
+
+} // namespace velmora

@@ -1,6 +1,6 @@
 #include "platform/ui/windowhelpers.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -99,11 +99,12 @@ void prepareDialog(QDialog* dialog)
 {
     if (!dialog)
         return;
-    // A dialog keeps its fixed size and its choice of a close button; a
-    // dialog that chose no hints has the close button.
+    // A dialog keeps its fixed size, a maximise button it asked for, and its
+    // choice of a close button; a dialog that chose no hints has the close button.
     const Qt::WindowFlags own = dialog->windowFlags();
     const bool close = !(own & Qt::CustomizeWindowHint) || (own & Qt::WindowCloseButtonHint);
-    Qt::WindowFlags flags = dialogWindowFlags() | (own & Qt::MSWindowsFixedSizeDialogHint);
+    Qt::WindowFlags flags
+        = dialogWindowFlags() | (own & (Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMaximizeButtonHint));
     if (!close)
         flags &= ~Qt::WindowCloseButtonHint;
     if (flags != own)

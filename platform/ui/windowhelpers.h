@@ -21,8 +21,8 @@ void centerOnScreen(QWidget* window);
 // above it by the window system), with a title and a close button, and no
 // minimise or maximise button.
 Qt::WindowFlags dialogWindowFlags();
-// Gives a dialog those hints (its own choice of a close button and of a fixed
-// size kept) and keeps it from being minimised away from its
+// Gives a dialog those hints (its own choice of a close button, a fixed size
+// and a maximise button kept) and keeps it from being minimised away from its
 // owner: a window manager that minimises it anyway sees it restored at once.
 void prepareDialog(QDialog* dialog);
 

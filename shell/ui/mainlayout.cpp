@@ -7,7 +7,7 @@
 #include "controls/ui/button.h"
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"

@@ -4,9 +4,11 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/ui/backupcommands.h"
+#include "output/ui/outputcommands.h"
 #include "platform/errors.h"
-#include "platform/twips.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
@@ -242,6 +244,17 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
+    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
+    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
+    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
+    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.backupAll, [this] { backupAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 

@@ -4,7 +4,7 @@
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
 #include "platform/ui/messages.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "prefs/settings.h"
 #include "platform/ui/windowhelpers.h"
 #include "shell/ui/cardviews.h"

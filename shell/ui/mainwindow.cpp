@@ -317,6 +317,8 @@ void MainWindow::updateActions()
         a->setEnabled(belowRoot);
     c.addFolderInside->setEnabled(folder.isValid());
 
+    m_logoPanel->setHasFolders(hasFoldersBesidesRoot());
+
     const bool listed = m_cardList.rowCount() > 0;
     for (QAction* a : {c.editCard, c.selectAll, c.invertSelection})
         a->setEnabled(listed);

@@ -11,6 +11,7 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/movecardsdialog.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 
@@ -297,6 +298,58 @@ TEST_F(MainWindowTest, CenteringPlacesAWindowOneThirdDown)
     const QRect free = w.screen()->availableGeometry();
     EXPECT_NEAR(w.x() - free.x(), (free.width() - 300) / 2, 1);
     EXPECT_NEAR(w.y() - free.y(), (free.height() - 200) / 3, 1);
+}
+
+// The frame and the final size are known only once a window is on screen:
+// placing it again then keeps the rule for what the user sees.
+TEST_F(MainWindowTest, CenteringPlacesAWindowAgainOnceItShows)
+{
+    QWidget w;
+    w.resize(300, 200);
+    centerOnScreen(&w);
+    w.resize(500, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::abs(w.frameGeometry().x() - free.x() - (free.width() - w.frameGeometry().width()) / 2) <= 1;
+    }));
+    EXPECT_NEAR(w.frameGeometry().y() - free.y(), (free.height() - w.frameGeometry().height()) / 3, 1);
+}
+
+TEST_F(MainWindowTest, DialogsStayWithTheirOwnerAndCannotBeMinimised)
+{
+    QWidget owner;
+    owner.show();
+    QDialog plain(&owner);
+    prepareDialog(&plain);
+    QDialog noClose(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    prepareDialog(&noClose);
+    CardListModel cards;
+    MoveCardsDialog move(store, cards, &owner);
+    for (QDialog* d : {&plain, &noClose, static_cast<QDialog*>(&move)}) {
+        const Qt::WindowFlags f = d->windowFlags();
+        EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    }
+    EXPECT_TRUE(plain.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(noClose.windowFlags() & Qt::WindowCloseButtonHint);
+    // A window manager that minimises it anyway sees it come straight back.
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(plain.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(plain.isVisible());
+}
+
+TEST_F(MainWindowTest, TheMinimumIsTheOuterSize)
+{
+    EXPECT_EQ(clientSizeFor(QSize(621, 404), QMargins(2, 30, 2, 2)), QSize(617, 372));
+    EXPECT_EQ(clientSizeFor(QSize(10, 10), QMargins(20, 20, 20, 20)), QSize(0, 0));
 }
 
 // --- layout --------------------------------------------------------------
@@ -623,6 +676,121 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
     m->hide();
     EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
+}
+
+// While a card is typed, the right button points the folder menu at another
+// folder and leaves the typed card, its folder and the lists alone.
+TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
+{
+    const QString a = install.makeFolder(QStringLiteral("甲"));
+    const QString b = install.makeFolder(QStringLiteral("乙"));
+    addCard(store, a, {QStringLiteral("张三")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("甲")));
+    w.commands().newCard->trigger();
+    ASSERT_TRUE(w.editor()->isEditable());
+    auto* name = w.findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("李雷"));
+
+    const QRect other = w.tree()->visualRect(node(QStringLiteral("乙")));
+    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QMenu* m = w.commands().folderMenu;
+    EXPECT_TRUE(m->isVisible());
+    m->hide();
+    EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
+    EXPECT_TRUE(w.editor()->isEditable());
+    EXPECT_TRUE(w.editor()->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("李雷"));
+    EXPECT_EQ(w.editor()->groupPath(), a);
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).ref.folder, a);
+    EXPECT_NE(w.editor()->groupPath(), b);
+}
+
+// F7 on the listed folder while one of its cards is edited: the entries and
+// the edit follow the new name, and storing the edit works.
+TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEditAlong)
+{
+    const QString old = install.makeFolder(QStringLiteral("同事"));
+    addCard(store, old, {QStringLiteral("甲")});
+    addCard(store, old, {QStringLiteral("乙")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("同事")));
+    clickEntry(0);
+    w.commands().editCard->trigger();
+    ASSERT_TRUE(w.editor()->isEditable());
+
+    messages::clearHistory();
+    messages::setNextInput(QStringLiteral("伙伴"));
+    w.commands().renameFolder->trigger();
+    const QString renamed = store.cardsPath() + QStringLiteral("伙伴/");
+    ASSERT_FALSE(QDir(old).exists());
+    EXPECT_TRUE(w.editor()->isEditable()) << "the edit goes on";
+    ASSERT_EQ(w.cardList().rowCount(), 2);
+    for (const CardEntry& e : w.cardList().entries())
+        EXPECT_EQ(e.ref.folder, renamed);
+    EXPECT_EQ(w.editor()->groupPath(), renamed);
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(w.editor()->editorCardRef()->folder, renamed);
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtGroup")), QStringLiteral("伙伴"));
+
+    w.editor()->pressOk();
+    EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
+    EXPECT_FALSE(w.editor()->isEditable());
+    EXPECT_EQ(store.listCards(renamed), (QList<int>{1, 2}));
+    EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
+    clickEntry(0);
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+}
+
+// A listed folder moved in the reorganisation dialog: its entries open their
+// own cards from the new place. A folder gone behind the program's back opens
+// nothing.
+TEST_F(MainWindowTest, EntriesOfAMovedFolderOpenTheirOwnCards)
+{
+    const QString a = install.makeFolder(QStringLiteral("甲"));
+    install.makeFolder(QStringLiteral("乙"));
+    addCard(store, a, {QStringLiteral("张三")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("甲")));
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<MoveCardsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        FolderModel* folders = d->tree()->folders();
+        const QModelIndex from = folders->index(a);
+        const QModelIndex to = folders->index(store.cardsPath() + QStringLiteral("乙/"));
+        EXPECT_TRUE(d->moveFolderNode(from.data(FolderModel::NodeNumberRole).toInt(), to));
+        d->reject();
+    });
+    w.commands().reorganiseFolders->trigger();
+    const QString moved = store.cardsPath() + QStringLiteral("乙/甲/");
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).ref.folder, moved);
+    clickEntry(0);
+    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("张三"));
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(w.editor()->editorCardRef()->folder, moved);
+
+    w.showCardTable();
+    ASSERT_TRUE(QDir(moved).removeRecursively());
+    messages::clearHistory();
+    clickEntry(0);
+    EXPECT_TRUE(lastShownContains(QStringLiteral("系统找不到指定的路径。")));
+    EXPECT_FALSE(w.editor()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheLogoPanelAsksForAFolderFirstWhenThereIsNone)
+{
+    MainWindow& w = start();
+    ASSERT_TRUE(w.logoPanel()->isVisible());
+    EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("添加-下一级的名片夹")));
+    EXPECT_FALSE(w.logoPanel()->hint().contains(QStringLiteral("添加-新名片")));
+    messages::setNextInput(QStringLiteral("同事"));
+    w.commands().addFolderInside->trigger();
+    click(node(QStringLiteral("同事")));
+    EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("添加-新名片")));
 }
 
 TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)

@@ -1,7 +1,7 @@
 #include "search/ui/searchdialog.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/icons.h"
@@ -159,7 +159,7 @@ SearchDialog::SearchDialog(
     row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_phone, nullptr);
     row(5, QStringLiteral("E_mail"), m_mail, QStringLiteral("传真"), m_fax, nullptr);
 
-    auto* line = new Line3d(Qt::Horizontal, this);
+    auto* line = new EtchedLine(Qt::Horizontal, this);
     line->setObjectName(kHandles.line);
 
     m_search = new Button(QStringLiteral("查找"), Button::Style::Dialog, this);

@@ -19,17 +19,18 @@ MoveCardsDialog::MoveCardsDialog(CardStore& store, CardListModel& cards, QWidget
     , m_store(store)
     , m_cards(cards)
 {
-    setObjectName(QStringLiteral("FrmGo"));
     prepareDialog(this);
     setWindowTitle(QStringLiteral("选择要转到的名片夹"));
     m_tree = new FolderTreeView(this);
-    m_tree->setObjectName(QStringLiteral("TVCards"));
     m_tree->setFolderDragging(true);
     m_ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
-    m_ok->setObjectName(QStringLiteral("BtnOk"));
     m_cancel = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
-    m_cancel->setObjectName(QStringLiteral("BtnCancel"));
     m_ok->setDefault(true);
+    // The names tests and the main window know the controls by.
+    const std::pair<QObject*, const char*> handles[] = {
+        {this, "FrmGo"}, {m_tree, "TVCards"}, {m_ok, "BtnOk"}, {m_cancel, "BtnCancel"}};
+    for (const auto& [object, name] : handles)
+        object->setObjectName(QString::fromLatin1(name));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -12,6 +12,8 @@ std::unique_ptr<Command> makeDeleteCommand();
 std::unique_ptr<Command> makeSearchCommand();
 std::unique_ptr<Command> makeBirthdaysCommand();
 std::unique_ptr<Command> makeZipCommand();
+std::unique_ptr<Command> makeExportCommand();
+std::unique_ptr<Command> makeLabelsCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -25,6 +27,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeSearchCommand());
     c.push_back(makeBirthdaysCommand());
     c.push_back(makeZipCommand());
+    c.push_back(makeExportCommand());
+    c.push_back(makeLabelsCommand());
     return c;
 }
 

@@ -312,14 +312,12 @@ void CardEditor::toggleSex()
 
 void CardEditor::loadCard(int record, const QString& folder)
 {
-    CardStore& store = m_host.store();
     try {
-        store.readCard(record, folder);
+        m_record = CardFolder(folder).read(record);
     } catch (const FileError&) {
         // Nothing could be read: the editor keeps showing what it showed.
         return;
     }
-    m_record = store.current();
     m_ref = CardRef { folder, record };
 
     for (const FieldBox& f : fieldBoxes()) {
@@ -339,9 +337,9 @@ void CardEditor::loadCard(int record, const QString& folder)
 
     const QString photo = trimSpaces(boxText(QStringLiteral("TxtPhoto")));
     if (!photo.isEmpty())
-        showPhoto(findCaseInsensitive(store.photosPath(), photo));
+        showPhoto(findCaseInsensitive(m_host.store().photosPath(), photo));
     else
-        showPhoto(store.defaultPhoto(boxText(QStringLiteral("TxtSex")) == u"男"));
+        showPhoto(m_host.store().defaultPhoto(boxText(QStringLiteral("TxtSex")) == u"男"));
 
     const auto age = cardAge(m_record.text(Field::Birthday), m_host.today());
     setBoxText(QString::fromUtf16(AgeBox), age ? QString::number(*age) : QString());

@@ -4,7 +4,7 @@
 #include "platform/ui/clipboard.h"
 #include "store/ui/cardlistmodel.h"
 #include "store/cardfolders.h"
-#include "store/cardstore.h"
+#include "store/cardfolder.h"
 
 
 namespace velmora {
@@ -15,16 +15,14 @@ void copySelectedName(const CardListModel& list)
     putOnClipboard(row >= 0 ? list.entry(row).text : QString());
 }
 
-void copySelectedEmail(const CardListModel& list, CardStore& store)
+void copySelectedEmail(const CardListModel& list)
 {
     const int row = list.currentSelectedRow();
     QString mail;
     if (row >= 0) {
         const CardRef ref = list.entry(row).ref;
         try {
-            // Read into the store's current card: the edit in progress stays as it is.
-            store.readCard(ref.record, ref.folder);
-            mail = store.current().text(Field::EMail, 0);
+            mail = CardFolder(ref.folder).read(ref.record).text(Field::EMail, 0);
             if (mail.isNull())
                 mail = QStringLiteral("");
         } catch (const FileError&) {
@@ -48,14 +46,14 @@ void selectAllCards(CardListModel& list) { selectEveryRow(list, QItemSelectionMo
 
 void invertCardSelection(CardListModel& list) { selectEveryRow(list, QItemSelectionModel::Toggle); }
 
-void moveSelectedCards(CardStore& store, CardListModel& list, const QString& target, QList<CardRef>* moved)
+void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved)
 {
     if (target.isEmpty())
         return;
     const QList<int> rows = list.selectedRows();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         const CardRef ref = list.entry(*it).ref;
-        moveCard(store, ref.record, ref.folder, target);
+        moveCard(ref.record, ref.folder, target);
         list.removeRow(*it);
         if (moved)
             *moved << ref;

@@ -11,19 +11,18 @@
 namespace velmora {
 
 class CardListModel;
-class CardStore;
 
 // The selected entry's name on the clipboard (emptied when none is selected).
 void copySelectedName(const CardListModel& list);
 // The first e-mail address of the selected entry's card on the clipboard
 // (emptied when none is selected or the card cannot be read).
-void copySelectedEmail(const CardListModel& list, CardStore& store);
+void copySelectedEmail(const CardListModel& list);
 void selectAllCards(CardListModel& list);
 void invertCardSelection(CardListModel& list);
 
 // Moves the selected cards into target, last selected first, removing each
 // moved entry from the list; each moved card is added to *moved. A failure
 // throws FileError and leaves the cards handled so far moved.
-void moveSelectedCards(CardStore& store, CardListModel& list, const QString& target, QList<CardRef>* moved);
+void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved);
 
 } // namespace velmora

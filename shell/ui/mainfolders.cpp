@@ -131,7 +131,7 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
 {
     QList<CardRef> moved;
     try {
-        moveSelectedCards(m_store, m_cardList, folder, &moved);
+        moveSelectedCards(m_cardList, folder, &moved);
     } catch (const FileError& e) {
         // The cards handled so far stay moved.
         showCommandError(e);

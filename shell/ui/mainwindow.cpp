@@ -16,6 +16,7 @@
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
+#include "platform/ui/messages.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
 #include "shell/ui/shellicons.h"
@@ -237,7 +238,7 @@ void MainWindow::connectCommands()
     on(c.collapseAll, [this] { expandAllFolders(false); });
     on(c.expandAll, [this] { expandAllFolders(true); });
     on(c.copyNames, [this] { copySelectedName(m_cardList); });
-    on(c.copyEmails, [this] { copySelectedEmail(m_cardList, m_store); });
+    on(c.copyEmails, [this] { copySelectedEmail(m_cardList); });
     on(c.invertSelection, [this] { invertCardSelection(m_cardList); });
     on(c.selectAll, [this] { selectAllCards(m_cardList); });
     m_contact = new ContactMenu(c.contactMenu, this, [this] { return m_editor->contactCard(); });
@@ -394,7 +395,8 @@ bool MainWindow::startUp(const QStringList& arguments)
     setFullRowSelect(m_cardTable);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
-    convertOldCardFiles(m_store.cardsPath());
+    if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
+        messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;

@@ -95,7 +95,7 @@ void MoveCardsDialog::moveCardsAndClose()
     const QString target = FolderModel::folderFromIndex(picked.value(0));
     QList<CardRef> moved;
     try {
-        moveSelectedCards(m_store, m_cards, target, &moved);
+        moveSelectedCards(m_cards, target, &moved);
     } catch (const FileError& e) {
         messages::show(this, messages::Icon::None, e.description());
     }

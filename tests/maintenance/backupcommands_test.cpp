@@ -7,6 +7,8 @@
 #include "tests/maintenance/treefixture.h"
 #include "tests/support/testenv.h"
 
+#include "store/cardfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,9 +35,9 @@ protected:
         for (const char* folder : {"朋友", "朋友/同学", "客户"}) {
             const QString path = install.makeFolder(QString::fromUtf8(folder));
             for (int i = 0; i < 3; ++i) {
-                store.current() = CardRecord();
-                store.current().setText(Field::Name, QStringLiteral("%1 号 %2").arg(i).arg(QString::fromUtf8(folder)));
-                store.writeCard(store.allocSlot(path), path);
+                CardRecord card;
+                card.setText(Field::Name, QStringLiteral("%1 号 %2").arg(i).arg(QString::fromUtf8(folder)));
+                CardFolder(path).add(card);
             }
         }
     }

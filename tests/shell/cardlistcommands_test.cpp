@@ -1,5 +1,6 @@
 #include "shell/ui/cardlistcommands.h"
 
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/shell/shelltestutil.h"
@@ -33,9 +34,9 @@ protected:
     int addWithMail(const QString& name, const QString& mail, int element)
     {
         const int n = addCard(store, folder, {name});
-        store.readCard(n, folder);
-        store.current().setText(Field::EMail, mail, element);
-        store.writeCard(n, folder);
+        CardRecord card = CardFolder(folder).read(n);
+        card.setText(Field::EMail, mail, element);
+        CardFolder(folder).replace(n, card);
         return n;
     }
 
@@ -54,7 +55,7 @@ TEST_F(CardListCommandsTest, CopyNameAndEmailOfTheSelectedEntry)
 
     // Nothing to copy: the clipboard ends empty.
     clip->setText(QStringLiteral("old"));
-    copySelectedEmail(cards, store);
+    copySelectedEmail(cards);
     EXPECT_EQ(clip->text(), QString());
 
     list();
@@ -63,10 +64,10 @@ TEST_F(CardListCommandsTest, CopyNameAndEmailOfTheSelectedEntry)
     EXPECT_EQ(clip->text(), QStringLiteral("乙"));
     // Only the first address counts.
     clip->setText(QStringLiteral("old"));
-    copySelectedEmail(cards, store);
+    copySelectedEmail(cards);
     EXPECT_EQ(clip->text(), QString());
     selectEntry(2);
-    copySelectedEmail(cards, store);
+    copySelectedEmail(cards);
     EXPECT_EQ(clip->text(), QStringLiteral("bing@example.com"));
 }
 
@@ -93,16 +94,16 @@ TEST_F(CardListCommandsTest, MovingTheSelectedCardsKeepsThoseMovedBeforeAFailure
     cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
     cards.selection()->select(cards.index(2), QItemSelectionModel::Select);
     QList<CardRef> moved;
-    moveSelectedCards(store, cards, target, &moved);
+    moveSelectedCards(cards, target, &moved);
     EXPECT_EQ(moved, (QList<CardRef>{{folder, 3}, {folder, 1}}));
     ASSERT_EQ(cards.rowCount(), 1);
     EXPECT_EQ(cards.entry(0).text, QStringLiteral("二"));
-    EXPECT_EQ(store.listCards(target), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(target).usedRecords(), (QList<int>{1, 2}));
 
     // A target that is gone: the first move fails, nothing is removed.
     cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
     moved.clear();
-    EXPECT_THROW(moveSelectedCards(store, cards, install.cardsPath() + QStringLiteral("无/"), &moved), FileError);
+    EXPECT_THROW(moveSelectedCards(cards, install.cardsPath() + QStringLiteral("无/"), &moved), FileError);
     EXPECT_TRUE(moved.isEmpty());
     EXPECT_EQ(cards.rowCount(), 1);
 }

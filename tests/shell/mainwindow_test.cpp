@@ -739,7 +739,7 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     w.editor()->pressOk();
     EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
     EXPECT_FALSE(w.editor()->isEditable());
-    EXPECT_EQ(store.listCards(renamed), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
     EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
     clickEntry(0);
     EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
@@ -925,7 +925,7 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     addCard(store, to, {QStringLiteral("甲")});
     addCard(store, to, {QStringLiteral("乙")});
     addCard(store, to, {QStringLiteral("丙")});
-    store.freeSlot(2, to); // numbers 2, 4 and 5 are the free ones
+    CardFolder(to).free(2); // numbers 2, 4 and 5 are the free ones
     MainWindow& w = start();
     click(node(QStringLiteral("来源")));
     clickEntry(4); // the editor shows card 5, which moves away
@@ -940,8 +940,8 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     for (const CardEntry& e : w.cardList().entries())
         left << e.text;
     EXPECT_EQ(left, (QStringList{QStringLiteral("二"), QStringLiteral("四")}));
-    EXPECT_EQ(store.listCards(from), (QList<int>{2, 4}));
-    EXPECT_EQ(store.listCards(to), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2, 4}));
+    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
     // Last selected first: 五 takes 2, 三 takes 4, 一 takes 5.
     EXPECT_EQ(cardName(store, to, 2), QStringLiteral("五"));
     EXPECT_EQ(cardName(store, to, 4), QStringLiteral("三"));
@@ -961,7 +961,7 @@ TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
     QTreeView* tree = w.tree();
     dropText(tree, QPoint(5, tree->viewport()->height() - 3), QStringLiteral("cards:cards"));
     dropText(tree, tree->visualRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
-    EXPECT_EQ(store.listCards(from), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
     EXPECT_EQ(w.cardList().rowCount(), 1);
 }
 
@@ -1066,7 +1066,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
     EXPECT_EQ(FolderModel::folderName(n), QStringLiteral("伙伴"));
     EXPECT_EQ(FolderModel::folderFromIndex(n), renamed);
     EXPECT_FALSE(QDir(old).exists());
-    EXPECT_EQ(store.listCards(renamed), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
     ASSERT_EQ(childCount(n), 1);
     EXPECT_EQ(FolderModel::folderFromIndex(child(n, 0)), renamed + QStringLiteral("老同事/"));
     ASSERT_EQ(w.cardList().rowCount(), 2);

@@ -14,6 +14,8 @@ std::unique_ptr<Command> makeBirthdaysCommand();
 std::unique_ptr<Command> makeZipCommand();
 std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeLabelsCommand();
+std::unique_ptr<Command> makeBackupCommand();
+std::unique_ptr<Command> makeRestoreCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -29,6 +31,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeZipCommand());
     c.push_back(makeExportCommand());
     c.push_back(makeLabelsCommand());
+    c.push_back(makeBackupCommand());
+    c.push_back(makeRestoreCommand());
     return c;
 }
 

@@ -126,7 +126,7 @@ TEST_F(CardTextTest, AllCardsWalkTheFoldersAndListSetsFollowTheirEntries)
     test::storeCard(s.store, s.colleagues, [](CardRecord& c) { c.setText(Field::Name, u"丁"_qs); });
     // A card in the Cards directory itself is not part of "all".
     test::storeCard(s.store, s.store.cardsPath(), [](CardRecord& c) { c.setText(Field::Name, u"根"_qs); });
-    s.store.freeSlot(a, s.friends);
+    CardFolder(s.friends).free(a);
     test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"戊"_qs); });
 
     auto names = [](const QByteArray& text) {

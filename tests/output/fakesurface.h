@@ -4,6 +4,8 @@
 
 #include "output/printsurface.h"
 
+#include <QFont>
+#include <QImage>
 #include <QStringList>
 
 namespace velmora::test {

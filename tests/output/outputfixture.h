@@ -3,6 +3,7 @@
 // code page 936, made by Qt's own GBK encoder rather than the program's.
 
 #include "store/cardentry.h"
+#include "store/cardfolder.h"
 #include "tests/support/testenv.h"
 
 #include <QStringEncoder>
@@ -12,13 +13,11 @@
 
 namespace velmora::test {
 
-inline int storeCard(CardStore& store, const QString& folder, const std::function<void(CardRecord&)>& fill)
+inline int storeCard(CardStore&, const QString& folder, const std::function<void(CardRecord&)>& fill)
 {
     CardRecord card;
     fill(card);
-    const int n = store.allocSlot(folder);
-    CardStore::writeRecord(store.crdFile(folder), n, card);
-    return n;
+    return CardFolder(folder).add(card);
 }
 
 // Lines joined with CR LF after each, in GBK.

@@ -1,7 +1,7 @@
 #include "output/printjob.h"
 #include "output/ui/previewcanvas.h"
 #include "output/ui/previewwindow.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/messages.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
@@ -15,8 +15,6 @@
 using namespace velmora;
 
 namespace {
-
-QSize twipsOf(const QWidget* w) { return {twips::fromPixelsX(w->width()), twips::fromPixelsY(w->height())}; }
 
 TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
 {

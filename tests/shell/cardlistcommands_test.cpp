@@ -24,7 +24,7 @@ protected:
     void list()
     {
         QList<CardEntry> entries;
-        listFolderCards(store, folder, &entries);
+        listFolderCards(folder, &entries);
         cards.setEntries(entries);
     }
     void selectEntry(int row)

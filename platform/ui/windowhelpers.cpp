@@ -116,7 +116,7 @@ void prepareDialog(QDialog* dialog)
 QSize clientSizeFor(QSize outer, const QMargins& frame)
 {
     return QSize(qMax(0, outer.width() - frame.left() - frame.right()),
-                 qMax(0, outer.height() - frame.top() - frame.bottom()));
+        qMax(0, outer.height() - frame.top() - frame.bottom()));
 }
 
 void setFullRowSelect(QAbstractItemView* view)

@@ -2,8 +2,8 @@
 // Placement, window hints and list-view settings that every window of the
 // program shares.
 
-#include <QtGlobal>
 #include <QSize>
+#include <QtGlobal>
 
 class QAbstractItemView;
 class QDialog;

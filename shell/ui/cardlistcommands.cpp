@@ -2,10 +2,9 @@
 
 #include "platform/errors.h"
 #include "platform/ui/clipboard.h"
-#include "store/ui/cardlistmodel.h"
-#include "store/cardfolders.h"
 #include "store/cardfolder.h"
-
+#include "store/cardfolders.h"
+#include "store/ui/cardlistmodel.h"
 
 namespace velmora {
 
@@ -42,9 +41,15 @@ void selectEveryRow(CardListModel& list, QItemSelectionModel::SelectionFlags how
 }
 } // namespace
 
-void selectAllCards(CardListModel& list) { selectEveryRow(list, QItemSelectionModel::Select); }
+void selectAllCards(CardListModel& list)
+{
+    selectEveryRow(list, QItemSelectionModel::Select);
+}
 
-void invertCardSelection(CardListModel& list) { selectEveryRow(list, QItemSelectionModel::Toggle); }
+void invertCardSelection(CardListModel& list)
+{
+    selectEveryRow(list, QItemSelectionModel::Toggle);
+}
 
 void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved)
 {

@@ -63,7 +63,8 @@ public:
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        pick(mode).paint(painter, rect, Qt::AlignCenter, mode == QIcon::Selected ? QIcon::Normal : mode, state);
+        pick(mode).paint(
+            painter, rect, Qt::AlignCenter, mode == QIcon::Selected ? QIcon::Normal : mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
@@ -95,7 +96,8 @@ FolderModel::FolderModel(QObject* parent)
 
 FolderModel::~FolderModel() = default;
 
-std::unique_ptr<FolderModel::Node> FolderModel::makeNode(const QString& name, const QString& path, bool mayHaveChildren)
+std::unique_ptr<FolderModel::Node> FolderModel::makeNode(
+    const QString& name, const QString& path, bool mayHaveChildren)
 {
     auto n = std::make_unique<Node>();
     n->name = name;
@@ -164,7 +166,7 @@ QModelIndex FolderModel::indexOfNumber(int number) const
 {
     if (number <= 0)
         return {};
-    std::vector<const Node*> pending{m_top.get()};
+    std::vector<const Node*> pending { m_top.get() };
     while (!pending.empty()) {
         const Node* n = pending.back();
         pending.pop_back();
@@ -186,9 +188,15 @@ QString FolderModel::folderName(const QModelIndex& index)
     return index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
 }
 
-bool FolderModel::isRoot(const QModelIndex& index) { return index.isValid() && !index.parent().isValid(); }
+bool FolderModel::isRoot(const QModelIndex& index)
+{
+    return index.isValid() && !index.parent().isValid();
+}
 
-bool FolderModel::isLoaded(const QModelIndex& index) const { return nodeOf(index)->loaded; }
+bool FolderModel::isLoaded(const QModelIndex& index) const
+{
+    return nodeOf(index)->loaded;
+}
 
 QModelIndex FolderModel::index(int row, int column, const QModelIndex& parent) const
 {
@@ -212,7 +220,10 @@ int FolderModel::rowCount(const QModelIndex& parent) const
     return int(nodeOf(parent)->children.size());
 }
 
-int FolderModel::columnCount(const QModelIndex&) const { return 1; }
+int FolderModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
 
 bool FolderModel::hasChildren(const QModelIndex& parent) const
 {
@@ -302,7 +313,7 @@ void FolderModel::setOpenLook(const QModelIndex& index, bool open)
     if (!index.isValid() || n->open == open)
         return;
     n->open = open;
-    emit dataChanged(index, index, {Qt::DecorationRole});
+    emit dataChanged(index, index, { Qt::DecorationRole });
 }
 
 QModelIndex FolderModel::createFolder(const QModelIndex& parent, const QString& name, int row)

@@ -19,7 +19,7 @@ class FolderModel final : public QAbstractItemModel
 public:
     enum Roles {
         PathRole = Qt::UserRole + 1, // the folder's path, ending in the separator
-        NodeNumberRole,              // unique within the model; the root is 1
+        NodeNumberRole, // unique within the model; the root is 1
     };
 
     explicit FolderModel(QObject* parent = nullptr);

@@ -32,7 +32,8 @@ FolderTreeView::FolderTreeView(QWidget* parent)
     setIconSize(QSize(16, 16));
 
     connect(this, &QTreeView::expanded, this, &FolderTreeView::onExpanded);
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& i) { m_model->setOpenLook(i, false); });
+    connect(
+        this, &QTreeView::collapsed, this, [this](const QModelIndex& i) { m_model->setOpenLook(i, false); });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& i) { emit nodeClicked(i); });
 }
 
@@ -46,9 +47,9 @@ void FolderTreeView::onExpanded(const QModelIndex& index)
         return;
     collapse(index);
     messages::show(this, messages::Icon::Warning,
-                   QStringLiteral("无法访问 ") + FolderModel::folderFromIndex(index) + u'\n' + error
-                       + QStringLiteral("     "),
-                   QStringLiteral("访问被拒绝"));
+        QStringLiteral("无法访问 ") + FolderModel::folderFromIndex(index) + u'\n' + error
+            + QStringLiteral("     "),
+        QStringLiteral("访问被拒绝"));
 }
 
 void FolderTreeView::resetRoot(const QString& cardsPath)
@@ -66,7 +67,7 @@ void FolderTreeView::setCurrentFolder(const QModelIndex& index)
 void FolderTreeView::expandAllFolders(bool expanded)
 {
     // Expanding reads new nodes, which the walk then reaches in turn.
-    std::vector<QModelIndex> pending{rootFolder()};
+    std::vector<QModelIndex> pending { rootFolder() };
     while (!pending.empty()) {
         const QModelIndex i = pending.front();
         pending.erase(pending.begin());
@@ -105,7 +106,8 @@ void FolderTreeView::mouseMoveEvent(QMouseEvent* event)
 {
     emit mouseMoved();
     if (m_folderDragging && m_leftDown && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        && (event->position().toPoint() - m_pressPos).manhattanLength()
+            >= QApplication::startDragDistance()) {
         m_leftDown = false;
         auto* drag = new QDrag(this);
         auto* mime = new QMimeData;

@@ -24,11 +24,20 @@
 
 namespace velmora {
 
-QModelIndex MainWindow::selectedFolder() const { return m_folderTree->currentFolder(); }
+QModelIndex MainWindow::selectedFolder() const
+{
+    return m_folderTree->currentFolder();
+}
 
-QString MainWindow::selectedFolderName() const { return FolderModel::folderName(selectedFolder()); }
+QString MainWindow::selectedFolderName() const
+{
+    return FolderModel::folderName(selectedFolder());
+}
 
-QString MainWindow::selectedFolderPath() const { return FolderModel::folderFromIndex(selectedFolder()); }
+QString MainWindow::selectedFolderPath() const
+{
+    return FolderModel::folderFromIndex(selectedFolder());
+}
 
 bool MainWindow::hasFoldersBesidesRoot() const
 {
@@ -63,7 +72,8 @@ void MainWindow::listFolderCards(const QString& folder)
         QHeaderView* header = m_cardTable->header();
         const int widest = twips::toPixelsX(3600);
         for (int c = 0; c < CardTableModel::ColumnCount; ++c) {
-            const int set = c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : header->defaultSectionSize();
+            const int set
+                = c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : header->defaultSectionSize();
             m_cardTable->resizeColumnToContents(c); // the wider of header and values
             const int fit = header->sectionSize(c);
             header->resizeSection(c, qMax(set, qMin(fit, widest)));
@@ -101,6 +111,19 @@ bool refuseStale(QWidget* parent, const CardRef& ref)
 }
 } // namespace
 
+void MainWindow::openCard(const CardRef& ref)
+{
+    // A click is a command of its own: what fails is shown here.
+    try {
+        m_editor->loadCard(ref.record, ref.folder);
+        m_editor->showCardDetails(ref.folder);
+    } catch (const FileError& e) {
+        showCommandError(e);
+        return;
+    }
+    showEditorPages();
+}
+
 void MainWindow::openFromList(int row)
 {
     if (m_cardList.selectedRows().size() > 1 || row < 0 || row >= m_cardList.rowCount())
@@ -108,9 +131,7 @@ void MainWindow::openFromList(int row)
     const CardRef ref = m_cardList.entry(row).ref;
     if (refuseStale(this, ref))
         return;
-    m_editor->loadCard(ref.record, ref.folder);
-    m_editor->showCardDetails(ref.folder);
-    showEditorPages();
+    openCard(ref);
 }
 
 void MainWindow::openFromTable(int row)
@@ -118,13 +139,12 @@ void MainWindow::openFromTable(int row)
     if (row < 0 || row >= m_tableModel.rowCount())
         return;
     CardRef ref;
-    if (!parseCardRowTag(m_tableModel.data(m_tableModel.index(row, 0), CardTableModel::TagRole).toString(), &ref))
+    if (!parseCardRowTag(
+            m_tableModel.data(m_tableModel.index(row, 0), CardTableModel::TagRole).toString(), &ref))
         return;
     if (refuseStale(this, ref))
         return;
-    m_editor->loadCard(ref.record, ref.folder);
-    m_editor->showCardDetails(ref.folder);
-    showEditorPages();
+    openCard(ref);
 }
 
 void MainWindow::moveSelectedCardsTo(const QString& folder)
@@ -167,11 +187,13 @@ void MainWindow::addFolder(bool inside)
     const QModelIndex parent = inside ? node : node.parent();
     if (!parent.isValid())
         return; // the root has no folder beside it
-    const QString name = trimSpaces(messages::input(this, namePrompt(QStringLiteral("输入要创建的书架的名称："))));
+    const QString name
+        = trimSpaces(messages::input(this, namePrompt(QStringLiteral("输入要创建的书架的名称："))));
     if (name.isEmpty())
         return;
     // A folder of that name exists already: nothing is shown, nothing added.
-    const QModelIndex made = m_folderTree->folders()->createFolder(parent, name, inside ? -1 : node.row() + 1);
+    const QModelIndex made
+        = m_folderTree->folders()->createFolder(parent, name, inside ? -1 : node.row() + 1);
     if (made.isValid() && inside)
         m_folderTree->expand(parent);
 }
@@ -201,10 +223,9 @@ void MainWindow::deleteSelectedFolder()
     const QModelIndex node = selectedFolder();
     if (!node.isValid() || FolderModel::isRoot(node))
         return;
-    const auto answer = messages::show(
-        this, messages::Icon::None,
-        QStringLiteral("你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！"), {},
-        QMessageBox::Ok | QMessageBox::Cancel);
+    const auto answer = messages::show(this, messages::Icon::None,
+        QStringLiteral("你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！"),
+        {}, QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return;
     const QPersistentModelIndex parent = node.parent();

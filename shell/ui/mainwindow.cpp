@@ -1,26 +1,25 @@
 #include "shell/ui/mainwindow.h"
 
-#include "controls/ui/button.h"
 #include "contact/ui/contactmenu.h"
+#include "controls/ui/button.h"
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
 #include "maintenance/ui/backupcommands.h"
-#include "prefs/ui/aboutdialog.h"
-#include "prefs/ui/helpcommands.h"
-#include "prefs/ui/pageprefsdialog.h"
-#include "prefs/ui/passworddialogs.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/settings.h"
+#include "prefs/ui/aboutdialog.h"
+#include "prefs/ui/helpcommands.h"
+#include "prefs/ui/pageprefsdialog.h"
+#include "prefs/ui/passworddialogs.h"
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
-#include "platform/ui/windowhelpers.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
-#include "platform/ui/messages.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
 #include "shell/ui/shellicons.h"
@@ -45,12 +44,12 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 
-#include <functional>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 
 namespace velmora {
 
@@ -153,7 +152,7 @@ void MainWindow::createViews()
     m_splitBar->setBackgroundRole(QPalette::Button);
     m_barUpButton = new Button(QStringLiteral("↑"), Button::Style::Small, m_splitBar);
     m_barDownButton = new Button(QStringLiteral("↓"), Button::Style::Small, m_splitBar);
-    for (Button* b : {m_barUpButton, m_barDownButton}) {
+    for (Button* b : { m_barUpButton, m_barDownButton }) {
         b->setFixedSize(18, 14);
         b->setCursor(Qt::ArrowCursor);
     }
@@ -195,7 +194,7 @@ void MainWindow::createViews()
     QStatusBar* status = statusBar();
     m_countPanel = new QLabel(status);
     m_hintPanel = new QLabel(status);
-    for (QLabel* panel : {m_countPanel, m_hintPanel}) {
+    for (QLabel* panel : { m_countPanel, m_hintPanel }) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -205,21 +204,21 @@ void MainWindow::createViews()
 
     // The names tests and other windows know the controls by.
     const std::pair<QObject*, const char*> handles[] = {
-        {this, "FrmMain"},
-        {m_client, "Client"},
-        {m_folderTree, "TVCards"},
-        {m_splitBar, "Picsplit"},
-        {m_barUpButton, "BtnUp"},
-        {m_barDownButton, "BtnDown"},
-        {m_nameList, "LstName"},
-        {m_cardTable, "LvAll"},
-        {m_editor, "CardEditor"},
-        {status, "StatusBar"},
-        {m_countPanel, "StatusPanel1"},
-        {m_hintPanel, "StatusPanel2"},
-        {m_toolbarHost, "Hand"},
-        {m_toolbarFrame, "Frame"},
-        {m_toolbar, "TbCards"},
+        { this, "FrmMain" },
+        { m_client, "Client" },
+        { m_folderTree, "TVCards" },
+        { m_splitBar, "Picsplit" },
+        { m_barUpButton, "BtnUp" },
+        { m_barDownButton, "BtnDown" },
+        { m_nameList, "LstName" },
+        { m_cardTable, "LvAll" },
+        { m_editor, "CardEditor" },
+        { status, "StatusBar" },
+        { m_countPanel, "StatusPanel1" },
+        { m_hintPanel, "StatusPanel2" },
+        { m_toolbarHost, "Hand" },
+        { m_toolbarFrame, "Frame" },
+        { m_toolbar, "TbCards" },
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
@@ -277,15 +276,17 @@ void MainWindow::connectCommands()
     });
     connect(m_folderTree, &FolderTreeView::mouseMoved, this, [this] { m_hintPanel->clear(); });
     connect(m_folderTree, &FolderTreeView::contextMenuAt, this,
-            [this](const QPoint& at) { m_commands.folderMenu->popup(at); });
-    connect(m_folderTree, &FolderTreeView::textDropped, this, [this](const QModelIndex& target, const QString& text) {
-        if (text == u"cards:cards")
-            moveSelectedCardsTo(FolderModel::folderFromIndex(target));
-    });
+        [this](const QPoint& at) { m_commands.folderMenu->popup(at); });
+    connect(m_folderTree, &FolderTreeView::textDropped, this,
+        [this](const QModelIndex& target, const QString& text) {
+            if (text == u"cards:cards")
+                moveSelectedCardsTo(FolderModel::folderFromIndex(target));
+        });
     connect(m_folderTree->folders(), &FolderModel::folderMoved, this, &MainWindow::followFolderMove);
     connect(m_nameList, &QListView::clicked, this, [this](const QModelIndex& i) { openFromList(i.row()); });
     connect(m_nameList, &CardNameList::openRequested, this, &MainWindow::openFromList);
-    connect(m_nameList, &CardNameList::menuRequested, this, [this](const QPoint& at) { m_commands.cardsMenu->popup(at); });
+    connect(m_nameList, &CardNameList::menuRequested, this,
+        [this](const QPoint& at) { m_commands.cardsMenu->popup(at); });
     connect(m_nameList, &CardNameList::hovered, this, &MainWindow::updateCount);
     connect(m_cardTable, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if (m_cardTable->selectionModel()->hasSelection())
@@ -302,7 +303,8 @@ void MainWindow::connectCommands()
     connect(m_logoBox, &LogoBox::clicked, this, [] { openSiteAddress(site::homePage()); });
 
     // The state the commands depend on.
-    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::updateActions);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &MainWindow::updateActions);
     connect(m_folderTree->folders(), &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
     connect(m_folderTree->folders(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
     connect(&m_cardList, &QAbstractItemModel::modelReset, this, &MainWindow::updateActions);
@@ -323,20 +325,20 @@ void MainWindow::updateActions()
     const MainCommands& c = m_commands;
     const QModelIndex folder = selectedFolder();
     const bool belowRoot = folder.isValid() && !FolderModel::isRoot(folder);
-    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder})
+    for (QAction* a : { c.addFolderBeside, c.renameFolder, c.deleteFolder })
         a->setEnabled(belowRoot);
     c.addFolderInside->setEnabled(folder.isValid());
 
     m_logoPanel->setHasFolders(hasFoldersBesidesRoot());
 
     const bool listed = m_cardList.rowCount() > 0;
-    for (QAction* a : {c.editCard, c.selectAll, c.invertSelection})
+    for (QAction* a : { c.editCard, c.selectAll, c.invertSelection })
         a->setEnabled(listed);
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     const bool print = m_printersKnown && m_hasPrinter;
     // Kept disabled until the printers answered (askForPrinters).
-    for (QAction* a : {c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels})
+    for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
         a->setEnabled(print);
 }
 
@@ -369,8 +371,8 @@ void MainWindow::fitToFrame()
     // draws comes off the widget's own minimum.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
     setMinimumSize(clientSizeFor(
         QSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips)), frame));
 }
@@ -397,7 +399,8 @@ QString MainWindow::statusText(int panel) const
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    m_commands.tipsAtStart->setChecked(m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_commands.tipsAtStart->setChecked(
+        m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
     m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
     setFullRowSelect(m_editor->detailsList());

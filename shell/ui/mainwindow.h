@@ -61,8 +61,7 @@ public:
     const MainCommands& commands() const { return m_commands; }
     // Connects a handler to an entry; a FileError it throws is shown in a
     // message box, as every command of the window reports its failures.
-    template<typename Handler>
-    QMetaObject::Connection onCommand(QAction* entry, Handler handler)
+    template <typename Handler> QMetaObject::Connection onCommand(QAction* entry, Handler handler)
     {
         return connect(entry, &QAction::triggered, this, [this, handler] {
             try {
@@ -154,6 +153,7 @@ private:
     void askForPrinters();
     void fitToFrame();
     QModelIndex selectedFolder() const;
+    void openCard(const CardRef& ref);
 
     CardStore& m_store;
     Settings& m_settings;

@@ -2,8 +2,8 @@
 
 #include "controls/ui/button.h"
 #include "platform/errors.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/foldertreeview.h"
 #include "store/cardstore.h"
@@ -27,8 +27,8 @@ MoveCardsDialog::MoveCardsDialog(CardStore& store, CardListModel& cards, QWidget
     m_cancel = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_ok->setDefault(true);
     // The names tests and the main window know the controls by.
-    const std::pair<QObject*, const char*> handles[] = {
-        {this, "FrmGo"}, {m_tree, "TVCards"}, {m_ok, "BtnOk"}, {m_cancel, "BtnCancel"}};
+    const std::pair<QObject*, const char*> handles[]
+        = { { this, "FrmGo" }, { m_tree, "TVCards" }, { m_ok, "BtnOk" }, { m_cancel, "BtnCancel" } };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
 

@@ -11,7 +11,10 @@ SplitterBar::SplitterBar(QObject* parent)
 {
 }
 
-SplitterBar::~SplitterBar() { hideBand(); }
+SplitterBar::~SplitterBar()
+{
+    hideBand();
+}
 
 void SplitterBar::attach(QWidget* bar, QWidget* window)
 {
@@ -75,7 +78,10 @@ void SplitterBar::setOrientation(int orientation)
         setBar(m_bar);
 }
 
-int SplitterBar::border(int n) const { return n >= 1 && n <= 4 ? m_borders[n - 1] : 0; }
+int SplitterBar::border(int n) const
+{
+    return n >= 1 && n <= 4 ? m_borders[n - 1] : 0;
+}
 
 void SplitterBar::setBorder(int n, int pixels)
 {
@@ -108,8 +114,10 @@ bool SplitterBar::endDrag(QPoint pos)
     if (!m_window || !m_bar)
         return true;
     const QRect client = m_window->rect();
-    const int x = qBound(client.left() + m_borders[0], pos.x(), qMax(client.left() + m_borders[0], client.right() + 1 - m_borders[2]));
-    const int y = qBound(client.top() + m_borders[1], pos.y(), qMax(client.top() + m_borders[1], client.bottom() + 1 - m_borders[3]));
+    const int x = qBound(client.left() + m_borders[0], pos.x(),
+        qMax(client.left() + m_borders[0], client.right() + 1 - m_borders[2]));
+    const int y = qBound(client.top() + m_borders[1], pos.y(),
+        qMax(client.top() + m_borders[1], client.bottom() + 1 - m_borders[3]));
     // The bar is placed in its parent's coordinates.
     QWidget* parent = m_bar->parentWidget();
     const QPoint at = parent ? parent->mapFrom(m_window, QPoint(x, y)) : QPoint(x, y);

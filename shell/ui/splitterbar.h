@@ -64,7 +64,7 @@ private:
     QPointer<QWidget> m_attachedWindow;
     QPointer<QWidget> m_band;
     int m_orientation = Across;
-    int m_borders[4] = {64, 0, 64, 0};
+    int m_borders[4] = { 64, 0, 64, 0 };
     bool m_dragging = false;
 };
 

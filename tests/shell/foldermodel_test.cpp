@@ -19,8 +19,8 @@ class FolderModelTest : public ::testing::Test
 protected:
     FolderModelTest()
     {
-        tester = std::make_unique<QAbstractItemModelTester>(&model,
-                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     void open() { model.setCardsPath(install.cardsPath()); }
     QStringList names(const QModelIndex& parent)
@@ -104,8 +104,9 @@ TEST_F(FolderModelTest, CreateRenameDeleteChangeTheDiskAndTheRows)
     // Its sub-folders are read again from the new path.
     EXPECT_EQ(model.rowCount(a), 0);
     EXPECT_TRUE(model.hasChildren(a));
-    EXPECT_EQ(names(a), QStringList{QStringLiteral("子")});
-    EXPECT_EQ(FolderModel::folderFromIndex(model.index(0, 0, a)), install.cardsPath() + QStringLiteral("丁/子/"));
+    EXPECT_EQ(names(a), QStringList { QStringLiteral("子") });
+    EXPECT_EQ(
+        FolderModel::folderFromIndex(model.index(0, 0, a)), install.cardsPath() + QStringLiteral("丁/子/"));
     EXPECT_THROW(model.renameFolder(a, QStringLiteral("a|b")), FileError);
     EXPECT_EQ(FolderModel::folderName(a), QStringLiteral("丁"));
 
@@ -114,7 +115,7 @@ TEST_F(FolderModelTest, CreateRenameDeleteChangeTheDiskAndTheRows)
     EXPECT_EQ(removed.size(), before + 1);
     EXPECT_FALSE(a.isValid());
     EXPECT_FALSE(QDir(install.cardsPath() + QStringLiteral("丁")).exists());
-    EXPECT_EQ(names(root), QStringList{QStringLiteral("乙")});
+    EXPECT_EQ(names(root), QStringList { QStringLiteral("乙") });
 }
 
 TEST_F(FolderModelTest, MovesAFolderButNeverIntoItself)

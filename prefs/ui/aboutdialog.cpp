@@ -16,7 +16,8 @@
 namespace velmora {
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("关于..."));
@@ -65,7 +66,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* links = new QVBoxLayout;
     links->setSpacing(6);
-    for (LinkLabel* l : {m_home, m_mail, m_download})
+    for (LinkLabel* l : { m_home, m_mail, m_download })
         links->addWidget(l, 0, Qt::AlignLeft);
 
     auto* bottom = new QHBoxLayout;

@@ -57,11 +57,12 @@ void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef
         return;
     const QList<int> rows = list.selectedRows();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const CardRef ref = list.entry(*it).ref;
-        moveCard(ref.record, ref.folder, target);
+        const CardEntry entry = list.entry(*it);
+        // Only the card the entry was listed for moves (else CardChanged).
+        moveCard(entry.ref.record, entry.ref.folder, target, {entry.text});
         list.removeRow(*it);
         if (moved)
-            *moved << ref;
+            *moved << entry.ref;
     }
 }
 

@@ -22,7 +22,8 @@ void invertCardSelection(CardListModel& list);
 
 // Moves the selected cards into target, last selected first, removing each
 // moved entry from the list; each moved card is added to *moved. A failure
-// throws FileError and leaves the cards handled so far moved.
+// throws FileError (CardChanged when a listed card was changed by another
+// program) and leaves the cards handled so far moved.
 void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved);
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logopanel.h"
 #include "shell/ui/movecardsdialog.h"
+#include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/cardrecord.h"
 
@@ -152,6 +153,10 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
     QList<CardRef> moved;
     try {
         moveSelectedCards(m_cardList, folder, &moved);
+    } catch (const CardChanged& e) {
+        // A listed card was changed by another program: the list is read again.
+        showCommandError(e);
+        listFolderCards(selectedFolderPath());
     } catch (const FileError& e) {
         // The cards handled so far stay moved.
         showCommandError(e);
@@ -251,6 +256,7 @@ void MainWindow::moveCardsToFolder()
     MoveCardsDialog dialog(m_store, m_cardList, this);
     connect(&dialog, &MoveCardsDialog::cardsMoved, this, &MainWindow::forgetMovedCards);
     connect(&dialog, &MoveCardsDialog::folderMoved, this, &MainWindow::followFolderMove);
+    connect(&dialog, &MoveCardsDialog::cardsChangedOnDisk, this, [this] { listFolderCards(selectedFolderPath()); });
     dialog.exec();
     if (dialog.changed())
         rebuildTree();

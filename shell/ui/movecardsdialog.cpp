@@ -6,6 +6,7 @@
 #include "platform/ui/windowhelpers.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/foldertreeview.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -96,6 +97,9 @@ void MoveCardsDialog::moveCardsAndClose()
     QList<CardRef> moved;
     try {
         moveSelectedCards(m_cards, target, &moved);
+    } catch (const CardChanged& e) {
+        messages::show(this, messages::Icon::None, e.description());
+        emit cardsChangedOnDisk();
     } catch (const FileError& e) {
         messages::show(this, messages::Icon::None, e.description());
     }

@@ -39,6 +39,8 @@ signals:
     void cardsMoved(const QList<CardRef>& cards);
     // A folder now lives under another path.
     void folderMoved(const QString& oldPath, const QString& newPath);
+    // A listed card was changed by another program: the list is to be read again.
+    void cardsChangedOnDisk();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -215,8 +215,9 @@ TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)
             test::setSlot(path, 1);
         EXPECT_THROW(folder.add(named(QStringLiteral("甲"))), FileError);
         EXPECT_THROW(folder.forEachCard([](int, const CardRecord&) {}), FileError);
-        if (oddSlotMap)
+        if (oddSlotMap) {
             EXPECT_THROW(folder.free(1), FileError);
+        }
         QFile v(victim);
         ASSERT_TRUE(v.open(QIODevice::ReadOnly));
         EXPECT_EQ(v.readAll(), QByteArray("precious"));

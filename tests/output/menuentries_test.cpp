@@ -6,6 +6,7 @@
 #include "output/ui/printers.h"
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
+#include "shell/ui/cardviews.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "tests/output/outputfixture.h"

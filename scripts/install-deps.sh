@@ -12,8 +12,12 @@ packages=(
   # pinyin from names (ICU's transliteration); an independent vCard parser for the tests
   libicu-dev python3-vobject
   fonts-noto-cjk
+  # the printing tests read their PDF pages back with pdftotext and pdfinfo
+  poppler-utils
   # links, help and mail open through xdg-open
   xdg-utils
+  # the installer's menu entry is checked with desktop-file-validate
+  desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
   "$@"

@@ -31,11 +31,21 @@ constexpr int BlockRecords = 64;
 constexpr qint64 SlotMargin = 1024;
 
 std::array<std::atomic<int>, 5> injectedFaults{};
+std::array<std::atomic<int>, 5> faultsPassing{};
 
-void checkFault(WriteStep step)
+constexpr int KillHere = -1;
+
+// False when the process is to end at this step (the caller cuts its write first).
+bool checkFault(WriteStep step, bool mayCut = false)
 {
-    if (const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed))
+    const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed);
+    if (!e || faultsPassing[size_t(step)].fetch_sub(1, std::memory_order_relaxed) > 0)
+        return true;
+    if (e != KillHere)
         throwErrno(e);
+    if (!mayCut)
+        ::_exit(137);
+    return false;
 }
 
 [[noreturn]] void throwNotRegular()
@@ -137,7 +147,11 @@ public:
 
     void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
     {
-        checkFault(step);
+        if (!checkFault(step, true)) {
+            // Killed in the middle of the write: half of it reaches the file.
+            (void)::pwrite(m_fd, buf, size / 2, off_t(at));
+            ::_exit(137);
+        }
         size_t done = 0;
         while (done < size) {
             const ssize_t n = ::pwrite(m_fd, buf + done, size - done, off_t(at) + off_t(done));
@@ -236,6 +250,40 @@ void writeSlot(CardFile& spc, int record, bool inUse)
     spc.writeAt(&b, 1, qint64(record - 1), WriteStep::Slot);
 }
 
+// Marks a slot in use durably, or leaves it free and throws.
+void markUsed(CardFile& spc, int record)
+{
+    try {
+        writeSlot(spc, record, true);
+        spc.syncData(WriteStep::SlotSync);
+    } catch (const FileError&) {
+        // Give the number back; the record written under it is not in use.
+        try {
+            writeSlot(spc, record, false);
+            spc.syncData(WriteStep::SlotSync);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
+// Frees a slot durably, or leaves it in use and throws.
+void freeSlot(CardFile& spc, int record)
+{
+    try {
+        writeSlot(spc, record, false);
+        spc.syncData(WriteStep::SlotSync);
+    } catch (const FileError&) {
+        // The card is reported as not deleted: make that what the file says.
+        try {
+            writeSlot(spc, record, true);
+            spc.syncData(WriteStep::SlotSync);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
 void writeRecord(CardFile& crd, int record, const CardRecord& card)
 {
     crd.writeAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize, WriteStep::Record);
@@ -266,6 +314,50 @@ void closeAfterSync(CardFile& f)
     }
 }
 
+int rewriteInPlace(
+    CardFile& crd, CardFile& spc, const QByteArray& map, qint64 crdSize, int record, const CardRecord& card)
+{
+    // A record in use written over could be torn by a kill in the middle of the
+    // write. So the new card first stands whole under a spare number, the old
+    // one is given up, its record rewritten while free and taken again, and the
+    // spare number given back.
+    const int spare = lowestFree(map, 0);
+    const bool appended = spare > map.size() && spc.size() == map.size();
+    writeRecord(crd, spare, card);
+    crd.syncData(WriteStep::RecordSync);
+    markUsed(spc, spare);
+    try {
+        freeSlot(spc, record);
+    } catch (const FileError&) {
+        try {
+            freeSlot(spc, spare);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    try {
+        writeRecord(crd, record, card);
+        crd.syncData(WriteStep::RecordSync);
+        markUsed(spc, record);
+    } catch (const FileError&) {
+        // The edited card is stored, whole, under the spare number.
+        return spare;
+    }
+    try {
+        freeSlot(spc, spare);
+        if (appended) {
+            // The spare record was added at the end: the files get their old sizes back.
+            if (::ftruncate(spc.fd(), off_t(map.size())) == 0 && crdSize <= qint64(spare - 1) * RecordSize)
+                (void)::ftruncate(crd.fd(), off_t(crdSize));
+        }
+    } catch (const FileError&) {
+        // Both numbers hold the edited card: nothing is lost.
+    }
+    closeAfterSync(crd);
+    closeAfterSync(spc);
+    return record;
+}
+
 } // namespace
 
 CardChanged::CardChanged()
@@ -273,8 +365,11 @@ CardChanged::CardChanged()
 {
 }
 
-void failWriteStep(WriteStep step, int errnoValue)
+void killAtWriteStep(WriteStep step, int passing) { failWriteStep(step, KillHere, passing); }
+
+void failWriteStep(WriteStep step, int errnoValue, int passing)
 {
+    faultsPassing[size_t(step)].store(passing, std::memory_order_relaxed);
     injectedFaults[size_t(step)].store(errnoValue, std::memory_order_relaxed);
 }
 
@@ -371,33 +466,21 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
     if (!crd.isOpen() || !spc.isOpen())
         throwErrno(ENOENT);
     spc.lock();
-    const QByteArray map = readSlotMap(spc, crd.size());
+    const qint64 crdSize = crd.size();
+    const QByteArray map = readSlotMap(spc, crdSize);
     if (replacing > 0)
         checkListed(map, crd, replacing, listed);
-    const int n = lowestFree(map, replacing);
+    const bool replacingUsed = replacing > 0 && slotInUse(map, replacing);
+    const int n = lowestFree(map, replacingUsed ? replacing : 0);
+    if (n == replacing && replacingUsed)
+        return rewriteInPlace(crd, spc, map, crdSize, n, card);
     writeRecord(crd, n, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
-    if (n == replacing) {
-        closeAfterSync(spc);
-        return n;
-    }
-    try {
-        writeSlot(spc, n, true);
-        spc.syncData(WriteStep::SlotSync);
-    } catch (const FileError&) {
-        // Give the number back; the record written under it is not in use.
-        try {
-            writeSlot(spc, n, false);
-            spc.syncData(WriteStep::SlotSync);
-        } catch (const FileError&) {
-        }
-        throw;
-    }
-    if (replacing > 0 && slotInUse(map, replacing)) {
+    markUsed(spc, n);
+    if (replacingUsed) {
         // The card stands whole under its new number; a failure here leaves it twice, never lost.
-        writeSlot(spc, replacing, false);
-        spc.syncData(WriteStep::SlotSync);
+        freeSlot(spc, replacing);
     }
     closeAfterSync(spc);
     return n;
@@ -471,8 +554,7 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
     }
     if (qint64(record) > spc.size())
         return;
-    writeSlot(spc, record, false);
-    spc.syncData(WriteStep::SlotSync);
+    freeSlot(spc, record);
     closeAfterSync(spc);
 }
 
@@ -486,8 +568,7 @@ bool CardFolder::freeIfSame(int record, const CardRecord& card)
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
         return false;
-    writeSlot(spc, record, false);
-    spc.syncData(WriteStep::SlotSync);
+    freeSlot(spc, record);
     closeAfterSync(spc);
     return true;
 }

@@ -324,6 +324,7 @@ void CardEditor::loadCard(int record, const QString& folder)
 {
     try {
         m_record = CardFolder(folder).read(record);
+        m_loadedText = cardListText(m_record);
     } catch (const FileError&) {
         // Nothing could be read: the editor keeps showing what it showed.
         return;
@@ -424,6 +425,25 @@ void CardEditor::forgetCardIfFreed(const CardRef& freed)
 {
     if (m_ref && *m_ref == freed)
         m_ref.reset();
+}
+
+void CardEditor::followFolderMove(const QString& oldPath, const QString& newPath)
+{
+    auto follow = [&](QString& path) {
+        if (!path.startsWith(oldPath))
+            return false;
+        path = newPath + path.mid(oldPath.size());
+        return true;
+    };
+    const bool same = m_groupPath == oldPath;
+    if (follow(m_groupPath)) {
+        QLineEdit* group = box(QString::fromUtf16(GroupBox));
+        if (same) // the folder itself took a new name
+            group->setText(newPath.section(QLatin1Char('/'), -2, -2));
+        group->setProperty("tag", m_groupPath);
+    }
+    if (m_ref)
+        follow(m_ref->folder);
 }
 
 void CardEditor::selectTab(int tab)

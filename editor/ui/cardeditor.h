@@ -64,6 +64,9 @@ public:
     // The main window frees a record number by moving a card away: the editor
     // forgets the card when it is the one it shows.
     void forgetCardIfFreed(const CardRef& freed);
+    // A folder was renamed or moved: the card shown and the folder of the
+    // card being typed follow it to its new path.
+    void followFolderMove(const QString& oldPath, const QString& newPath);
 
     // A click on either sex box.
     void toggleSex();
@@ -77,13 +80,9 @@ public:
     void choosePhoto();
     bool showPhoto(const QString& path);
 
-    // Copy and selection commands of the details list and the card list.
+    // Copy commands of the details list.
     void copyDetailContent(); // MnuCopyContent
     void copyDetailTitle(); // MnuCopyTitle
-    void copySelectedName(); // MnuCopyCName
-    void copySelectedEmail(); // MnuCopyEmail
-    void invertCardSelection(); // MnufSelall
-    void selectAllCards(); // MnuSelall
 
     // What other windows read.
     const CardRecord& editorRecord() const { return m_record; }
@@ -131,7 +130,6 @@ private:
     bool validateForStore(bool apply);
     bool filterBirthdayKey(QKeyEvent* event);
     int addTab() const;
-    void putOnClipboard(const QString& text);
 
     EditorHost& m_host;
     QTabBar* m_tabs = nullptr;
@@ -148,6 +146,8 @@ private:
     QHash<QString, QLineEdit*> m_boxes;
 
     CardRecord m_record;
+    // The list text of the card as loaded: storing over it checks that it is still there.
+    QString m_loadedText;
     std::optional<CardRef> m_ref;
     bool m_editingExisting = false;
     bool m_editable = false;

@@ -4,7 +4,7 @@
 // main window implements it; editor tests use a small fake.
 
 #include "prefs/settings.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 #include <QDate>

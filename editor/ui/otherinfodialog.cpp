@@ -2,7 +2,7 @@
 
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +63,8 @@ OtherInfoDialog::OtherInfoDialog(
     m_list->setMinimumSize(4 * 75 + 3 * 8, 180);
     setFixedSize(sizeHint());
     m_list->setFocus();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void OtherInfoDialog::setEntryIcon(const QIcon& icon)

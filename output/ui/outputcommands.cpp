@@ -8,7 +8,7 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 namespace velmora {

@@ -8,9 +8,9 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/twips.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 #include <QAction>
@@ -96,7 +96,8 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
     layout->addWidget(m_canvas, 1);
 
     resize(twips::toPixelsX(6855), twips::toPixelsY(4365));
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     chooseSet(CardSet::List);
 }
 

@@ -1,7 +1,7 @@
 #include "prefs/ui/passworddialogs.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
 #include "prefs/password.h"
 #include "store/cardrecord.h"
@@ -50,7 +50,8 @@ void clearBox(QLineEdit* box, QString& taken)
 } // namespace
 
 PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(
+        parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmPw"));
@@ -75,7 +76,8 @@ PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
     m_box->setFocus();
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void PasswordPrompt::check()
@@ -102,7 +104,8 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event)
 }
 
 PasswordDialog::PasswordDialog(Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmOpenPW"));
@@ -133,7 +136,8 @@ PasswordDialog::PasswordDialog(Settings& settings, QWidget* parent)
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void PasswordDialog::accept()

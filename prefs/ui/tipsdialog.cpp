@@ -3,7 +3,7 @@
 #include "controls/ui/button.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "prefs/settingkeys.h"
@@ -64,7 +64,7 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
     m_close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_close->setObjectName(QStringLiteral("cmdOK"));
     m_close->setDefault(true);
-    for (Button* b : {m_prev, m_next, m_close})
+    for (Button* b : { m_prev, m_next, m_close })
         b->setFixedSize(80, 26);
     connect(m_prev, &Button::click, this, &TipsDialog::previousTip);
     connect(m_next, &Button::click, this, &TipsDialog::nextTip);
@@ -72,7 +72,8 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
 
     m_atStartup = new QCheckBox(QStringLiteral("启动时显示(&S)"), this);
     m_atStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
-    connect(m_atStartup, &QCheckBox::toggled, this, [this](bool on) { prefs::setShowTipsAtStartup(m_settings, on); });
+    connect(m_atStartup, &QCheckBox::toggled, this,
+        [this](bool on) { prefs::setShowTipsAtStartup(m_settings, on); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_prev);
@@ -90,7 +91,8 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
     setTabOrder(m_close, m_atStartup);
 
     resize(480, 240);
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     m_book.loadCurrent(m_settings);
     // Marking the box stores "1" through its handler, as a click would.
     m_atStartup->setChecked(true);

@@ -1,7 +1,7 @@
 #include "shell/ui/quickfindbox.h"
 
 #include "platform/errors.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "output/ui/exportdialog.h"
 #include "output/ui/outputcommands.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 
 #include <QDir>

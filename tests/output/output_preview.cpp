@@ -11,7 +11,7 @@
 #include "output/ui/printers.h"
 #include "platform/ui/messages.h"
 #include "shell/ui/application.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "output/ui/previewwindow.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 
 #include <QAction>

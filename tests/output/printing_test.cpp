@@ -7,7 +7,7 @@
 #include "output/ui/previewwindow.h"
 #include "output/ui/printers.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 #include "tests/output/pdftext.h"
 

@@ -1,13 +1,20 @@
 #include "platform/errors.h"
 #include "store/cardfolder.h"
+#include "store/cardfolders.h"
 #include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,5 +138,165 @@ TEST_F(CardFolderTest, AFailingStepLeavesTheSlotMapAsItWas)
         failWriteStep(c.step, 0);
         EXPECT_EQ(folder.usedRecords(), QList<int> { 1 }) << int(c.step);
         EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("甲"));
+    }
+}
+
+TEST_F(CardFolderTest, AFailedAddChangesNoByteOfTheSlotMap)
+{
+    folder.add(named(QStringLiteral("甲")));
+    folder.free(1);
+    folder.add(named(QStringLiteral("乙")));
+    const QByteArray spc = fileBytes(QStringLiteral("card.Spc"));
+    const QByteArray crd = fileBytes(QStringLiteral("card.Crd"));
+    // A read-only record file, as far as the store can tell.
+    failWriteStep(WriteStep::Record, EROFS);
+    EXPECT_THROW(folder.add(named(QStringLiteral("丙"))), FileError);
+    EXPECT_EQ(fileBytes(QStringLiteral("card.Spc")), spc);
+    EXPECT_EQ(fileBytes(QStringLiteral("card.Crd")), crd);
+}
+
+TEST_F(CardFolderTest, TwoProcessesAddingAtOnceKeepEveryCard)
+{
+    constexpr int PerProcess = 200;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failed = 0;
+            for (int i = 0; i < PerProcess; ++i) {
+                try {
+                    CardFolder(path).add(named(QStringLiteral("%1-%2").arg(c).arg(i)));
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QSet<QString> names;
+    folder.forEachCard([&](int, const CardRecord& card) { names.insert(card.text(Field::Name)); });
+    EXPECT_EQ(folder.usedRecords().size(), 2 * PerProcess);
+    EXPECT_EQ(names.size(), 2 * PerProcess);
+}
+
+TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.path() + QStringLiteral("/victim");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("precious");
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "card.Crd a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Crd")); } },
+        { "card.Spc a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Spc")); } },
+        { "card.Crd a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Crd")).constData(), 0644); } },
+        { "card.Spc a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Spc")).constData(), 0644); } },
+        { "card.Crd a directory", [&] { QDir().mkdir(path + QStringLiteral("card.Crd")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        c.make();
+        const bool oddSlotMap = QString::fromLatin1(c.what).contains(QStringLiteral("Spc"));
+        if (!oddSlotMap)
+            test::setSlot(path, 1);
+        EXPECT_THROW(folder.add(named(QStringLiteral("甲"))), FileError);
+        EXPECT_THROW(folder.forEachCard([](int, const CardRecord&) {}), FileError);
+        if (oddSlotMap) {
+            EXPECT_THROW(folder.free(1), FileError);
+        }
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("precious"));
+    }
+}
+
+TEST_F(CardFolderTest, AHugeSlotMapIsReadNoFurtherThanTheRecordsNeed)
+{
+    folder.add(named(QStringLiteral("甲")));
+    // 3 GB of slot map, sparse on disk: read whole it would take 3 GB of memory.
+    QFile spc(path + QStringLiteral("card.Spc"));
+    ASSERT_TRUE(spc.resize(qint64(3) << 30));
+    EXPECT_LE(folder.slotMap().size(), 1 + 1024);
+    EXPECT_EQ(folder.usedRecords(), QList<int> { 1 });
+    EXPECT_EQ(folder.add(named(QStringLiteral("乙"))), 2);
+}
+
+// A kill at any step of an add, an edit or a move, at its first, second or
+// third occurrence: every card stays whole in one folder at least, and no
+// record in use is empty, half written or a card given up.
+TEST_F(CardFolderTest, AKillAtAnyStepLeavesEveryCardWholeOrAbsent)
+{
+    const QString other = install.makeFolder(QStringLiteral("同事"));
+    // The name at the start of the record and again at its end, so that half of one card shows.
+    auto whole = [](const QString& name) {
+        CardRecord c = named(name);
+        c.setText(Field::ComBillNo, name);
+        return c;
+    };
+    const CardRecord kept = whole(QStringLiteral("甲")), moved = whole(QStringLiteral("移")),
+                     added = whole(QStringLiteral("新")), edited = whole(QStringLiteral("改"));
+    struct Op
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Op ops[] = {
+        { "add", [&] { CardFolder(path).add(added); } },
+        { "edit", [&] { CardFolder(path).add(edited, 2, QStringLiteral("移")); } },
+        { "move", [&] { moveCard(2, path, other); } },
+    };
+    const WriteStep steps[] = { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync,
+        WriteStep::Close };
+    for (const Op& op : ops) {
+        for (WriteStep step : steps) {
+            for (int passing = 0; passing < 3; ++passing) {
+                SCOPED_TRACE(std::string(op.what) + " step " + std::to_string(int(step)) + " after "
+                    + std::to_string(passing));
+                QDir(path).removeRecursively();
+                QDir(other).removeRecursively();
+                QDir().mkpath(path);
+                QDir().mkpath(other);
+                // 甲 in 1, a free record 2 that held a deleted card, 移 in 3.
+                CardFolder(path).add(kept);
+                CardFolder(path).add(whole(QStringLiteral("删")));
+                CardFolder(path).add(moved);
+                CardFolder(path).free(2);
+                CardFolder(path).add(moved, 3);
+                ASSERT_EQ(CardFolder(path).usedRecords(), (QList<int> { 1, 2 }));
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    killAtWriteStep(step, passing);
+                    op.run();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                QList<CardRecord> all;
+                for (const QString& f : { path, other })
+                    CardFolder(f).forEachCard([&](int, const CardRecord& c) { all << c; });
+                for (const CardRecord& c : all)
+                    EXPECT_TRUE(c == kept || c == moved || c == added || c == edited)
+                        << "listed: \"" << c.text(Field::Name).toStdString() << '"';
+                EXPECT_TRUE(all.contains(kept));
+                EXPECT_TRUE(all.contains(moved) || (std::string(op.what) == "edit" && all.contains(edited)));
+            }
+        }
     }
 }

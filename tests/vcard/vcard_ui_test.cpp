@@ -2,7 +2,8 @@
 #include "editor/ui/commdlg.h"
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
-#include "shell/ui/foldertree.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/quickfindbox.h"
 #include "tests/editor/modal.h"
@@ -57,10 +58,12 @@ protected:
     }
     void select(const QString& folderName)
     {
-        const auto found = window->tree()->findItems(folderName, Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(found.isEmpty());
-        window->tree()->setCurrentItem(found.first());
-        window->nodeClick(found.first());
+        FolderTreeView* tree = window->tree();
+        const QModelIndexList found =
+            tree->model()->match(tree->rootFolder(), Qt::DisplayRole, folderName, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << folderName.toStdString();
+        tree->setCurrentFolder(found.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(found.first()).center());
     }
     QStringList listed() const
     {

@@ -1,6 +1,6 @@
 #include "vcard/ui/vcardimportdialog.h"
 
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardentry.h"
 
 #include <QDialogButtonBox>
@@ -99,7 +99,8 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
     connect(m_list, &QTreeWidget::itemChanged, this, [this] { updateSummary(); });
     updateSummary();
     resize(720, 420);
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 QList<int> VcardImportDialog::checkedCards() const

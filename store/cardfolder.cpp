@@ -504,19 +504,38 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
             ++n;
         numbers << n;
     }
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        writeRecord(crd, numbers[i], *cards[i]);
+    // Consecutive numbers are written together: one write for their records, one for their slots.
+    auto runEnd = [&](qsizetype i) {
+        qsizetype j = i + 1;
+        while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1)
+            ++j;
+        return j;
+    };
+    QByteArray run;
+    for (qsizetype i = 0; i < cards.size();) {
+        const qsizetype j = runEnd(i);
+        run.resize((j - i) * RecordSize);
+        for (qsizetype k = i; k < j; ++k)
+            std::memcpy(run.data() + (k - i) * RecordSize, cards[k]->bytes().data(), RecordSize);
+        crd.writeAt(run.constData(), size_t(run.size()), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        i = j;
+    }
     crd.syncData(WriteStep::RecordSync);
     crd.close();
-    try {
-        for (int number : numbers)
-            writeSlot(spc, number, true);
+    auto markAll = [&](bool inUse) {
+        for (qsizetype i = 0; i < numbers.size();) {
+            const qsizetype j = runEnd(i);
+            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(numbers[i] - 1), WriteStep::Slot);
+            i = j;
+        }
         spc.syncData(WriteStep::SlotSync);
+    };
+    try {
+        markAll(true);
     } catch (const FileError&) {
         try {
-            for (int number : numbers)
-                writeSlot(spc, number, false);
-            spc.syncData(WriteStep::SlotSync);
+            markAll(false);
         } catch (const FileError&) {
         }
         throw;

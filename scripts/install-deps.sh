@@ -14,6 +14,8 @@ packages=(
   poppler-utils
   # links, help and mail open through xdg-open
   xdg-utils
+  # the installer's menu entry is checked with desktop-file-validate
+  desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
   "$@"

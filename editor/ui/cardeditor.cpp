@@ -314,6 +314,7 @@ void CardEditor::loadCard(int record, const QString& folder)
 {
     try {
         m_record = CardFolder(folder).read(record);
+        m_loadedText = cardListText(m_record);
     } catch (const FileError&) {
         // Nothing could be read: the editor keeps showing what it showed.
         return;

@@ -148,6 +148,8 @@ private:
     QHash<QString, QLineEdit*> m_boxes;
 
     CardRecord m_record;
+    // The list text of the card as loaded: storing over it checks that it is still there.
+    QString m_loadedText;
     std::optional<CardRef> m_ref;
     bool m_editingExisting = false;
     bool m_editable = false;

@@ -105,7 +105,7 @@ void BM_ImportIntoEmptyFolder(benchmark::State& state)
         QDir().mkpath(target);
         state.ResumeTiming();
         const vcard::ReadResult r = vcard::readVcards(f.vcards);
-        const QList<bool> dup = vcard::probableDuplicates(f.store, target, r.cards);
+        const QList<bool> dup = vcard::probableDuplicates(target, r.cards);
         const QList<int> stored = vcard::storeCards(f.store, target, r.cards);
         benchmark::DoNotOptimize(dup.size() + stored.size());
         state.PauseTiming();
@@ -122,7 +122,7 @@ void BM_QuickFindBuildIndex(benchmark::State& state)
     Fixture& f = fixture();
     QuickFindIndex index;
     for (auto _ : state) {
-        index.build(f.store, {f.folder});
+        index.build({f.folder});
         benchmark::DoNotOptimize(index.size());
     }
     state.SetItemsProcessed(state.iterations() * kCards);
@@ -134,7 +134,7 @@ void BM_QuickFindKeystroke(benchmark::State& state)
 {
     Fixture& f = fixture();
     QuickFindIndex index;
-    index.build(f.store, {f.folder});
+    index.build({f.folder});
     for (auto _ : state) {
         const QList<CardEntry> found = index.find(QStringLiteral("zw"));
         benchmark::DoNotOptimize(found.size());

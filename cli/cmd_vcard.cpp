@@ -117,7 +117,7 @@ private:
         if (!read.isVcard)
             throw Failure{QStringLiteral("%1 is not a vCard file; nothing was imported").arg(file)};
 
-        const QList<bool> duplicate = vcard::probableDuplicates(ctx.store, folder, read.cards);
+        const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
         QList<vcard::ImportedCard> chosen;
         for (qsizetype i = 0; i < read.cards.size(); ++i)
             if (withDuplicates || !duplicate[i])

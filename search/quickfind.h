@@ -33,7 +33,7 @@ class QuickFindIndex final
 {
 public:
     // Reads every card of the folders (paths ending in the separator), in order.
-    void build(CardStore& store, const QStringList& folders);
+    void build(const QStringList& folders);
     void clear();
     void add(const CardEntry& entry, const CardRecord& card);
 

@@ -11,7 +11,7 @@ namespace velmora::vcard {
 
 // True for each card whose name is that of a card in the folder that also
 // has one of its telephone numbers (digits compared) or e-mail addresses.
-QList<bool> probableDuplicates(CardStore& store, const QString& folder, const QList<ImportedCard>& cards);
+QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards);
 
 // Writes each card's photo into the Photos directory and the card into the
 // folder; gives the record numbers, in order. Throws FileError; the cards

@@ -91,7 +91,7 @@ void QuickFindBox::rebuild()
         folders = m_all->isChecked() ? allCardFolders(m_store) : folderAndBelow(m_selectedFolder());
     } catch (const FileError&) {
     }
-    m_index.build(m_store, folders);
+    m_index.build(folders);
     m_indexed = true;
 }
 

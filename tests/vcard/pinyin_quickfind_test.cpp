@@ -147,12 +147,12 @@ TEST(QuickFind, IndexCoversTheFolderAndItsSubFoldersOrEveryFolder)
     addCard(store, ab, card(s(u"张乙")));
     addCard(store, c, card(s(u"张丙")));
     QuickFindIndex index;
-    index.build(store, folderAndBelow(a));
+    index.build(folderAndBelow(a));
     QStringList names;
     for (const CardEntry& e : index.find(QStringLiteral("zh")))
         names << e.text;
     EXPECT_EQ(names, (QStringList{s(u"张甲"), s(u"张乙")}));
-    index.build(store, allCardFolders(store));
+    index.build(allCardFolders(store));
     EXPECT_EQ(index.find(s(u"张")).size(), 4);
     EXPECT_EQ(index.find(QStringLiteral("zb")).size(), 1);
 }

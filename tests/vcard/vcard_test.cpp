@@ -459,8 +459,7 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
                               u"BEGIN:VCARD\nVERSION:3.0\nFN:李四\nTEL:010 61234567\nEND:VCARD\n")
                                 .toUtf8();
     const ReadResult r = readVcards(file);
-    CardStore store(install.appPath());
-    EXPECT_EQ(probableDuplicates(store, folder, r.cards), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(probableDuplicates(folder, r.cards), (QList<bool>{true, true, false, false}));
 
     QFile f(install.appPath() + QStringLiteral("d.vcf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -95,7 +95,7 @@ int importVcards(QWidget* parent, CardStore& store, const QString& folder, const
         return 0;
     }
     try {
-        const QList<bool> duplicates = vcard::probableDuplicates(store, folder, read.cards);
+        const QList<bool> duplicates = vcard::probableDuplicates(folder, read.cards);
         VcardImportDialog preview(read.cards, duplicates, folderName, parent);
         if (preview.exec() != QDialog::Accepted)
             return 0;

@@ -96,7 +96,7 @@ void QuickFindIndex::clear()
     m_keys.clear();
 }
 
-void QuickFindIndex::build(CardStore& store, const QStringList& folders)
+void QuickFindIndex::build(CardStore&, const QStringList& folders)
 {
     clear();
     m_folders = folders;

@@ -58,7 +58,7 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
 
 } // namespace
 
-QList<bool> probableDuplicates(CardStore& store, const QString& folder, const QList<ImportedCard>& cards)
+QList<bool> probableDuplicates(CardStore&, const QString& folder, const QList<ImportedCard>& cards)
 {
     QSet<QString> known;
     CardFolder(folder).forEachCard([&](int, const CardRecord& card) {

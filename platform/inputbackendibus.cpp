@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -34,6 +36,27 @@ QList<InputEngine> IBusBackend::parseEngineList(const QString& output)
     return out;
 }
 
+QStringList IBusBackend::chineseEngines(const QString& output)
+{
+    // The headings are the language's name in the desktop's language.
+    static const QStringList chinese{QStringLiteral("Chinese"), QStringLiteral("汉语"), QStringLiteral("中文")};
+    QStringList out;
+    bool underChinese = false;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        if (!line.front().isSpace()) {
+            const QString heading = line.section(QLatin1Char(':'), 1).trimmed();
+            underChinese = std::any_of(chinese.begin(), chinese.end(),
+                                       [&](const QString& c) { return heading.contains(c, Qt::CaseInsensitive); });
+            continue;
+        }
+        if (underChinese)
+            out << line.trimmed().section(QStringLiteral(" - "), 0, 0);
+    }
+    return out;
+}
+
 QStringList IBusBackend::parsePreloadEngines(const QString& output)
 {
     static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
@@ -57,9 +80,16 @@ QList<InputEngine> IBusBackend::engines()
     QString config;
     const QStringList chosen =
         m_run(ibusTool, {QStringLiteral("read-config")}, &config) ? parsePreloadEngines(config) : QStringList();
-    // Every installed xkb layout is an engine; the user's own set is the list.
-    if (chosen.isEmpty())
-        return all;
+    // Without a set of the user's own every installed engine counts, the
+    // Chinese ones first, so that the menu's first 16 hold them among the
+    // hundred keyboard layouts.
+    if (chosen.isEmpty()) {
+        const QStringList chinese = chineseEngines(list);
+        QList<InputEngine> ordered = all;
+        std::stable_partition(ordered.begin(), ordered.end(),
+                              [&](const InputEngine& e) { return chinese.contains(e.name); });
+        return ordered;
+    }
     QList<InputEngine> out;
     for (const QString& name : chosen) {
         auto it = std::find_if(all.begin(), all.end(), [&](const InputEngine& e) { return e.name == name; });

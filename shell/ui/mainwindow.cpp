@@ -246,7 +246,7 @@ void MainWindow::findCards()
 {
     // Clearing also points the folder box at the tree's folder, the scope of "在当前组中查找".
     m_editor->clearEditor();
-    if (showSearchDialog(this, m_store, m_cardList, m_editor->groupPath(), today()))
+    if (showSearchDialog(this, m_store, m_cardList, m_editor->folderPath(), today()))
         updateCount();
 }
 
@@ -267,7 +267,6 @@ bool MainWindow::startUp(const QStringList& arguments)
     action(QStringLiteral("MnuTip"))->setChecked(m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
     m_logo->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     menu(QStringLiteral("MNuPopLvcards"))->menuAction()->setVisible(false);
-    SetFullRowSelect(m_editor->findChild<QAbstractItemView*>(QStringLiteral("LVCards")));
     SetFullRowSelect(m_lvAll);
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})

@@ -49,9 +49,24 @@ protected:
     }
     ~CardEditorTest() override { QGuiApplication::clipboard()->clear(); }
 
-    QLineEdit* box(const char* name) { return editor.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QString text(const char* name) { return editor.boxText(QString::fromLatin1(name)); }
-    Button* button(const char* name) { return editor.findChild<Button*>(QString::fromLatin1(name)); }
+    // A widget of the editor by its name; every page is built first.
+    template<typename W>
+    W* widget(const char* name)
+    {
+        for (int i = 0; i < 7; ++i)
+            editor.page(i);
+        return editor.findChild<W*>(QString::fromLatin1(name));
+    }
+    QLineEdit* box(const char* name) { return widget<QLineEdit>(name); }
+    QPlainTextEdit* note() { return widget<QPlainTextEdit>("TxtNote"); }
+    QString text(const char* name)
+    {
+        if (QByteArrayView(name) == "TxtNote")
+            return note()->toPlainText();
+        QLineEdit* e = box(name);
+        return e ? e->text() : QString();
+    }
+    Button* button(const char* name) { return widget<Button>(name); }
     void click(const char* name)
     {
         Button* b = button(name);
@@ -401,7 +416,7 @@ TEST_F(CardEditorTest, CancelDiscardsAndReturnsToViewing)
     EXPECT_EQ(text("TxtName"), QString());
     EXPECT_FALSE(editor.isEditable());
     EXPECT_TRUE(box("TxtName")->isReadOnly());
-    EXPECT_TRUE(editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"))->isReadOnly());
+    EXPECT_TRUE(note()->isReadOnly());
     EXPECT_FALSE(button("BtnApply")->isEnabled());
     EXPECT_TRUE(host.store().listCards(folder).isEmpty());
 }
@@ -755,10 +770,10 @@ TEST_F(CardEditorTest, NoteKeepsItsLineBreaksAsCrLf)
     host.addCard(folder, c);
     host.listFolder(folder);
     editor.loadCard(1, folder);
-    auto* note = editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"));
-    EXPECT_EQ(note->toPlainText(), QStringLiteral("第一行\n第二行"));
+    QPlainTextEdit* noteBox = note();
+    EXPECT_EQ(noteBox->toPlainText(), QStringLiteral("第一行\n第二行"));
     editor.editCard();
-    note->appendPlainText(QStringLiteral("第三行"));
+    noteBox->appendPlainText(QStringLiteral("第三行"));
     click("BtnOk");
     host.store().readCard(1, folder);
     EXPECT_EQ(host.store().current().text(Field::Note), QStringLiteral("第一行\r\n第二行\r\n第三行"));

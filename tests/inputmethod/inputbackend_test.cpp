@@ -60,8 +60,8 @@ TEST(IBusBackend, EnginesFollowTheUsersPreloadOrder)
     tools.answers.remove(QStringLiteral("ibus read-config"));
     const QList<InputEngine> all = ibus.engines();
     ASSERT_EQ(all.size(), 4);
-    EXPECT_EQ(all[3], (InputEngine{QStringLiteral("table:wubi-jidian86"), QStringLiteral("五笔86 - 极点")}));
-    EXPECT_TRUE(all[1].description.isEmpty());
+    EXPECT_EQ(all[1], (InputEngine{QStringLiteral("table:wubi-jidian86"), QStringLiteral("五笔86 - 极点")}));
+    EXPECT_TRUE(all[3].description.isEmpty());
 }
 
 TEST(IBusBackend, NotRunningReportsNothingAndSwitchingPassesTheNameAsOneArgument)

@@ -107,16 +107,24 @@ protected:
     {
         SwitcherTest::SetUp();
         auto* layout = new QVBoxLayout(&window);
-        for (const char* name : {"TxtBirthday", "TxtName", "TxtEName", "TxtCom", "TxtComTAxNo", "TxtComKaiHu"}) {
+        const struct
+        {
+            const char* name;
+            Field field;
+        } boxes[] = {{"TxtBirthday", Field::Birthday}, {"TxtName", Field::Name},
+                     {"TxtEName", Field::EName},       {"TxtCom", Field::Com},
+                     {"TxtComTAxNo", Field::ComTaxNo}, {"TxtComKaiHu", Field::ComKaiHu}};
+        for (const auto& b : boxes) {
             auto* e = new QLineEdit(&window);
-            e->setObjectName(QString::fromUtf8(name));
+            e->setObjectName(QString::fromUtf8(b.name));
             layout->addWidget(e);
+            // Attached before the start-up step knows any layout, as the editor is built first.
+            InputMethodSwitcher::attach(e, primaryInputGroup(b.field));
         }
         auto* note = new QPlainTextEdit(&window);
         note->setObjectName(QStringLiteral("TxtNote"));
         layout->addWidget(note);
-        // Attached before the start-up step knows any layout, as the editor is built first.
-        InputMethodSwitcher::attachEditorBoxes(&window);
+        InputMethodSwitcher::attach(note, primaryInputGroup(Field::Note));
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -520,7 +520,7 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
     EXPECT_GE(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
     EXPECT_GE(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
-    EXPECT_EQ(w.editor()->groupPath(), friends);
+    EXPECT_EQ(w.editor()->folderPath(), friends);
 
     click(node(QStringLiteral("空的")));
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
@@ -592,7 +592,7 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     m->hide();
     // The menu's commands act on the folder pointed at, the one the lists show.
     EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
-    EXPECT_EQ(w.editor()->groupPath(), b);
+    EXPECT_EQ(w.editor()->folderPath(), b);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
 
@@ -658,7 +658,7 @@ TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
     EXPECT_TRUE(w.editor()->isVisible());
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 2}));
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
@@ -669,11 +669,11 @@ TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     clickEntry(0);
-    ASSERT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("甲"));
+    ASSERT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("甲"));
 
     w.nameList()->setFocus();
     QTest::keyClick(w.nameList(), Qt::Key_Down);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
     QTest::keyClick(w.nameList(), Qt::Key_End);
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 3}));
 }
@@ -690,7 +690,7 @@ TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
@@ -707,7 +707,7 @@ TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
     table->setCurrentIndex(w.tableModel().index(1, 0));
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, TableColumnsShowTheirHeadersAndNamesUncut)
@@ -904,7 +904,7 @@ TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
     EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("根"));
-    EXPECT_EQ(w.editor()->groupPath(), store.cardsPath());
+    EXPECT_EQ(w.editor()->folderPath(), store.cardsPath());
     EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
 }
 

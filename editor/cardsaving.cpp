@@ -43,11 +43,11 @@ QString photoNameForCard(const QString& fileName)
 {
     const int width = fieldInfo(Field::Photo).width;
     QString name;
-    for (const QChar c : fileName) {
-        // A surrogate pair is judged as one character, by its first half.
-        if (c.isLowSurrogate())
-            continue;
-        const QString one = c.isHighSurrogate() ? fileName.mid(&c - fileName.constData(), 2) : QString(c);
+    for (qsizetype i = 0; i < fileName.size(); ++i) {
+        // A surrogate pair is one character.
+        const qsizetype length = fileName.at(i).isHighSurrogate() && i + 1 < fileName.size() ? 2 : 1;
+        const QString one = fileName.mid(i, length);
+        i += length - 1;
         const bool kept = one != u"?" && cp936::decode(cp936::encode(one)) == one;
         name += kept ? one : QStringLiteral("_");
     }

@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -835,4 +836,178 @@ TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
     setShellOpener({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toString(), QStringLiteral("mailto:jia@example.com"));
+}
+
+// Texts written by another program, an import or the command line may be
+// longer than a box lets a user type; they are shown and stored whole.
+TEST_F(CardEditorTest, StoredTextsLongerThanTheTypingLimitStayWhole)
+{
+    const struct
+    {
+        Field field;
+        const char* box;
+        const char* copy; // on the page of most used items, or nullptr
+        QString stored;
+    } cases[] = {
+        { Field::WebName, "TxtWebName", nullptr, QStringLiteral("abcdefgh") },
+        { Field::Letter, "TxtLetter", "TxtLetter1", QStringLiteral("No. 18 Zhongguancun Street, Haidian") },
+        { Field::Com, "TxtCom", "TxtCom1", QStringLiteral("Beijing Example Technology Co") },
+        { Field::Position, "TxtPosition", "TxtPosition1", QStringLiteral("General Manager") },
+        { Field::ComBoss, "TxtComBoss", nullptr, QStringLiteral("Li Dawei") },
+    };
+    CardRecord c = card(QStringLiteral("甲"));
+    for (const auto& k : cases)
+        c.setText(k.field, k.stored);
+    ASSERT_EQ(c.text(Field::WebName), QStringLiteral("abcdefgh"));
+    host.addCard(folder, c);
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    for (const auto& k : cases) {
+        EXPECT_EQ(text(k.box), k.stored) << k.box;
+        if (k.copy)
+            EXPECT_EQ(text(k.copy), k.stored) << k.copy;
+    }
+    EXPECT_EQ(box("TxtWebName")->toolTip(), QStringLiteral("abcdefgh"));
+
+    editor.editCard();
+    type("TxtPinYin", QStringLiteral("jia"));
+    click("BtnOk");
+    host.store().readCard(1, folder);
+    for (const auto& k : cases)
+        EXPECT_EQ(host.store().current().text(k.field), k.stored) << k.box;
+}
+
+TEST_F(CardEditorTest, TheTypingLimitHoldsAndAShortenedLongTextTakesNoMore)
+{
+    editor.newCard();
+    type("TxtWebName", QStringLiteral("abcdefg"));
+    EXPECT_EQ(text("TxtWebName"), QStringLiteral("abcde"));
+    editor.pressCancel();
+
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::WebName, QStringLiteral("abcdefgh"));
+    host.addCard(folder, c);
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    editor.editCard();
+    QLineEdit* web = box("TxtWebName");
+    editor.selectTab(1);
+    web->setFocus();
+    web->end(false);
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClicks(web, QStringLiteral("xyz"));
+    EXPECT_EQ(web->text(), QStringLiteral("abcdef"));
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClicks(web, QStringLiteral("xyz"));
+    EXPECT_EQ(web->text(), QStringLiteral("abcde"));
+}
+
+TEST_F(CardEditorTest, ACardThatCannotBeReadShowsTheErrorAndAnEmptyCard)
+{
+    const QString other = host.selectFolder(QStringLiteral("同事"));
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-12-31")));
+    host.addCard(other, card(QStringLiteral("乙")));
+    editor.loadCard(1, folder);
+    ASSERT_EQ(text("TxtName"), QStringLiteral("甲"));
+    // The folder moved away after it was listed: its entry is stale.
+    ASSERT_TRUE(QDir().rename(other, host.install().cardsPath() + QStringLiteral("别处")));
+    editor.loadCard(1, other);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(messages::history().first().icon, messages::Icon::Warning);
+    EXPECT_EQ(text("TxtName"), QString());
+    EXPECT_EQ(text("TxtName1"), QString());
+    EXPECT_EQ(text("TxtAge"), QString());
+    EXPECT_FALSE(editor.editorCardRef().has_value());
+    editor.showCardDetails(other);
+    EXPECT_EQ(editor.detailsList()->topLevelItem(0)->text(1), QString());
+}
+
+namespace {
+void dropText(QWidget* target, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+} // namespace
+
+TEST_F(CardEditorTest, TheCardDragMarkerIsNoText)
+{
+    editor.newCard();
+    QPlainTextEdit* noteBox = note();
+    for (const char* name : { "TxtName", "TxtPalm1", "TxtCom" }) {
+        dropText(box(name), QStringLiteral("cards:cards"));
+        EXPECT_EQ(text(name), QString()) << name;
+    }
+    dropText(noteBox->viewport(), QStringLiteral("cards:cards"));
+    EXPECT_EQ(noteBox->toPlainText(), QString());
+    // Text still drops in.
+    dropText(box("TxtCom"), QStringLiteral("维墨拉"));
+    EXPECT_EQ(text("TxtCom"), QStringLiteral("维墨拉"));
+    EXPECT_EQ(text("TxtCom1"), QStringLiteral("维墨拉"));
+}
+
+TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)
+{
+    CardEditor fresh(host);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(fresh.isPageBuilt(i)) << i;
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::Com, QStringLiteral("维墨拉"));
+    c.setText(Field::Tele, QStringLiteral("010-1"), 0);
+    const int n = host.addCard(folder, c);
+    host.listFolder(folder);
+    fresh.clearEditor();
+    fresh.loadCard(n, folder);
+    fresh.selectTab(1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(fresh.isPageBuilt(i)) << i;
+    fresh.show();
+    host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("1"));
+    fresh.editCard();
+    EXPECT_TRUE(fresh.isPageBuilt(0));
+    EXPECT_FALSE(fresh.isPageBuilt(6));
+    auto* name = fresh.page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("A"));
+    fresh.selectTab(7);
+    ASSERT_TRUE(fresh.isPageBuilt(6));
+    QWidget* common = fresh.page(6);
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtName1"))->text(), QStringLiteral("甲A"));
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtCom1"))->text(), QStringLiteral("维墨拉"));
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtTele1"))->text(), QStringLiteral("010-1"));
+    EXPECT_FALSE(common->findChild<QLineEdit*>(QStringLiteral("TxtCom1"))->isReadOnly());
+    EXPECT_TRUE(common->findChild<QLineEdit*>(QStringLiteral("TxtTele1"))->isReadOnly());
+    EXPECT_FALSE(fresh.isPageBuilt(2));
+    fresh.pressOk();
+    host.store().readCard(1, folder);
+    EXPECT_EQ(host.store().current().text(Field::Name), QStringLiteral("甲A"));
+    EXPECT_EQ(host.store().current().text(Field::Com), QStringLiteral("维墨拉"));
+    EXPECT_EQ(host.store().current().text(Field::Tele, 0), QStringLiteral("010-1"));
+}
+
+TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
+{
+    QTemporaryDir pics;
+    const QString nino = pics.path() + QStringLiteral("/niño.jpg");
+    test::writePicture(nino, Qt::green);
+    editor.newCard();
+    editor.selectTab(1);
+    CommDlg::setNextFileName(nino);
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("ni_o.jpg"));
+    EXPECT_TRUE(QFile::exists(photos + QStringLiteral("ni_o.jpg")));
+    type("TxtName", QStringLiteral("王"));
+    click("BtnOk");
+
+    // Reopened, the card shows its photo again.
+    editor.clearEditor();
+    editor.showPhoto(host.store().defaultPhoto(true));
+    editor.loadCard(1, folder);
+    EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
 }

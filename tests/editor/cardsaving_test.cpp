@@ -149,3 +149,38 @@ TEST(CopyPhoto, AFailedCopyKeepsTheOldPhoto)
         FileError);
     EXPECT_EQ(readAll(photos + QStringLiteral("li.jpg")), "old");
 }
+
+TEST(PhotoName, ANameTheCardFieldCannotHoldBecomesOneItCan)
+{
+    const struct
+    {
+        QString file, stored;
+    } cases[] = {
+        { QStringLiteral("wang.jpg"), QStringLiteral("wang.jpg") },
+        { QStringLiteral("王小明.jpg"), QStringLiteral("王小明.jpg") },
+        { QStringLiteral("niño.jpg"), QStringLiteral("ni_o.jpg") },
+        { QStringLiteral("smile😀.gif"), QStringLiteral("smile_.gif") },
+        // 20 bytes is the field: the end of the name goes, the extension stays.
+        { QStringLiteral("holiday-photo-2020-summer.jpg"), QStringLiteral("holiday-photo-20.jpg") },
+        { QStringLiteral("欧阳明月的照片一张.jpg"), QStringLiteral("欧阳明月的照片一.jpg") },
+    };
+    for (const auto& c : cases) {
+        const QString name = photoNameForCard(c.file);
+        EXPECT_EQ(name, c.stored) << c.file.toStdString();
+        // What the card field gives back is the name of the copied file.
+        CardRecord r;
+        r.setText(Field::Photo, name);
+        EXPECT_EQ(r.text(Field::Photo), name) << c.file.toStdString();
+    }
+}
+
+TEST(CopyPhoto, CopiesUnderTheNameTheCardHolds)
+{
+    test::TempInstall install;
+    CardStore store(install.appPath());
+    QTemporaryDir src;
+    writeAll(src.path() + QStringLiteral("/niño.jpg"), "picture");
+    EXPECT_EQ(copyPhotoToFolder(src.path() + QStringLiteral("/niño.jpg"), store.photosPath()),
+        QStringLiteral("ni_o.jpg"));
+    EXPECT_EQ(readAll(store.photosPath() + QStringLiteral("ni_o.jpg")), "picture");
+}

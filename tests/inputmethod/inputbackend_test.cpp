@@ -118,6 +118,26 @@ TEST(IBusBackend, ReadsTheRealToolsOutput)
     EXPECT_TRUE(IBusBackend::parsePreloadEngines(QStringLiteral("  preload-engines: @as []\n")).isEmpty());
 }
 
+TEST(IBusBackend, WithoutAPreloadListTheChineseEnginesComeFirst)
+{
+    // A desktop in English lists a hundred layouts before its Chinese engines.
+    QString list = QStringLiteral("language: Albanian\n");
+    for (int i = 0; i < 20; ++i)
+        list += QStringLiteral("  xkb:al:%1:sqi - Albanian %1\n").arg(i);
+    list += QStringLiteral("language: Chinese\n  libpinyin - Intelligent Pinyin\n  rime - Rime\n"
+                           "language: English\n  xkb:us::eng - English (US)\n");
+    FakeTools tools;
+    tools.answers[QStringLiteral("ibus list-engine")] = list;
+    tools.answers[QStringLiteral("ibus read-config")] = QStringLiteral("  preload-engines: @as []\n");
+    const QList<InputEngine> engines = IBusBackend(tools.runner()).engines();
+    ASSERT_EQ(engines.size(), 23);
+    EXPECT_EQ(engines[0].name, QStringLiteral("libpinyin"));
+    EXPECT_EQ(engines[1].name, QStringLiteral("rime"));
+    EXPECT_EQ(engines[2].name, QStringLiteral("xkb:al:0:sqi"));
+    EXPECT_EQ(IBusBackend::chineseEngines(realIbusList),
+              (QStringList{QStringLiteral("libbopomofo"), QStringLiteral("libpinyin")}));
+}
+
 TEST(IBusBackend, SwitchCountsWhenTheToolReportsTheEngineDespiteItsExitCode)
 {
     // "ibus engine libpinyin" switched, then exited 1 without a word: its

@@ -7,7 +7,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -189,3 +194,93 @@ TEST_F(FocusTest, NoFrameworkNoSwitching)
 }
 
 } // namespace
+
+namespace {
+
+// A framework whose switches hang until the test lets them go, as a stalled
+// daemon does; it notes the thread each call came on.
+class StallingBackend final : public InputBackend
+{
+public:
+    struct Shared
+    {
+        QSemaphore release;
+        QMutex lock;
+        QStringList activations;
+        QList<Qt::HANDLE> threads;
+    };
+    explicit StallingBackend(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+    QList<InputEngine> engines() override
+    {
+        QMutexLocker locked(&m_shared->lock);
+        m_shared->threads << QThread::currentThreadId();
+        return threeEngines();
+    }
+    bool activate(const QString& name) override
+    {
+        m_shared->release.tryAcquire(1, 10000);
+        QMutexLocker locked(&m_shared->lock);
+        m_shared->activations << name;
+        m_shared->threads << QThread::currentThreadId();
+        return true;
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace
+
+TEST_F(FocusTest, TheFrameworkIsAskedAfterStartAndNeverHoldsTheWindow)
+{
+    auto shared = std::make_shared<StallingBackend::Shared>();
+    switcher().reset();
+    switcher().setBackendFactory([shared] { return std::make_unique<StallingBackend>(shared); });
+    QSignalSpy answered(&switcher(), &InputMethodSwitcher::layoutsAnswered);
+    switcher().setUp(&menu, Settings());
+    // Nothing is asked before the event loop runs: the window shows first.
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("当前计算机内的所有输入法")});
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(captions().size(), 4);
+    menu.actions()[1]->trigger(); // 拼音
+
+    // The switch hangs in the framework; the focus moves on regardless.
+    focus("TxtName");
+    focus("TxtEName");
+    focus("TxtName");
+    shared->release.release(3);
+    ASSERT_TRUE(switcher().finishSwitching(5000));
+    QMutexLocker locked(&shared->lock);
+    // Only the newest switch counts once the first one returned.
+    ASSERT_FALSE(shared->activations.isEmpty());
+    EXPECT_EQ(shared->activations.last(), QStringLiteral("pinyin"));
+    EXPECT_LE(shared->activations.size(), 2);
+    for (Qt::HANDLE t : std::as_const(shared->threads))
+        EXPECT_NE(t, QThread::currentThreadId());
+}
+
+TEST_F(FocusTest, MenusAndOtherWidgetsSwitchNothing)
+{
+    startUp(threeEngines());
+    menu.actions()[1]->trigger(); // 拼音
+    focus("TxtName");
+    activations.clear();
+    // A menu opened and closed over a Chinese box.
+    QMenu popup;
+    popup.addAction(QStringLiteral("文件"));
+    popup.popup(window.mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.close();
+    QCoreApplication::processEvents();
+    // A widget that is no editor box, and back.
+    auto* other = new QPushButton(QStringLiteral("按钮"), &window);
+    other->show();
+    other->setFocus(Qt::MouseFocusReason);
+    focus("TxtName");
+    EXPECT_TRUE(activations.isEmpty());
+    focus("TxtEName");
+    EXPECT_EQ(activations, QStringList{QStringLiteral("keyboard-us")});
+}

@@ -203,7 +203,7 @@ void BM_ZipLookup(benchmark::State& state, const char16_t* criterion)
     const QString c = QString::fromUtf16(criterion);
     qsizetype found = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(found = LoadZipList(file, c).size());
+        benchmark::DoNotOptimize(found = findPlaces(file, c).size());
     state.counters["records"] = double(found);
 }
 BENCHMARK_CAPTURE(BM_ZipLookup, all, u"")->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@ public:
         if (args.size() > 1)
             throw Failure { QStringLiteral("usage: zip %1").arg(usage()) };
         const QString criterion = trimSpaces(args.value(0));
-        for (const ZipRecord& r : LoadZipList(ZipFilePath(ctx.store.appPath()), criterion))
+        for (const ZipRecord& r : findPlaces(zipFilePath(ctx.store.appPath()), criterion))
             ctx.out << r.place << '\t' << r.postalCode << '\t' << r.areaCode << '\n';
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "contact/shellex.h"
 
-#include <QDesktopServices>
+#include "platform/urlopener.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,7 +29,7 @@ bool openOnDesktop(const ShellRequest& r)
 {
     if (r.kind == ShellRequest::Kind::Program)
         return QProcess::startDetached(r.program, r.arguments, QString());
-    return QDesktopServices::openUrl(r.url);
+    return openUrl(r.url);
 }
 
 } // namespace

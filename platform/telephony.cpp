@@ -1,6 +1,7 @@
 #include "platform/telephony.h"
 
-#include <QDesktopServices>
+#include "platform/urlopener.h"
+
 #include <QProcess>
 
 namespace velmora {
@@ -17,7 +18,7 @@ Telephony*& installed()
 
 DesktopTelephony::DesktopTelephony()
     : DesktopTelephony(&DesktopTelephony::registeredHandler,
-                       [](const QUrl& url) { return QDesktopServices::openUrl(url); })
+                       &openUrl)
 {
 }
 

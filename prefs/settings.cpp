@@ -1,6 +1,7 @@
 #include "prefs/settings.h"
 
 #include <QSettings>
+#include <QStringList>
 
 #include <memory>
 
@@ -11,6 +12,23 @@ namespace {
 QString keyPath(const QString& section, const QString& key)
 {
     return section.toLower() + u'/' + key.toLower();
+}
+
+// Every stored spelling of section and key: a file written by hand or by an
+// older version holds "[Setting] AddTab=1", while this program writes lower case.
+QStringList storedPaths(QSettings& s, const QString& section, const QString& key)
+{
+    QStringList out;
+    for (const QString& group : s.childGroups()) {
+        if (group.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        s.beginGroup(group);
+        for (const QString& k : s.childKeys())
+            if (k.compare(key, Qt::CaseInsensitive) == 0)
+                out.append(group + u'/' + k);
+        s.endGroup();
+    }
+    return out;
 }
 
 std::unique_ptr<QSettings> open(const QString& application)
@@ -52,9 +70,13 @@ QString Settings::defaultValue(const QString& section, const QString& key)
 
 QString Settings::value(const QString& section, const QString& key, const QString& fallback) const
 {
-    const QVariant v = open(m_application)->value(keyPath(section, key));
-    if (v.isValid())
-        return v.toString();
+    auto s = open(m_application);
+    const QStringList paths = storedPaths(*s, section, key);
+    if (!paths.isEmpty()) {
+        // What this program wrote last wins over an older spelling.
+        const QString own = keyPath(section, key);
+        return s->value(paths.contains(own) ? own : paths.first()).toString();
+    }
     const QString d = defaultValue(section, key);
     return d.isNull() ? fallback : d;
 }
@@ -62,6 +84,8 @@ QString Settings::value(const QString& section, const QString& key, const QStrin
 void Settings::setValue(const QString& section, const QString& key, const QString& value)
 {
     auto s = open(m_application);
+    for (const QString& p : storedPaths(*s, section, key))
+        s->remove(p);
     s->setValue(keyPath(section, key), value);
     s->sync();
 }
@@ -69,7 +93,8 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
 void Settings::remove(const QString& section, const QString& key)
 {
     auto s = open(m_application);
-    s->remove(keyPath(section, key));
+    for (const QString& p : storedPaths(*s, section, key))
+        s->remove(p);
     s->sync();
 }
 

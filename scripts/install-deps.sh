@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and runs with.
 # Quick when everything is present; needs root (or sudo) only when something is missing.
+# Extra packages may be named on the command line (scripts/fuzz.sh adds clang).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-image-formats-plugins
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  # links, help and mail open through xdg-open
+  xdg-utils
   # headless windows for the tests and screenshots
   xvfb xauth
+  "$@"
 )
 
 missing=()
@@ -20,9 +25,33 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_opts=(-o DPkg::Lock::Timeout=600)
+by_hand="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+run=(env DEBIAN_FRONTEND=noninteractive)
+echo "These Debian packages are missing and will be installed: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "sudo is not installed. Run this as root, then start again:" >&2
+    echo "  $by_hand" >&2
+    exit 1
+  fi
+  echo "sudo may ask for your password to install them."
+  if ! sudo -v; then
+    echo "sudo was refused. Ask an administrator to run, as root:" >&2
+    echo "  $by_hand" >&2
+    exit 1
+  fi
+  # sudo drops the caller's environment: env passes the front end through.
+  run=(sudo env DEBIAN_FRONTEND=noninteractive)
+fi
+
+mkdir -p build
+log=build/install-deps.log
+: >"$log"
+if ! "${run[@]}" apt-get "${apt_opts[@]}" update -q >>"$log" 2>&1 \
+  || ! "${run[@]}" apt-get "${apt_opts[@]}" install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "Installing the packages failed; the whole output is in $log." >&2
+  exit 1
+fi
+echo "Installed (apt's output is in $log)."

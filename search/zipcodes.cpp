@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -82,7 +83,7 @@ QString storable(const QString& field)
 
 } // namespace
 
-QString ZipFilePath(const QString& appPath)
+QString zipFilePath(const QString& appPath)
 {
     return findCaseInsensitive(withSlash(appPath), QStringLiteral("Zip.Cod"));
 }
@@ -110,7 +111,7 @@ QList<ZipRecord> readZipRecords(const QByteArray& bytes)
     }
 }
 
-QList<ZipRecord> LoadZipList(const QString& zipFile, const QString& criterion)
+QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 {
     QFile f(zipFile);
     if (!f.open(QIODevice::ReadOnly))
@@ -136,17 +137,36 @@ QByteArray zipRecordLine(const QString& place, const QString& postalCode, const 
     return cp936::encode(line) + QByteArrayLiteral("\r\n");
 }
 
-void AppendZipRecord(
+void appendZipRecord(
     const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
 {
-    const QByteArray line = zipRecordLine(place, postalCode, areaCode);
+    QByteArray line = zipRecordLine(place, postalCode, areaCode);
     const QByteArray path = QFile::encodeName(zipFile);
     int fd;
     do {
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwErrno(errno);
+    // Many editors save the file without a final line end; the record would
+    // then run on from the last one and shift its fields.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        char last = '\n';
+        ssize_t n;
+        do {
+            n = ::pread(fd, &last, 1, st.st_size - 1);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            throwErrno(e);
+        }
+        if (last == '\r')
+            line.prepend('\n');
+        else if (last != '\n')
+            line.prepend("\r\n");
+    }
     qsizetype done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));

@@ -17,7 +17,7 @@ struct ZipRecord
 };
 
 // The full path of "Zip.Cod" in the installation folder, matched without regard to case.
-QString ZipFilePath(const QString& appPath);
+QString zipFilePath(const QString& appPath);
 
 // Reads the bytes as a stream of fields, three to a record: blanks before a
 // field are skipped; a quoted field runs to the next quote and the rest up to
@@ -30,7 +30,7 @@ QList<ZipRecord> readZipRecords(const QByteArray& bytes);
 // The records whose place name holds every character of the criterion, in the
 // file's order (all records for an empty criterion). The match is
 // case-sensitive. A missing or unreadable file gives none.
-QList<ZipRecord> LoadZipList(const QString& zipFile, const QString& criterion);
+QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion);
 
 // The caption of the place column with the number of entries: "地名(12)".
 QString zipPlaceHeader(qsizetype count);
@@ -39,7 +39,7 @@ QString zipPlaceHeader(qsizetype count);
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode);
 
 // Appends one record, creating the file when missing. Throws FileError.
-void AppendZipRecord(
+void appendZipRecord(
     const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode);
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "platform/ui/centerfrm.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>

@@ -15,13 +15,28 @@
 
 namespace velmora {
 
-FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
+namespace {
+
+// The controls' objectName() handles, by which tests find them.
+constexpr struct
+{
+    QLatin1StringView dialog { "FrmAddZip" };
+    QLatin1StringView place { "Txtname" };
+    QLatin1StringView areaCode { "Txtaero" };
+    QLatin1StringView postalCode { "Txtzip" };
+    QLatin1StringView ok { "Btnok" };
+    QLatin1StringView close { "BtnClose" };
+} kHandles;
+
+} // namespace
+
+AddZipCodeDialog::AddZipCodeDialog(const QString& zipFile, QWidget* parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , m_zipFile(zipFile)
 {
-    setObjectName(QStringLiteral("FrmAddZip"));
+    setObjectName(kHandles.dialog);
     setWindowTitle(QStringLiteral("添加没有的区号邮编"));
     setModal(true);
     // The main window's icon.
@@ -34,9 +49,9 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
-    const auto box = [&](int row, const QString& label, const char* name) {
+    const auto box = [&](int row, const QString& label, QLatin1StringView name) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1StringView(name));
+        edit->setObjectName(name);
         edit->setMinimumWidth(200);
         auto* l = new QLabel(label, this);
         l->setBuddy(edit);
@@ -44,16 +59,16 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
         grid->addWidget(edit, row, 1);
         return edit;
     };
-    m_name = box(0, QStringLiteral("地名"), "Txtname");
-    m_aero = box(1, QStringLiteral("区号"), "Txtaero");
-    m_zip = box(2, QStringLiteral("邮编"), "Txtzip");
+    m_place = box(0, QStringLiteral("地名"), kHandles.place);
+    m_areaCode = box(1, QStringLiteral("区号"), kHandles.areaCode);
+    m_postalCode = box(2, QStringLiteral("邮编"), kHandles.postalCode);
 
     auto* ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
-    ok->setObjectName(QStringLiteral("Btnok"));
+    ok->setObjectName(kHandles.ok);
     auto* close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
-    close->setObjectName(QStringLiteral("BtnClose"));
+    close->setObjectName(kHandles.close);
     ok->setDefault(true);
-    connect(ok, &Button::click, this, &FrmAddZip::Btnok_Click);
+    connect(ok, &Button::click, this, &AddZipCodeDialog::onOkClicked);
     connect(close, &Button::click, this, &QDialog::reject);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(8);
@@ -69,14 +84,14 @@ FrmAddZip::FrmAddZip(const QString& zipFile, QWidget* parent)
 
     setFixedSize(sizeHint());
     CenterFrm(this);
-    m_name->setFocus();
+    m_place->setFocus();
 }
 
-void FrmAddZip::Btnok_Click()
+void AddZipCodeDialog::onOkClicked()
 {
     try {
-        AppendZipRecord(
-            m_zipFile, trimSpaces(m_name->text()), trimSpaces(m_zip->text()), trimSpaces(m_aero->text()));
+        appendZipRecord(
+            m_zipFile, trimSpaces(m_place->text()), trimSpaces(m_postalCode->text()), trimSpaces(m_areaCode->text()));
     } catch (const FileError& e) {
         messages::warning(this, e.description());
     }

@@ -1,5 +1,5 @@
 #pragma once
-// FrmAddZip "添加没有的区号邮编": appends a place the directory lacks.
+// "添加没有的区号邮编": appends a place the postal and area code directory lacks.
 
 #include <QDialog>
 
@@ -7,22 +7,22 @@ class QLineEdit;
 
 namespace velmora {
 
-class FrmAddZip final : public QDialog
+class AddZipCodeDialog final : public QDialog
 {
     Q_OBJECT
 public:
     // zipFile: the full path of Zip.Cod.
-    explicit FrmAddZip(const QString& zipFile, QWidget* parent = nullptr);
+    explicit AddZipCodeDialog(const QString& zipFile, QWidget* parent = nullptr);
 
     // Appends the record (place, postal code, area code), shows a failure as a
     // warning, and closes either way.
-    void Btnok_Click();
+    void onOkClicked();
 
 private:
     QString m_zipFile;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_aero = nullptr;
-    QLineEdit* m_zip = nullptr;
+    QLineEdit* m_place = nullptr;
+    QLineEdit* m_areaCode = nullptr;
+    QLineEdit* m_postalCode = nullptr;
 };
 
 } // namespace velmora

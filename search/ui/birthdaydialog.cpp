@@ -21,32 +21,44 @@ namespace velmora {
 namespace {
 constexpr int FolderRole = Qt::UserRole + 1;
 constexpr int RecordRole = Qt::UserRole + 2;
+
+// The controls' objectName() handles, by which tests find them.
+constexpr struct
+{
+    QLatin1StringView dialog { "FrmBirthday" };
+    QLatin1StringView picture { "Image1" };
+    QLatin1StringView caption { "Label1" };
+    QLatin1StringView list { "LVBirthday" };
+    QLatin1StringView contact { "BtnLink" };
+    QLatin1StringView close { "BtnExit" };
+} kHandles;
+
 } // namespace
 
-FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popup, QWidget* parent)
+BirthdayDialog::BirthdayDialog(CardStore& store, const QDate& today, ContactPopup popup, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_store(store)
     , m_today(today)
     , m_popup(std::move(popup))
 {
-    setObjectName(QStringLiteral("FrmBirthday"));
+    setObjectName(kHandles.dialog);
     setWindowTitle(QStringLiteral("今天谁过生日..."));
     setModal(true);
 
     auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setObjectName(kHandles.picture);
     picture->setPixmap(velmoraPixmap(QStringLiteral("birthday"), 32));
     picture->setFixedSize(40, 40);
     picture->setAlignment(Qt::AlignCenter);
     auto* label = new QLabel(QStringLiteral("下列先生小姐们今天过生日,快快发个卡吧!"), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(kHandles.caption);
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(picture);
     top->addWidget(label, 1);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("LVBirthday"));
+    m_list->setObjectName(kHandles.list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -63,11 +75,11 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
     m_list->viewport()->installEventFilter(this);
 
     auto* link = new Button(QStringLiteral("联系"), Button::Style::Dialog, this);
-    link->setObjectName(QStringLiteral("BtnLink"));
+    link->setObjectName(kHandles.contact);
     auto* exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
-    exit->setObjectName(QStringLiteral("BtnExit"));
+    exit->setObjectName(kHandles.close);
     link->setDefault(true);
-    connect(link, &Button::click, this, &FrmBirthday::BtnLink_Click);
+    connect(link, &Button::click, this, &BirthdayDialog::onContactClicked);
     connect(exit, &Button::click, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -84,16 +96,21 @@ FrmBirthday::FrmBirthday(CardStore& store, const QDate& today, ContactPopup popu
 
     setFixedSize(sizeHint());
     CenterFrm(this);
-    FillBirthdayList();
+    fillList();
     m_list->setFocus();
 }
 
-void FrmBirthday::FillBirthdayList()
+void BirthdayDialog::fillList()
 {
     m_list->clear();
     // Repaints only: the dialog is not up yet, so nothing may be clicked meanwhile.
-    const QList<BirthdayEntry> found = velmora::FillBirthdayList(
-        m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    QList<BirthdayEntry> found;
+    try {
+        found = FillBirthdayList(
+            m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    } catch (const FileError& e) {
+        messages::warning(this, e.description());
+    }
     const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
         auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
@@ -107,7 +124,7 @@ void FrmBirthday::FillBirthdayList()
         m_list->setCurrentItem(m_list->topLevelItem(0));
 }
 
-CardRef FrmBirthday::cardOf(int row) const
+CardRef BirthdayDialog::cardOf(int row) const
 {
     const QTreeWidgetItem* item = m_list->topLevelItem(row);
     if (!item)
@@ -115,7 +132,7 @@ CardRef FrmBirthday::cardOf(int row) const
     return CardRef { item->data(0, FolderRole).toString(), item->data(0, RecordRole).toInt() };
 }
 
-void FrmBirthday::BtnLink_Click()
+void BirthdayDialog::onContactClicked()
 {
     if (m_list->topLevelItemCount() == 0)
         return;
@@ -141,11 +158,11 @@ void FrmBirthday::BtnLink_Click()
         m_popup(m_store.current(), pos, this);
 }
 
-bool FrmBirthday::eventFilter(QObject* watched, QEvent* event)
+bool BirthdayDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_list->topLevelItemCount() > 0) {
-        BtnLink_Click();
+        onContactClicked();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -1,5 +1,5 @@
 #pragma once
-// FrmBirthday "今天谁过生日...": the cards whose birthday is today, and the
+// "今天谁过生日...": the people whose birthday is today, and the
 // contact menu for the person chosen.
 
 #include "search/birthdays.h"
@@ -19,15 +19,15 @@ class Button;
 // (the main window's menu in the program, a recorder in tests).
 using ContactPopup = std::function<void(const CardRecord& card, const QPoint& globalPos, QWidget* owner)>;
 
-class FrmBirthday final : public QDialog
+class BirthdayDialog final : public QDialog
 {
     Q_OBJECT
 public:
-    FrmBirthday(CardStore& store, const QDate& today, ContactPopup popup, QWidget* parent = nullptr);
+    BirthdayDialog(CardStore& store, const QDate& today, ContactPopup popup, QWidget* parent = nullptr);
 
     // Reads the selected person's card and shows the contact menu for it at
     // the mouse position. Nothing when the list is empty or nothing is selected.
-    void BtnLink_Click();
+    void onContactClicked();
 
     QTreeWidget* list() const { return m_list; }
     // The card of a list row.
@@ -37,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FillBirthdayList();
+    void fillList();
 
     CardStore& m_store;
     QDate m_today;

@@ -2,6 +2,8 @@
 
 #include "controls/ui/button.h"
 #include "controls/ui/line3d.h"
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/icons.h"
 #include "shell/ui/cardlistmodel.h"
 #include "platform/ui/centerfrm.h"
@@ -21,6 +23,32 @@ namespace velmora {
 
 namespace {
 
+// The controls' objectName() handles, by which tests find them.
+constexpr struct
+{
+    QLatin1StringView dialog { "FrmSearch" };
+    QLatin1StringView icon { "ImgSearch" };
+    QLatin1StringView notes[4] { QLatin1StringView("Label1"), QLatin1StringView("Label2"),
+        QLatin1StringView("Label3"), QLatin1StringView("Label4") };
+    QLatin1StringView scope { "CobGroup" };
+    QLatin1StringView sex { "CobSex" };
+    QLatin1StringView name { "TxtName" };
+    QLatin1StringView pinyin { "TxtPinYin" };
+    QLatin1StringView englishName { "TxtEName" };
+    QLatin1StringView address { "TxtLetter" };
+    QLatin1StringView webName { "TxtWebName" };
+    QLatin1StringView ageFrom { "TxtAge" };
+    QLatin1StringView ageTo { "TxtAgeUP" };
+    QLatin1StringView ageArrow { "LblAgeTo" };
+    QLatin1StringView note { "TxtNote" };
+    QLatin1StringView phone { "TxtTele" };
+    QLatin1StringView mail { "TxtMail" };
+    QLatin1StringView fax { "TxtFax" };
+    QLatin1StringView line { "Line3d1" };
+    QLatin1StringView search { "BtnSearch" };
+    QLatin1StringView close { "BtnExit" };
+} kHandles;
+
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -30,7 +58,7 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-FrmSearch::FrmSearch(
+SearchDialog::SearchDialog(
     CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_store(store)
@@ -39,25 +67,24 @@ FrmSearch::FrmSearch(
     , m_today(today)
     , m_hook([] { QCoreApplication::processEvents(); })
 {
-    setObjectName(QStringLiteral("FrmSearch"));
+    setObjectName(kHandles.dialog);
     setWindowTitle(QStringLiteral("查询"));
     setModal(true);
 
     // The explanation at the top.
     auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("ImgSearch"));
+    icon->setObjectName(kHandles.icon);
     icon->setPixmap(velmoraPixmap(QStringLiteral("search"), 48));
     icon->setFixedSize(56, 56);
     icon->setAlignment(Qt::AlignCenter);
     auto* notes = new QVBoxLayout;
     notes->setSpacing(2);
-    const char* noteNames[] = { "Label1", "Label2", "Label3", "Label4" };
     const QString noteTexts[] = { QStringLiteral("可以在下列文本框内输入查询条件"),
         QStringLiteral("各种名称支持模糊查询"), QStringLiteral("中文拼音支持缩写查询"),
         QStringLiteral("没输入内容的项不做为查询的依据，不起任何作用") };
     for (int i = 0; i < 4; ++i) {
         auto* l = new QLabel(noteTexts[i], this);
-        l->setObjectName(QLatin1StringView(noteNames[i]));
+        l->setObjectName(kHandles.notes[i]);
         if (i == 0) {
             QFont f = l->font();
             f.setBold(true);
@@ -70,27 +97,27 @@ FrmSearch::FrmSearch(
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(notes, 1);
 
-    m_group = new QComboBox(this);
-    m_group->setObjectName(QStringLiteral("CobGroup"));
-    m_group->addItems({ allFoldersScopeText(), currentFolderScopeText() });
-    m_group->setCurrentIndex(0);
+    m_scope = new QComboBox(this);
+    m_scope->setObjectName(kHandles.scope);
+    m_scope->addItems({ allFoldersScopeText(), currentFolderScopeText() });
+    m_scope->setCurrentIndex(0);
     m_sex = new QComboBox(this);
-    m_sex->setObjectName(QStringLiteral("CobSex"));
+    m_sex->setObjectName(kHandles.sex);
     m_sex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QString() });
     m_sex->setCurrentIndex(-1);
 
-    m_name = addBox("TxtName");
-    m_pinYin = addBox("TxtPinYin");
-    m_eName = addBox("TxtEName");
-    m_letter = addBox("TxtLetter");
-    m_webName = addBox("TxtWebName");
-    m_age = addBox("TxtAge");
-    m_ageUp = addBox("TxtAgeUP");
-    m_note = addBox("TxtNote");
-    m_tele = addBox("TxtTele");
-    m_mail = addBox("TxtMail");
-    m_fax = addBox("TxtFax");
-    for (QLineEdit* age : { m_age, m_ageUp }) {
+    m_name = addBox(kHandles.name);
+    m_pinyin = addBox(kHandles.pinyin);
+    m_englishName = addBox(kHandles.englishName);
+    m_address = addBox(kHandles.address);
+    m_webName = addBox(kHandles.webName);
+    m_ageFrom = addBox(kHandles.ageFrom);
+    m_ageTo = addBox(kHandles.ageTo);
+    m_note = addBox(kHandles.note);
+    m_phone = addBox(kHandles.phone);
+    m_mail = addBox(kHandles.mail);
+    m_fax = addBox(kHandles.fax);
+    for (QLineEdit* age : { m_ageFrom, m_ageTo }) {
         age->installEventFilter(this);
         // What a paste could bring in besides the typed keys.
         age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));
@@ -99,11 +126,11 @@ FrmSearch::FrmSearch(
     }
     auto* ages = new QHBoxLayout;
     ages->setSpacing(4);
-    ages->addWidget(m_age, 1);
+    ages->addWidget(m_ageFrom, 1);
     auto* arrow = new QLabel(QStringLiteral("--→"), this);
-    arrow->setObjectName(QStringLiteral("LblAgeTo"));
+    arrow->setObjectName(kHandles.ageArrow);
     ages->addWidget(arrow);
-    ages->addWidget(m_ageUp, 1);
+    ages->addWidget(m_ageTo, 1);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -125,28 +152,28 @@ FrmSearch::FrmSearch(
               else
                   grid->addWidget(rw, r, 3);
           };
-    row(0, QStringLiteral("所属组"), m_group, QStringLiteral("性别"), m_sex, nullptr);
-    row(1, QStringLiteral("中文名字"), m_name, QStringLiteral("姓名拼音"), m_pinYin, nullptr);
-    row(2, QStringLiteral("英文名字"), m_eName, QStringLiteral("地址"), m_letter, nullptr);
-    row(3, QStringLiteral("网名"), m_webName, QStringLiteral("年龄"), m_age, ages);
-    row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_tele, nullptr);
+    row(0, QStringLiteral("所属组"), m_scope, QStringLiteral("性别"), m_sex, nullptr);
+    row(1, QStringLiteral("中文名字"), m_name, QStringLiteral("姓名拼音"), m_pinyin, nullptr);
+    row(2, QStringLiteral("英文名字"), m_englishName, QStringLiteral("地址"), m_address, nullptr);
+    row(3, QStringLiteral("网名"), m_webName, QStringLiteral("年龄"), m_ageFrom, ages);
+    row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_phone, nullptr);
     row(5, QStringLiteral("E_mail"), m_mail, QStringLiteral("传真"), m_fax, nullptr);
 
     auto* line = new Line3d(Qt::Horizontal, this);
-    line->setObjectName(QStringLiteral("Line3d1"));
+    line->setObjectName(kHandles.line);
 
     m_search = new Button(QStringLiteral("查找"), Button::Style::Dialog, this);
-    m_search->setObjectName(QStringLiteral("BtnSearch"));
-    m_exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
-    m_exit->setObjectName(QStringLiteral("BtnExit"));
+    m_search->setObjectName(kHandles.search);
+    m_close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
+    m_close->setObjectName(kHandles.close);
     m_search->setDefault(true);
-    connect(m_search, &Button::click, this, &FrmSearch::BtnSearch_Click);
-    connect(m_exit, &Button::click, this, &FrmSearch::BtnExit_Click);
+    connect(m_search, &Button::click, this, &SearchDialog::onSearchClicked);
+    connect(m_close, &Button::click, this, &SearchDialog::onCloseClicked);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
     buttons->addWidget(m_search);
-    buttons->addWidget(m_exit);
+    buttons->addWidget(m_close);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
@@ -162,64 +189,73 @@ FrmSearch::FrmSearch(
     m_name->setFocus();
 }
 
-QLineEdit* FrmSearch::addBox(const char* name)
+QLineEdit* SearchDialog::addBox(QLatin1StringView handle)
 {
     auto* box = new QLineEdit(this);
-    box->setObjectName(QLatin1StringView(name));
+    box->setObjectName(handle);
     return box;
 }
 
-SearchCriteria FrmSearch::criteria() const
+SearchCriteria SearchDialog::criteria() const
 {
     SearchCriteria c;
     c.name = m_name->text();
-    c.pinYin = m_pinYin->text();
-    c.eName = m_eName->text();
+    c.pinYin = m_pinyin->text();
+    c.eName = m_englishName->text();
     c.webName = m_webName->text();
     c.note = m_note->text();
-    c.address = m_letter->text();
-    c.tele = m_tele->text();
+    c.address = m_address->text();
+    c.tele = m_phone->text();
     c.fax = m_fax->text();
     c.mail = m_mail->text();
     c.sex = m_sex->currentText();
-    c.ageFrom = m_age->text();
-    c.ageTo = m_ageUp->text();
+    c.ageFrom = m_ageFrom->text();
+    c.ageTo = m_ageTo->text();
     return c;
 }
 
-SearchScope FrmSearch::scope() const
+SearchScope SearchDialog::scope() const
 {
-    return m_group->currentText() == allFoldersScopeText() ? SearchScope::AllFolders
+    return m_scope->currentText() == allFoldersScopeText() ? SearchScope::AllFolders
                                                            : SearchScope::CurrentFolder;
 }
 
-void FrmSearch::BtnSearch_Click()
+void SearchDialog::onSearchClicked()
 {
     if (m_searching)
         return;
     m_searching = true;
     m_search->setEnabled(false);
     m_list.clear();
-    const QList<CardEntry> found = SearchCard(m_store, criteria(), scope(), m_currentFolder, m_today, m_hook);
+    QList<CardEntry> found;
+    try {
+        found = SearchCard(m_store, criteria(), scope(), m_currentFolder, m_today, m_hook);
+    } catch (const FileError& e) {
+        // The dialog stays open, so the criteria can be tried again.
+        m_searching = false;
+        m_search->setEnabled(true);
+        messages::warning(this, e.description());
+        return;
+    }
     m_list.setEntries(found);
     m_searching = false;
     m_searched = true;
     accept();
 }
 
-void FrmSearch::BtnExit_Click()
+void SearchDialog::onCloseClicked()
 {
     if (!m_searching)
         reject();
 }
 
-void FrmSearch::reject()
+void SearchDialog::reject()
 {
     if (!m_searching)
         QDialog::reject();
 }
 
-void FrmSearch::closeEvent(QCloseEvent* event)
+void SearchDialog::closeEvent(QCloseEvent* event)
 {
     if (m_searching)
         event->ignore();
@@ -227,9 +263,9 @@ void FrmSearch::closeEvent(QCloseEvent* event)
         QDialog::closeEvent(event);
 }
 
-bool FrmSearch::eventFilter(QObject* watched, QEvent* event)
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_age || watched == m_ageUp) && event->type() == QEvent::KeyPress) {
+    if ((watched == m_ageFrom || watched == m_ageTo) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Only keys that type a character go through the filter; moving,
         // deleting, Tab, Enter and Escape keep working.

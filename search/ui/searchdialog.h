@@ -1,6 +1,6 @@
 #pragma once
-// FrmSearch "查询": up to twelve criteria, searched in every folder or in the
-// current one; the matches replace the main window's card list.
+// "查询": up to twelve criteria, searched in every folder or in the current
+// one; the matches replace the main window's card list.
 
 #include "search/cardsearch.h"
 
@@ -15,14 +15,14 @@ namespace velmora {
 class Button;
 class CardListModel;
 
-class FrmSearch final : public QDialog
+class SearchDialog final : public QDialog
 {
     Q_OBJECT
 public:
-    // currentFolder: the path in the main window's folder box (TxtGroup's
-    // tag), taken when the dialog opens; the main window clears the editor
-    // before it opens this dialog.
-    FrmSearch(CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today,
+    // currentFolder: the folder path the editor's folder box holds when the
+    // dialog opens; the main window clears the editor before it opens this
+    // dialog.
+    SearchDialog(CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today,
         QWidget* parent = nullptr);
 
     SearchCriteria criteria() const;
@@ -36,8 +36,10 @@ public:
     // close the dialog mid-search. Default: let pending events run.
     void setFolderHook(std::function<void()> hook) { m_hook = std::move(hook); }
 
-    void BtnSearch_Click();
-    void BtnExit_Click();
+    // Searches, puts the matches in the card list and closes the dialog.
+    void onSearchClicked();
+    // Closes the dialog unless a search runs.
+    void onCloseClicked();
 
     void reject() override;
 
@@ -46,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* addBox(const char* name);
+    QLineEdit* addBox(QLatin1StringView handle);
 
     CardStore& m_store;
     CardListModel& m_list;
@@ -56,21 +58,21 @@ private:
     bool m_searching = false;
     bool m_searched = false;
 
-    QComboBox* m_group = nullptr;
+    QComboBox* m_scope = nullptr;
     QComboBox* m_sex = nullptr;
     QLineEdit* m_name = nullptr;
-    QLineEdit* m_pinYin = nullptr;
-    QLineEdit* m_eName = nullptr;
-    QLineEdit* m_letter = nullptr;
+    QLineEdit* m_pinyin = nullptr;
+    QLineEdit* m_englishName = nullptr;
+    QLineEdit* m_address = nullptr;
     QLineEdit* m_webName = nullptr;
-    QLineEdit* m_age = nullptr;
-    QLineEdit* m_ageUp = nullptr;
+    QLineEdit* m_ageFrom = nullptr;
+    QLineEdit* m_ageTo = nullptr;
     QLineEdit* m_note = nullptr;
-    QLineEdit* m_tele = nullptr;
+    QLineEdit* m_phone = nullptr;
     QLineEdit* m_mail = nullptr;
     QLineEdit* m_fax = nullptr;
     Button* m_search = nullptr;
-    Button* m_exit = nullptr;
+    Button* m_close = nullptr;
 };
 
 } // namespace velmora

@@ -10,14 +10,14 @@ namespace velmora {
 bool showSearchDialog(
     QWidget* parent, CardStore& store, CardListModel& list, const QString& currentFolder, const QDate& today)
 {
-    FrmSearch dialog(store, list, currentFolder, today, parent);
+    SearchDialog dialog(store, list, currentFolder, today, parent);
     dialog.exec();
     return dialog.searched();
 }
 
 void showZipDialog(QWidget* parent, const QString& appPath)
 {
-    FrmZip dialog(appPath, parent);
+    ZipCodeDialog dialog(appPath, parent);
     dialog.exec();
 }
 
@@ -29,7 +29,7 @@ void showBirthdayDialog(QWidget* parent, CardStore& store, ContactMenu* contactM
             contactMenu->popupFor(ContactCard::readOnly(card), pos, owner);
         };
     }
-    FrmBirthday dialog(store, today, popup, parent);
+    BirthdayDialog dialog(store, today, popup, parent);
     dialog.exec();
 }
 

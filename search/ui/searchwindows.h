@@ -12,18 +12,18 @@ class CardListModel;
 class CardStore;
 class ContactMenu;
 
-// MnuFindCards "查找所需的名片" (Ctrl+S): the caller clears the editor first
+// "查找所需的名片" (Ctrl+S): the caller clears the editor first
 // (which also sets its folder box), then passes that box's folder path.
 // The matches replace the list's entries; true when a search ran, false when
 // the dialog was closed with "关闭".
 bool showSearchDialog(QWidget* parent, CardStore& store, CardListModel& list, const QString& currentFolder,
     const QDate& today = QDate::currentDate());
 
-// MnuZip "邮编和区号查询" (Ctrl+U).
+// "邮编和区号查询" (Ctrl+U).
 void showZipDialog(QWidget* parent, const QString& appPath);
 
-// MnuBirthday "看看今天谁过生日": "联系" shows `contactMenu` (the main window's
-// MnuHi) for the chosen person's card.
+// "看看今天谁过生日": "联系" shows `contactMenu` (the main window's contact
+// menu) for the chosen person's card.
 void showBirthdayDialog(
     QWidget* parent, CardStore& store, ContactMenu* contactMenu, const QDate& today = QDate::currentDate());
 

@@ -17,21 +17,39 @@
 
 namespace velmora {
 
-FrmZip::FrmZip(const QString& appPath, QWidget* parent)
+namespace {
+
+// The controls' objectName() handles, by which tests and the main window find them.
+constexpr struct
+{
+    QLatin1StringView dialog { "FrmZip" };
+    QLatin1StringView heading { "PicLabel1" };
+    QLatin1StringView list { "LVzip" };
+    QLatin1StringView prompt { "Label1" };
+    QLatin1StringView placeBox { "TxtAero" };
+    QLatin1StringView add { "BtnAddzip" };
+    QLatin1StringView lookUp { "BtnOk" };
+    QLatin1StringView loadAll { "BtnLOadAllZip" };
+    QLatin1StringView close { "BtnExit" };
+} kHandles;
+
+} // namespace
+
+ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_appPath(appPath)
 {
-    setObjectName(QStringLiteral("FrmZip"));
+    setObjectName(kHandles.dialog);
     setWindowTitle(QStringLiteral("查找指定地区的邮政编码和区号"));
     setModal(true);
 
     auto* heading = new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
         QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"), this);
-    heading->setObjectName(QStringLiteral("PicLabel1"));
+    heading->setObjectName(kHandles.heading);
     heading->setMinimumHeight(44);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("LVzip"));
+    m_list->setObjectName(kHandles.list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -47,37 +65,37 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     const int w = m_list->width();
     m_list->setColumnWidth(1, w / 5);
     m_list->setColumnWidth(2, w / 6);
-    const auto copyPlace = [this](QTreeWidgetItem* item) { m_aero->setText(item->text(0)); };
+    const auto copyPlace = [this](QTreeWidgetItem* item) { m_placeBox->setText(item->text(0)); };
     connect(m_list, &QTreeWidget::itemClicked, this, copyPlace);
     // Enter on an entry does the same from the keyboard.
     connect(m_list, &QTreeWidget::itemActivated, this, copyPlace);
 
     auto* prompt = new QLabel(QStringLiteral("输入要查找的地名"), this);
-    prompt->setObjectName(QStringLiteral("Label1"));
-    m_aero = new QLineEdit(this);
-    m_aero->setObjectName(QStringLiteral("TxtAero"));
-    prompt->setBuddy(m_aero);
+    prompt->setObjectName(kHandles.prompt);
+    m_placeBox = new QLineEdit(this);
+    m_placeBox->setObjectName(kHandles.placeBox);
+    prompt->setBuddy(m_placeBox);
 
     auto* add = new Button(QStringLiteral("添加邮编区号"), Button::Style::Dialog, this);
-    add->setObjectName(QStringLiteral("BtnAddzip"));
-    m_ok = new Button(QStringLiteral("查询邮编区号"), Button::Style::Dialog, this);
-    m_ok->setObjectName(QStringLiteral("BtnOk"));
+    add->setObjectName(kHandles.add);
+    m_lookUp = new Button(QStringLiteral("查询邮编区号"), Button::Style::Dialog, this);
+    m_lookUp->setObjectName(kHandles.lookUp);
     m_loadAll = new Button(QStringLiteral("调入所有邮编"), Button::Style::Dialog, this);
-    m_loadAll->setObjectName(QStringLiteral("BtnLOadAllZip"));
+    m_loadAll->setObjectName(kHandles.loadAll);
     auto* exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
-    exit->setObjectName(QStringLiteral("BtnExit"));
-    connect(add, &Button::click, this, &FrmZip::BtnAddzip_Click);
-    connect(m_ok, &Button::click, this, &FrmZip::BtnOk_Click);
-    connect(m_loadAll, &Button::click, this, &FrmZip::BtnLOadAllZip_Click);
+    exit->setObjectName(kHandles.close);
+    connect(add, &Button::click, this, &ZipCodeDialog::onAddClicked);
+    connect(m_lookUp, &Button::click, this, &ZipCodeDialog::onLookUpClicked);
+    connect(m_loadAll, &Button::click, this, &ZipCodeDialog::onLoadAllClicked);
     connect(exit, &Button::click, this, &QDialog::accept);
-    m_ok->setDefault(true);
+    m_lookUp->setDefault(true);
 
     auto* side = new QVBoxLayout;
     side->setSpacing(8);
     side->addWidget(prompt);
-    side->addWidget(m_aero);
+    side->addWidget(m_placeBox);
     side->addSpacing(10);
-    for (Button* b : { add, m_ok, m_loadAll }) {
+    for (Button* b : { add, m_lookUp, m_loadAll }) {
         b->setMinimumWidth(130);
         side->addWidget(b);
     }
@@ -97,20 +115,20 @@ FrmZip::FrmZip(const QString& appPath, QWidget* parent)
     layout->addLayout(body);
 
     // Down the right side, then the list.
-    QWidget* const order[] = { m_aero, add, m_ok, m_loadAll, exit, m_list };
+    QWidget* const order[] = { m_placeBox, add, m_lookUp, m_loadAll, exit, m_list };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
     setFixedSize(sizeHint());
     CenterFrm(this);
-    m_aero->setFocus();
+    m_placeBox->setFocus();
 }
 
-void FrmZip::LoadZipList(const QString& criterion)
+void ZipCodeDialog::showPlaces(const QString& criterion)
 {
     m_list->clear();
     const QIcon place = velmoraIcon(QStringLiteral("place"));
-    const QList<ZipRecord> found = velmora::LoadZipList(ZipFilePath(m_appPath), criterion);
+    const QList<ZipRecord> found = findPlaces(zipFilePath(m_appPath), criterion);
     QList<QTreeWidgetItem*> items;
     items.reserve(found.size());
     for (const ZipRecord& r : found) {
@@ -122,32 +140,32 @@ void FrmZip::LoadZipList(const QString& criterion)
     m_list->headerItem()->setText(0, zipPlaceHeader(m_list->topLevelItemCount()));
 }
 
-void FrmZip::lookUp(const QString& criterion)
+void ZipCodeDialog::lookUp(const QString& criterion)
 {
     // Disabling the clicked button moves the focus on; it comes back afterwards.
     QWidget* focused = focusWidget();
-    m_ok->setEnabled(false);
+    m_lookUp->setEnabled(false);
     m_loadAll->setEnabled(false);
-    LoadZipList(criterion);
-    m_ok->setEnabled(true);
+    showPlaces(criterion);
+    m_lookUp->setEnabled(true);
     m_loadAll->setEnabled(true);
-    if (focused == m_ok || focused == m_loadAll)
+    if (focused == m_lookUp || focused == m_loadAll)
         focused->setFocus(Qt::MouseFocusReason);
 }
 
-void FrmZip::BtnOk_Click()
+void ZipCodeDialog::onLookUpClicked()
 {
-    lookUp(trimSpaces(m_aero->text()));
+    lookUp(trimSpaces(m_placeBox->text()));
 }
 
-void FrmZip::BtnLOadAllZip_Click()
+void ZipCodeDialog::onLoadAllClicked()
 {
     lookUp(QString());
 }
 
-void FrmZip::BtnAddzip_Click()
+void ZipCodeDialog::onAddClicked()
 {
-    FrmAddZip add(ZipFilePath(m_appPath), this);
+    AddZipCodeDialog add(zipFilePath(m_appPath), this);
     add.exec();
 }
 

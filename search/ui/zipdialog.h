@@ -1,5 +1,5 @@
 #pragma once
-// FrmZip "查找指定地区的邮政编码和区号": looks places up in Zip.Cod by a loose
+// "查找指定地区的邮政编码和区号": looks places up in Zip.Cod by a loose
 // match on their name, or lists the whole table.
 
 #include <QDialog>
@@ -11,20 +11,22 @@ namespace velmora {
 
 class Button;
 
-class FrmZip final : public QDialog
+class ZipCodeDialog final : public QDialog
 {
     Q_OBJECT
 public:
     // appPath: the installation folder that holds Zip.Cod.
-    explicit FrmZip(const QString& appPath, QWidget* parent = nullptr);
+    explicit ZipCodeDialog(const QString& appPath, QWidget* parent = nullptr);
 
-    // Fills LVzip with the matches of the criterion and shows their number in
-    // the first column's header.
-    void LoadZipList(const QString& criterion);
+    // Fills the list with the matches of the criterion and shows their number
+    // in the first column's header.
+    void showPlaces(const QString& criterion);
 
-    void BtnOk_Click();
-    void BtnLOadAllZip_Click();
-    void BtnAddzip_Click();
+    // Looks up the place typed in the box.
+    void onLookUpClicked();
+    void onLoadAllClicked();
+    // Opens the dialog that adds a place to the directory.
+    void onAddClicked();
 
     QTreeWidget* list() const { return m_list; }
 
@@ -33,8 +35,8 @@ private:
 
     QString m_appPath;
     QTreeWidget* m_list = nullptr;
-    QLineEdit* m_aero = nullptr;
-    Button* m_ok = nullptr;
+    QLineEdit* m_placeBox = nullptr;
+    Button* m_lookUp = nullptr;
     Button* m_loadAll = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "platform/urlopener.h"
 #include "contact/shellex.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/uifont.h"
@@ -13,12 +14,35 @@
 #include "store/cardstore.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
 
 namespace velmora {
+
+namespace {
+
+// For the start-up benchmark: ends the program once the window system shows
+// the main window (VELMORA_QUIT_ON_SHOW set), the moment a user sees it.
+class QuitOnExpose final : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+} // namespace
 
 void prepareApplication(QApplication& app)
 {
@@ -33,6 +57,8 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
     // Link labels open their addresses the way the rest of the program does.
+    // The desktop opens addresses for every part of the program.
+    setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
@@ -50,8 +76,30 @@ bool isNewCardCommandLine(const QStringList& arguments)
     return trimSpaces(line) == u"newcard";
 }
 
+namespace {
+
+// Qt aborts with a hint to reinstall when it finds no display; say what is
+// really missing instead. A platform chosen by the caller is left to Qt.
+bool graphicalSessionMissing(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return false;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 int runCardManager(int argc, char** argv)
 {
+    if (graphicalSessionMissing(argc, argv)) {
+        std::fputs("维墨拉名片管理是图形界面程序，需要桌面会话（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
+                   "请在桌面中启动；只想试一试时，可以在虚拟屏幕上运行：xvfb-run -a velmora\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     prepareApplication(app);
     CardStore store(QCoreApplication::applicationDirPath());
@@ -71,6 +119,9 @@ int runCardManager(int argc, char** argv)
     // A start that failed part-way leaves the window as far as it came.
     if (!window.isVisible())
         window.show();
+    QuitOnExpose quitOnExpose;
+    if (qEnvironmentVariableIsSet("VELMORA_QUIT_ON_SHOW") && window.windowHandle())
+        window.windowHandle()->installEventFilter(&quitOnExpose);
     return app.exec();
 }
 

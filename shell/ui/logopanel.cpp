@@ -4,7 +4,7 @@
 #include "controls/ui/line3d.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "shell/ui/siteaddresses.h"
 
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/paths.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/frmgo.h"
 #include "shell/ui/logopanel.h"

@@ -7,7 +7,7 @@
 #include "controls/ui/button.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"

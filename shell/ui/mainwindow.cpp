@@ -4,7 +4,11 @@
 #include "contact/ui/contactmenu.h"
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
-#include "platform/twips.h"
+#include "maintenance/ui/backupcommands.h"
+#include "output/ui/outputcommands.h"
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "prefs/settings.h"
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
@@ -35,6 +39,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeView>
 
 namespace velmora {
@@ -190,40 +195,45 @@ void MainWindow::createViews()
 
 void MainWindow::connectCommands()
 {
-    auto on = [this](const char* name, auto slot) {
-        if (QAction* a = action(QString::fromLatin1(name)))
-            connect(a, &QAction::triggered, this, slot);
-    };
-    on("MnuExit", [this] { close(); });
-    on("MnuNewCards", [this] { m_editor->newCard(); });
-    on("MnuEditCards", [this] { m_editor->editCard(); });
-    on("MnuDelCards", [this] { m_editor->deleteSelectedCard(); });
-    on("MnuGoGroup", [this] { moveCardsToFolder(); });
-    on("MnuAddGroup", [this] { addFolder(false); });
-    on("MnuAddSubGroup", [this] { addFolder(true); });
-    on("MnuModifyName", [this] { renameSelectedFolder(); });
-    on("MnuModifyGroup", [this] { reorganiseFolders(); });
-    on("MnuDelCardGroup", [this] { deleteSelectedFolder(); });
-    on("MnuExFalse", [this] { expandAllFolders(false); });
-    on("MnuExTrue", [this] { expandAllFolders(true); });
-    on("MnuCopyCName", [this] { m_editor->copySelectedName(); });
-    on("MnuCopyEmail", [this] { m_editor->copySelectedEmail(); });
-    on("MnufSelall", [this] { m_editor->invertCardSelection(); });
-    on("MnuSelall", [this] { m_editor->selectAllCards(); });
-    if (QMenu* hi = menu(QStringLiteral("MnuHi")))
-        m_contact = new ContactMenu(hi, this, [this] { return m_editor->contactCard(); });
-    on("MnuFindCards", [this] { findCards(); });
-    on("MnuZip", [this] { showZipDialog(this, m_store.appPath()); });
-    on("MnuBirthday", [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
-    on("MnuMyWeb", [] { openSiteAddress(site::homePage()); });
-    on("MnuMail", [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
+    const MainCommands& c = m_commands;
+    auto on = [this](QAction* a, auto slot) { onCommand(a, slot); };
+    on(c.exit, [this] { close(); });
+    on(c.newCard, [this] { m_editor->newCard(); });
+    on(c.editCard, [this] { m_editor->editCard(); });
+    on(c.deleteCard, [this] { m_editor->deleteSelectedCard(); });
+    on(c.moveCards, [this] { moveCardsToFolder(); });
+    on(c.addFolderBeside, [this] { addFolder(false); });
+    on(c.addFolderInside, [this] { addFolder(true); });
+    on(c.renameFolder, [this] { renameSelectedFolder(); });
+    on(c.reorganiseFolders, [this] { reorganiseFolders(); });
+    on(c.deleteFolder, [this] { deleteSelectedFolder(); });
+    on(c.collapseAll, [this] { expandAllFolders(false); });
+    on(c.expandAll, [this] { expandAllFolders(true); });
+    on(c.copyNames, [this] { m_editor->copySelectedName(); });
+    on(c.copyEmails, [this] { m_editor->copySelectedEmail(); });
+    on(c.invertSelection, [this] { m_editor->invertCardSelection(); });
+    on(c.selectAll, [this] { m_editor->selectAllCards(); });
+    m_contact = new ContactMenu(c.contactMenu, this, [this] { return m_editor->contactCard(); });
+    on(c.findCards, [this] { findCards(); });
+    on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
+    on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
+    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
+    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
+    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
+    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.backupAll, [this] { backupAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.importOldCards, [this] { importOldCards(this, m_store); });
+    on(c.website, [] { openSiteAddress(site::homePage()); });
+    on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
 
     connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
     connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });
-    connect(m_tree, &FolderTree::contextMenuAt, this, [this](const QPoint& at) {
-        if (QMenu* m = menu(QStringLiteral("MnuGroupMan")))
-            m->popup(at);
-    });
+    connect(m_tree, &FolderTree::contextMenuAt, this, [this](const QPoint& at) { m_commands.folderMenu->popup(at); });
     connect(m_tree, &FolderTree::textDropped, this, [this](QTreeWidgetItem* target, const QString& text) {
         if (text == u"cards:cards")
             moveSelectedCardsTo(FolderTree::tag(target));
@@ -240,6 +250,58 @@ void MainWindow::connectCommands()
     connect(m_btnUp, &Button::click, this, &MainWindow::barUp);
     connect(m_btnDown, &Button::click, this, &MainWindow::barDown);
     connect(m_logo, &LogoBox::clicked, this, [] { openSiteAddress(site::homePage()); });
+
+    // The state the commands depend on.
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &MainWindow::updateActions);
+    connect(&m_cardList, &QAbstractItemModel::modelReset, this, &MainWindow::updateActions);
+    connect(&m_cardList, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
+    connect(&m_cardList, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
+    connect(m_cardList.selection(), &QItemSelectionModel::selectionChanged, this, &MainWindow::updateActions);
+    connect(m_cardList.selection(), &QItemSelectionModel::currentChanged, this, &MainWindow::updateActions);
+    updateActions();
+}
+
+void MainWindow::showCommandError(const FileError& error)
+{
+    messages::show(this, messages::Icon::None, error.description());
+}
+
+void MainWindow::updateActions()
+{
+    const MainCommands& c = m_commands;
+    const QTreeWidgetItem* folder = selectedNode();
+    const bool belowRoot = folder && folder->parent();
+    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder})
+        a->setEnabled(belowRoot);
+    c.addFolderInside->setEnabled(folder != nullptr);
+
+    const bool listed = m_cardList.rowCount() > 0;
+    for (QAction* a : {c.editCard, c.selectAll, c.invertSelection})
+        a->setEnabled(listed);
+    c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
+
+    const bool print = m_printersKnown && m_hasPrinter;
+    for (QAction* a : {c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels})
+        a->setEnabled(print);
+}
+
+void MainWindow::askForPrinters()
+{
+    // Asking loads the print system and may wait for the print server, so it
+    // runs once the window is on screen.
+    m_hasPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+    m_printersKnown = true;
+    updateActions();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_printersKnown)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_printersKnown)
+                askForPrinters();
+        });
 }
 
 void MainWindow::findCards()
@@ -264,19 +326,17 @@ QString MainWindow::statusText(int panel) const
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    action(QStringLiteral("MnuTip"))->setChecked(m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_commands.tipsAtStart->setChecked(m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
     m_logo->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
-    menu(QStringLiteral("MNuPopLvcards"))->menuAction()->setVisible(false);
+    m_commands.detailsMenu->menuAction()->setVisible(false);
     SetFullRowSelect(m_lvAll);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})
-            action(QString::fromLatin1(name))->setEnabled(false);
-    }
+    // The printers are asked for after the window shows (showEvent); the
+    // print entries wait disabled until then.
     convertOldCardFiles(m_store.cardsPath());
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;
-    setUpInputMethods(menu(QStringLiteral("MnuAllInput")), m_editor, m_settings);
+    setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);
 
     // 10 to 13: the editor, the window's place, the first layout, the tree.
     m_editor->setEditable(false);
@@ -367,8 +427,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
             const QRect r = m_lstName->visualRect(m_lstName->currentIndex());
             const QPoint at = r.isValid() ? r.bottomLeft() + QPoint(r.height(), 0) : QPoint(0, 0);
-            if (QMenu* m = menu(QStringLiteral("MNuCards")))
-                m->popup(m_lstName->viewport()->mapToGlobal(at));
+            m_commands.cardsMenu->popup(m_lstName->viewport()->mapToGlobal(at));
         }
         return true;
     }
@@ -409,8 +468,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 m_lstName->setToolTip(i.data().toString());
         } else if (event->type() == QEvent::MouseButtonRelease
                    && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            if (QMenu* m = menu(QStringLiteral("MNuCards")))
-                m->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            m_commands.cardsMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         }
         return false;
     }

@@ -1,17 +1,20 @@
 #pragma once
 // The main window: folder tree and name list on the left, the toolbar, the
 // card table, the logo panel or the card editor on the right, the status bar
-// along the bottom. Its menu entries are QActions named after the entries
-// ("MnuNewCards", ...) so every part of the program can find and connect them.
+// along the bottom. Its menu entries are typed members of commands()
+// (shell/ui/maincommands.h says how to give an entry its command).
 
 #include "editor/ui/editorhost.h"
+#include "platform/errors.h"
 #include "shell/ui/cardlistmodel.h"
 #include "shell/ui/cardtablemodel.h"
+#include "shell/ui/maincommands.h"
 #include "shell/ui/splitter.h"
 
 #include <QDate>
 #include <QFrame>
 #include <QHash>
+#include <QAction>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -59,9 +62,26 @@ public:
     // Ages are counted against this day (tests fix it).
     void setToday(const QDate& day);
 
-    // A menu entry of the menu bar by its name ("MnuNewCards").
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    // The menus and their entries; connect to an entry to give it a command.
+    const MainCommands& commands() const { return m_commands; }
+    // Connects a handler to an entry; a FileError it throws is shown in a
+    // message box, as every command of the window reports its failures.
+    template<typename Handler>
+    QMetaObject::Connection onCommand(QAction* entry, Handler handler)
+    {
+        return connect(entry, &QAction::triggered, this, [this, handler] {
+            try {
+                handler();
+            } catch (const FileError& e) {
+                showCommandError(e);
+            }
+        });
+    }
+    void showCommandError(const FileError& error);
+    // Enables each command from the window's state (folder, list, printers).
+    void updateActions();
+    // Whether the printer query after the first show has answered.
+    bool printersKnown() const { return m_printersKnown; }
 
     // The views.
     FolderTree* tree() const { return m_tree; }
@@ -120,6 +140,7 @@ signals:
     void cardsMoved(const QList<CardRef>& cards);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -134,6 +155,7 @@ private:
     void finishBarDrag();
     void updateCount();
     void forgetMovedCards(const QList<CardRef>& cards);
+    void askForPrinters();
     QTreeWidgetItem* selectedNode() const;
 
     CardStore& m_store;
@@ -163,10 +185,11 @@ private:
     QLabel* m_panel2 = nullptr;
     // The right pane keeps this width; a window change widens or narrows the left pane.
     int m_rightWidth = 0;
-    // The menu bar's entries by name, so an entry of the same name elsewhere
-    // in the window is never taken for it.
-    QHash<QString, QPointer<QAction>> m_actions;
-    QHash<QString, QMenu*> m_menus;
+    MainCommands m_commands;
+    // The printer list is asked for once the window shows; until it answers
+    // the print entries stay disabled.
+    bool m_printersKnown = false;
+    bool m_hasPrinter = false;
     bool m_started = false;
     bool m_laying = false;
 };

@@ -43,8 +43,9 @@ TEST(DesktopTelephony, ResultsFollowDigitsAndTheRegisteredHandler)
                              });
         EXPECT_EQ(tel.makeCall(number, dialCaption(), QStringLiteral("Test Dial"), QString()), c.result);
         ASSERT_EQ(opened.size(), c.handedOver ? 1 : 0);
-        if (c.handedOver)
+        if (c.handedOver) {
             EXPECT_EQ(opened[0], DesktopTelephony::telUrl(number));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tools/zipcodgen/placetable.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,11 @@ TEST_F(ShippedZipCod, KnownPlacesCarryTheirCodes)
         {u"重庆市万州区", nullptr, u"023"},
         {u"河南省济源市", nullptr, nullptr},
         {u"香港特别行政区", u"999077", u"00852"},
+        // Dialled codes, not the source's city keys or "0".
+        {u"江苏省南通市崇川区", nullptr, u"0513"},
+        {u"吉林省延边朝鲜族自治州", nullptr, u"0433"},
+        {u"安徽省阜阳市", nullptr, u"0558"},
+        {u"甘肃省陇南市", nullptr, u"0939"},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
@@ -142,6 +148,8 @@ TEST_F(ShippedZipCod, NamesAreWholeAndReadableInTheCodePage)
         EXPECT_FALSE(p.name.contains(u"市辖区")) << p.name.toStdString();
         EXPECT_FALSE(p.name.contains(u"直辖县级行政区划")) << p.name.toStdString();
         EXPECT_FALSE(p.postalCode.isEmpty() && p.areaCode.isEmpty()) << p.name.toStdString();
+        static const QRegularExpression dialled(QStringLiteral("^(|0[0-9]{2,3}|00852|00853)$"));
+        EXPECT_TRUE(dialled.match(p.areaCode).hasMatch()) << p.name.toStdString() << " " << p.areaCode.toStdString();
         seen.insert(p.name + u'|' + p.postalCode + u'|' + p.areaCode);
     }
     EXPECT_EQ(seen.size(), s_places->size()) << "a record is repeated";
@@ -195,6 +203,11 @@ TEST(ZipCodNames, RefuseTablesTheFileCannotCarry)
         {"outside the code page", tableText({QStringLiteral("1\t0\t110000\t北京\U0001F600\t100000\t010\t北京\tB")})},
         {"unknown parent", tableText({QStringLiteral("3\t999900\t999901\t某区\t100000\t010\t某\tB")})},
         {"empty name", tableText({QStringLiteral("1\t0\t110000\t\t100000\t010\t北京\tB")})},
+        {"area code 0", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t0\t北京\tB")})},
+        {"city key as area code", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t1433\t北京\tB")})},
+        {"area code too long", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t05133\t北京\tB")})},
+        {"area code with a letter", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t0a1\t北京\tB")})},
+        {"other 008 code", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t00886\t北京\tB")})},
     };
     for (const Case& c : cases) {
         const auto table = placesFromTable(c.tsv);

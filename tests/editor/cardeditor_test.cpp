@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -759,8 +760,9 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         EXPECT_EQ(text("TxtBirthday"), QStringLiteral("1970-12-31"));
         EXPECT_TRUE(host.cardList().entries().isEmpty()) << f.what;
         EXPECT_FALSE(editor.editorCardRef().has_value());
-        if (QDir(folder).exists())
+        if (QDir(folder).exists()) {
             EXPECT_TRUE(host.store().listCards(folder).isEmpty()) << f.what;
+        }
     }
 }
 
@@ -809,7 +811,7 @@ TEST_F(CardEditorTest, TheMenuKeyOpensTheDetailsMenuAtTheCurrentRow)
     QTreeWidget* list = editor.detailsList();
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(0));
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), QCursor::pos());
     QApplication::sendEvent(list, &menuKey);
     QMenu* menu = editor.detailsMenu();
     EXPECT_TRUE(menu->isVisible());

@@ -1,6 +1,11 @@
 #include "prefs/settings.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -43,6 +48,30 @@ TEST_F(SettingsTest, SectionAndKeyIgnoreCase)
     EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
     // A fresh object reads what was stored: the values live in the store, not the object.
     EXPECT_EQ(Settings().value(QStringLiteral("SETTING"), QStringLiteral("Path")), QStringLiteral("/opt/velmora/"));
+}
+
+TEST_F(SettingsTest, HandWrittenSpellingIsReadChangedAndRemoved)
+{
+    {
+        QFile f(settings.fileName());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Setting]\nAddTab=1\nPath=/opt/v/\n\n[OPTIONS]\nShowTipsAtStartup=0\n");
+    }
+    EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab")), 1);
+    EXPECT_EQ(settings.value(QStringLiteral("setting"), QStringLiteral("addtab")), QStringLiteral("1"));
+    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("path")), QStringLiteral("/opt/v/"));
+    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+
+    // A new value replaces the old spelling instead of standing beside it.
+    settings.setValue(QStringLiteral("setting"), QStringLiteral("addtab"), QStringLiteral("3"));
+    EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab")), 3);
+    QSettings raw(settings.fileName(), QSettings::IniFormat);
+    EXPECT_FALSE(raw.contains(QStringLiteral("Setting/AddTab")));
+
+    settings.remove(QStringLiteral("OPTIONS"), QStringLiteral("showtipsatstartup"));
+    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
+    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("Path")), QStringLiteral("/opt/v/"));
 }
 
 TEST_F(SettingsTest, ApplicationsAreApart)

@@ -23,7 +23,7 @@ protected:
     QString friends = install.makeFolder(QStringLiteral("朋友"));
     QString classmates = install.makeFolder(QStringLiteral("朋友/同学"));
     QStringList shownFor; // names of the cards the contact menu was shown for
-    std::unique_ptr<FrmBirthday> dialog;
+    std::unique_ptr<BirthdayDialog> dialog;
 
     void add(const QString& folder, const QString& name, const QString& birthday, bool man,
         const QString& palm = {})
@@ -37,7 +37,7 @@ protected:
     }
     void open(const QDate& today)
     {
-        dialog = std::make_unique<FrmBirthday>(
+        dialog = std::make_unique<BirthdayDialog>(
             store, today, [this](const CardRecord& card, const QPoint&, QWidget* owner) {
                 EXPECT_EQ(owner, dialog.get());
                 shownFor << card.text(Field::Name) + u'/' + card.text(Field::Palm);

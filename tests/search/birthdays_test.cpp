@@ -36,8 +36,9 @@ TEST(HasBirthdayOn, MonthAndDayOfADate)
         int age = 0;
         EXPECT_EQ(hasBirthdayOn(QString::fromUtf16(c.birthday), c.today, &age), c.expected)
             << QString::fromUtf16(c.birthday).toStdString();
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(age, c.age);
+        }
     }
 }
 

@@ -42,17 +42,17 @@ int main(int argc, char** argv)
     CardListModel list;
     std::unique_ptr<QDialog> dialog;
     if (which == u"zip") {
-        auto* zip = new FrmZip(s.install.appPath());
+        auto* zip = new ZipCodeDialog(s.install.appPath());
         zip->findChild<QLineEdit*>(QStringLiteral("TxtAero"))->setText(QStringLiteral("京北"));
-        zip->BtnOk_Click();
+        zip->onLookUpClicked();
         zip->list()->setCurrentItem(zip->list()->topLevelItem(0));
         dialog.reset(zip);
     } else if (which == u"addzip") {
-        dialog = std::make_unique<FrmAddZip>(s.install.appPath() + QStringLiteral("Zip.Cod"));
+        dialog = std::make_unique<AddZipCodeDialog>(s.install.appPath() + QStringLiteral("Zip.Cod"));
     } else if (which == u"birthday") {
-        dialog = std::make_unique<FrmBirthday>(s.store, today, ContactPopup());
+        dialog = std::make_unique<BirthdayDialog>(s.store, today, ContactPopup());
     } else {
-        auto* search = new FrmSearch(s.store, list, s.friends, today);
+        auto* search = new SearchDialog(s.store, list, s.friends, today);
         search->findChild<QLineEdit*>(QStringLiteral("TxtPinYin"))->setText(QStringLiteral("zs"));
         search->findChild<QLineEdit*>(QStringLiteral("TxtAge"))->setText(QStringLiteral("20"));
         search->findChild<QLineEdit*>(QStringLiteral("TxtAgeUP"))->setText(QStringLiteral("40"));

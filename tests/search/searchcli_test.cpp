@@ -87,7 +87,7 @@ TEST_F(SameResults, SearchDialogAndCommand)
     };
     for (const auto& c : cases) {
         CardListModel list;
-        FrmSearch dialog(s.store, list, s.colleagues, s.today);
+        SearchDialog dialog(s.store, list, s.colleagues, s.today);
         dialog.show();
         for (const auto& [box, text] : c.boxes)
             child<QLineEdit>(&dialog, box)->setText(text);
@@ -113,7 +113,7 @@ TEST_F(SameResults, BirthdayDialogAndCommand)
         c.setText(Field::Birthday, QStringLiteral("2020-06-01"));
         c.setSex(false);
     });
-    FrmBirthday dialog(s.store, s.today, {});
+    BirthdayDialog dialog(s.store, s.today, {});
     QStringList shown = rows(child<QTreeWidget>(&dialog, "LVBirthday"), 4);
     for (int r = 0; r < shown.size(); ++r)
         shown[r] += u'\t' + QString::number(dialog.cardOf(r).record);
@@ -131,7 +131,7 @@ TEST_F(SameResults, ZipDialogAndCommand)
     f.close();
     for (const QString& criterion :
         { QStringLiteral("京北"), QString(), QStringLiteral(" 海 "), QStringLiteral("无") }) {
-        FrmZip dialog(s.install.appPath());
+        ZipCodeDialog dialog(s.install.appPath());
         dialog.show();
         child<QLineEdit>(&dialog, "TxtAero")->setText(criterion);
         click(&dialog, "BtnOk");

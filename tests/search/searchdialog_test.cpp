@@ -21,11 +21,11 @@ class SearchDialogTest : public ::testing::Test
 protected:
     SearchStore s;
     CardListModel list;
-    std::unique_ptr<FrmSearch> dialog;
+    std::unique_ptr<SearchDialog> dialog;
 
     void open(const QString& currentFolder = {})
     {
-        dialog = std::make_unique<FrmSearch>(s.store, list, currentFolder, s.today);
+        dialog = std::make_unique<SearchDialog>(s.store, list, currentFolder, s.today);
         dialog->show();
     }
     QLineEdit* box(const char* name) { return child<QLineEdit>(dialog.get(), name); }
@@ -232,7 +232,7 @@ TEST_F(SearchDialogTest, CannotBeClosedWhileTheFoldersAreWalked)
         dialog->reject();
         EXPECT_TRUE(dialog->isVisible());
         // A second click does not start a second search.
-        dialog->BtnSearch_Click();
+        dialog->onSearchClicked();
     });
     click(dialog.get(), "BtnSearch");
     EXPECT_GT(tries, 0);

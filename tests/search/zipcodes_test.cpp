@@ -85,7 +85,7 @@ class ZipFileTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
-    QString path = ZipFilePath(install.appPath());
+    QString path = zipFilePath(install.appPath());
 
     void write(const QByteArray& bytes)
     {
@@ -96,7 +96,7 @@ protected:
     QStringList places(const QString& criterion)
     {
         QStringList out;
-        for (const ZipRecord& r : LoadZipList(path, criterion))
+        for (const ZipRecord& r : findPlaces(path, criterion))
             out << r.place;
         return out;
     }
@@ -118,13 +118,13 @@ TEST_F(ZipFileTest, LooseCaseSensitiveMatchInFileOrder)
 
 TEST_F(ZipFileTest, MissingFileGivesNothingAndAppendCreatesIt)
 {
-    EXPECT_TRUE(LoadZipList(path, QString()).isEmpty());
-    AppendZipRecord(path, QStringLiteral("北京,海淀"), QStringLiteral("100080"), QStringLiteral("010"));
-    AppendZipRecord(path, QString(), QString(), QString());
+    EXPECT_TRUE(findPlaces(path, QString()).isEmpty());
+    appendZipRecord(path, QStringLiteral("北京,海淀"), QStringLiteral("100080"), QStringLiteral("010"));
+    appendZipRecord(path, QString(), QString(), QString());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), gbk(QStringLiteral("\"北京,海淀\",\"100080\",\"010\"\r\n\"\",\"\",\"\"\r\n")));
-    const QList<ZipRecord> all = LoadZipList(path, QString());
+    const QList<ZipRecord> all = findPlaces(path, QString());
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(
         all[0], (ZipRecord { QStringLiteral("北京,海淀"), QStringLiteral("100080"), QStringLiteral("010") }));
@@ -133,15 +133,36 @@ TEST_F(ZipFileTest, MissingFileGivesNothingAndAppendCreatesIt)
 TEST_F(ZipFileTest, AppendedRecordComesLast)
 {
     write(QByteArray("\"a\",\"1\",\"2\"\r\n"));
-    AppendZipRecord(path, QStringLiteral("张家口"), QStringLiteral("075000"), QStringLiteral("0313"));
+    appendZipRecord(path, QStringLiteral("张家口"), QStringLiteral("075000"), QStringLiteral("0313"));
     EXPECT_EQ(places(QString()), (QStringList { QStringLiteral("a"), QStringLiteral("张家口") }));
+}
+
+TEST_F(ZipFileTest, AppendStartsANewLineWhereTheFileLacksOne)
+{
+    struct Case { const char* what; QByteArray before; QByteArray after; };
+    const Case cases[] = {
+        {"no line end", "\"a\",\"1\",\"2\"", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n"},
+        {"LF only", "\"a\",\"1\",\"2\"\n", "\"a\",\"1\",\"2\"\n\"b\",\"3\",\"4\"\r\n"},
+        {"CR only", "\"a\",\"1\",\"2\"\r", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n"},
+        {"empty file", "", "\"b\",\"3\",\"4\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        write(c.before);
+        appendZipRecord(path, QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("4"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(f.readAll(), c.after) << c.what;
+        const QList<ZipRecord> all = findPlaces(path, QString());
+        ASSERT_EQ(all.size(), c.before.isEmpty() ? 1 : 2) << c.what;
+        EXPECT_EQ(all.last(), (ZipRecord { QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("4") })) << c.what;
+    }
 }
 
 TEST_F(ZipFileTest, QuoteInAFieldCannotShiftLaterRecords)
 {
-    AppendZipRecord(path, QStringLiteral("a\"b,c"), QStringLiteral("1"), QStringLiteral("2"));
-    AppendZipRecord(path, QStringLiteral("d"), QStringLiteral("3"), QStringLiteral("4"));
-    const QList<ZipRecord> all = LoadZipList(path, QString());
+    appendZipRecord(path, QStringLiteral("a\"b,c"), QStringLiteral("1"), QStringLiteral("2"));
+    appendZipRecord(path, QStringLiteral("d"), QStringLiteral("3"), QStringLiteral("4"));
+    const QList<ZipRecord> all = findPlaces(path, QString());
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].place, QStringLiteral("a＂b,c"));
     EXPECT_EQ(all[1], (ZipRecord { QStringLiteral("d"), QStringLiteral("3"), QStringLiteral("4") }));
@@ -153,7 +174,7 @@ TEST_F(ZipFileTest, FileNameMatchedWithoutRegardToCase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\"a\",\"1\",\"2\"\r\n");
     f.close();
-    EXPECT_EQ(LoadZipList(ZipFilePath(install.appPath()), QString()).size(), 1);
+    EXPECT_EQ(findPlaces(zipFilePath(install.appPath()), QString()).size(), 1);
 }
 
 TEST_F(ZipFileTest, ReadOnlyFileRefusesTheAppend)
@@ -163,27 +184,27 @@ TEST_F(ZipFileTest, ReadOnlyFileRefusesTheAppend)
     write(QByteArray("\"a\",\"1\",\"2\"\r\n"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     try {
-        AppendZipRecord(path, QStringLiteral("b"), QString(), QString());
+        appendZipRecord(path, QStringLiteral("b"), QString(), QString());
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("拒绝访问。"));
     }
-    EXPECT_EQ(LoadZipList(path, QString()).size(), 1);
+    EXPECT_EQ(findPlaces(path, QString()).size(), 1);
 }
 
 TEST_F(ZipFileTest, DirectoryInPlaceOfTheFile)
 {
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_TRUE(LoadZipList(path, QString()).isEmpty());
-    EXPECT_THROW(AppendZipRecord(path, QStringLiteral("a"), QString(), QString()), FileError);
+    EXPECT_TRUE(findPlaces(path, QString()).isEmpty());
+    EXPECT_THROW(appendZipRecord(path, QStringLiteral("a"), QString(), QString()), FileError);
 }
 
-TEST(AppendZipRecord, FullDiskIsAnError)
+TEST(AppendZipRecordTest, FullDiskIsAnError)
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
     try {
-        AppendZipRecord(QStringLiteral("/dev/full"), QStringLiteral("a"), QString(), QString());
+        appendZipRecord(QStringLiteral("/dev/full"), QStringLiteral("a"), QString(), QString());
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("磁盘空间不足。"));
@@ -192,12 +213,12 @@ TEST(AppendZipRecord, FullDiskIsAnError)
 
 TEST(ShippedZipCod, ReadsAndFindsBeijing)
 {
-    const QString path = ZipFilePath(test::binDir());
+    const QString path = zipFilePath(test::binDir());
     if (!QFile::exists(path))
         GTEST_SKIP() << "no Zip.Cod in the build";
-    const QList<ZipRecord> all = LoadZipList(path, QString());
+    const QList<ZipRecord> all = findPlaces(path, QString());
     EXPECT_GT(all.size(), 100);
-    const QList<ZipRecord> bj = LoadZipList(path, QStringLiteral("京北"));
+    const QList<ZipRecord> bj = findPlaces(path, QStringLiteral("京北"));
     ASSERT_FALSE(bj.isEmpty());
     EXPECT_TRUE(bj[0].place.contains(QStringLiteral("北京")));
     for (const ZipRecord& r : all)

@@ -25,7 +25,7 @@ class ZipDialogTest : public ::testing::Test
 {
 protected:
     TempInstall install;
-    std::unique_ptr<FrmZip> dialog;
+    std::unique_ptr<ZipCodeDialog> dialog;
 
     void writeTable(const QString& text)
     {
@@ -35,7 +35,7 @@ protected:
     }
     void open()
     {
-        dialog = std::make_unique<FrmZip>(install.appPath());
+        dialog = std::make_unique<ZipCodeDialog>(install.appPath());
         dialog->show();
     }
     QTreeWidget* list() { return child<QTreeWidget>(dialog.get(), "LVzip"); }
@@ -203,8 +203,8 @@ TEST_F(ZipDialogTest, CloseWritesNothing)
 TEST(AddZipDialog, EmptyFieldsAreWrittenAndAMissingFileIsCreated)
 {
     TempInstall install;
-    const QString path = ZipFilePath(install.appPath());
-    FrmAddZip add(path);
+    const QString path = zipFilePath(install.appPath());
+    AddZipCodeDialog add(path);
     add.show();
     click(&add, "Btnok");
     EXPECT_FALSE(add.isVisible());
@@ -216,8 +216,8 @@ TEST(AddZipDialog, EmptyFieldsAreWrittenAndAMissingFileIsCreated)
 TEST(AddZipDialog, KeyboardAlone)
 {
     TempInstall install;
-    const QString path = ZipFilePath(install.appPath());
-    FrmAddZip add(path);
+    const QString path = zipFilePath(install.appPath());
+    AddZipCodeDialog add(path);
     add.show();
     QApplication::setActiveWindow(&add);
     // The boxes top to bottom, Enter stores.
@@ -237,7 +237,7 @@ TEST(AddZipDialog, KeyboardAlone)
     EXPECT_EQ(cp936::decode(f.readAll()), QStringLiteral("\"某地\",\"050000\",\"0311\"\r\n"));
 
     // Escape closes without writing.
-    FrmAddZip again(path);
+    AddZipCodeDialog again(path);
     again.show();
     QApplication::setActiveWindow(&again);
     typeText(QApplication::focusWidget(), QStringLiteral("别处"));
@@ -249,12 +249,12 @@ TEST(AddZipDialog, KeyboardAlone)
 TEST(AddZipDialog, UnwritableFileShowsTheWarningAndCloses)
 {
     TempInstall install;
-    const QString path = ZipFilePath(install.appPath());
+    const QString path = zipFilePath(install.appPath());
     // A directory where the file should be cannot be opened for appending, also for root.
     ASSERT_TRUE(QDir().mkpath(path));
     messages::clearHistory();
     messages::setAutoAnswer(true);
-    FrmAddZip add(path);
+    AddZipCodeDialog add(path);
     add.show();
     add.findChild<QLineEdit*>(QStringLiteral("Txtname"))->setText(QStringLiteral("某地"));
     click(&add, "Btnok");

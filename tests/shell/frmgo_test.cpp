@@ -237,7 +237,7 @@ TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
         dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QStringLiteral("乙")));
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
     });
-    w.action(QStringLiteral("MnuModifyGroup"))->trigger();
+    w.commands().reorganiseFolders->trigger();
     ASSERT_TRUE(seen);
     // The main tree is read anew: 甲 now lies under 乙, not yet read.
     ASSERT_EQ(w.tree()->root()->childCount(), 1);

@@ -4,7 +4,7 @@
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
 #include "platform/ui/messages.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "prefs/settings.h"
 #include "platform/ui/centerfrm.h"
 #include "shell/ui/foldertree.h"
@@ -152,17 +152,32 @@ TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
 {
     MainWindow& w = start();
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
     for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})
-        EXPECT_EQ(w.action(QString::fromLatin1(name))->isEnabled(), printers) << name;
-    EXPECT_TRUE(w.action(QStringLiteral("MnuOutputAllToTXt"))->isEnabled());
+        EXPECT_EQ(entryNamed(w, QString::fromLatin1(name))->isEnabled(), printers) << name;
+    EXPECT_TRUE(w.commands().exportAll->isEnabled());
+}
+
+// The printer list loads the print system: it is asked for once the window is
+// on screen, and the print entries wait disabled until it answers.
+TEST_F(MainWindowTest, PrintersAreAskedForAfterTheWindowShows)
+{
+    MainWindow w(store, settings);
+    ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    EXPECT_FALSE(w.printersKnown());
+    for (QAction* a : {w.commands().printList, w.commands().printAll, w.commands().printPreview,
+                       w.commands().printSelected, w.commands().printLabels})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
 }
 
 TEST_F(MainWindowTest, TipsCheckMarkFollowsTheSetting)
 {
     settings.setValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup"), QStringLiteral("0"));
-    EXPECT_FALSE(start().action(QStringLiteral("MnuTip"))->isChecked());
+    EXPECT_FALSE(start().commands().tipsAtStart->isChecked());
     settings.setValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup"), QStringLiteral("1"));
-    EXPECT_TRUE(start().action(QStringLiteral("MnuTip"))->isChecked());
+    EXPECT_TRUE(start().commands().tipsAtStart->isChecked());
 }
 
 TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
@@ -174,7 +189,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
             visible << a->text();
     EXPECT_EQ(visible, (QStringList{QStringLiteral("文件"), QStringLiteral("名片"), QStringLiteral("名片夹"),
                                     QStringLiteral("查询"), QStringLiteral("其它"), QStringLiteral("帮助")}));
-    QMenu* pop = w.menu(QStringLiteral("MNuPopLvcards"));
+    QMenu* pop = w.commands().detailsMenu;
     ASSERT_NE(pop, nullptr);
     EXPECT_FALSE(pop->menuAction()->isVisible());
 
@@ -199,25 +214,25 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
         {"MnuCopyTitle", u"拷贝此条信息的标题", {}},
     };
     for (const Entry& e : entries) {
-        QAction* a = w.action(QString::fromLatin1(e.name));
+        QAction* a = entryNamed(w, QString::fromLatin1(e.name));
         ASSERT_NE(a, nullptr) << e.name;
         EXPECT_EQ(a->text(), QString::fromUtf16(e.caption)) << e.name;
         EXPECT_EQ(a->shortcut(), e.key) << e.name;
     }
     auto separators = [&](const char* menu) {
         int n = 0;
-        for (QAction* a : w.menu(QString::fromLatin1(menu))->actions())
+        for (QAction* a : menuNamed(w, QString::fromLatin1(menu))->actions())
             n += a->isSeparator();
         return n;
     };
     EXPECT_EQ(separators("MnuFile"), 5);
     EXPECT_EQ(separators("MNuCards"), 5);
     EXPECT_EQ(separators("MnuGroupMan"), 4);
-    QAction* heading = w.action(QStringLiteral("MnuInput0"));
+    QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->isEnabled());
     int headings = 0;
-    for (QAction* a : w.menu(QStringLiteral("MnuAllInput"))->actions())
+    for (QAction* a : w.commands().inputMethodMenu->actions())
         headings += a->text() == u"当前计算机内的所有输入法";
     EXPECT_EQ(headings, 1);
 }
@@ -244,7 +259,7 @@ TEST_F(MainWindowTest, ClosingWhileEditingEndsWithoutAQuestion)
     MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("newcard")});
     ASSERT_TRUE(w.editor()->isEditable());
     messages::clearHistory();
-    w.action(QStringLiteral("MnuExit"))->trigger();
+    w.commands().exit->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(messages::history().isEmpty());
 }
@@ -568,7 +583,7 @@ TEST_F(MainWindowTest, RightButtonReleasePopsUpTheMenus)
     struct Case { QWidget* over; const char* menu; };
     const Case cases[] = {{w.nameList()->viewport(), "MNuCards"}, {w.tree()->viewport(), "MnuGroupMan"}};
     for (const Case& c : cases) {
-        QMenu* m = w.menu(QString::fromLatin1(c.menu));
+        QMenu* m = menuNamed(w, QString::fromLatin1(c.menu));
         QTest::mousePress(c.over, Qt::RightButton, {}, QPoint(10, 10));
         EXPECT_FALSE(m->isVisible()) << c.menu;
         QTest::mouseRelease(c.over, Qt::RightButton, {}, QPoint(10, 10));
@@ -587,7 +602,7 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     const QRect other = w.tree()->visualItemRect(node(QStringLiteral("乙")));
     QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, other.center());
     QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, other.center());
-    QMenu* m = w.menu(QStringLiteral("MnuGroupMan"));
+    QMenu* m = w.commands().folderMenu;
     EXPECT_TRUE(m->isVisible());
     m->hide();
     // The menu's commands act on the folder pointed at, the one the lists show.
@@ -631,7 +646,7 @@ TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
     struct Case { QWidget* view; const char* menu; };
     const Case cases[] = {{w.nameList(), "MNuCards"}, {w.tree(), "MnuGroupMan"}};
     for (const Case& c : cases) {
-        QMenu* m = w.menu(QString::fromLatin1(c.menu));
+        QMenu* m = menuNamed(w, QString::fromLatin1(c.menu));
         c.view->setFocus();
         QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2), c.view->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(c.view, &key);
@@ -775,15 +790,33 @@ TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
     EXPECT_EQ(w.cardList().rowCount(), 1);
 }
 
+TEST_F(MainWindowTest, CommandsFollowTheFolderAndTheList)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, {QStringLiteral("甲")});
+    MainWindow& w = start();
+    const MainCommands& c = w.commands();
+    // The root: nothing beside it, no name to change, nothing to delete; an empty list.
+    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.deleteCard, c.selectAll})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(c.addFolderInside->isEnabled());
+    click(node(QStringLiteral("朋友")));
+    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.selectAll, c.invertSelection})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(c.deleteCard->isEnabled()) << "no entry selected";
+    clickEntry(0);
+    EXPECT_TRUE(c.deleteCard->isEnabled());
+}
+
 TEST_F(MainWindowTest, AddFolderCommands)
 {
     MainWindow& w = start();
     // F5 on the root has no level beside it.
-    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    w.commands().addFolderBeside->trigger();
     EXPECT_TRUE(messages::history().isEmpty());
 
     messages::setNextInput(QStringLiteral("  同事 "));
-    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    w.commands().addFolderInside->trigger();
     EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("同事")).exists());
     ASSERT_EQ(w.tree()->root()->childCount(), 1);
     QTreeWidgetItem* colleagues = w.tree()->root()->child(0);
@@ -794,26 +827,26 @@ TEST_F(MainWindowTest, AddFolderCommands)
 
     w.tree()->setCurrentItem(colleagues);
     messages::setNextInput(QStringLiteral("客户"));
-    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    w.commands().addFolderBeside->trigger();
     ASSERT_EQ(w.tree()->root()->childCount(), 2);
     EXPECT_EQ(w.tree()->root()->child(1)->text(0), QStringLiteral("客户"));
 
     // A name that exists already: nothing shown, nothing added.
     messages::clearHistory();
     messages::setNextInput(QStringLiteral("客户"));
-    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    w.commands().addFolderBeside->trigger();
     EXPECT_EQ(w.tree()->root()->childCount(), 2);
     EXPECT_EQ(messages::history().size(), 1); // the prompt only
 
     // A name the file system refuses shows why and adds nothing.
     messages::setNextInput(QStringLiteral("a:b"));
-    w.action(QStringLiteral("MnuAddGroup"))->trigger();
+    w.commands().addFolderBeside->trigger();
     EXPECT_EQ(w.tree()->root()->childCount(), 2);
     EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
 
     // An empty answer cancels.
     messages::setNextInput(QStringLiteral("   "));
-    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    w.commands().addFolderInside->trigger();
     EXPECT_EQ(colleagues->childCount(), 0);
 }
 
@@ -825,7 +858,7 @@ TEST_F(MainWindowTest, AddingInsideAnUnreadFolderListsItOnce)
     ASSERT_FALSE(FolderTree::isLoaded(colleagues));
     w.tree()->setCurrentItem(colleagues);
     messages::setNextInput(QStringLiteral("新同事"));
-    w.action(QStringLiteral("MnuAddSubGroup"))->trigger();
+    w.commands().addFolderInside->trigger();
     colleagues->setExpanded(false);
     colleagues->setExpanded(true);
     QStringList names;
@@ -848,12 +881,12 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
 
     // The root cannot be renamed.
     w.tree()->setCurrentItem(w.tree()->root());
-    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    w.commands().renameFolder->trigger();
     EXPECT_TRUE(messages::history().isEmpty());
 
     w.tree()->setCurrentItem(n);
     messages::setNextInput(QStringLiteral("伙伴"));
-    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    w.commands().renameFolder->trigger();
     const QString renamed = store.cardsPath() + QStringLiteral("伙伴/");
     EXPECT_EQ(n->text(0), QStringLiteral("伙伴"));
     EXPECT_EQ(FolderTree::tag(n), renamed);
@@ -866,7 +899,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
 
     // A refused name leaves the node as it was.
     messages::setNextInput(QStringLiteral("a|b"));
-    w.action(QStringLiteral("MnuModifyName"))->trigger();
+    w.commands().renameFolder->trigger();
     EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
     EXPECT_EQ(FolderTree::tag(n), renamed);
 }
@@ -879,13 +912,13 @@ TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
     QTreeWidgetItem* n = node(QStringLiteral("旧的"));
     w.tree()->setCurrentItem(n);
     messages::setNextAnswer(QMessageBox::Cancel);
-    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    w.commands().deleteFolder->trigger();
     EXPECT_TRUE(lastShownContains(QStringLiteral("你确定要删除这个名片夹吗?")));
     EXPECT_NE(node(QStringLiteral("旧的")), nullptr);
     EXPECT_TRUE(QDir(f).exists());
 
     messages::setNextAnswer(QMessageBox::Ok);
-    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    w.commands().deleteFolder->trigger();
     EXPECT_EQ(node(QStringLiteral("旧的")), nullptr);
     EXPECT_FALSE(QDir(install.cardsPath() + QStringLiteral("旧的")).exists());
 }
@@ -899,7 +932,7 @@ TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
     click(node(QStringLiteral("旧的")));
     ASSERT_EQ(w.cardList().rowCount(), 1);
     messages::setNextAnswer(QMessageBox::Ok);
-    w.action(QStringLiteral("MnuDelCardGroup"))->trigger();
+    w.commands().deleteFolder->trigger();
     // No entry is left pointing into the deleted folder.
     EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
     ASSERT_EQ(w.cardList().rowCount(), 1);
@@ -915,12 +948,12 @@ TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
     addCard(store, b, {QStringLiteral("甲")});
     MainWindow& w = start();
     click(node(QStringLiteral("乙")));
-    w.action(QStringLiteral("MnuExTrue"))->trigger();
+    w.commands().expandAll->trigger();
     QTreeWidgetItem* deepest = node(QStringLiteral("四"));
     ASSERT_NE(deepest, nullptr);
     for (QTreeWidgetItem* up = deepest->parent(); up; up = up->parent())
         EXPECT_TRUE(up->isExpanded());
-    w.action(QStringLiteral("MnuExFalse"))->trigger();
+    w.commands().collapseAll->trigger();
     EXPECT_FALSE(w.tree()->root()->isExpanded());
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_EQ(w.tableModel().rowCount(), 0);
@@ -960,7 +993,7 @@ TEST_F(MainWindowTest, MoveCardsToFolderCommandOpensTheDialogInCardMode)
         EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("BtnOk"))->isVisible());
         dialog->reject();
     });
-    w.action(QStringLiteral("MnuGoGroup"))->trigger();
+    w.commands().moveCards->trigger();
     EXPECT_TRUE(seen);
 }
 

@@ -4,7 +4,10 @@
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QString>
+#include <QWidget>
 
 namespace velmora::test {
 
@@ -41,5 +44,9 @@ inline QString cardName(CardStore& store, const QString& folder, int record)
     store.readCard(record, folder);
     return store.current().text(Field::Name);
 }
+
+// A menu entry or a menu of a window by its objectName, for tables of entries.
+inline QAction* entryNamed(const QWidget& window, const QString& name) { return window.findChild<QAction*>(name); }
+inline QMenu* menuNamed(const QWidget& window, const QString& name) { return window.findChild<QMenu*>(name); }
 
 } // namespace velmora::test

@@ -3,6 +3,7 @@
 #include "platform/cp936.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -39,6 +40,14 @@ QString joined(const Division& parent, const QString& name)
 bool fitsCodePage(const QString& text)
 {
     return cp936::decode(cp936::encode(text)) == text;
+}
+
+// What is dialled before a subscriber number from elsewhere in China; a city's
+// internal key ("1433") or a bare "0" would send a user to the wrong line.
+bool isDialledAreaCode(const QString& code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(0[0-9]{2,3}|00852|00853)$"));
+    return pattern.match(code).hasMatch();
 }
 
 } // namespace
@@ -81,6 +90,9 @@ Table placesFromTable(const QString& tsv)
             if (!fitsCodePage(c[col]))
                 return fail(i, QStringLiteral("\"%1\" has no form in code page 936").arg(c[col]));
         }
+
+        if (!c[Area].isEmpty() && !isDialledAreaCode(c[Area]))
+            return fail(i, QStringLiteral("area code \"%1\" is neither 0 and two or three digits nor 00852 / 00853").arg(c[Area]));
 
         Division parent;
         if (c[Level] != u"1") {

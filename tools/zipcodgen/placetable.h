@@ -22,7 +22,8 @@ struct Table
     QString error;      // empty when the table was read whole
 };
 
-// Reads the UTF-8, TAB separated division table (header line first).
+// Reads the UTF-8, TAB separated division table (header line first). An area
+// code is 0 and two or three digits, or 00852 / 00853; any other is refused.
 // Divisions without postal and area code give no record; so do the grouping
 // rows that are no place of their own ("县", "省直辖县级行政区划"). A "市辖区"
 // row stands for its city. A record that repeats the one of its city exactly

@@ -1,0 +1,118 @@
+#include "maintenance/ui/copyprogress.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QQueue>
+
+namespace velmora {
+
+namespace {
+
+QQueue<ReplaceAnswer>& queuedAnswers()
+{
+    static QQueue<ReplaceAnswer> q;
+    return q;
+}
+
+QStringList& asked()
+{
+    static QStringList l;
+    return l;
+}
+
+QString progressText(int done, int total, const QString& name)
+{
+    return QStringLiteral("已复制 %1 / %2 个文件\n%3").arg(done).arg(total).arg(name);
+}
+
+} // namespace
+
+ReplaceAnswer askReplace(QWidget* owner, const QString& target)
+{
+    asked() << target;
+    if (!queuedAnswers().isEmpty())
+        return queuedAnswers().dequeue();
+    const QFileInfo info(target);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认文件替换"),
+                    QStringLiteral("此文件夹已包含一个名为“%1”的文件：\n%2\n\n要用正在复制的文件替换它吗？")
+                        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())),
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("全部是(&A)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return ReplaceAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return ReplaceAnswer::YesToAll;
+    case QMessageBox::No:
+        return ReplaceAnswer::No;
+    default:
+        return ReplaceAnswer::Cancel;
+    }
+}
+
+CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode, const QString& title)
+{
+    QProgressDialog progress(owner);
+    progress.setObjectName(QStringLiteral("CopyProgress"));
+    progress.setWindowTitle(title);
+    progress.setCancelButtonText(QStringLiteral("取消"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumWidth(420);
+    progress.setRange(0, std::max(1, plan.fileCount()));
+    progress.setValue(0);
+
+    CopyCallbacks callbacks;
+    callbacks.progress = [&](int done, int total, const QString& name) {
+        progress.setLabelText(progressText(done, total, name));
+        progress.setValue(done);
+        // A modal progress window runs the events itself; a window-less one does not.
+        if (!progress.isVisible())
+            QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    if (mode == ReplaceMode::Ask)
+        callbacks.askReplace = [&](const QString& target) { return askReplace(progress.isVisible() ? &progress : owner, target); };
+    CopyResult result = copyFiles(plan, callbacks);
+    progress.close();
+    return result;
+}
+
+QString copyFailureText(const CopyResult& result)
+{
+    QString text = QStringLiteral("没成功！！！");
+    if (result.status == CopyResult::Status::Failed)
+        text += QStringLiteral("\n\n%1\n%2").arg(result.errorDescription, QDir::toNativeSeparators(result.failedPath));
+    return text;
+}
+
+QString skippedLinksText(const CopyResult& result)
+{
+    if (result.skippedLinks.isEmpty())
+        return {};
+    QString text = QStringLiteral("\n\n以下链接在目标位置无法建立，没有复制：");
+    for (const QString& link : result.skippedLinks)
+        text += u'\n' + QDir::toNativeSeparators(link);
+    return text;
+}
+
+void setNextReplaceAnswer(ReplaceAnswer answer) { queuedAnswers().enqueue(answer); }
+const QStringList& replaceQuestions() { return asked(); }
+void clearReplaceQuestions()
+{
+    asked().clear();
+    queuedAnswers().clear();
+}
+
+} // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+// The copy of maintenance/filecopy.h with its windows: a progress window
+// (files done of all, the file being copied, "取消") and the question before
+// an existing file is replaced (是 / 全部是 / 否 / 取消).
+//
+//     CopyPlan plan = planCopy(sources, destination);      // may throw FileError
+//     CopyResult r = copyWithProgress(this, plan);          // asks before replacing
+//     CopyResult r = copyWithProgress(this, plan, ReplaceMode::Silently);
+//     if (!r.ok()) messages::information(this, copyFailureText(r));
+//
+// Tests queue the answers to the replace question with setNextReplaceAnswer();
+// while one is queued no box is shown.
+
+#include "maintenance/filecopy.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace velmora {
+
+enum class ReplaceMode { Ask, Silently };
+
+// Copies the plan; the progress window shows once the copy takes a moment.
+CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode = ReplaceMode::Ask,
+                            const QString& title = QStringLiteral("正在复制..."));
+
+// The replace question for one target file.
+ReplaceAnswer askReplace(QWidget* owner, const QString& target);
+
+// What to tell the user about a copy that was not finished: "没成功！！！", and
+// for a failure the error's description and the file that failed.
+QString copyFailureText(const CopyResult& result);
+// The lines to add to a completion message for links that were left out; empty when none.
+QString skippedLinksText(const CopyResult& result);
+
+// Test seams.
+void setNextReplaceAnswer(ReplaceAnswer answer);
+// The targets asked about, oldest first; cleared by clearReplaceQuestions().
+const QStringList& replaceQuestions();
+void clearReplaceQuestions();
+
+} // namespace velmora

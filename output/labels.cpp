@@ -1,0 +1,49 @@
+#include "output/labels.h"
+
+#include "platform/cp936.h"
+
+namespace velmora {
+
+QStringList labelLines(const CardRecord& card)
+{
+    // The last filled address of these wins, with the postal code of its own row.
+    struct Choice
+    {
+        Field address;
+        Field zip;
+    };
+    constexpr Choice kOrder[] = {
+        {Field::Address, Field::ZIP},
+        {Field::Letter, Field::ZIP},
+        {Field::ComLetter, Field::ComZip},
+        {Field::ComAddress, Field::ComZip},
+    };
+    QString address, zip;
+    for (const Choice& c : kOrder) {
+        const QString a = card.text(c.address);
+        if (!a.isEmpty()) {
+            address = a;
+            zip = card.text(c.zip);
+        }
+    }
+    QString name = card.text(Field::Name);
+    if (name.isEmpty())
+        name = card.text(Field::EName);
+    const QString space = QStringLiteral(" ");
+    return {space, zip, address, space, space,
+        QStringLiteral("    ") + name + QStringLiteral("   收"), space, QString(10, QChar(0x2026))};
+}
+
+void writeLabels(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
+{
+    CardRecord card;
+    for (const CardEntry& e : entries) {
+        CardStore::readRecord(store.crdFile(e.ref.folder), e.ref.record, card);
+        for (const QString& l : labelLines(card)) {
+            out += cp936::encode(l);
+            out += "\r\n";
+        }
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,240 @@
+#pragma once
+// Drawing the print job's calls with a QPainter: positions in twips (or the
+// canvas's own extent) become device pixels by one scale per direction, text
+// is measured on the device itself. The preview sheet and the printer share
+// this; PagedSurface is the printer side over QPrinter or a PDF writer.
+
+#include "output/printsurface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace velmora {
+
+// A colour of the form 0x00BBGGRR, or 0x800000nn for a system colour.
+QColor colorOf(quint32 value);
+
+template<typename Base>
+class PainterSurface : public Base
+{
+public:
+    double currentX() const override { return m_x; }
+    void setCurrentX(double x) override { m_x = x; }
+    double currentY() const override { return m_y; }
+    void setCurrentY(double y) override { m_y = y; }
+
+    void printText(const QString& text) override
+    {
+        if (!text.isEmpty()) {
+            paint([&](QPainter& p) {
+                p.setFont(m_font);
+                p.setPen(colorOf(m_fore));
+                const QFontMetricsF fm(m_font, p.device());
+                p.drawText(QPointF(m_x * scaleX(), m_y * scaleY() + fm.ascent()), text);
+            });
+        }
+        m_x = 0;
+        m_y += textHeight(text);
+    }
+    void point(double x, double y, quint32 color) override
+    {
+        paint([&](QPainter& p) {
+            QPen pen(colorOf(color));
+            pen.setWidth(std::max(1, m_drawWidth));
+            p.setPen(pen);
+            p.drawPoint(QPointF(x * scaleX(), y * scaleY()));
+        });
+    }
+    void line(double x0, double y0, double x1, double y1) override
+    {
+        paint([&](QPainter& p) {
+            p.setPen(pen());
+            p.drawLine(QPointF(x0 * scaleX(), y0 * scaleY()), QPointF(x1 * scaleX(), y1 * scaleY()));
+        });
+        m_x = x1;
+        m_y = y1;
+    }
+    void box(double x0, double y0, double x1, double y1) override
+    {
+        paint([&](QPainter& p) {
+            p.setPen(pen());
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect(x0, y0, x1, y1));
+        });
+        m_x = x1;
+        m_y = y1;
+    }
+    void filledBox(double x0, double y0, double x1, double y1, quint32 color) override
+    {
+        paint([&](QPainter& p) {
+            QPen outline = pen();
+            outline.setColor(colorOf(color));
+            p.setPen(outline);
+            p.setBrush(colorOf(color));
+            p.drawRect(rect(x0, y0, x1, y1));
+        });
+        m_x = x1;
+        m_y = y1;
+    }
+    void circle(double x, double y, double r) override
+    {
+        paint([&](QPainter& p) {
+            p.setPen(pen());
+            p.setBrush(Qt::NoBrush);
+            // Round on the device, as the radius is taken across.
+            p.drawEllipse(QPointF(x * scaleX(), y * scaleY()), r * scaleX(), r * scaleX());
+        });
+        m_x = x;
+        m_y = y;
+    }
+    void picture(const QImage& picture, double left, double top, double width, double height) override
+    {
+        if (picture.isNull())
+            return;
+        paint([&](QPainter& p) {
+            p.drawImage(QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), picture);
+        });
+    }
+
+    double textWidth(const QString& text) const override
+    {
+        return QFontMetricsF(m_font, measuringDevice()).horizontalAdvance(text) / scaleX();
+    }
+    double textHeight(const QString& text) const override
+    {
+        const QFontMetricsF fm(m_font, measuringDevice());
+        const int lines = std::max<int>(1, int(text.count(u'\n')) + 1);
+        return fm.height() * lines / scaleY();
+    }
+
+    quint32 backColor() const override { return m_back; }
+    void setBackColor(quint32 c) override { m_back = c; }
+    quint32 foreColor() const override { return m_fore; }
+    void setForeColor(quint32 c) override { m_fore = c; }
+    QFont font() const override { return m_font; }
+    void setFont(const QFont& f) override { m_font = f; }
+    void setFontName(const QString& family) override { m_font.setFamilies({family}); }
+    double fontSize() const override { return m_font.pointSizeF(); }
+    void setFontSize(double points) override
+    {
+        if (points > 0)
+            m_font.setPointSizeF(points);
+    }
+    bool fontBold() const override { return m_font.bold(); }
+    void setFontBold(bool on) override { m_font.setBold(on); }
+    bool fontItalic() const override { return m_font.italic(); }
+    void setFontItalic(bool on) override { m_font.setItalic(on); }
+    bool fontStrikethru() const override { return m_font.strikeOut(); }
+    void setFontStrikethru(bool on) override { m_font.setStrikeOut(on); }
+    bool fontUnderline() const override { return m_font.underline(); }
+    void setFontUnderline(bool on) override { m_font.setUnderline(on); }
+    int drawWidth() const override { return m_drawWidth; }
+    void setDrawWidth(int w) override { m_drawWidth = std::max(1, w); }
+    int drawStyle() const override { return m_drawStyle; }
+    void setDrawStyle(int s) override { m_drawStyle = s; }
+    int drawMode() const override { return m_drawMode; }
+    void setDrawMode(int m) override { m_drawMode = m; }
+
+protected:
+    // Runs the drawing step with a painter on the device.
+    virtual void paint(const std::function<void(QPainter&)>& step) = 0;
+    virtual const QPaintDevice* measuringDevice() const = 0;
+    // Device pixels per unit of the coordinate extent.
+    virtual double scaleX() const = 0;
+    virtual double scaleY() const = 0;
+
+    // The pen of the line width, line style and drawing mode; the mode is set on the painter.
+    QPen pen() const
+    {
+        static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+            Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+        QPen p(colorOf(m_fore));
+        p.setWidth(m_drawWidth);
+        p.setStyle(m_drawStyle >= 0 && m_drawStyle <= 6 ? kStyles[m_drawStyle] : Qt::SolidLine);
+        return p;
+    }
+    // The composition of a drawing mode; raster modes only where the device has pixels.
+    static QPainter::CompositionMode compositionOf(int mode, bool raster)
+    {
+        if (!raster)
+            return QPainter::CompositionMode_SourceOver;
+        switch (mode) {
+        case 4: return QPainter::RasterOp_NotSource;
+        case 6: return QPainter::RasterOp_NotDestination;
+        case 7: return QPainter::RasterOp_SourceXorDestination;
+        case 9: return QPainter::RasterOp_SourceAndDestination;
+        case 15: return QPainter::RasterOp_SourceOrDestination;
+        default: return QPainter::CompositionMode_SourceOver;
+        }
+    }
+    QRectF rect(double x0, double y0, double x1, double y1) const
+    {
+        return QRectF(QPointF(x0 * scaleX(), y0 * scaleY()), QPointF(x1 * scaleX(), y1 * scaleY())).normalized();
+    }
+
+    double m_x = 0;
+    double m_y = 0;
+    quint32 m_back = 0x00FFFFFF;
+    quint32 m_fore = 0;
+    QFont m_font;
+    int m_drawWidth = 1;
+    int m_drawStyle = 0;
+    int m_drawMode = 13;
+};
+
+// The printer side: pages on a QPrinter, or on any paged device such as a PDF
+// writer. With a printer every document is a print job of its own, on a
+// device made afresh; on a single file (oneFile) the documents follow each
+// other as pages of it.
+class PagedSurface final : public PainterSurface<PaperSurface>
+{
+public:
+    using DeviceFactory = std::function<std::unique_ptr<QPagedPaintDevice>()>;
+    // The first device is made at once (its metrics are asked before a
+    // document begins); a factory that gives none is an error.
+    PagedSurface(DeviceFactory makeDevice, bool oneFile);
+    ~PagedSurface() override;
+
+    std::optional<PageMetrics> pageMetrics() const override;
+    void beginDocument() override;
+    void newPage() override;
+    void endDocument() override;
+    // Ends the file of a oneFile surface; thrown as FileError when it failed.
+    void finish();
+    // Documents begun so far.
+    int documents() const { return m_documents; }
+
+    double scaleWidth() const override;
+    double scaleHeight() const override;
+
+protected:
+    void paint(const std::function<void(QPainter&)>& step) override;
+    const QPaintDevice* measuringDevice() const override;
+    double scaleX() const override;
+    double scaleY() const override;
+
+private:
+    void useDevice(std::unique_ptr<QPagedPaintDevice> device);
+    void checkDevice() const;
+
+    DeviceFactory m_make;
+    std::unique_ptr<QPagedPaintDevice> m_device;
+    QPrinter* m_printer = nullptr; // the device when it is a printer
+    bool m_oneFile;
+    QPainter m_painter;
+    bool m_used = false; // the device has had a document
+    int m_documents = 0;
+};
+
+// The metrics of a paged device's page layout, in twips.
+PageMetrics pageMetricsOf(const QPagedPaintDevice& device);
+
+} // namespace velmora

@@ -1,0 +1,181 @@
+#include "output/ui/printers.h"
+
+#include "output/printsurface.h"
+#include "output/textfile.h"
+#include "output/ui/paintersurface.h"
+#include "platform/cp936.h"
+#include "platform/errors.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace velmora {
+
+namespace {
+
+struct OutputFolder
+{
+    QString folder;
+    QStringList jobs;
+};
+
+OutputFolder& outputFolder()
+{
+    static OutputFolder f;
+    return f;
+}
+
+QFont monospaceCjk()
+{
+    QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
+    f.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(10);
+    return f;
+}
+
+// Splits a line into pieces no wider than `width`, measured character by
+// character (the font is monospaced, so nothing is lost between them).
+QStringList wrapped(const QString& line, const PrintSurface& page, double width)
+{
+    QStringList out;
+    qsizetype start = 0;
+    double used = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype len = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const double w = page.textWidth(line.mid(i, len));
+        if (used + w > width && i > start) {
+            out << line.mid(start, i - start);
+            start = i;
+            used = 0;
+        }
+        used += w;
+        i += len;
+    }
+    out << line.mid(start);
+    return out;
+}
+
+} // namespace
+
+QString deviceNameOfEntry(const QString& entry)
+{
+    const qsizetype comma = entry.indexOf(u',');
+    return (comma < 0 ? entry : entry.left(comma)).toUpper();
+}
+
+QString defaultPrinterName()
+{
+    if (!outputFolder().folder.isEmpty())
+        return QStringLiteral("PDF");
+    return deviceNameOfEntry(QPrinterInfo::defaultPrinterName());
+}
+
+std::unique_ptr<QPrinter> defaultPrinter()
+{
+    OutputFolder& seam = outputFolder();
+    if (!seam.folder.isEmpty()) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        seam.jobs << seam.folder + QStringLiteral("/job-%1.pdf").arg(seam.jobs.size() + 1);
+        p->setOutputFileName(seam.jobs.last());
+        p->setPageSize(QPageSize(QPageSize::A4));
+        return p;
+    }
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty())
+            return nullptr;
+        info = all.first();
+    }
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+bool defaultPrinterMetrics(PageMetrics* out)
+{
+    const std::unique_ptr<QPrinter> p = defaultPrinter();
+    if (!p)
+        return false;
+    *out = pageMetricsOf(*p);
+    return out->paperWidth > 0 && out->paperHeight > 0;
+}
+
+void spoolFile(const QString& file, const QString&, const QString&)
+{
+    // Read before the printer is asked, so the file may change once this returns.
+    const QByteArray bytes = readTextFile(file);
+    QStringList lines = cp936::decode(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString title = QFileInfo(file).fileName();
+    PagedSurface page(
+        [&]() -> std::unique_ptr<QPagedPaintDevice> {
+            std::unique_ptr<QPrinter> p = defaultPrinter();
+            if (p)
+                p->setDocName(title);
+            return p;
+        },
+        false);
+    page.setFont(monospaceCjk());
+    page.beginDocument();
+    const double height = page.scaleHeight();
+    const double lineHeight = page.textHeight(QStringLiteral("中文"));
+    const double width = page.scaleWidth();
+    for (const QString& line : lines) {
+        for (const QString& piece : wrapped(line, page, width)) {
+            if (page.currentY() + lineHeight > height && page.currentY() > 0)
+                page.newPage();
+            page.printText(piece);
+        }
+    }
+    page.endDocument();
+}
+
+QStringList printerEntries()
+{
+    QStringList out;
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+        out << p.printerName() + QStringLiteral(" on ") + p.location();
+    return out;
+}
+
+int defaultPrinterEntry(const QStringList& entries)
+{
+    const QString name = defaultPrinterName();
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].toUpper().startsWith(name))
+            return i;
+    return -1;
+}
+
+QString printerOfEntry(const QString& entry)
+{
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+        if (entry.startsWith(p.printerName()) && entry.endsWith(p.location()))
+            return p.printerName();
+    return {};
+}
+
+bool isFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+int printerCount() { return int(QPrinterInfo::availablePrinterNames().size()); }
+
+void setPrinterOutputFolder(const QString& folder)
+{
+    outputFolder().folder = folder;
+    outputFolder().jobs.clear();
+}
+
+QStringList printedJobs() { return outputFolder().jobs; }
+
+} // namespace velmora

@@ -1,0 +1,239 @@
+#include "maintenance/cardbackup.h"
+#include "maintenance/ui/backupcommands.h"
+#include "maintenance/ui/choosefolder.h"
+#include "maintenance/ui/copyprogress.h"
+#include "platform/ui/messages.h"
+#include "store/cardstore.h"
+#include "tests/maintenance/treefixture.h"
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace velmora;
+using test::readFile;
+using test::treeContent;
+using test::writeFile;
+
+namespace {
+
+class BackupCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        messages::clearHistory();
+        // A box that no answer was queued for answers with its default, unseen.
+        messages::setAutoAnswer(true);
+        clearChooseFolder();
+        clearReplaceQuestions();
+        setRestartHandler([this] { ++restarts; });
+        // A real store: cards written through the store into two folders.
+        for (const char* folder : {"朋友", "朋友/同学", "客户"}) {
+            const QString path = install.makeFolder(QString::fromUtf8(folder));
+            for (int i = 0; i < 3; ++i) {
+                store.current() = CardRecord();
+                store.current().setText(Field::Name, QStringLiteral("%1 号 %2").arg(i).arg(QString::fromUtf8(folder)));
+                store.writeCard(store.allocSlot(path), path);
+            }
+        }
+    }
+    void TearDown() override
+    {
+        setRestartHandler({});
+        messages::setAutoAnswer(false);
+        clearChooseFolder();
+        clearReplaceQuestions();
+        messages::clearHistory();
+    }
+    QStringList shownTexts() const
+    {
+        QStringList out;
+        for (const messages::Shown& s : messages::history())
+            out << s.text;
+        return out;
+    }
+    QString lastText() const { return messages::history().isEmpty() ? QString() : messages::history().last().text; }
+
+    test::TempInstall install;
+    CardStore store{install.appPath()};
+    QTemporaryDir elsewhere;
+    int restarts = 0;
+};
+
+} // namespace
+
+TEST(PathListTest, JoinsWithNulsAndEndsWithOneMore)
+{
+    EXPECT_EQ(joinPathList({}), QString());
+    EXPECT_EQ(joinPathList({QStringLiteral("/a")}), QStringLiteral("/a") + QChar(0) + QChar(0));
+    const QString two = joinPathList({QStringLiteral("/a"), QStringLiteral("/b c")});
+    EXPECT_EQ(two, QStringLiteral("/a") + QChar(0) + QStringLiteral("/b c") + QChar(0) + QChar(0));
+    EXPECT_EQ(splitPathList(two), (QStringList{QStringLiteral("/a"), QStringLiteral("/b c")}));
+}
+
+TEST_F(BackupCommandsTest, BackupIntoAnEmptyFolderThenAgainWithTheReplaceQuestion)
+{
+    const QString target = elsewhere.path() + u'/';
+    setNextChosenFolder(target);
+    backupAllCards(nullptr, store);
+    EXPECT_EQ(chooseFolderTitles(), QStringList{QStringLiteral("要保存名片备份的文件夹")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("备份完毕........")});
+    EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
+    EXPECT_EQ(treeContent(target + QStringLiteral("Cards")), treeContent(install.cardsPath()));
+    EXPECT_TRUE(replaceQuestions().isEmpty());
+
+    // The second backup asks; 取消 at the second file leaves "没成功！！！" and no completion.
+    messages::clearHistory();
+    setNextChosenFolder(target);
+    setNextReplaceAnswer(ReplaceAnswer::Yes);
+    setNextReplaceAnswer(ReplaceAnswer::Cancel);
+    backupAllCards(nullptr, store);
+    EXPECT_EQ(replaceQuestions().size(), 2);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("没成功！！！")});
+
+    // 全部是 asks once and replaces the rest.
+    messages::clearHistory();
+    clearReplaceQuestions();
+    writeFile(install.cardsPath() + QStringLiteral("客户/card.Crd"), "changed since");
+    setNextChosenFolder(target);
+    setNextReplaceAnswer(ReplaceAnswer::YesToAll);
+    backupAllCards(nullptr, store);
+    EXPECT_EQ(replaceQuestions().size(), 1);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("备份完毕........")});
+    EXPECT_EQ(readFile(target + QStringLiteral("Cards/客户/card.Crd")), "changed since");
+}
+
+TEST_F(BackupCommandsTest, CancellingTheFolderDialogDoesNothing)
+{
+    for (auto command : {&backupAllCards, &restoreAllCards, &importOldCards}) {
+        setNextChosenFolder(QString());
+        command(nullptr, store);
+    }
+    EXPECT_EQ(chooseFolderTitles(), (QStringList{QStringLiteral("要保存名片备份的文件夹"), QStringLiteral("备份名片所在目录"),
+                                                 QStringLiteral("维墨拉所在目录")}));
+    EXPECT_TRUE(messages::history().isEmpty());
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(BackupCommandsTest, ABackupInsideTheCardsDirectoryIsRefused)
+{
+    const auto before = treeContent(install.cardsPath());
+    for (const QString& inside : {install.cardsPath(), install.cardsPath() + QStringLiteral("朋友/")}) {
+        messages::clearHistory();
+        setNextChosenFolder(inside);
+        backupAllCards(nullptr, store);
+        EXPECT_EQ(shownTexts(), QStringList{backupInsideCardsText()});
+    }
+    EXPECT_EQ(treeContent(install.cardsPath()), before);
+}
+
+TEST_F(BackupCommandsTest, AFailedBackupSaysWhatFailed)
+{
+    test::UnwritableFolder readOnly;
+    setNextChosenFolder(readOnly.path());
+    backupAllCards(nullptr, store);
+    ASSERT_EQ(messages::history().size(), 1);
+    const QString text = lastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("没成功！！！"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("拒绝访问。"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(install.cardsPath().chopped(1))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("备份完毕")));
+}
+
+TEST_F(BackupCommandsTest, RestoreMergesAndNeverTouchesFoldersTheBackupLacks)
+{
+    // The backup holds 朋友 (changed) and 新组 (new), not 客户.
+    const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
+    writeFile(backup + QStringLiteral("朋友/card.Crd"), QByteArray(6145, 'b'));
+    writeFile(backup + QStringLiteral("朋友/card.Spc"), QByteArray(1, char(255)));
+    writeFile(backup + QStringLiteral("新组/card.Crd"), QByteArray(6145, 'n'));
+    writeFile(backup + QStringLiteral("新组/card.Spc"), QByteArray(1, char(255)));
+    writeFile(backup + QStringLiteral("loose file"), "not a folder: not restored");
+    const auto customers = treeContent(install.cardsPath() + QStringLiteral("客户"));
+    const auto classmates = treeContent(install.cardsPath() + QStringLiteral("朋友/同学"));
+
+    // Cancel at the question: nothing.
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Cancel);
+    restoreAllCards(nullptr, store);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("真的要恢复吗？")});
+    EXPECT_EQ(messages::history().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_NE(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
+
+    messages::clearHistory();
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Ok);
+    setNextReplaceAnswer(ReplaceAnswer::YesToAll);
+    restoreAllCards(nullptr, store);
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("真的要恢复吗？"), QStringLiteral("恢复完毕........")}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("新组/card.Crd")), QByteArray(6145, 'n'));
+    EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("客户")), customers);
+    EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("朋友/同学")), classmates);
+    EXPECT_FALSE(QFile::exists(install.cardsPath() + QStringLiteral("loose file")));
+}
+
+TEST_F(BackupCommandsTest, AFailedRestoreDoesNotRestart)
+{
+    const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
+    writeFile(backup + QStringLiteral("朋友/card.Crd"), QByteArray(6145, 'b'));
+    // A folder holds the name the file must take.
+    QFile::remove(install.cardsPath() + QStringLiteral("朋友/card.Crd"));
+    QDir().mkpath(install.cardsPath() + QStringLiteral("朋友/card.Crd"));
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Ok);
+    setNextReplaceAnswer(ReplaceAnswer::YesToAll);
+    restoreAllCards(nullptr, store);
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("没成功！！！")));
+    EXPECT_TRUE(lastText().contains(backup + QStringLiteral("朋友/card.Crd"))) << lastText().toStdString();
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("恢复完毕........")));
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(BackupCommandsTest, ImportTakesTheOldFilesOfTheCardsSubfolder)
+{
+    // Without a "cards" sub-folder, and with one that holds no card files.
+    setNextChosenFolder(elsewhere.path());
+    importOldCards(nullptr, store);
+    QDir().mkpath(elsewhere.path() + QStringLiteral("/CARDS"));
+    writeFile(elsewhere.path() + QStringLiteral("/CARDS/readme.txt"), "no cards");
+    setNextChosenFolder(elsewhere.path());
+    importOldCards(nullptr, store);
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("此文件夹中没有名片文件"), QStringLiteral("此文件夹中没有名片文件")}));
+    EXPECT_EQ(restarts, 0);
+
+    // Old pairs in any case, hidden ones too; the other file stays behind.
+    writeFile(elsewhere.path() + QStringLiteral("/CARDS/同事.crd"), QByteArray(6145, 'c'));
+    writeFile(elsewhere.path() + QStringLiteral("/CARDS/同事.SPC"), QByteArray(1, char(255)));
+    writeFile(elsewhere.path() + QStringLiteral("/CARDS/.旧.crd"), "hidden");
+    messages::clearHistory();
+    setNextChosenFolder(elsewhere.path());
+    messages::setNextAnswer(QMessageBox::Ok);
+    importOldCards(nullptr, store);
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("真的要导入吗？"), QStringLiteral("导入完毕........")}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("同事.crd")), QByteArray(6145, 'c'));
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("同事.SPC")), QByteArray(1, char(255)));
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral(".旧.crd")), "hidden");
+    EXPECT_FALSE(QFile::exists(install.cardsPath() + QStringLiteral("readme.txt")));
+}
+
+TEST_F(BackupCommandsTest, ABackupRestoredIntoAnEmptyInstallationGivesBackEveryByte)
+{
+    const QString target = elsewhere.path() + u'/';
+    setNextChosenFolder(target);
+    backupAllCards(nullptr, store);
+
+    test::TempInstall fresh;
+    CardStore freshStore(fresh.appPath());
+    freshStore.cardsPath();
+    setNextChosenFolder(target + QStringLiteral("Cards"));
+    messages::setNextAnswer(QMessageBox::Ok);
+    restoreAllCards(nullptr, freshStore);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(treeContent(fresh.cardsPath()), treeContent(install.cardsPath()));
+    EXPECT_FALSE(treeContent(fresh.cardsPath()).isEmpty());
+}

@@ -1,0 +1,219 @@
+#include "maintenance/filecopy.h"
+#include "platform/errors.h"
+#include "tests/maintenance/treefixture.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+using test::readFile;
+using test::treeContent;
+using test::writeFile;
+
+namespace {
+
+class FileCopyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        src = dir.path() + QStringLiteral("/src/Cards");
+        dst = dir.path() + QStringLiteral("/dst");
+        writeFile(src + QStringLiteral("/card.Crd"), "root records");
+        writeFile(src + QStringLiteral("/朋友/card.Crd"), QByteArray(6145 * 3, 'x'));
+        writeFile(src + QStringLiteral("/朋友/card.Spc"), QByteArray(3, char(255)));
+        writeFile(src + QStringLiteral("/朋友/.hidden"), "hidden too");
+        QDir().mkpath(src + QStringLiteral("/空"));
+        QDir().mkpath(dst);
+    }
+    QStringList leftovers(const QString& root) const
+    {
+        QStringList out;
+        for (const QString& rel : treeContent(root).keys())
+            if (rel.section(u'/', -1).startsWith(QStringLiteral(".~")))
+                out << rel;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString src, dst;
+};
+
+} // namespace
+
+TEST_F(FileCopyTest, CopiesATreeUnderItsOwnNameByteForByte)
+{
+    const CopyPlan plan = planCopy({src}, dst);
+    EXPECT_EQ(plan.fileCount(), 4);
+    EXPECT_TRUE(plan.existingTargets().isEmpty());
+    QList<int> done;
+    CopyCallbacks cb;
+    cb.progress = [&](int d, int total, const QString&) {
+        EXPECT_EQ(total, 4);
+        done << d;
+        return true;
+    };
+    const CopyResult r = copyFiles(plan, cb);
+    ASSERT_TRUE(r.ok()) << r.errorDescription.toStdString();
+    EXPECT_EQ(r.copied, 4);
+    EXPECT_EQ(done, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(treeContent(dst + QStringLiteral("/Cards")), treeContent(src));
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+}
+
+TEST_F(FileCopyTest, ReplaceQuestionAnswers)
+{
+    // Three existing targets in plan order: card.Crd, 朋友/.hidden, 朋友/card.Crd (card.Spc is new).
+    struct Case
+    {
+        const char* name;
+        QList<ReplaceAnswer> answers;
+        int asked;
+        CopyResult::Status status;
+        QList<bool> replaced; // per existing target
+    };
+    using A = ReplaceAnswer;
+    const Case cases[] = {
+        {"yes each", {A::Yes, A::Yes, A::Yes}, 3, CopyResult::Status::Done, {true, true, true}},
+        {"no keeps", {A::No, A::Yes, A::No}, 3, CopyResult::Status::Done, {false, true, false}},
+        {"yes to all stops asking", {A::No, A::YesToAll}, 2, CopyResult::Status::Done, {false, true, true}},
+        {"cancel stops", {A::Yes, A::Cancel}, 2, CopyResult::Status::Cancelled, {true, false, false}},
+    };
+    const QStringList existing{QStringLiteral("card.Crd"), QStringLiteral("朋友/.hidden"), QStringLiteral("朋友/card.Crd")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dst).removeRecursively();
+        for (const QString& rel : existing)
+            writeFile(dst + QStringLiteral("/Cards/") + rel, "old");
+        writeFile(dst + QStringLiteral("/Cards/朋友/mine.txt"), "not in the source");
+        const CopyPlan plan = planCopy({src}, dst);
+        EXPECT_EQ(plan.existingTargets().size(), 3);
+        QStringList asked;
+        QList<ReplaceAnswer> answers = c.answers;
+        CopyCallbacks cb;
+        cb.askReplace = [&](const QString& target) {
+            asked << target;
+            return answers.takeFirst();
+        };
+        const CopyResult r = copyFiles(plan, cb);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(asked.size(), c.asked);
+        for (int i = 0; i < existing.size(); ++i) {
+            const QByteArray now = readFile(dst + QStringLiteral("/Cards/") + existing[i]);
+            EXPECT_EQ(now == "old", !c.replaced[i]) << existing[i].toStdString();
+            if (c.replaced[i]) {
+                EXPECT_EQ(now, readFile(src + u'/' + existing[i]));
+            }
+        }
+        // A merge never touches what the source does not hold.
+        EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/mine.txt")), "not in the source");
+        EXPECT_TRUE(leftovers(dst).isEmpty());
+    }
+}
+
+TEST_F(FileCopyTest, WithoutAQuestionEveryTargetIsReplaced)
+{
+    writeFile(dst + QStringLiteral("/Cards/card.Crd"), "old");
+    const CopyResult r = copyFiles(planCopy({src}, dst));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/card.Crd")), "root records");
+}
+
+TEST_F(FileCopyTest, AReplacedFileIsANewFileNotTheOldOneRewritten)
+{
+    // A second name of the old file still sees the old bytes: the copy wrote a
+    // new file and renamed it, so a copy broken off midway never leaves the old
+    // file half overwritten.
+    const QString target = dst + QStringLiteral("/Cards/朋友/card.Crd");
+    writeFile(target, "old records");
+    const QString second = dir.path() + QStringLiteral("/second-name");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_TRUE(copyFiles(planCopy({src}, dst)).ok());
+    EXPECT_EQ(readFile(target), readFile(src + QStringLiteral("/朋友/card.Crd")));
+    EXPECT_EQ(readFile(second), "old records");
+}
+
+TEST_F(FileCopyTest, CancelInProgressKeepsWhatIsThereWhole)
+{
+    writeFile(dst + QStringLiteral("/Cards/朋友/card.Crd"), "old records");
+    CopyCallbacks cb;
+    cb.progress = [](int done, int, const QString&) { return done < 2; };
+    const CopyResult r = copyFiles(planCopy({src}, dst), cb);
+    EXPECT_EQ(r.status, CopyResult::Status::Cancelled);
+    EXPECT_EQ(r.copied, 2);
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/card.Crd")), "old records");
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+}
+
+TEST_F(FileCopyTest, LinksAreCopiedAsLinksNeverFollowed)
+{
+    // A link to a folder outside, and a loop back to the tree's own top.
+    writeFile(dir.path() + QStringLiteral("/outside/big"), "must not be copied");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + QStringLiteral("/outside")).constData(),
+                        QFile::encodeName(src + QStringLiteral("/朋友/外面")).constData()), 0);
+    ASSERT_EQ(::symlink("..", QFile::encodeName(src + QStringLiteral("/朋友/loop")).constData()), 0);
+    const CopyPlan plan = planCopy({src}, dst);
+    EXPECT_EQ(plan.fileCount(), 6);
+    const CopyResult r = copyFiles(plan);
+    ASSERT_TRUE(r.ok());
+    const QFileInfo outside(dst + QStringLiteral("/Cards/朋友/外面"));
+    EXPECT_TRUE(outside.isSymLink());
+    EXPECT_EQ(outside.symLinkTarget(), dir.path() + QStringLiteral("/outside"));
+    EXPECT_TRUE(QFileInfo(dst + QStringLiteral("/Cards/朋友/loop")).isSymLink());
+    EXPECT_EQ(treeContent(dst + QStringLiteral("/Cards")), treeContent(src));
+}
+
+TEST_F(FileCopyTest, ATargetFolderThatIsALinkIsNotWrittenThrough)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/elsewhere"));
+    QDir().mkpath(dst + QStringLiteral("/Cards"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + QStringLiteral("/elsewhere")).constData(),
+                        QFile::encodeName(dst + QStringLiteral("/Cards/朋友")).constData()), 0);
+    const CopyResult r = copyFiles(planCopy({src}, dst));
+    EXPECT_EQ(r.status, CopyResult::Status::Failed);
+    EXPECT_EQ(r.failedPath, src + QStringLiteral("/朋友"));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
+}
+
+TEST_F(FileCopyTest, ADestinationInsideTheSourceIsRefused)
+{
+    for (const QString& inside : {src + QStringLiteral("/朋友"), src + QStringLiteral("/朋友/deeper/")}) {
+        SCOPED_TRACE(inside.toStdString());
+        try {
+            planCopy({src}, inside);
+            ADD_FAILURE() << "no refusal";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("目标文件夹是源文件夹的子文件夹。"));
+        }
+    }
+    // The same folder reached through a link is inside too.
+    const QString viaLink = dir.path() + QStringLiteral("/link-to-src");
+    ASSERT_EQ(::symlink(QFile::encodeName(src).constData(), QFile::encodeName(viaLink).constData()), 0);
+    EXPECT_THROW(planCopy({src}, viaLink + QStringLiteral("/空")), FileError);
+    // Beside it is fine, also with a name that merely begins the same.
+    EXPECT_NO_THROW(planCopy({src}, dir.path() + QStringLiteral("/src/Cards2")));
+}
+
+TEST_F(FileCopyTest, FailuresNameTheFirstFileAndTheReason)
+{
+    test::UnwritableFolder readOnly;
+    const CopyResult r = copyFiles(planCopy({src}, readOnly.path()));
+    EXPECT_EQ(r.status, CopyResult::Status::Failed);
+    EXPECT_EQ(r.errorDescription, QStringLiteral("拒绝访问。"));
+    EXPECT_EQ(r.failedPath, src);
+    EXPECT_EQ(r.copied, 0);
+
+    // A folder where a file is to go: the rename fails and no temporary file stays.
+    QDir().mkpath(dst + QStringLiteral("/Cards/朋友/card.Spc"));
+    const CopyResult r2 = copyFiles(planCopy({src}, dst));
+    EXPECT_EQ(r2.status, CopyResult::Status::Failed);
+    EXPECT_EQ(r2.failedPath, src + QStringLiteral("/朋友/card.Spc"));
+    EXPECT_FALSE(r2.errorDescription.isEmpty());
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+
+    EXPECT_THROW(planCopy({dir.path() + QStringLiteral("/nothing-here")}, dst), FileError);
+}

@@ -35,7 +35,7 @@ struct FieldBox
 {
     Field field;
     EditorPage page;
-    QString objectName; // the handle tests and the input-method groups use, e.g. "TxtName"
+    QString objectName; // the box's handle for tests, e.g. "TxtName"
     QString label; // empty for the hidden photo box
     int limit; // characters a user may type (bytes for the name box); 0 = none
     bool tooltip; // the box carries its own text as tooltip

@@ -5,7 +5,7 @@
 
 #include "contact/ui/contactactions.h"
 #include "editor/cardsaving.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "editor/editorfields.h"
 #include "editor/ui/editorhost.h"
 #include "platform/errors.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Switches the Chinese input method as the focus moves between the editor's
-// boxes, and keeps the menu "选择输入中文时的输入法" (MnuAllInput). One
+// boxes, and keeps the menu "选择输入中文时的输入法" of the main window. One
 // switcher serves the program. Only a focus change from one editor box to
 // another switches: menus, pop-ups and other windows never do. The desktop's
 // framework is asked on a worker thread after the window is up, so neither its
@@ -34,14 +34,14 @@ public:
     // How the framework is found when none was given: on the worker thread.
     void setBackendFactory(BackgroundInputBackend::Factory make);
 
-    // The start-up step: ReadInputMethodSetting, EnumerateInputMethods (fills
-    // the menu after its heading), ReadInputMethodSetting again. With a given
+    // The start-up step: read the stored choice, ask for the layouts (fills
+    // the menu after its heading), read the choice again. With a given
     // framework it happens at once; else the worker asks the desktop and the
     // rest follows when it answered (layoutsAnswered()).
     void setUp(QMenu* allInput, const Settings& settings);
     void enumerateInputMethods();
     void readInputMethodSetting();
-    // Click on element i (from 1) of MnuInput.
+    // A click on layout i (from 1) of the menu.
     void selectInputMethod(int i);
 
     void inputMethodOn() { m_state.inputMethodOn(); }
@@ -51,7 +51,7 @@ public:
     bool finishSwitching(int ms);
 
     const InputMethods& state() const { return m_state; }
-    // MnuInput: element 0 the heading, then one per layout.
+    // The menu's elements: element 0 the heading, then one per layout.
     QList<QAction*> menuElements() const;
 
     // Makes `box` an editor box that treats the input method as its group says.

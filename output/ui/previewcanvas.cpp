@@ -1,6 +1,6 @@
 #include "output/ui/previewcanvas.h"
 
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 #include <QFrame>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
 #include "output/ui/previewwindow.h"
 
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
 #include "output/ui/paintersurface.h"
 #include "output/ui/previewcanvas.h"
 #include "output/ui/printers.h"
 #include "platform/errors.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/centerfrm.h"
 #include "platform/ui/messages.h"
 #include "shell/ui/cardlistmodel.h"
@@ -189,13 +189,13 @@ void PreviewWindow::writePdf(const QString& path)
 
 bool PreviewWindow::exportPdf()
 {
-    CommDlg dlg;
+    FileDialogs dlg;
     dlg.setOwner(this);
     dlg.setDialogTitle(QStringLiteral("输出PDF"));
     dlg.setFilter(QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
     dlg.setFilterIndex(1);
     dlg.setDefaultExt(QStringLiteral("pdf"));
-    if (!dlg.action(CommDlg::Save))
+    if (!dlg.exec(FileDialogs::Save))
         return false;
     QString path = trimSpaces(dlg.fileName());
     if (path.isEmpty())

@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 
 #include "tests/contact/faketelephony.h"
-#include "tests/contact/shellrecorder.h"
+#include "tests/contact/desktoprecorder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -177,7 +177,7 @@ TEST_F(DialTest, QuickButtons)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error dialing number : The phone number is not valid.")});
 
     // "发" with an empty box opens an empty message.
-    ShellRecorder shell;
+    DesktopRecorder shell;
     quickMail(QString());
     quickMail(QStringLiteral("li@velmora.cn"));
     EXPECT_EQ(shell.urls(), (QStringList{QStringLiteral("mailto:"), QStringLiteral("mailto:li@velmora.cn")}));

@@ -1,8 +1,8 @@
 #include "editor/ui/cardeditor.h"
 
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/button.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "editor/ui/photobox.h"
 #include "fakehost.h"
 #include "modal.h"
@@ -39,7 +39,7 @@ protected:
         messages::clearHistory();
         // A box nobody answered must not wait for a user.
         messages::setAutoAnswer(true);
-        CommDlg::clearHistory();
+        FileDialogs::clearHistory();
         resetLastDialogFolder();
         folder = host.selectFolder(QStringLiteral("朋友"));
         photos = host.store().photosPath();
@@ -633,15 +633,15 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
 
     // Viewing: the click does nothing.
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    EXPECT_TRUE(CommDlg::history().isEmpty());
+    EXPECT_TRUE(FileDialogs::history().isEmpty());
 
     editor.newCard();
     editor.selectTab(1);
-    CommDlg::setNextFileName(wang);
+    FileDialogs::setNextFileName(wang);
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    ASSERT_EQ(CommDlg::history().size(), 1);
-    EXPECT_EQ(CommDlg::history().first().title, QStringLiteral("查找照片..."));
-    EXPECT_EQ(CommDlg::history().first().initDir, QString());
+    ASSERT_EQ(FileDialogs::history().size(), 1);
+    EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("查找照片..."));
+    EXPECT_EQ(FileDialogs::history().first().initDir, QString());
     EXPECT_TRUE(QFile::exists(photos + QStringLiteral("wang.jpg")));
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
@@ -656,11 +656,11 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
     editor.editCard();
     editor.selectTab(1);
     const QDateTime before = QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified();
-    CommDlg::setNextFileName(photos + QStringLiteral("wang.jpg"));
+    FileDialogs::setNextFileName(photos + QStringLiteral("wang.jpg"));
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified(), before);
-    CommDlg::setNextFileName(QString());
+    FileDialogs::setNextFileName(QString());
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(lastDialogFolder(), QString());
@@ -685,7 +685,7 @@ TEST_F(CardEditorTest, KeyboardReachesThePhotoTheSexAndThePages)
     editor.selectTab(1);
     ASSERT_NE(editor.photoBox()->focusPolicy(), Qt::NoFocus);
     editor.photoBox()->setFocus();
-    CommDlg::setNextFileName(li);
+    FileDialogs::setNextFileName(li);
     QTest::keyClick(editor.photoBox(), Qt::Key_Space);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("li.jpg"));
     box("TxtSex")->setFocus();
@@ -716,7 +716,7 @@ TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
     editor.loadCard(1, folder);
     editor.editCard();
     editor.selectTab(1);
-    CommDlg::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
+    FileDialogs::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("系统找不到指定的路径。") });
     EXPECT_EQ(text("TxtPhoto"), QString());
@@ -823,7 +823,7 @@ TEST_F(CardEditorTest, TheMenuKeyOpensTheDetailsMenuAtTheCurrentRow)
 TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
 {
     QList<QUrl> opened;
-    setShellOpener([&](const ShellRequest& r) {
+    setDesktopOpener([&](const DesktopRequest& r) {
         opened << r.url;
         return true;
     });
@@ -835,7 +835,7 @@ TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
     // An empty pager box: nothing happens.
     click("BtnCallBp");
     EXPECT_TRUE(messages::history().isEmpty());
-    setShellOpener({});
+    setDesktopOpener({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toString(), QStringLiteral("mailto:jia@example.com"));
 }
@@ -1000,7 +1000,7 @@ TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
     test::writePicture(nino, Qt::green);
     editor.newCard();
     editor.selectTab(1);
-    CommDlg::setNextFileName(nino);
+    FileDialogs::setNextFileName(nino);
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("ni_o.jpg"));
     EXPECT_TRUE(QFile::exists(photos + QStringLiteral("ni_o.jpg")));

@@ -77,7 +77,7 @@ void BM_CoreListFolderCards(benchmark::State& state)
     Fixture& f = fixture();
     QList<CardEntry> entries;
     for (auto _ : state) {
-        listFolderCards(f.store, f.folder, &entries);
+        listFolderCards(f.folder, &entries);
         benchmark::DoNotOptimize(entries.size());
     }
     state.SetItemsProcessed(state.iterations() * kCards);

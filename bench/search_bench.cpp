@@ -89,15 +89,18 @@ void BM_ReadCardFilesRaw(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCardFilesRaw)->Unit(benchmark::kMillisecond);
 
-// The store's own way, for comparison: ListCards, then ReadCard card by card.
+// Card by card, for comparison: the used numbers, then one read per number.
 void BM_ReadCardsThroughTheStore(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        for (const QString& folder : f.folders)
-            for (int n : f.store.listCards(folder))
-                f.store.readCard(n, folder);
-        benchmark::DoNotOptimize(f.store.current().bytes()[0]);
+        char last = 0;
+        for (const QString& path : f.folders) {
+            const CardFolder folder(path);
+            for (int n : folder.usedRecords())
+                last = folder.read(n).bytes()[0];
+        }
+        benchmark::DoNotOptimize(last);
     }
     state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
 }

@@ -40,16 +40,14 @@ Fixture& fixture()
     return f;
 }
 
-// ListCards, then ReadCard for each number: opens card.Crd once per card.
+// The used numbers, then one read per number: opens card.Crd once per card.
 void BM_ReadFolderCardByCard(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const QList<int> numbers = f.store.listCards(f.folder);
-        for (int n : numbers) {
-            f.store.readCard(n, f.folder);
-            benchmark::DoNotOptimize(f.store.current().bytes()[0]);
-        }
+        const CardFolder folder(f.folder);
+        for (int n : folder.usedRecords())
+            benchmark::DoNotOptimize(folder.read(n).bytes()[0]);
     }
     state.SetItemsProcessed(state.iterations() * kCards);
 }
@@ -61,7 +59,7 @@ void BM_ListFolderEntries(benchmark::State& state)
     Fixture& f = fixture();
     QList<CardEntry> entries;
     for (auto _ : state) {
-        listFolderCards(f.store, f.folder, &entries);
+        listFolderCards(f.folder, &entries);
         benchmark::DoNotOptimize(entries.size());
     }
     state.SetItemsProcessed(state.iterations() * kCards);

@@ -109,10 +109,7 @@ int recordArgument(const QString& text)
 
 void requireCardInUse(const Context& ctx, const QString& folder, int record)
 {
-    // Read without creating anything: a failing command writes nothing.
-    QFile spc(findCaseInsensitive(folder, QStringLiteral("card.Spc")));
-    const QByteArray map = spc.open(QIODevice::ReadOnly) ? spc.readAll() : QByteArray();
-    if (record > map.size() || static_cast<unsigned char>(map[record - 1]) != 0xFF)
+    if (!CardFolder(folder).isUsed(record))
         throw Failure{QStringLiteral("record %1 is not in use in \"%2\"")
                           .arg(record)
                           .arg(relationPath(ctx.store.cardsPath(), folder))};

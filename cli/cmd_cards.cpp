@@ -42,11 +42,8 @@ public:
     {
         expectArgs(args, 0, 1, *this);
         const QString folder = folderArgument(ctx, args.value(0));
-        const QList<int> numbers = ctx.store.listCards(folder);
-        for (int n : numbers) {
-            ctx.store.readCard(n, folder);
-            ctx.out << n << '\t' << cardListText(ctx.store.current()) << '\n';
-        }
+        CardFolder(folder).forEachCard(
+            [&](int n, const CardRecord& card) { ctx.out << n << '\t' << cardListText(card) << '\n'; });
         return 0;
     }
 };
@@ -65,8 +62,7 @@ public:
         const QString folder = folderArgument(ctx, args[0]);
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
-        ctx.store.readCard(record, folder);
-        ctx.out << QString::fromUtf8(cardToJsonText(ctx.store.current()));
+        ctx.out << QString::fromUtf8(cardToJsonText(CardFolder(folder).read(record)));
         return 0;
     }
 };
@@ -88,15 +84,7 @@ public:
         if (!doc.isObject())
             throw Failure{QStringLiteral("the card must be one JSON object")};
         const CardRecord card = cardFromJson(doc.object());
-        const int n = ctx.store.allocSlot(folder);
-        ctx.store.current() = card;
-        try {
-            ctx.store.writeCard(n, folder);
-        } catch (...) {
-            ctx.store.freeSlot(n, folder);
-            throw;
-        }
-        ctx.out << n << '\n';
+        ctx.out << CardFolder(folder).add(card) << '\n';
         return 0;
     }
 };
@@ -113,7 +101,7 @@ public:
         const int record = recordArgument(args[1]);
         const QString target = folderArgument(ctx, args[2]);
         requireCardInUse(ctx, folder, record);
-        ctx.out << moveCard(ctx.store, record, folder, target) << '\n';
+        ctx.out << moveCard(record, folder, target) << '\n';
         return 0;
     }
 };
@@ -129,7 +117,7 @@ public:
         const QString folder = folderArgument(ctx, args[0]);
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
-        ctx.store.freeSlot(record, folder);
+        CardFolder(folder).free(record);
         return 0;
     }
 };

@@ -3,6 +3,7 @@
 #include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "store/cardfolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,30 +12,21 @@
 
 namespace velmora {
 
-int storeCard(
-    CardStore& store, const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing)
+int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing,
+    const std::optional<QString>& listed)
 {
-    if (replacing)
-        store.freeSlot(replacing->record, replacing->folder);
-    int record = 0;
-    try {
-        record = store.allocSlot(folder);
-        store.current() = card;
-        store.writeCard(record, folder);
-    } catch (const FileError&) {
-        // Give back what was taken; a failure here cannot be helped and must not
-        // hide the first one.
+    if (replacing && replacing->folder == folder)
+        return CardFolder(folder).add(card, replacing->record, listed);
+    if (replacing && listed && !CardFolder(replacing->folder).holds(replacing->record, *listed))
+        throw CardChanged();
+    const int record = CardFolder(folder).add(card);
+    if (replacing) {
         try {
-            if (record > 0 && !(replacing && replacing->folder == folder && replacing->record == record))
-                store.freeSlot(record, folder);
-        } catch (const FileError&) {
+            CardFolder(replacing->folder).free(replacing->record, listed);
+        } catch (const FileError& e) {
+            // The edited card stands in its new folder; the old one stays where it was.
+            throw MoveIncomplete(e.description());
         }
-        try {
-            if (replacing)
-                store.markSlot(replacing->record, replacing->folder, true);
-        } catch (const FileError&) {
-        }
-        throw;
     }
     return record;
 }

@@ -10,11 +10,13 @@
 namespace velmora {
 
 // Stores `card` under the lowest free record number of `folder` and gives that
-// number. With `replacing`, that card's number is given up first, so the card
-// may take it again. When the write fails, the new number is freed and the
-// replaced card's number is marked in use again before the error is thrown.
-int storeCard(
-    CardStore& store, const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing);
+// number. With `replacing`, that card's number counts as free, so the card may
+// take it again; it is given up once the card stands whole under its new
+// number. When the write fails, the store is as it was. With `listed`, the
+// replaced record must still hold the card listed under that text, else
+// CardChanged is thrown before anything is written.
+int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing,
+    const std::optional<QString>& listed = {});
 
 // The name a photo file is kept under: its own name when the card's photo
 // field holds it as it is; else characters code page 936 lacks become "_" and

@@ -192,8 +192,6 @@ quint32 PrintJob::backColor() const { return t().backColor(); }
 void PrintJob::setBackColor(quint32 c) { t().setBackColor(c); }
 quint32 PrintJob::foreColor() const { return t().foreColor(); }
 void PrintJob::setForeColor(quint32 c) { t().setForeColor(c); }
-QFont PrintJob::font() const { return t().font(); }
-void PrintJob::setFont(const QFont& f) { t().setFont(f); }
 void PrintJob::setFontName(const QString& family) { t().setFontName(family); }
 
 double PrintJob::fontSize() const

@@ -56,8 +56,6 @@ public:
     void setBackColor(quint32 c);
     quint32 foreColor() const;
     void setForeColor(quint32 c);
-    QFont font() const;
-    void setFont(const QFont& f);
     void setFontName(const QString& family);
     // Scaled by the zoom on a canvas, unchanged on the printer.
     double fontSize() const;

@@ -7,12 +7,14 @@
 // The drawing itself lives on the window side; the print job and the page
 // routine only talk to these interfaces, text measuring included.
 
-#include <QFont>
-#include <QImage>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+// Fonts and pictures are the window side's: the core passes them on, never makes one.
+class QFont;
+class QImage;
 
 namespace velmora {
 

@@ -1,6 +1,7 @@
 #include "search/birthdays.h"
 
 #include "platform/dates.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/cardscan.h"
 #include "store/cardfolders.h"
@@ -36,12 +37,18 @@ QList<BirthdayEntry> FillBirthdayList(
             onFolder();
         const QString folder = withSlash(f);
         const QString relation = relationPath(cards, folder);
-        scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
-            const std::optional<QDate> d = dates.of(card);
-            if (bornOnThisDay(d, today))
-                out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),
-                    relation, CardRef { folder, record } });
-        });
+        const qsizetype before = out.size();
+        try {
+            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+                const std::optional<QDate> d = dates.of(card);
+                if (bornOnThisDay(d, today))
+                    out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),
+                        relation, CardRef { folder, record } });
+            });
+        } catch (const FileError&) {
+            // A folder that cannot be read is passed over.
+            out.resize(before);
+        }
     }
     return out;
 }

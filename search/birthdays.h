@@ -27,8 +27,8 @@ struct BirthdayEntry
 bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age = nullptr);
 
 // The cards with a birthday today, folder by folder in walk order and by
-// ascending record number within a folder. Each card is read into the
-// store's working record. `onFolder` runs once per folder.
+// ascending record number within a folder. A folder that cannot be read is
+// passed over. `onFolder` runs once per folder.
 QList<BirthdayEntry> FillBirthdayList(
     CardStore& store, const QDate& today, const std::function<void()>& onFolder = {});
 

@@ -1,6 +1,7 @@
 #include "search/cardsearch.h"
 
 #include "platform/dates.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
 
@@ -60,20 +61,9 @@ bool isAsciiBytes(QByteArrayView b)
     return true;
 }
 
-// The bytes of a field element that its visible text decodes from: up to the
-// first NUL, spaces removed from both ends.
 QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
 {
-    const char* p = card.fieldBytes(f, element);
-    const int width = fieldInfo(f).width;
-    const void* nul = std::memchr(p, 0, size_t(width));
-    qsizetype end = nul ? static_cast<const char*>(nul) - p : width;
-    qsizetype begin = 0;
-    while (begin < end && p[begin] == ' ')
-        ++begin;
-    while (end > begin && p[end - 1] == ' ')
-        --end;
-    return QByteArrayView(p + begin, end - begin);
+    return card.visible(f, element);
 }
 
 // A space, then the visible texts of the fields' elements with nothing
@@ -237,12 +227,19 @@ CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
     return CardEntry { card.text(Field::Name), CardRef { folder, record }, card.sex() };
 }
 
-void SearchInGroup(CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
+bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
 {
-    scanFolderCards(store, folder, [&](int record, const CardRecord& card) {
-        if (matcher.matches(card))
-            out->append(searchEntry(card, folder, record));
-    });
+    const qsizetype before = out->size();
+    try {
+        CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+            if (matcher.matches(card))
+                out->append(searchEntry(card, folder, record));
+        });
+    } catch (const FileError&) {
+        out->resize(before);
+        return false;
+    }
+    return true;
 }
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
@@ -255,11 +252,11 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();
-            SearchInGroup(store, matcher, withSlash(f), &out);
+            SearchInGroup(matcher, withSlash(f), &out);
         }
     } else if (!trimSpaces(currentFolder).isEmpty()) {
         // An empty folder box names no folder; searching "" would mean the working directory.
-        SearchInGroup(store, matcher, currentFolder, &out);
+        SearchInGroup(matcher, currentFolder, &out);
     }
     return out;
 }

@@ -88,10 +88,9 @@ int ageBound(const QString& text, int fallback);
 CardEntry searchEntry(const CardRecord& card, const QString& folder, int record);
 
 // Tests every card of one folder (its path ending in the separator) and
-// appends the matches in ascending record order. Each card is read into the
-// store's working record. A folder or card that cannot be read is passed over.
-void SearchInGroup(
-    CardStore& store, const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
+// appends the matches in ascending record order. A folder that cannot be read
+// adds nothing and gives false.
+bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
 
 // The whole search. AllFolders: every folder below the Cards directory, in
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).

@@ -1,5 +1,7 @@
 #include "store/cardentry.h"
 
+#include "platform/errors.h"
+
 namespace velmora {
 
 QString cardListText(const CardRecord& card)
@@ -12,12 +14,18 @@ QString cardListText(const CardRecord& card)
     return t;
 }
 
-bool listFolderCards(CardStore& store, const QString& folder, QList<CardEntry>* out)
+bool listFolderCards(const QString& folder, QList<CardEntry>* out)
 {
     out->clear();
-    return readFolderCards(store, folder, [&](int n, const CardRecord& card) {
-        out->append({cardListText(card), {folder, n}, card.sex()});
-    });
+    try {
+        CardFolder(folder).forEachCard([&](int n, const CardRecord& card) {
+            out->append({cardListText(card), {folder, n}, card.sex()});
+        });
+    } catch (const FileError&) {
+        out->clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace velmora

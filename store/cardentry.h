@@ -20,8 +20,8 @@ struct CardEntry
 // FieldText of Name, else EName, else WebName.
 QString cardListText(const CardRecord& card);
 
-// Fills the list with a folder's cards in ascending record order. Cards that
-// cannot be read are left out; gives false when the folder itself could not be read.
-bool listFolderCards(CardStore& store, const QString& folder, QList<CardEntry>* out);
+// Fills the list with a folder's cards in ascending record order; gives false
+// (and an empty list) when the folder could not be read.
+bool listFolderCards(const QString& folder, QList<CardEntry>* out);
 
 } // namespace velmora

@@ -1,15 +1,23 @@
 #include "store/cardfolders.h"
 
+#include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "store/cardentry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QStringDecoder>
+
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,33 +28,87 @@ namespace {
 fs::path toFs(const QString& p) { return fs::path(QFile::encodeName(p).toStdString()); }
 QString fromFs(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); }
 
+QByteArray nativeName(const QString& p) { return QFile::encodeName(p); }
+
+// The raw names of dir's sub-directories, unsorted; links and names starting
+// with "." left out. The entry type comes from readdir (one lstat only where the
+// file system gives none); with firstOnly the reading stops at the first one.
+QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firstOnly = false)
+{
+    QList<QByteArray> names;
+    DIR* d = ::opendir(dir.constData());
+    if (!d) {
+        *error = errno;
+        return names;
+    }
+    *error = 0;
+    const int dfd = ::dirfd(d);
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir) {
+            names << QByteArray(e->d_name);
+            if (firstOnly)
+                break;
+        }
+        errno = 0;
+    }
+    if (errno != 0 && !firstOnly)
+        *error = errno;
+    ::closedir(d);
+    return names;
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
 // Sub-directory names of dir, sorted; links and names starting with "." left out.
 QStringList subdirectoryNames(const QString& dir, std::error_code& ec)
 {
-    QStringList names;
-    fs::directory_iterator it(toFs(dir), ec), end;
-    if (ec)
-        return names;
-    for (; it != end; it.increment(ec)) {
-        std::error_code sec;
-        const fs::file_status st = it->symlink_status(sec);
-        if (sec || !fs::is_directory(st))
-            continue;
-        const QString name = fromFs(it->path().filename());
-        if (name.startsWith(u'.'))
-            continue;
-        names << name;
-    }
-    if (ec)
+    int error = 0;
+    const QList<QByteArray> raw = rawSubdirectories(nativeName(dir), &error);
+    if (error) {
+        ec = std::error_code(error, std::generic_category());
         return {};
+    }
+    QStringList names;
+    names.reserve(raw.size());
+    for (const QByteArray& n : raw)
+        names << QFile::decodeName(n);
     sortFolderNames(names);
     return names;
 }
 
 bool hasSubdirectory(const QString& dir)
 {
-    std::error_code ec;
-    return !subdirectoryNames(dir, ec).isEmpty();
+    int error = 0;
+    return !rawSubdirectories(nativeName(dir), &error, true).isEmpty();
+}
+
+// The entry of dir whose name matches `name` without regard to case, or empty.
+QString existingName(const QString& dir, const QString& name)
+{
+    int error = 0;
+    const QString exact = withSlash(dir) + name;
+    struct stat st;
+    if (::lstat(nativeName(exact).constData(), &st) == 0)
+        return name;
+    for (const QByteArray& n : rawSubdirectories(nativeName(withSlash(dir)), &error)) {
+        const QString s = QFile::decodeName(n);
+        if (s.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    return {};
 }
 
 void renameDirectory(const QString& from, const QString& to)
@@ -68,7 +130,8 @@ QString folderNameRule() { return QStringLiteral("名称不能包含 /\\*?\":<>|
 void checkFolderName(const QString& name)
 {
     static const QString forbidden = QStringLiteral("/\\*?\":<>|");
-    bool bad = name == u"." || name == u".." || name.startsWith(u'.');
+    // Surrounding spaces would vanish from every relation path that names the folder.
+    bool bad = name == u"." || name == u".." || name.startsWith(u'.') || name != trimSpaces(name);
     for (QChar c : name)
         if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
             bad = true;
@@ -81,9 +144,10 @@ void createFolder(const QString& parent, const QString& name)
     if (name.isEmpty())
         return;
     checkFolderName(name);
-    const QString p = withSlash(parent) + name + Sep;
-    if (isFolder(p))
+    // A name differing only in letter case is the existing folder, as file names are matched.
+    if (!existingName(parent, name).isEmpty())
         return;
+    const QString p = withSlash(parent) + name + Sep;
     std::error_code ec;
     if (!fs::create_directory(toFs(stripSlash(p)), ec) && ec)
         throwError(ec);
@@ -96,6 +160,9 @@ QString renameFolder(const QString& folder, const QString& name)
     const QString target = base + name + Sep;
     if (stripSlash(target) == stripSlash(folder))
         return target;
+    const QString taken = existingName(base, name);
+    if (!taken.isEmpty() && taken != lastPart(stripSlash(folder)))
+        throwErrno(EEXIST);
     renameDirectory(folder, target);
     return target;
 }
@@ -115,7 +182,15 @@ bool deleteFolderTree(const QString& path, int* errorNumber)
 bool deleteFolder(const QString& folder, int* errorNumber)
 {
     int err = 0;
-    deleteFolderTree(stripSlash(folder), &err);
+    // Out of sight first, in one step, so that a kill while deleting leaves the
+    // folder whole or gone; what is left of it is removed at the next start.
+    const QString path = stripSlash(folder);
+    const QString hidden = parentPart(path, true) + QStringLiteral(".deleted-") + QString::number(::getpid())
+        + u'-' + lastPart(path);
+    if (::rename(nativeName(path).constData(), nativeName(hidden).constData()) == 0)
+        deleteFolderTree(hidden, &err);
+    else
+        deleteFolderTree(path, &err);
     if (errorNumber)
         *errorNumber = err;
     return !isFolder(folder);
@@ -131,26 +206,40 @@ bool isInsideFolder(const QString& folder, const QString& target)
 QString moveFolder(const QString& folder, const QString& target)
 {
     const QString name = lastPart(stripSlash(folder));
+    const QString taken = existingName(target, name);
+    if (!taken.isEmpty())
+        throwErrno(EEXIST);
     const QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
     return to;
 }
 
-int moveCard(CardStore& store, int record, const QString& source, const QString& target)
+MoveIncomplete::MoveIncomplete(const QString& reason)
+    : FileError(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除") + (reason.isEmpty() ? QString() : u'：' + reason))
 {
-    store.readCard(record, source);
-    const int m = store.allocSlot(target);
+}
+
+int moveCard(int record, const QString& source, const QString& target, const MoveOptions& options)
+{
+    CardFolder from(source), to(target);
+    if (!from.isUsed(record))
+        throw CardChanged();
+    const CardRecord card = from.read(record);
+    if (options.listed && cardListText(card) != *options.listed)
+        throw CardChanged();
+    const bool sameFolder = stripSlash(source) == stripSlash(target);
+    int m = options.reuseSame ? to.findSame(card, sameFolder ? record : 0) : 0;
+    if (m == 0)
+        m = to.add(card);
     try {
-        store.writeCard(m, target);
-    } catch (...) {
-        // The card stays where it was; give the target's slot back.
-        try {
-            store.freeSlot(m, target);
-        } catch (...) {
-        }
+        // Freed only while it still holds what was copied: a card stored there since stays.
+        if (!from.freeIfSame(record, card))
+            throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+    } catch (const MoveIncomplete&) {
         throw;
+    } catch (const FileError& e) {
+        throw MoveIncomplete(e.description());
     }
-    store.freeSlot(record, source);
     return m;
 }
 
@@ -191,31 +280,196 @@ QStringList walkCardFolders(const QString& start, const std::function<void()>& o
     return out;
 }
 
-void convertOldCardFiles(const QString& cardsDir)
+namespace {
+
+const QString ConvertPrefix = QStringLiteral(".convert-");
+const QString DeletedPrefix = QStringLiteral(".deleted-");
+
+bool isRegularFile(const QString& path)
 {
+    struct stat st;
+    return ::lstat(nativeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool renamePath(const QString& from, const QString& to)
+{
+    return ::rename(nativeName(from).constData(), nativeName(to).constData()) == 0;
+}
+
+bool syncPath(const QString& path)
+{
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A slot map for a record file that has none: a record is in use when it holds a name.
+bool buildSlotMap(const QString& crd, const QString& spc, int* cards)
+{
+    QFile in(crd);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray map;
+    CardRecord card;
+    *cards = 0;
+    for (;;) {
+        card.clear();
+        const qint64 got = in.read(card.bytes().data(), RecordSize);
+        if (got <= 0)
+            break;
+        const bool used = !cardListText(card).isEmpty();
+        map.append(used ? char(0xFF) : char(0));
+        *cards += used;
+    }
+    QFile out(spc);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(map) != map.size() || !out.flush())
+        return false;
+    out.close();
+    return syncPath(spc);
+}
+
+// The last steps of converting `name`: its files are in the hidden folder
+// `work`; the slot map joins them (or is built), then the folder takes its name.
+bool finishConversion(const QString& dir, const QString& name, const QString& work, QStringList& notices)
+{
+    const QString crd = work + QStringLiteral("/card.crd");
+    const QString spc = work + QStringLiteral("/card.spc");
+    if (!isRegularFile(spc)) {
+        const QString oldSpc = findCaseInsensitive(dir, name + QStringLiteral(".spc"));
+        if (isRegularFile(oldSpc)) {
+            if (!renamePath(oldSpc, spc))
+                return false;
+        } else {
+            int cards = 0;
+            if (!isRegularFile(crd) || !buildSlotMap(crd, spc, &cards))
+                return false;
+            notices << QStringLiteral("旧名片文件 %1.crd 没有名片位置表（.spc）：已按记录中的姓名重建，找到 %2 张名片。")
+                           .arg(name)
+                           .arg(cards);
+        }
+    }
+    if (!existingName(dir, name).isEmpty() || !renamePath(work, dir + name))
+        return false;
+    syncPath(dir);
+    return true;
+}
+
+// The name's bytes read as code page 936, when they are that and not UTF-8.
+std::optional<QString> codePageName(const QByteArray& raw)
+{
+    if (isUtf8(raw))
+        return std::nullopt;
+    const QString decoded = cp936::decode(raw);
+    if (decoded.contains(QChar::ReplacementCharacter) || decoded.contains(u'/'))
+        return QString();
+    return decoded;
+}
+
+QString shownBytes(const QByteArray& raw)
+{
+    QString out;
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u < 0x80 && u >= 0x20 ? QString(QLatin1Char(char(u))) : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+    }
+    return out;
+}
+
+// Renames folders (and, in the Cards directory, old card files) whose names are
+// code page 936 bytes to the UTF-8 form of that name, below `dir` at every level.
+void fixNames(const QByteArray& dir, bool topLevel, QStringList& notices)
+{
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    QList<QByteArray> entries, subdirs;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const QByteArray name(e->d_name);
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        const bool oldFile = topLevel && !isDir
+            && (name.toLower().endsWith(".crd") || name.toLower().endsWith(".spc"));
+        if (isDir || oldFile)
+            entries << name;
+        if (isDir)
+            subdirs << name;
+    }
+    ::closedir(d);
+    for (const QByteArray& raw : entries) {
+        const std::optional<QString> name = codePageName(raw);
+        if (!name)
+            continue;
+        const QString where = QFile::decodeName(dir);
+        if (name->isEmpty()) {
+            notices << QStringLiteral("名片夹“%1”的名称既不是 UTF-8 也不是 GBK 编码，无法打开；请在文件管理器中给它改名。")
+                           .arg(shownBytes(raw));
+            continue;
+        }
+        if (!existingName(where, *name).isEmpty()) {
+            notices << QStringLiteral("“%1”已存在，GBK 编码的同名项目“%2”没有改名。").arg(*name, shownBytes(raw));
+            continue;
+        }
+        if (::rename((dir + raw).constData(), (dir + QFile::encodeName(*name)).constData()) == 0) {
+            subdirs.replace(subdirs.indexOf(raw), QFile::encodeName(*name));
+        }
+    }
+    for (const QByteArray& sub : subdirs)
+        fixNames(dir + sub + '/', false, notices);
+}
+
+} // namespace
+
+QStringList convertOldCardFiles(const QString& cardsDir)
+{
+    QStringList notices;
     const QString dir = withSlash(cardsDir);
+    fixNames(nativeName(dir), true, notices);
+
     QDir d(dir);
+    // What an interrupted run left: folders being deleted, conversions half done.
+    for (const QString& e : d.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (e.startsWith(DeletedPrefix)) {
+            int err = 0;
+            deleteFolderTree(dir + e, &err);
+        } else if (e.startsWith(ConvertPrefix)) {
+            finishConversion(dir, e.mid(ConvertPrefix.size()), dir + e, notices);
+        }
+    }
+
     const QStringList files = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& f : files) {
         if (!f.endsWith(QStringLiteral(".crd"), Qt::CaseInsensitive))
             continue;
         if (trimSpaces(f).compare(QStringLiteral("card.crd"), Qt::CaseInsensitive) == 0)
-            return;
+            break;
         const QString b = trimSpaces(f.left(f.size() - 4));
-        std::error_code ec;
-        const QString newDir = dir + b;
-        if (b.isEmpty() || !fs::create_directory(toFs(newDir), ec))
-            return;
-        const QString spc = findCaseInsensitive(dir, b + QStringLiteral(".spc"));
-        fs::rename(toFs(dir + f), toFs(newDir + QStringLiteral("/card.crd")), ec);
-        if (ec)
-            return;
-        if (!QFileInfo::exists(spc))
-            return;
-        fs::rename(toFs(spc), toFs(newDir + QStringLiteral("/card.spc")), ec);
-        if (ec)
-            return;
+        if (b.isEmpty() || b.startsWith(u'.'))
+            break;
+        // Both files are checked before anything moves: plain files, and no
+        // folder of that name in any letter case.
+        const QString spc = findCaseInsensitive(dir, f.left(f.size() - 4) + QStringLiteral(".spc"));
+        const bool hasSpc = QFileInfo::exists(spc) || QFileInfo(spc).isSymLink();
+        if (!isRegularFile(dir + f) || (hasSpc && !isRegularFile(spc)) || !existingName(dir, b).isEmpty())
+            break;
+        const QString work = dir + ConvertPrefix + b;
+        if (::mkdir(nativeName(work).constData(), 0755) != 0)
+            break;
+        if (!renamePath(dir + f, work + QStringLiteral("/card.crd")))
+            break;
+        if (hasSpc && !renamePath(spc, work + QStringLiteral("/card.spc")))
+            break;
+        if (!finishConversion(dir, b, work, notices))
+            break;
     }
+    return notices;
 }
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -35,8 +36,28 @@ bool isInsideFolder(const QString& folder, const QString& target);
 // Moves the folder with all it holds into target; gives the new path.
 QString moveFolder(const QString& folder, const QString& target);
 
-// Moves a card: written into the target before it is freed in the source.
-int moveCard(CardStore& store, int record, const QString& source, const QString& target);
+// A move whose card now stands in the target but could not be freed in the
+// source: the card is in both folders.
+class MoveIncomplete : public FileError
+{
+public:
+    explicit MoveIncomplete(const QString& reason);
+};
+
+struct MoveOptions
+{
+    // The list text under which the card was listed: the move is refused
+    // (CardChanged) when the record no longer holds that card.
+    std::optional<QString> listed;
+    // A card that already stands whole in the target (left by an earlier move
+    // that could not free its source) is not written a second time.
+    bool reuseSame = false;
+};
+
+// Moves a card: written and marked in the target before it is freed in the
+// source; gives its number in the target. Throws CardChanged before anything
+// is written, MoveIncomplete when only the source could not be freed.
+int moveCard(int record, const QString& source, const QString& target, const MoveOptions& options = {});
 
 struct SubFolder
 {
@@ -52,8 +73,12 @@ QList<SubFolder> loadSubfolders(const QString& folder);
 // (the window lets its pending events run there). Unreadable directories are skipped.
 QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder = {});
 
-// Converts the older layout of NAME.crd / NAME.spc pairs in the Cards directory
-// into folders. Stops silently at the first error.
-void convertOldCardFiles(const QString& cardsDir);
+// The start's conversion step. Folder names (and old card file names) held in
+// code page 936 become their UTF-8 form; the older layout's NAME.crd / NAME.spc
+// pairs in the Cards directory become folders, a NAME.crd without its slot map
+// getting one built from the records that hold a name. Each step leaves the old
+// or the new state; a run that was cut short is finished by the next one. Stops
+// at the first pair that cannot be converted. Gives the notices for the user.
+QStringList convertOldCardFiles(const QString& cardsDir);
 
 } // namespace velmora

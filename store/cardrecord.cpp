@@ -70,16 +70,8 @@ QString fieldText(QStringView raw)
 
 QString fieldText(const char* bytes, int width)
 {
-    // A NUL or a space never occurs inside a double-byte character of the code
-    // page, so the cut and the trim can be made on the bytes.
-    const void* nul = std::memchr(bytes, 0, size_t(width));
-    int end = nul ? int(static_cast<const char*>(nul) - bytes) : width;
-    int begin = 0;
-    while (begin < end && bytes[begin] == ' ')
-        ++begin;
-    while (end > begin && bytes[end - 1] == ' ')
-        --end;
-    return cp936::decode(bytes + begin, end - begin);
+    const QByteArrayView v = visibleBytes(bytes, width);
+    return cp936::decode(v.data(), v.size());
 }
 
 const char* CardRecord::fieldBytes(Field f, int element) const

@@ -3,11 +3,13 @@
 // record keeps its bytes, so a card read and written again is byte-identical,
 // and a reader decodes only the fields it looks at.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora {
 
@@ -38,6 +40,9 @@ bool fieldByName(QStringView name, Field* out);
 QString fieldText(QStringView raw);
 // The same rule on raw bytes before decoding.
 QString fieldText(const char* bytes, int width);
+// The bytes that visible text decodes from: up to the first NUL, spaces removed
+// from both ends (a NUL or a space never occurs inside a double-byte character).
+inline QByteArrayView visibleBytes(const char* bytes, int width);
 // Removes U+0020 from both ends, nothing else.
 QString trimSpaces(QStringView text);
 
@@ -60,6 +65,11 @@ public:
     void setSex(bool man);
 
     const char* fieldBytes(Field f, int element = 0) const;
+    // visibleBytes of a field element.
+    QByteArrayView visible(Field f, int element = 0) const
+    {
+        return visibleBytes(fieldBytes(f, element), fieldInfo(f).width);
+    }
 
     const std::array<char, RecordSize>& bytes() const { return m_bytes; }
     std::array<char, RecordSize>& bytes() { return m_bytes; }
@@ -69,6 +79,36 @@ public:
 private:
     std::array<char, RecordSize> m_bytes;
 };
+
+// Searching runs this on every field element of every card: the padding is
+// skipped a machine word at a time.
+inline QByteArrayView visibleBytes(const char* bytes, int width)
+{
+    const void* nul = std::memchr(bytes, 0, size_t(width));
+    const char* begin = bytes;
+    const char* end = nul ? static_cast<const char*>(nul) : bytes + width;
+    // Fields are padded with spaces to their width: skip the padding a machine
+    // word at a time before the last few bytes one by one.
+    constexpr quint64 Spaces = 0x2020202020202020ULL;
+    quint64 w;
+    while (end - begin >= qsizetype(sizeof w)) {
+        std::memcpy(&w, end - sizeof w, sizeof w);
+        if (w != Spaces)
+            break;
+        end -= sizeof w;
+    }
+    while (end > begin && end[-1] == ' ')
+        --end;
+    while (end - begin >= qsizetype(sizeof w)) {
+        std::memcpy(&w, begin, sizeof w);
+        if (w != Spaces)
+            break;
+        begin += sizeof w;
+    }
+    while (begin < end && *begin == ' ')
+        ++begin;
+    return QByteArrayView(begin, end - begin);
+}
 
 // "男" for a man, "女" for a woman.
 QString sexText(bool man);

@@ -187,10 +187,8 @@ void CardEditor::toggleSex()
 
 void CardEditor::loadCard(int record, const QString& folder)
 {
-    CardStore& store = m_host.store();
     try {
-        store.readCard(record, folder);
-        m_record = store.current();
+        m_record = CardFolder(folder).read(record);
         m_ref = CardRef { folder, record };
     } catch (const FileError& e) {
         // Never the previous card under this card's entry: the error, then an
@@ -204,9 +202,9 @@ void CardEditor::loadCard(int record, const QString& folder)
 
     const QString photo = trimSpaces(fieldText(Field::Photo));
     if (!photo.isEmpty())
-        showPhoto(findCaseInsensitive(store.photosPath(), photo));
+        showPhoto(findCaseInsensitive(m_host.store().photosPath(), photo));
     else
-        showPhoto(store.defaultPhoto(fieldText(Field::Sex) == u"男"));
+        showPhoto(m_host.store().defaultPhoto(fieldText(Field::Sex) == u"男"));
     showCardAge();
 }
 

@@ -59,7 +59,7 @@ void CardEditor::deleteSelectedCard()
         != QMessageBox::Ok)
         return;
     try {
-        m_host.store().freeSlot(entry.ref.record, entry.ref.folder);
+        CardFolder(entry.ref.folder).free(entry.ref.record);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return;
@@ -90,7 +90,7 @@ bool CardEditor::storeShownCard()
     fillRecordFromEditor();
     int record = 0;
     try {
-        record = storeCard(m_host.store(), m_record, folder, replacing);
+        record = storeCard(m_record, folder, replacing);
     } catch (const FileError& e) {
         // The boxes keep every typed value; the user can fix the cause and store again.
         messages::warning(this, e.description());

@@ -119,11 +119,8 @@ void CardEditor::copySelectedEmail()
     QString mail;
     if (row >= 0) {
         const CardRef ref = list.entry(row).ref;
-        CardStore& store = m_host.store();
         try {
-            // Read into the store's current card: the edit in progress stays as it is.
-            store.readCard(ref.record, ref.folder);
-            mail = store.current().text(Field::EMail, 0);
+            mail = CardFolder(ref.folder).read(ref.record).text(Field::EMail, 0);
             if (mail.isNull())
                 mail = QStringLiteral("");
         } catch (const FileError&) {

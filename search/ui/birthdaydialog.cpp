@@ -139,10 +139,10 @@ void BirthdayDialog::onContactClicked()
     QTreeWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected())
         return;
-    // The card is read into the store's working record; the editor's own record is never touched.
     const CardRef ref = cardOf(m_list->indexOfTopLevelItem(item));
+    CardRecord card;
     try {
-        m_store.readCard(ref.record, ref.folder);
+        card = CardFolder(ref.folder).read(ref.record);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return;
@@ -155,7 +155,7 @@ void BirthdayDialog::onContactClicked()
         pos = m_list->viewport()->mapToGlobal(QPoint(row.left() + 20, row.bottom()));
     }
     if (m_popup)
-        m_popup(m_store.current(), pos, this);
+        m_popup(card, pos, this);
 }
 
 bool BirthdayDialog::eventFilter(QObject* watched, QEvent* event)

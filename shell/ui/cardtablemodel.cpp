@@ -99,15 +99,22 @@ CardRow makeCardRow(int record, const CardRecord& card)
     return row;
 }
 
-bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows)
+bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows)
 {
     entries->clear();
     rows->clear();
-    return readFolderCards(store, folder, [&](int n, const CardRecord& card) {
-        CardRow row = makeCardRow(n, card);
-        entries->append({row.text, {folder, n}, row.man});
-        rows->append(std::move(row));
-    });
+    try {
+        CardFolder(folder).forEachCard([&](int n, const CardRecord& card) {
+            CardRow row = makeCardRow(n, card);
+            entries->append({row.text, {folder, n}, row.man});
+            rows->append(std::move(row));
+        });
+    } catch (const FileError&) {
+        entries->clear();
+        rows->clear();
+        return false;
+    }
+    return true;
 }
 
 CardTableModel::CardTableModel(QObject* parent)

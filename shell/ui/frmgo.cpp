@@ -108,7 +108,7 @@ void FrmGo::moveCardsAndClose()
         try {
             for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
                 const CardRef ref = m_cards.entry(*it).ref;
-                moveCard(m_store, ref.record, ref.folder, target);
+                moveCard(ref.record, ref.folder, target);
                 m_cards.removeRow(*it);
                 moved << ref;
             }

@@ -144,7 +144,7 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
     try {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
             const CardRef ref = m_cardList.entry(*it).ref;
-            moveCard(m_store, ref.record, ref.folder, folder);
+            moveCard(ref.record, ref.folder, folder);
             m_cardList.removeRow(*it);
             moved << ref;
         }

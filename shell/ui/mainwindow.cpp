@@ -13,6 +13,7 @@
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
 #include "platform/ui/centerfrm.h"
+#include "platform/ui/messages.h"
 #include "shell/ui/foldertree.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
@@ -332,7 +333,8 @@ bool MainWindow::startUp(const QStringList& arguments)
     SetFullRowSelect(m_lvAll);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
-    convertOldCardFiles(m_store.cardsPath());
+    if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
+        messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -119,8 +121,7 @@ protected:
     }
     QString storedName(int record)
     {
-        host.store().readCard(record, folder);
-        return host.store().current().text(Field::Name);
+        return CardFolder(folder).read(record).text(Field::Name);
     }
     QStringList listTexts()
     {
@@ -185,9 +186,8 @@ TEST_F(CardEditorTest, BothWayCopiesFollowEachOtherOneWayCopiesOnlyTheirPrimary)
     type("TxtPalm", QStringLiteral("139"));
     EXPECT_EQ(box("TxtPalm")->toolTip(), QStringLiteral("139"));
     click("BtnOk");
-    host.store().readCard(1, folder);
-    EXPECT_EQ(host.store().current().text(Field::Com), QStringLiteral("维墨拉公司"));
-    EXPECT_EQ(host.store().current().text(Field::Palm), QStringLiteral("139"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Com), QStringLiteral("维墨拉公司"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Palm), QStringLiteral("139"));
 }
 
 TEST_F(CardEditorTest, OkStoresAnEmptyBirthdayApplyRefusesIt)
@@ -197,11 +197,11 @@ TEST_F(CardEditorTest, OkStoresAnEmptyBirthdayApplyRefusesIt)
     click("BtnApply");
     EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("生日日期格式错误,请重新输入...") });
     EXPECT_EQ(messages::history().first().icon, messages::Icon::Information);
-    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+    EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
     EXPECT_EQ(text("TxtName"), QStringLiteral("张三"));
 
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
+    EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
     EXPECT_EQ(storedName(1), QStringLiteral("张三"));
     EXPECT_FALSE(editor.isEditable());
     EXPECT_FALSE(button("BtnOk")->isEnabled());
@@ -221,7 +221,7 @@ TEST_F(CardEditorTest, NoDateIsRefusedByBoth)
         box("TxtBirthday")->setText(QStringLiteral("2001-02-29"));
         click(press);
         EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("生日日期格式错误,请重新输入...") }) << press;
-        EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+        EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
         EXPECT_TRUE(editor.isEditable());
     }
 }
@@ -233,7 +233,7 @@ TEST_F(CardEditorTest, ApplyStoresAndStartsTheNextCard)
     box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
     click("BtnApply");
     EXPECT_TRUE(shownTexts().isEmpty());
-    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
+    EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
     EXPECT_TRUE(editor.isEditable());
     EXPECT_TRUE(button("BtnOk")->isEnabled());
     EXPECT_EQ(text("TxtName"), QString());
@@ -257,7 +257,7 @@ TEST_F(CardEditorTest, AFolderIsNeeded)
     type("TxtName", QStringLiteral("赵六"));
     click("BtnOk");
     EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("请在左边列表选择名片所在存放的组") });
-    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+    EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
 }
 
 TEST_F(CardEditorTest, NewAndEditOpenTheAddTabPage)
@@ -358,7 +358,7 @@ TEST_F(CardEditorTest, EditingMovesACardToALowerFreeNumber)
 {
     for (const char* n : { "甲", "乙", "丙" })
         host.addCard(folder, card(QString::fromUtf8(n)));
-    host.store().freeSlot(1, folder);
+    CardFolder(folder).free(1);
     host.listFolder(folder);
     ASSERT_EQ(listTexts(), (QStringList { QStringLiteral("乙"), QStringLiteral("丙") }));
 
@@ -366,9 +366,9 @@ TEST_F(CardEditorTest, EditingMovesACardToALowerFreeNumber)
     editor.editCard();
     type("TxtPinYin", QStringLiteral("bing"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(1), QStringLiteral("丙"));
-    EXPECT_EQ(host.store().current().text(Field::PinYin), QStringLiteral("bing"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::PinYin), QStringLiteral("bing"));
     EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("乙"), QStringLiteral("丙") }));
     EXPECT_EQ(host.cardList().entries().last().ref, (CardRef { folder, 1 }));
     EXPECT_FALSE(editor.isEditingExisting());
@@ -383,14 +383,14 @@ TEST_F(CardEditorTest, ApplyAfterEditStoresOnceThenAddsNew)
     editor.editCard();
     type("TxtEName", QStringLiteral("Yi"));
     click("BtnApply");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(2), QStringLiteral("乙"));
     EXPECT_EQ(text("TxtName"), QString());
     EXPECT_TRUE(editor.isEditable());
 
     type("TxtName", QStringLiteral("丙"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(storedName(1), QStringLiteral("甲"));
     EXPECT_EQ(storedName(3), QStringLiteral("丙"));
 }
@@ -405,7 +405,7 @@ TEST_F(CardEditorTest, EditAfterAFolderClickAddsANewCard)
     EXPECT_EQ(text("TxtName"), QString());
     type("TxtName", QStringLiteral("丁"));
     click("BtnOk");
-    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(1), QStringLiteral("甲"));
     EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("甲"), QStringLiteral("丁") }));
 }
@@ -420,7 +420,7 @@ TEST_F(CardEditorTest, CancelDiscardsAndReturnsToViewing)
     EXPECT_TRUE(box("TxtName")->isReadOnly());
     EXPECT_TRUE(note()->isReadOnly());
     EXPECT_FALSE(button("BtnApply")->isEnabled());
-    EXPECT_TRUE(host.store().listCards(folder).isEmpty());
+    EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
 }
 
 TEST_F(CardEditorTest, DeleteAsksWithTheNameAndFreesTheSelectedCard)
@@ -441,11 +441,11 @@ TEST_F(CardEditorTest, DeleteAsksWithTheNameAndFreesTheSelectedCard)
     EXPECT_EQ(asked.text, QStringLiteral("\n     确实要删除乙这个人的资料吗?\n"));
     EXPECT_EQ(asked.icon, messages::Icon::None);
     EXPECT_EQ(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(host.store().listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
 
     messages::setNextAnswer(QMessageBox::Ok);
     editor.deleteSelectedCard();
-    EXPECT_EQ(host.store().listCards(folder), QList<int> { 1 });
+    EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
     EXPECT_EQ(listTexts(), QStringList { QStringLiteral("甲") });
     EXPECT_FALSE(editor.editorCardRef().has_value());
     // The boxes stay as they were.
@@ -476,8 +476,7 @@ TEST_F(CardEditorTest, SexToggleWorksWhileViewingAndStoresNothing)
     EXPECT_EQ(text("TxtSex"), QStringLiteral("男"));
     QTest::mouseClick(box("TxtSex1"), Qt::LeftButton);
     EXPECT_EQ(text("TxtSex1"), QStringLiteral("女"));
-    host.store().readCard(1, folder);
-    EXPECT_TRUE(host.store().current().sex());
+    EXPECT_TRUE(CardFolder(folder).read(1).sex());
     EXPECT_TRUE(editor.editorRecord().sex());
 }
 
@@ -523,8 +522,7 @@ TEST_F(CardEditorTest, ATelephoneAddedInTheListReachesBothBoxes)
         QTest::mouseClick(dlg->findChild<Button*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
     });
     click("BtnOtherTele");
-    host.store().readCard(1, folder);
-    EXPECT_EQ(host.store().current().text(Field::Tele, 0), QStringLiteral("010-12345678"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Tele, 0), QStringLiteral("010-12345678"));
 }
 
 TEST_F(CardEditorTest, DetailsOfANameOnlyCardInANestedFolder)
@@ -649,8 +647,7 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
 
     type("TxtName", QStringLiteral("王"));
     click("BtnOk");
-    host.store().readCard(1, folder);
-    EXPECT_EQ(host.store().current().text(Field::Photo), QStringLiteral("wang.jpg"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Photo), QStringLiteral("wang.jpg"));
 
     // The photo folder's own file is taken as it is; a cancel changes nothing.
     editor.editCard();
@@ -732,14 +729,8 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         std::function<void()> cause;
         QString message;
     };
-    const QString crd = host.store().crdFile(folder);
     const Fault faults[] = {
-        { "disk full",
-            [&] {
-                QFile::remove(crd);
-                QFile::link(QStringLiteral("/dev/full"), crd);
-            },
-            QStringLiteral("磁盘空间不足。") },
+        { "disk full", [&] { failWriteStep(WriteStep::Record, ENOSPC); }, QStringLiteral("磁盘空间不足。") },
         { "folder gone", [&] { QDir(folder).removeRecursively(); },
             QStringLiteral("系统找不到指定的路径。") },
     };
@@ -751,6 +742,7 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         box("TxtBirthday")->setText(QStringLiteral("1970-12-31"));
         f.cause();
         click("BtnOk");
+        failWriteStep(WriteStep::Record, 0);
         EXPECT_EQ(shownTexts(), QStringList { f.message }) << f.what;
         EXPECT_EQ(messages::history().first().icon, messages::Icon::Warning);
         EXPECT_TRUE(editor.isEditable()) << f.what;
@@ -761,7 +753,7 @@ TEST_F(CardEditorTest, AFailingWriteKeepsTheEditAndFreesTheSlot)
         EXPECT_TRUE(host.cardList().entries().isEmpty()) << f.what;
         EXPECT_FALSE(editor.editorCardRef().has_value());
         if (QDir(folder).exists()) {
-            EXPECT_TRUE(host.store().listCards(folder).isEmpty()) << f.what;
+            EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty()) << f.what;
         }
     }
 }
@@ -778,8 +770,7 @@ TEST_F(CardEditorTest, NoteKeepsItsLineBreaksAsCrLf)
     editor.editCard();
     noteBox->appendPlainText(QStringLiteral("第三行"));
     click("BtnOk");
-    host.store().readCard(1, folder);
-    EXPECT_EQ(host.store().current().text(Field::Note), QStringLiteral("第一行\r\n第二行\r\n第三行"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Note), QStringLiteral("第一行\r\n第二行\r\n第三行"));
 }
 
 TEST_F(CardEditorTest, RightReleaseOverTheDetailsOpensItsMenu)
@@ -874,9 +865,9 @@ TEST_F(CardEditorTest, StoredTextsLongerThanTheTypingLimitStayWhole)
     editor.editCard();
     type("TxtPinYin", QStringLiteral("jia"));
     click("BtnOk");
-    host.store().readCard(1, folder);
+    const CardRecord stored = CardFolder(folder).read(1);
     for (const auto& k : cases)
-        EXPECT_EQ(host.store().current().text(k.field), k.stored) << k.box;
+        EXPECT_EQ(stored.text(k.field), k.stored) << k.box;
 }
 
 TEST_F(CardEditorTest, TheTypingLimitHoldsAndAShortenedLongTextTakesNoMore)
@@ -987,10 +978,10 @@ TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)
     EXPECT_TRUE(common->findChild<QLineEdit*>(QStringLiteral("TxtTele1"))->isReadOnly());
     EXPECT_FALSE(fresh.isPageBuilt(2));
     fresh.pressOk();
-    host.store().readCard(1, folder);
-    EXPECT_EQ(host.store().current().text(Field::Name), QStringLiteral("甲A"));
-    EXPECT_EQ(host.store().current().text(Field::Com), QStringLiteral("维墨拉"));
-    EXPECT_EQ(host.store().current().text(Field::Tele, 0), QStringLiteral("010-1"));
+    const CardRecord stored = CardFolder(folder).read(1);
+    EXPECT_EQ(stored.text(Field::Name), QStringLiteral("甲A"));
+    EXPECT_EQ(stored.text(Field::Com), QStringLiteral("维墨拉"));
+    EXPECT_EQ(stored.text(Field::Tele, 0), QStringLiteral("010-1"));
 }
 
 TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)

@@ -4,6 +4,8 @@
 #include "tests/support/testenv.h"
 
 #include <QDir>
+
+#include <cerrno>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -27,71 +29,66 @@ protected:
     }
     QString nameAt(int record)
     {
-        store.readCard(record, folder);
-        return store.current().text(Field::Name);
+        return CardFolder(folder).read(record).text(Field::Name);
     }
-    // card.Crd that refuses every write with "disk full".
-    void fillTheDisk()
-    {
-        const QString crd = store.crdFile(folder);
-        QFile::remove(crd);
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), crd));
-    }
+    // Every write of a card record fails with "disk full".
+    void fillTheDisk() { failWriteStep(WriteStep::Record, ENOSPC); }
+    void TearDown() override { failWriteStep(WriteStep::Record, 0); }
 };
 
 } // namespace
 
 TEST_F(StoreCardTest, TakesTheLowestFreeNumber)
 {
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt), 1);
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt), 2);
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙")), folder, std::nullopt), 3);
-    store.freeSlot(1, folder);
+    EXPECT_EQ(storeCard(named(QStringLiteral("甲")), folder, std::nullopt), 1);
+    EXPECT_EQ(storeCard(named(QStringLiteral("乙")), folder, std::nullopt), 2);
+    EXPECT_EQ(storeCard(named(QStringLiteral("丙")), folder, std::nullopt), 3);
+    CardFolder(folder).free(1);
     // Replacing card 3 while 1 is free moves it to 1 and frees 3.
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("丙二")), folder, CardRef { folder, 3 }), 1);
-    EXPECT_EQ(store.listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(storeCard(named(QStringLiteral("丙二")), folder, CardRef { folder, 3 }), 1);
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(nameAt(1), QStringLiteral("丙二"));
     // With nothing lower free, a replaced card keeps its own number.
-    EXPECT_EQ(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), 2);
-    EXPECT_EQ(store.listCards(folder), (QList<int> { 1, 2 }));
+    EXPECT_EQ(storeCard(named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), 2);
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
 }
 
 TEST_F(StoreCardTest, AFailedWriteGivesTheNumberBack)
 {
-    storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt);
+    storeCard(named(QStringLiteral("甲")), folder, std::nullopt);
     fillTheDisk();
     try {
-        storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt);
+        storeCard(named(QStringLiteral("乙")), folder, std::nullopt);
         FAIL() << "the write should fail";
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("磁盘空间不足。"));
     }
-    EXPECT_EQ(store.listCards(folder), (QList<int> { 1 }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1 }));
 }
 
 TEST_F(StoreCardTest, AFailedReplaceKeepsTheOldCard)
 {
-    storeCard(store, named(QStringLiteral("甲")), folder, std::nullopt);
-    storeCard(store, named(QStringLiteral("乙")), folder, std::nullopt);
-    store.freeSlot(1, folder);
+    storeCard(named(QStringLiteral("甲")), folder, std::nullopt);
+    storeCard(named(QStringLiteral("乙")), folder, std::nullopt);
+    CardFolder(folder).free(1);
     fillTheDisk();
-    EXPECT_THROW(storeCard(store, named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), FileError);
-    EXPECT_EQ(store.listCards(folder), (QList<int> { 2 }));
+    EXPECT_THROW(storeCard(named(QStringLiteral("乙二")), folder, CardRef { folder, 2 }), FileError);
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 2 }));
 }
 
 TEST_F(StoreCardTest, AVanishedFolderIsReported)
 {
     const QString other = install.makeFolder(QStringLiteral("同事"));
-    storeCard(store, named(QStringLiteral("甲")), other, std::nullopt);
+    storeCard(named(QStringLiteral("甲")), other, std::nullopt);
     QDir(folder).removeRecursively();
     try {
-        storeCard(store, named(QStringLiteral("甲")), folder, CardRef { other, 1 });
+        storeCard(named(QStringLiteral("甲")), folder, CardRef { other, 1 });
         FAIL() << "storing into a vanished folder should fail";
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("系统找不到指定的路径。"));
     }
     // The card that was to be replaced is still there.
-    EXPECT_EQ(store.listCards(other), (QList<int> { 1 }));
+    EXPECT_EQ(CardFolder(other).usedRecords(), (QList<int> { 1 }));
     EXPECT_FALSE(QDir(folder).exists());
 }
 

@@ -47,16 +47,13 @@ public:
     // Stores a card directly, as another window would, and gives its number.
     int addCard(const QString& folder, const CardRecord& card)
     {
-        const int n = m_store.allocSlot(folder);
-        m_store.current() = card;
-        m_store.writeCard(n, folder);
-        return n;
+        return CardFolder(folder).add(card);
     }
     // Lists the folder's cards into the card list, as a folder click does.
     void listFolder(const QString& folder)
     {
         QList<CardEntry> entries;
-        listFolderCards(m_store, folder, &entries);
+        listFolderCards(folder, &entries);
         m_list.setEntries(entries);
     }
 

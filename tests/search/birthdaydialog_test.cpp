@@ -105,8 +105,6 @@ TEST_F(BirthdayDialogTest, ContactMenuForTheChosenPersonsCard)
     EXPECT_EQ(shownFor,
         (QStringList { QStringLiteral("甲/13900000001"), QStringLiteral("乙/13900000002"),
             QStringLiteral("甲/13900000001") }));
-    // The card was read into the store's working record.
-    EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("甲"));
 }
 
 TEST_F(BirthdayDialogTest, KeyboardAlone)

@@ -1,5 +1,6 @@
 #include "search/cardsearch.h"
 #include "tests/search/searchfixture.h"
+#include "tests/support/slotmap.h"
 
 #include <QFileInfo>
 
@@ -160,8 +161,6 @@ TEST_F(SearchCardTest, CurrentFolderOnly)
     all.ageTo = QStringLiteral("255");
     EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.colleagues),
         (QStringList { QStringLiteral("同事:1"), QStringLiteral("同事:3") }));
-    // The working record holds the last card examined.
-    EXPECT_EQ(s.store.current().text(Field::Name), QStringLiteral("老人"));
     // The Cards directory itself as the current folder.
     EXPECT_EQ(found(s, all, SearchScope::CurrentFolder, s.install.cardsPath()),
         QStringList { QStringLiteral(":1") });
@@ -182,7 +181,7 @@ TEST_F(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
 TEST_F(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
 {
     // A slot in use past the end of the record file reads as an empty card.
-    s.store.markSlot(9, s.colleagues, true);
+    ASSERT_TRUE(test::setSlot(s.colleagues, 9));
     SearchCriteria c;
     c.ageTo = QStringLiteral("255");
     const QStringList r = found(s, c, SearchScope::CurrentFolder, s.colleagues);

@@ -14,14 +14,11 @@
 namespace velmora::test {
 
 // Stores a card in the folder under the lowest free number; gives the number.
-inline int putCard(CardStore& store, const QString& folder, const std::function<void(CardRecord&)>& fill)
+inline int putCard(CardStore&, const QString& folder, const std::function<void(CardRecord&)>& fill)
 {
-    CardRecord& c = store.current();
-    c.clear();
+    CardRecord c;
     fill(c);
-    const int n = store.allocSlot(folder);
-    store.writeCard(n, folder);
-    return n;
+    return CardFolder(folder).add(c);
 }
 
 // 朋友: 张三 (1), 苏珍 (2); 朋友\同学: 李四 (1); 同事: Tom (1), 王五 (2), 老人 (3);

@@ -2,6 +2,7 @@
 
 #include "platform/cp936.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
@@ -81,8 +82,7 @@ TEST_F(CardTableModelTest, AgeIsTheDifferenceOfYearsOrUnknown)
 
 TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
 {
-    CardRecord& c = store.current();
-    c.clear();
+    CardRecord c;
     c.setText(Field::Name, QStringLiteral("王五"));
     c.setText(Field::EName, QStringLiteral("Wang Wu"));
     c.setText(Field::Com, QStringLiteral("维墨拉公司"));
@@ -92,8 +92,8 @@ TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
     c.setText(Field::EMail, QStringLiteral("w@example.cn"), 0);
     c.setText(Field::ComZip, QStringLiteral("100080"));
     c.setSex(false);
-    store.markSlot(3, folder, true);
-    store.writeCard(3, folder);
+    ASSERT_TRUE(test::setSlot(folder, 3));
+    CardFolder(folder).replace(3, c);
     CardTableModel& model = listed();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.rowCount(), 1);
@@ -138,9 +138,9 @@ TEST_F(CardTableModelTest, ShortOrBrokenCardFileListsWhatItCan)
     addCard(store, folder, {QStringLiteral("乙")});
     // A slot map that claims a third card past the end of the record file,
     // and undecodable bytes in the second card's name.
-    store.markSlot(3, folder, true);
+    ASSERT_TRUE(test::setSlot(folder, 3));
     {
-        QFile f(store.crdFile(folder));
+        QFile f(CardFolder(folder).crdFile());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek(RecordSize + fieldInfo(Field::Name).offset);
         f.write("\xff\xff\xff", 3);

@@ -107,7 +107,7 @@ TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
     d->tree()->setCurrentItem(d->tree()->root(), 0, QItemSelectionModel::NoUpdate);
     QTest::keyClick(d->tree(), Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(store.listCards(from), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
 
     // Arrow keys pick a folder, Enter moves the card there.
     auto again = open();
@@ -117,7 +117,7 @@ TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
         QTest::keyClick(again->tree(), Qt::Key_Down);
     QTest::keyClick(again->tree(), Qt::Key_Return);
     EXPECT_FALSE(again->isVisible());
-    EXPECT_TRUE(store.listCards(from).isEmpty());
+    EXPECT_TRUE(CardFolder(from).usedRecords().isEmpty());
     EXPECT_EQ(cards.rowCount(), 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FrmGoTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
     const QString moved = install.cardsPath() + QStringLiteral("乙/甲/");
     EXPECT_TRUE(QDir(moved + QStringLiteral("子")).exists());
     EXPECT_FALSE(QDir(a).exists());
-    EXPECT_EQ(store.listCards(moved), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(moved).usedRecords(), (QList<int>{1}));
     QTreeWidgetItem* n = node(*d, QStringLiteral("甲"));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->parent()->text(0), QStringLiteral("乙"));
@@ -205,8 +205,8 @@ TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     d->tree()->setCurrentItem(node(*d, QStringLiteral("目标")));
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(store.listCards(to), (QList<int>{1, 2}));
-    EXPECT_EQ(store.listCards(from), (QList<int>{2}));
+    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2}));
     ASSERT_EQ(cards.rowCount(), 1);
     EXPECT_EQ(cards.entry(0).text, QStringLiteral("二"));
     EXPECT_EQ(moved.size(), 2);
@@ -216,7 +216,7 @@ TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     again->tree()->setCurrentItem(node(*again, QStringLiteral("目标")));
     QTest::mouseClick(again->okButton(), Qt::LeftButton);
     EXPECT_FALSE(again->isVisible());
-    EXPECT_EQ(store.listCards(from), (QList<int>{2}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2}));
 }
 
 TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)

@@ -750,7 +750,7 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     addCard(store, to, {QStringLiteral("甲")});
     addCard(store, to, {QStringLiteral("乙")});
     addCard(store, to, {QStringLiteral("丙")});
-    store.freeSlot(2, to); // numbers 2, 4 and 5 are the free ones
+    CardFolder(to).free(2); // numbers 2, 4 and 5 are the free ones
     MainWindow& w = start();
     click(node(QStringLiteral("来源")));
     clickEntry(4); // the editor shows card 5, which moves away
@@ -765,8 +765,8 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     for (const CardEntry& e : w.cardList().entries())
         left << e.text;
     EXPECT_EQ(left, (QStringList{QStringLiteral("二"), QStringLiteral("四")}));
-    EXPECT_EQ(store.listCards(from), (QList<int>{2, 4}));
-    EXPECT_EQ(store.listCards(to), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2, 4}));
+    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
     // Last selected first: 五 takes 2, 三 takes 4, 一 takes 5.
     EXPECT_EQ(cardName(store, to, 2), QStringLiteral("五"));
     EXPECT_EQ(cardName(store, to, 4), QStringLiteral("三"));
@@ -786,7 +786,7 @@ TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
     QTreeWidget* tree = w.tree();
     dropText(tree, QPoint(5, tree->viewport()->height() - 3), QStringLiteral("cards:cards"));
     dropText(tree, tree->visualItemRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
-    EXPECT_EQ(store.listCards(from), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
     EXPECT_EQ(w.cardList().rowCount(), 1);
 }
 
@@ -891,7 +891,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
     EXPECT_EQ(n->text(0), QStringLiteral("伙伴"));
     EXPECT_EQ(FolderTree::tag(n), renamed);
     EXPECT_FALSE(QDir(old).exists());
-    EXPECT_EQ(store.listCards(renamed), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
     ASSERT_EQ(n->childCount(), 1);
     EXPECT_EQ(FolderTree::tag(n->child(0)), renamed + QStringLiteral("老同事/"));
     ASSERT_EQ(w.cardList().rowCount(), 2);

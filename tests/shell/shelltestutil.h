@@ -25,24 +25,20 @@ struct CardFields
 };
 
 // Writes a card into the folder under its lowest free number; gives the number.
-inline int addCard(CardStore& store, const QString& folder, const CardFields& fields)
+inline int addCard(CardStore&, const QString& folder, const CardFields& fields)
 {
-    CardRecord& c = store.current();
-    c.clear();
+    CardRecord c;
     c.setText(Field::Name, fields.name);
     c.setText(Field::EName, fields.ename);
     c.setText(Field::WebName, fields.webName);
     c.setText(Field::Birthday, fields.birthday);
     c.setSex(fields.man);
-    const int n = store.allocSlot(folder);
-    store.writeCard(n, folder);
-    return n;
+    return CardFolder(folder).add(c);
 }
 
-inline QString cardName(CardStore& store, const QString& folder, int record)
+inline QString cardName(CardStore&, const QString& folder, int record)
 {
-    store.readCard(record, folder);
-    return store.current().text(Field::Name);
+    return CardFolder(folder).read(record).text(Field::Name);
 }
 
 // A menu entry or a menu of a window by its objectName, for tables of entries.

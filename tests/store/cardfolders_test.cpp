@@ -28,11 +28,9 @@ protected:
     }
     int addCard(const QString& folder, const QString& name)
     {
-        const int n = store.allocSlot(folder);
-        store.current().clear();
-        store.current().setText(Field::Name, name);
-        store.writeCard(n, folder);
-        return n;
+        CardRecord card;
+        card.setText(Field::Name, name);
+        return CardFolder(folder).add(card);
     }
 };
 
@@ -67,7 +65,7 @@ TEST_F(FoldersTest, CreateFolderIgnoresEmptyAndExistingNames)
     const QString card = cards + QStringLiteral("朋友/");
     addCard(card, QStringLiteral("张三"));
     EXPECT_NO_THROW(createFolder(cards, QStringLiteral("朋友")));
-    EXPECT_EQ(store.listCards(card).size(), 1);
+    EXPECT_EQ(CardFolder(card).usedRecords().size(), 1);
     EXPECT_NO_THROW(createFolder(cards, QString()));
 }
 
@@ -95,8 +93,7 @@ TEST_F(FoldersTest, RenameKeepsCardsAndSubfolders)
     EXPECT_EQ(b, cards + QStringLiteral("老同学/"));
     EXPECT_FALSE(isFolder(a));
     EXPECT_TRUE(isFolder(b + QStringLiteral("大学/")));
-    store.readCard(1, b);
-    EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("张三"));
+    EXPECT_EQ(CardFolder(b).read(1).text(Field::Name), QStringLiteral("张三"));
 }
 
 TEST_F(FoldersTest, RenameOntoAnExistingFolderChangesNothing)
@@ -105,7 +102,7 @@ TEST_F(FoldersTest, RenameOntoAnExistingFolderChangesNothing)
     const QString b = install.makeFolder(QStringLiteral("b"));
     addCard(a, QStringLiteral("A"));
     EXPECT_THROW(renameFolder(a, QStringLiteral("b")), FileError);
-    EXPECT_EQ(store.listCards(a).size(), 1);
+    EXPECT_EQ(CardFolder(a).usedRecords().size(), 1);
     EXPECT_TRUE(isFolder(b));
 }
 
@@ -132,7 +129,7 @@ TEST_F(FoldersTest, MoveFolderAndTheSubtreeCheck)
     EXPECT_FALSE(isInsideFolder(cards + QStringLiteral("a"), cards + QStringLiteral("ab/")));
     const QString moved = moveFolder(a, b);
     EXPECT_EQ(moved, b + QStringLiteral("a/"));
-    EXPECT_EQ(store.listCards(moved).size(), 1);
+    EXPECT_EQ(CardFolder(moved).usedRecords().size(), 1);
 }
 
 TEST_F(FoldersTest, MoveCardWritesTheTargetFirstAndTakesTheLowestNumber)
@@ -143,22 +140,21 @@ TEST_F(FoldersTest, MoveCardWritesTheTargetFirstAndTakesTheLowestNumber)
     const int two = addCard(a, QStringLiteral("two"));
     addCard(b, QStringLiteral("b1"));
     addCard(b, QStringLiteral("b2"));
-    store.freeSlot(1, b);
-    EXPECT_EQ(moveCard(store, two, a, b), 1);
-    EXPECT_EQ(store.listCards(a), QList<int>{1});
-    store.readCard(1, b);
-    EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("two"));
+    CardFolder(b).free(1);
+    EXPECT_EQ(moveCard(two, a, b), 1);
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(b).read(1).text(Field::Name), QStringLiteral("two"));
     // Into its own folder: a new number when a lower one is free, else the next at the end.
-    EXPECT_EQ(moveCard(store, 1, a, a), 2);
-    EXPECT_EQ(store.listCards(a), QList<int>{2});
+    EXPECT_EQ(moveCard(1, a, a), 2);
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{2});
 }
 
 TEST_F(FoldersTest, MoveCardToAVanishedFolderKeepsTheCard)
 {
     const QString a = install.makeFolder(QStringLiteral("a"));
     addCard(a, QStringLiteral("one"));
-    EXPECT_THROW(moveCard(store, 1, a, cards + QStringLiteral("gone/")), FileError);
-    EXPECT_EQ(store.listCards(a), QList<int>{1});
+    EXPECT_THROW(moveCard(1, a, cards + QStringLiteral("gone/")), FileError);
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
 }
 
 TEST_F(FoldersTest, WalkListsChildrenTogetherThenEachSubtree)
@@ -206,7 +202,7 @@ TEST_F(FoldersTest, OldLayoutIsConvertedIntoFolders)
     EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends/card.crd")));
     EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends/card.spc")));
     // The store reads the converted files under its own spelling.
-    EXPECT_EQ(store.listCards(cards + QStringLiteral("Friends/")), QList<int>{1});
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Friends/")).usedRecords(), QList<int>{1});
 }
 
 TEST_F(FoldersTest, ConversionStopsSilentlyAtAnExistingFolder)

@@ -47,6 +47,13 @@ TEST(CardRecord, FieldTextCutsAtNulAndTrimsSpacesOnly)
         {"  ab  ", 6, "ab"},
         {" ab\0cd   ", 9, "ab"},
         {"\tab \t", 5, "\tab \t"},
+        // Padding longer than a machine word on either side, and around its edges.
+        {"                    ", 20, ""},
+        {"        x           ", 20, "x"},
+        {"       x        ", 16, "x"},
+        {"         a b         ", 21, "a b"},
+        {"x                  y", 20, "x                  y"},
+        {"abcdefgh        \0zzz", 20, "abcdefgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.visible);

@@ -45,8 +45,8 @@ TEST_F(CardStoreTest, PathsEndInTheSeparatorAndAreCreated)
 
 TEST_F(CardStoreTest, EmptyOrMissingMapAllocatesOne)
 {
-    EXPECT_TRUE(store.listCards(folder).isEmpty());
-    EXPECT_EQ(store.allocSlot(folder), 1);
+    EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
+    EXPECT_EQ(CardFolder(folder).add(CardRecord()), 1);
     EXPECT_EQ(fileBytes(QStringLiteral("card.Spc")), QByteArray("\xff"));
 }
 
@@ -65,7 +65,7 @@ TEST_F(CardStoreTest, AllocationTakesTheLowestFreeNumber)
     };
     for (const Case& c : cases) {
         writeMap(c.map);
-        EXPECT_EQ(store.allocSlot(folder), c.expected);
+        EXPECT_EQ(CardFolder(folder).add(CardRecord()), c.expected);
         EXPECT_EQ(fileBytes(QStringLiteral("card.Spc")), c.after);
     }
 }
@@ -73,42 +73,40 @@ TEST_F(CardStoreTest, AllocationTakesTheLowestFreeNumber)
 TEST_F(CardStoreTest, ListCardsGivesOnlyUsedNumbersAscending)
 {
     writeMap(QByteArray("\x00\xff\xff\x01\x00\xff", 6));
-    EXPECT_EQ(store.listCards(folder), (QList<int>{2, 3, 6}));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{2, 3, 6}));
 }
 
 TEST_F(CardStoreTest, WriteAndReadRecordsAtTheirOffsets)
 {
-    store.current().setText(Field::Name, QStringLiteral("李四"));
-    store.writeCard(3, folder);
+    CardRecord card;
+    card.setText(Field::Name, QStringLiteral("李四"));
+    CardFolder(folder).replace(3, card);
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("card.Crd")).size(), 3 * 6145);
     // Records before it read as zero bytes: an empty woman's card.
-    store.readCard(1, folder);
-    EXPECT_EQ(store.current(), CardRecord());
-    store.readCard(3, folder);
-    EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("李四"));
+    EXPECT_EQ(CardFolder(folder).read(1), CardRecord());
+    EXPECT_EQ(CardFolder(folder).read(3).text(Field::Name), QStringLiteral("李四"));
     // Past the end of the file: an empty card and no error.
-    store.readCard(40, folder);
-    EXPECT_EQ(store.current().text(Field::Name), QString());
-    EXPECT_FALSE(store.current().sex());
+    EXPECT_EQ(CardFolder(folder).read(40).text(Field::Name), QString());
+    EXPECT_FALSE(CardFolder(folder).read(40).sex());
 }
 
 TEST_F(CardStoreTest, TruncatedRecordReadsItsPresentPart)
 {
-    store.current().setText(Field::Name, QStringLiteral("王五"));
-    store.current().setText(Field::Note, QStringLiteral("note"));
-    store.writeCard(1, folder);
+    CardRecord card;
+    card.setText(Field::Name, QStringLiteral("王五"));
+    card.setText(Field::Note, QStringLiteral("note"));
+    CardFolder(folder).replace(1, card);
     QFile::resize(folder + QStringLiteral("card.Crd"), 100);
-    store.readCard(1, folder);
-    EXPECT_EQ(store.current().text(Field::Name), QStringLiteral("王五"));
-    EXPECT_EQ(store.current().text(Field::Note), QString());
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Name), QStringLiteral("王五"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Note), QString());
 }
 
 TEST_F(CardStoreTest, DeleteAndReAddReusesTheNumber)
 {
     writeMap(QByteArray("\xff\xff\xff"));
-    store.freeSlot(2, folder);
+    CardFolder(folder).free(2);
     EXPECT_EQ(fileBytes(QStringLiteral("card.Spc")), QByteArray("\xff\x00\xff", 3));
-    EXPECT_EQ(store.allocSlot(folder), 2);
+    EXPECT_EQ(CardFolder(folder).add(CardRecord()), 2);
 }
 
 TEST_F(CardStoreTest, FileNamesMatchWithoutRegardToCase)
@@ -118,17 +116,17 @@ TEST_F(CardStoreTest, FileNamesMatchWithoutRegardToCase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xff\x00", 2);
     f.close();
-    EXPECT_EQ(store.spcFile(folder), folder + QStringLiteral("card.spc"));
-    EXPECT_EQ(store.allocSlot(folder), 2);
+    EXPECT_EQ(CardFolder(folder).spcFile(), folder + QStringLiteral("card.spc"));
+    EXPECT_EQ(CardFolder(folder).add(CardRecord()), 2);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("card.Spc")));
 }
 
 TEST_F(CardStoreTest, VanishedFolderIsAnErrorAndCreatesNothing)
 {
     const QString gone = install.cardsPath() + QStringLiteral("gone/");
-    EXPECT_THROW(store.allocSlot(gone), FileError);
+    EXPECT_THROW(CardFolder(gone).add(CardRecord()), FileError);
     try {
-        store.writeCard(1, gone);
+        CardFolder(gone).replace(1, CardRecord());
         FAIL();
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("系统找不到指定的路径。"));
@@ -141,6 +139,6 @@ TEST_F(CardStoreTest, ReadOnlyFolderRefusesWrites)
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes through read-only permissions";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(store.writeCard(1, folder), FileError);
+    EXPECT_THROW(CardFolder(folder).replace(1, CardRecord()), FileError);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

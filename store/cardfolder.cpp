@@ -1,0 +1,466 @@
+#include "store/cardfolder.h"
+
+#include "platform/errors.h"
+#include "store/cardentry.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* CrdName = "card.Crd";
+constexpr const char* SpcName = "card.Spc";
+// Records read at once by forEachCard.
+constexpr int BlockRecords = 64;
+// Slots honoured past the end of the record file (they read as empty cards);
+// beyond that a slot map is not read, however long it is.
+constexpr qint64 SlotMargin = 1024;
+
+std::array<std::atomic<int>, 5> injectedFaults{};
+
+void checkFault(WriteStep step)
+{
+    if (const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed))
+        throwErrno(e);
+}
+
+[[noreturn]] void throwNotRegular()
+{
+    throw FileError(QStringLiteral("名片文件不是普通文件，不予打开。"), EINVAL);
+}
+
+// The entry of dir named `name` without regard to case; empty when there is
+// none. Throws when the directory cannot be read.
+QByteArray findEntry(const QByteArray& dir, const char* name)
+{
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        throwErrno(errno);
+    QByteArray found;
+    while (const dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// An open card file that closes itself. Card files are opened without
+// following a link and must be regular files (a FIFO would block every read).
+class CardFile
+{
+public:
+    CardFile() = default;
+    CardFile(CardFile&& o) noexcept
+        : m_fd(std::exchange(o.m_fd, -1))
+    {
+    }
+    CardFile& operator=(CardFile&& o) noexcept
+    {
+        std::swap(m_fd, o.m_fd);
+        return *this;
+    }
+    ~CardFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // Opens dir's file `name` (matched without regard to case). Without
+    // O_CREAT a missing file gives a closed CardFile; a missing folder throws.
+    static CardFile open(const QString& dir, const char* name, int flags)
+    {
+        const QByteArray d = QFile::encodeName(dir);
+        CardFile f;
+        const int base = (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        if (f.tryOpen(d + name, base))
+            return f;
+        const QByteArray other = findEntry(d, name);
+        if (!other.isEmpty() && f.tryOpen(d + other, base))
+            return f;
+        if ((flags & O_CREAT) && other.isEmpty() && f.tryOpen(d + name, base | O_CREAT))
+            return f;
+        return f;
+    }
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    qint64 size() const
+    {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0)
+            throwErrno(errno);
+        return qint64(st.st_size);
+    }
+
+    void lock()
+    {
+        while (::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throwErrno(errno);
+    }
+
+    // Reads up to size bytes at `at`; gives how many were read.
+    size_t readAt(char* buf, size_t size, qint64 at) const
+    {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(m_fd, buf + done, size - done, off_t(at) + off_t(done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwErrno(errno);
+            }
+            if (n == 0)
+                break;
+            done += size_t(n);
+        }
+        return done;
+    }
+
+    void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
+    {
+        checkFault(step);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(m_fd, buf + done, size - done, off_t(at) + off_t(done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwErrno(errno);
+            }
+            if (n == 0)
+                throwErrno(ENOSPC);
+            done += size_t(n);
+        }
+    }
+
+    void syncData(WriteStep step)
+    {
+        checkFault(step);
+        if (::fdatasync(m_fd) != 0)
+            throwErrno(errno);
+    }
+
+    // Closes now, so that a failing close (a full disk on some file systems) is seen.
+    void close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+            throwErrno(errno);
+        checkFault(WriteStep::Close);
+    }
+
+private:
+    bool tryOpen(const QByteArray& path, int flags)
+    {
+        int fd;
+        do {
+            fd = ::open(path.constData(), flags, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return false;
+            throwErrno(errno);
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throwNotRegular();
+        }
+        // Regular files do not block; later reads and writes need no special mode.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        m_fd = fd;
+        return true;
+    }
+
+    int m_fd = -1;
+};
+
+qint64 recordsIn(qint64 crdSize) { return (crdSize + RecordSize - 1) / RecordSize; }
+
+// The slot map of an open card.Spc, no longer than `crdSize` needs.
+QByteArray readSlotMap(const CardFile& spc, qint64 crdSize)
+{
+    if (!spc.isOpen())
+        return {};
+    const qint64 limit = recordsIn(crdSize) + SlotMargin;
+    const qint64 size = std::min(spc.size(), limit);
+    QByteArray map;
+    try {
+        map.resize(qsizetype(size));
+    } catch (const std::bad_alloc&) {
+        throwErrno(ENOMEM);
+    }
+    map.truncate(qsizetype(spc.readAt(map.data(), size_t(size), 0)));
+    return map;
+}
+
+qint64 fileSize(const CardFile& f) { return f.isOpen() ? f.size() : 0; }
+
+bool slotInUse(const QByteArray& map, int record)
+{
+    return record >= 1 && record <= map.size() && static_cast<unsigned char>(map[record - 1]) == 0xFF;
+}
+
+// The lowest free number; `alsoFree` counts as free.
+int lowestFree(const QByteArray& map, int alsoFree)
+{
+    int n = 1;
+    for (; n <= map.size(); ++n)
+        if (map[n - 1] == 0 || n == alsoFree)
+            break;
+    return n;
+}
+
+void writeSlot(CardFile& spc, int record, bool inUse)
+{
+    const char b = inUse ? char(0xFF) : char(0);
+    spc.writeAt(&b, 1, qint64(record - 1), WriteStep::Slot);
+}
+
+void writeRecord(CardFile& crd, int record, const CardRecord& card)
+{
+    crd.writeAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize, WriteStep::Record);
+}
+
+CardRecord readRecord(const CardFile& crd, int record)
+{
+    CardRecord card;
+    if (crd.isOpen())
+        crd.readAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize);
+    return card;
+}
+
+// Under the folder's lock: the record still holds the card listed under that text.
+void checkListed(const QByteArray& map, const CardFile& crd, int record, const std::optional<QString>& listed)
+{
+    if (listed && (!slotInUse(map, record) || cardListText(readRecord(crd, record)) != *listed))
+        throw CardChanged();
+}
+
+// Ends a transaction whose change is already on disk (flushed): a failing
+// close changes nothing about that, so it is not reported as a failure.
+void closeAfterSync(CardFile& f)
+{
+    try {
+        f.close();
+    } catch (const FileError&) {
+    }
+}
+
+} // namespace
+
+CardChanged::CardChanged()
+    : FileError(QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。"), ESTALE)
+{
+}
+
+void failWriteStep(WriteStep step, int errnoValue)
+{
+    injectedFaults[size_t(step)].store(errnoValue, std::memory_order_relaxed);
+}
+
+CardFolder::CardFolder(QString folder)
+    : m_path(std::move(folder))
+{
+}
+
+QString CardFolder::crdFile() const
+{
+    const QByteArray name = findEntry(QFile::encodeName(m_path), CrdName);
+    return m_path + (name.isEmpty() ? QString::fromLatin1(CrdName) : QFile::decodeName(name));
+}
+
+QString CardFolder::spcFile() const
+{
+    const QByteArray name = findEntry(QFile::encodeName(m_path), SpcName);
+    return m_path + (name.isEmpty() ? QString::fromLatin1(SpcName) : QFile::decodeName(name));
+}
+
+QByteArray CardFolder::slotMap() const
+{
+    const CardFile spc = CardFile::open(m_path, SpcName, O_RDONLY);
+    if (!spc.isOpen())
+        return {};
+    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+    return readSlotMap(spc, fileSize(crd));
+}
+
+QList<int> CardFolder::usedRecords() const
+{
+    const QByteArray map = slotMap();
+    QList<int> out;
+    for (qsizetype i = 0; i < map.size(); ++i)
+        if (static_cast<unsigned char>(map[i]) == 0xFF)
+            out.append(int(i + 1));
+    return out;
+}
+
+bool CardFolder::isUsed(int record) const { return slotInUse(slotMap(), record); }
+
+void CardFolder::forEachCard(const std::function<void(int record, const CardRecord& card)>& visit) const
+{
+    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+    const CardFile spc = CardFile::open(m_path, SpcName, O_RDONLY);
+    const QByteArray map = readSlotMap(spc, fileSize(crd));
+    int last = 0;
+    for (qsizetype i = map.size(); i > 0; --i)
+        if (static_cast<unsigned char>(map[i - 1]) == 0xFF) {
+            last = int(i);
+            break;
+        }
+    if (last == 0)
+        return;
+
+    // Records are read straight into a block of them: a card is its 6145 bytes.
+    static_assert(sizeof(CardRecord) == RecordSize && alignof(CardRecord) == 1
+        && std::is_trivially_copyable_v<CardRecord>);
+    const int blockSize = std::min(BlockRecords, last);
+    QByteArray block(qsizetype(blockSize) * RecordSize, Qt::Uninitialized);
+    const auto* cards = reinterpret_cast<const CardRecord*>(block.constData());
+    int first = 0, count = 0;
+    for (int n = 1; n <= last; ++n) {
+        if (static_cast<unsigned char>(map[n - 1]) != 0xFF)
+            continue;
+        if (n >= first + count) {
+            // The block starts at the record wanted and reaches no further than the last one.
+            first = n;
+            count = std::min(blockSize, last - n + 1);
+            const size_t size = size_t(count) * RecordSize;
+            const size_t got = crd.isOpen() ? crd.readAt(block.data(), size, qint64(first - 1) * RecordSize) : 0;
+            std::memset(block.data() + got, 0, size - got);
+        }
+        visit(n, cards[n - first]);
+    }
+}
+
+CardRecord CardFolder::read(int record) const
+{
+    Q_ASSERT(record >= 1);
+    return readRecord(CardFile::open(m_path, CrdName, O_RDONLY), record);
+}
+
+bool CardFolder::holds(int record, const QString& listText) const
+{
+    return isUsed(record) && cardListText(read(record)) == listText;
+}
+
+int CardFolder::add(const CardRecord& card, int replacing, const std::optional<QString>& listed)
+{
+    // The record file first: a folder whose cards cannot be written gets no slot byte.
+    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
+    if (!crd.isOpen() || !spc.isOpen())
+        throwErrno(ENOENT);
+    spc.lock();
+    const QByteArray map = readSlotMap(spc, crd.size());
+    if (replacing > 0)
+        checkListed(map, crd, replacing, listed);
+    const int n = lowestFree(map, replacing);
+    writeRecord(crd, n, card);
+    crd.syncData(WriteStep::RecordSync);
+    crd.close();
+    if (n == replacing) {
+        closeAfterSync(spc);
+        return n;
+    }
+    try {
+        writeSlot(spc, n, true);
+        spc.syncData(WriteStep::SlotSync);
+    } catch (const FileError&) {
+        // Give the number back; the record written under it is not in use.
+        try {
+            writeSlot(spc, n, false);
+            spc.syncData(WriteStep::SlotSync);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    if (replacing > 0 && slotInUse(map, replacing)) {
+        // The card stands whole under its new number; a failure here leaves it twice, never lost.
+        writeSlot(spc, replacing, false);
+        spc.syncData(WriteStep::SlotSync);
+    }
+    closeAfterSync(spc);
+    return n;
+}
+
+void CardFolder::replace(int record, const CardRecord& card)
+{
+    Q_ASSERT(record >= 1);
+    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
+    if (!crd.isOpen() || !spc.isOpen())
+        throwErrno(ENOENT);
+    spc.lock();
+    writeRecord(crd, record, card);
+    crd.syncData(WriteStep::RecordSync);
+    crd.close();
+}
+
+void CardFolder::free(int record, const std::optional<QString>& listed)
+{
+    Q_ASSERT(record >= 1);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    if (!spc.isOpen()) {
+        if (listed)
+            throw CardChanged();
+        return; // no slot map: nothing is in use
+    }
+    spc.lock();
+    if (listed) {
+        const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+        checkListed(readSlotMap(spc, fileSize(crd)), crd, record, listed);
+    }
+    if (qint64(record) > spc.size())
+        return;
+    writeSlot(spc, record, false);
+    spc.syncData(WriteStep::SlotSync);
+    closeAfterSync(spc);
+}
+
+bool CardFolder::freeIfSame(int record, const CardRecord& card)
+{
+    Q_ASSERT(record >= 1);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    if (!spc.isOpen())
+        return false;
+    spc.lock();
+    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+    if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
+        return false;
+    writeSlot(spc, record, false);
+    spc.syncData(WriteStep::SlotSync);
+    closeAfterSync(spc);
+    return true;
+}
+
+int CardFolder::findSame(const CardRecord& card, int except) const
+{
+    int found = 0;
+    forEachCard([&](int n, const CardRecord& c) {
+        if (!found && n != except && c == card)
+            found = n;
+    });
+    return found;
+}
+
+} // namespace velmora

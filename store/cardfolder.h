@@ -1,0 +1,88 @@
+#pragma once
+// One card folder's two files: card.Crd holds the records (6145 bytes each,
+// record n at (n-1) * 6145), card.Spc one byte per record (0xFF in use, 0
+// free). Every read and write of cards goes through here.
+//
+// Writes take an advisory lock on card.Spc, so two programs on one folder never
+// hand out the same number, and write the record (flushed) before the slot byte
+// that makes it live, so a kill at any moment leaves each card whole or absent.
+// Reads take no lock: a record becomes visible only once it is whole.
+// Failures are thrown as FileError. Nothing here creates a file except a write.
+
+#include "platform/errors.h"
+#include "store/cardrecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+// The card a window or command listed earlier is no longer in its record
+// (deleted, or its number given to another card): nothing was changed.
+class CardChanged : public FileError
+{
+public:
+    CardChanged();
+};
+
+class CardFolder final
+{
+public:
+    // folder: the folder's path, ending in the separator.
+    explicit CardFolder(QString folder);
+
+    const QString& path() const { return m_path; }
+    // The folder's record and slot files, matched without regard to case; the
+    // name they would get when there is none. Nothing is created.
+    QString crdFile() const;
+    QString spcFile() const;
+
+    // The slot map: byte n-1 belongs to record n; empty when there is no card.Spc.
+    // Read no further than the record file needs (its records and a margin).
+    QByteArray slotMap() const;
+    // Record numbers in use, ascending.
+    QList<int> usedRecords() const;
+    bool isUsed(int record) const;
+
+    // Hands every card in use to `visit`, ascending, reading the record file
+    // in blocks. The card is valid during the call only. A record past the
+    // end of the file is an empty card.
+    void forEachCard(const std::function<void(int record, const CardRecord& card)>& visit) const;
+
+    // One record; past the end of the file an empty card.
+    CardRecord read(int record) const;
+    // True while the record is in use and its list text is `listText`: the
+    // card a window listed earlier has not been deleted or replaced since.
+    bool holds(int record, const QString& listText) const;
+
+    // Stores the card under the lowest free number and gives that number.
+    // With `replacing` (a record of this folder), that number counts as free
+    // and is given up once the card stands whole under its new number; with
+    // `listed` too, the record must still hold the card listed under that text
+    // (else CardChanged). On failure the slot map is as it was.
+    int add(const CardRecord& card, int replacing = 0, const std::optional<QString>& listed = {});
+    // Rewrites a record in place; it stays in use.
+    void replace(int record, const CardRecord& card);
+    // Marks the record free; with `listed`, only while it holds the card
+    // listed under that text (else CardChanged).
+    void free(int record, const std::optional<QString>& listed = {});
+    // Marks the record free only while it holds exactly `card`; false when it does not.
+    bool freeIfSame(int record, const CardRecord& card);
+    // A record in use holding exactly `card` (0 when none), other than `except`.
+    int findSame(const CardRecord& card, int except = 0) const;
+
+private:
+    QString m_path;
+};
+
+// The steps of a write, for tests that make one of them fail (a full disk, an
+// I/O error) without a file system that does.
+enum class WriteStep { Record, RecordSync, Slot, SlotSync, Close };
+// Every later `step` fails with `errnoValue`; 0 ends it.
+void failWriteStep(WriteStep step, int errnoValue);
+
+} // namespace velmora

@@ -1,0 +1,135 @@
+#include "platform/errors.h"
+#include "store/cardfolder.h"
+#include "tests/support/slotmap.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+class CardFolderTest : public ::testing::Test
+{
+protected:
+    test::TempInstall install;
+    QString path = install.makeFolder(QStringLiteral("朋友"));
+    CardFolder folder { path };
+
+    void TearDown() override
+    {
+        for (WriteStep s : { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync,
+                 WriteStep::Close })
+            failWriteStep(s, 0);
+    }
+    static CardRecord named(const QString& name)
+    {
+        CardRecord c;
+        c.setText(Field::Name, name);
+        return c;
+    }
+    QByteArray fileBytes(const QString& name) const
+    {
+        QFile f(path + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(CardFolderTest, ReadingCreatesNoFile)
+{
+    EXPECT_TRUE(folder.usedRecords().isEmpty());
+    EXPECT_EQ(folder.read(1), CardRecord());
+    EXPECT_FALSE(folder.isUsed(1));
+    int visited = 0;
+    folder.forEachCard([&](int, const CardRecord&) { ++visited; });
+    EXPECT_EQ(visited, 0);
+    EXPECT_EQ(folder.crdFile(), path + QStringLiteral("card.Crd"));
+    EXPECT_EQ(folder.spcFile(), path + QStringLiteral("card.Spc"));
+    EXPECT_TRUE(QDir(path).isEmpty());
+}
+
+TEST_F(CardFolderTest, AMissingFolderIsAnErrorForEveryReader)
+{
+    const CardFolder gone(install.cardsPath() + QStringLiteral("gone/"));
+    EXPECT_THROW(gone.usedRecords(), FileError);
+    EXPECT_THROW(gone.forEachCard([](int, const CardRecord&) {}), FileError);
+    EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("gone")));
+}
+
+TEST_F(CardFolderTest, TheBlockReaderGivesWhatRecordByRecordReadsGive)
+{
+    // Used and free numbers mixed over more than one block, and a slot past the end of the file.
+    for (int i = 1; i <= 150; ++i)
+        folder.add(named(QStringLiteral("卡%1").arg(i)));
+    for (int i = 1; i <= 150; i += 3)
+        folder.free(i);
+    ASSERT_TRUE(test::setSlot(path, 200));
+    QList<int> seen;
+    folder.forEachCard([&](int n, const CardRecord& card) {
+        seen << n;
+        EXPECT_EQ(card, folder.read(n)) << n;
+    });
+    EXPECT_EQ(seen, folder.usedRecords());
+    EXPECT_EQ(seen.last(), 200);
+    EXPECT_EQ(folder.read(200), CardRecord());
+}
+
+TEST_F(CardFolderTest, HoldsTellsWhetherTheListedCardIsStillThere)
+{
+    folder.add(named(QStringLiteral("李四")));
+    EXPECT_TRUE(folder.holds(1, QStringLiteral("李四")));
+    EXPECT_FALSE(folder.holds(1, QStringLiteral("新人")));
+    folder.free(1);
+    EXPECT_FALSE(folder.holds(1, QStringLiteral("李四")));
+    EXPECT_FALSE(folder.holds(7, QString()));
+}
+
+TEST_F(CardFolderTest, AddReplacingKeepsTheCardUntilItStandsUnderItsNewNumber)
+{
+    folder.add(named(QStringLiteral("甲")));
+    folder.add(named(QStringLiteral("乙")));
+    folder.add(named(QStringLiteral("丙")));
+    folder.free(1);
+    EXPECT_EQ(folder.add(named(QStringLiteral("丙二")), 3), 1);
+    EXPECT_EQ(folder.usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("丙二"));
+    // The lowest free number is its own: rewritten in place.
+    EXPECT_EQ(folder.add(named(QStringLiteral("甲二")), 1), 1);
+    EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("甲二"));
+    EXPECT_EQ(folder.usedRecords(), (QList<int> { 1, 2 }));
+}
+
+TEST_F(CardFolderTest, AFailingStepLeavesTheSlotMapAsItWas)
+{
+    const struct
+    {
+        WriteStep step;
+        int error;
+        QString message;
+    } cases[] = {
+        { WriteStep::Record, ENOSPC, QStringLiteral("磁盘空间不足。") },
+        { WriteStep::RecordSync, EIO, QStringLiteral("由于 I/O 设备错误，无法运行此项请求。") },
+        { WriteStep::SlotSync, EIO, QStringLiteral("由于 I/O 设备错误，无法运行此项请求。") },
+    };
+    folder.add(named(QStringLiteral("甲")));
+    for (const auto& c : cases) {
+        failWriteStep(c.step, c.error);
+        try {
+            folder.add(named(QStringLiteral("乙")));
+            ADD_FAILURE() << int(c.step);
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.description(), c.message);
+        }
+        failWriteStep(c.step, 0);
+        EXPECT_EQ(folder.usedRecords(), QList<int> { 1 }) << int(c.step);
+        EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("甲"));
+    }
+}

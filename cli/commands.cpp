@@ -12,6 +12,10 @@ std::unique_ptr<Command> makeDeleteCommand();
 std::unique_ptr<Command> makeSearchCommand();
 std::unique_ptr<Command> makeBirthdaysCommand();
 std::unique_ptr<Command> makeZipCommand();
+std::unique_ptr<Command> makeExportCommand();
+std::unique_ptr<Command> makeLabelsCommand();
+std::unique_ptr<Command> makeBackupCommand();
+std::unique_ptr<Command> makeRestoreCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -25,6 +29,10 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeSearchCommand());
     c.push_back(makeBirthdaysCommand());
     c.push_back(makeZipCommand());
+    c.push_back(makeExportCommand());
+    c.push_back(makeLabelsCommand());
+    c.push_back(makeBackupCommand());
+    c.push_back(makeRestoreCommand());
     return c;
 }
 

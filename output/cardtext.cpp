@@ -2,6 +2,7 @@
 
 #include "platform/cp936.h"
 #include "platform/paths.h"
+#include "store/cardfolder.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -76,17 +77,9 @@ void appendEncoded(QByteArray& out, const QStringList& lines)
 
 // Reads every used record of a folder; an unreadable record is an error.
 template<typename Visit>
-void readFolder(CardStore& store, const QString& folder, Visit&& visit)
+void readFolder(CardStore&, const QString& folder, Visit&& visit)
 {
-    const QList<int> numbers = store.listCards(folder);
-    if (numbers.isEmpty())
-        return;
-    const QString crd = store.crdFile(folder);
-    CardRecord card;
-    for (int n : numbers) {
-        CardStore::readRecord(crd, n, card);
-        visit(card);
-    }
+    CardFolder(folder).forEachCard([&](int, const CardRecord& card) { visit(card); });
 }
 
 } // namespace
@@ -149,9 +142,8 @@ void writeAllCards(QByteArray& out, CardStore& store)
 void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
 {
     const QString cards = store.cardsPath();
-    CardRecord card;
     for (const CardEntry& e : entries) {
-        CardStore::readRecord(store.crdFile(e.ref.folder), e.ref.record, card);
+        const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
         writeCardText(out, card, cards, e.ref.folder);
     }
 }

@@ -1,6 +1,7 @@
 #include "output/labels.h"
 
 #include "platform/cp936.h"
+#include "store/cardfolder.h"
 
 namespace velmora {
 
@@ -34,11 +35,10 @@ QStringList labelLines(const CardRecord& card)
         QStringLiteral("    ") + name + QStringLiteral("   收"), space, QString(10, QChar(0x2026))};
 }
 
-void writeLabels(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
+void writeLabels(QByteArray& out, CardStore&, const QList<CardEntry>& entries)
 {
-    CardRecord card;
     for (const CardEntry& e : entries) {
-        CardStore::readRecord(store.crdFile(e.ref.folder), e.ref.record, card);
+        const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
         for (const QString& l : labelLines(card)) {
             out += cp936::encode(l);
             out += "\r\n";

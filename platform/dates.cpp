@@ -6,8 +6,9 @@ namespace velmora {
 
 std::optional<QDate> parseDate(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^ *(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2}) *$"));
-    static const QRegularExpression chinese(QStringLiteral("^ *(\\d{4})年(\\d{1,2})月(\\d{1,2})日 *$"));
+    // \z, not $: "$" would also match before a final line end.
+    static const QRegularExpression plain(QStringLiteral("^ *(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2}) *\\z"));
+    static const QRegularExpression chinese(QStringLiteral("^ *(\\d{4})年(\\d{1,2})月(\\d{1,2})日 *\\z"));
     int y = 0, m = 0, d = 0;
     if (auto match = plain.match(text); match.hasMatch()) {
         y = match.captured(1).toInt();

@@ -26,7 +26,6 @@ namespace velmora {
 namespace {
 
 fs::path toFs(const QString& p) { return fs::path(QFile::encodeName(p).toStdString()); }
-QString fromFs(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); }
 
 QByteArray nativeName(const QString& p) { return QFile::encodeName(p); }
 

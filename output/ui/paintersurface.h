@@ -35,9 +35,9 @@ public:
     {
         if (!text.isEmpty()) {
             paint([&](QPainter& p) {
-                p.setFont(m_font);
+                p.setFont(textFont());
                 p.setPen(colorOf(m_fore));
-                const QFontMetricsF fm(m_font, p.device());
+                const QFontMetricsF fm(textFont(), p.device());
                 p.drawText(QPointF(m_x * scaleX(), m_y * scaleY() + fm.ascent()), text);
             });
         }
@@ -106,11 +106,11 @@ public:
 
     double textWidth(const QString& text) const override
     {
-        return QFontMetricsF(m_font, measuringDevice()).horizontalAdvance(text) / scaleX();
+        return QFontMetricsF(textFont(), measuringDevice()).horizontalAdvance(text) / scaleX();
     }
     double textHeight(const QString& text) const override
     {
-        const QFontMetricsF fm(m_font, measuringDevice());
+        const QFontMetricsF fm(textFont(), measuringDevice());
         const int lines = std::max<int>(1, int(text.count(u'\n')) + 1);
         return fm.height() * lines / scaleY();
     }
@@ -150,6 +150,16 @@ protected:
     // Device pixels per unit of the coordinate extent.
     virtual double scaleX() const = 0;
     virtual double scaleY() const = 0;
+
+    // The font as text is drawn in. Plain card text needs no shaping; shaped,
+    // a CJK font's Latin digits can turn into alternate glyphs that a PDF's
+    // text layer cannot name (a "0" after a letter would copy as a space).
+    QFont textFont() const
+    {
+        QFont f = m_font;
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+        return f;
+    }
 
     // The pen of the line width, line style and drawing mode; the mode is set on the painter.
     QPen pen() const

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -154,7 +155,14 @@ bool PreviewWindow::printPages()
     // Printing runs on its own copy of the paging, so the page on screen stays.
     CardPages printing = m_pages;
     try {
-        PagedSurface printer([] { return std::unique_ptr<QPagedPaintDevice>(defaultPrinter()); }, false);
+        PagedSurface printer(
+            [this]() -> std::unique_ptr<QPagedPaintDevice> {
+                std::unique_ptr<QPrinter> p = defaultPrinter();
+                if (p)
+                    p->setDocName(QFileInfo(printFilePath(m_store)).fileName());
+                return p;
+            },
+            false);
         printing.printAll(job(), printer, lineHeight());
     } catch (const FileError& e) {
         messages::warning(this, e.description());

@@ -74,14 +74,19 @@ QString defaultPrinterName()
     return deviceNameOfEntry(QPrinterInfo::defaultPrinterName());
 }
 
-std::unique_ptr<QPrinter> defaultPrinter()
+namespace {
+
+// A printer for a job, or only for its metrics (no job file counted then).
+std::unique_ptr<QPrinter> makePrinter(bool forJob)
 {
     OutputFolder& seam = outputFolder();
     if (!seam.folder.isEmpty()) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
-        seam.jobs << seam.folder + QStringLiteral("/job-%1.pdf").arg(seam.jobs.size() + 1);
-        p->setOutputFileName(seam.jobs.last());
+        if (forJob) {
+            seam.jobs << seam.folder + QStringLiteral("/job-%1.pdf").arg(seam.jobs.size() + 1);
+            p->setOutputFileName(seam.jobs.last());
+        }
         p->setPageSize(QPageSize(QPageSize::A4));
         return p;
     }
@@ -95,9 +100,13 @@ std::unique_ptr<QPrinter> defaultPrinter()
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
+} // namespace
+
+std::unique_ptr<QPrinter> defaultPrinter() { return makePrinter(true); }
+
 bool defaultPrinterMetrics(PageMetrics* out)
 {
-    const std::unique_ptr<QPrinter> p = defaultPrinter();
+    const std::unique_ptr<QPrinter> p = makePrinter(false);
     if (!p)
         return false;
     *out = pageMetricsOf(*p);

@@ -5,6 +5,10 @@
 #include "controls/ui/hand.h"
 #include "editor/ui/cardeditor.h"
 #include "maintenance/ui/backupcommands.h"
+#include "prefs/ui/aboutdialog.h"
+#include "prefs/ui/helpcommands.h"
+#include "prefs/ui/pageprefsdialog.h"
+#include "prefs/ui/passworddialogs.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
@@ -231,6 +235,11 @@ void MainWindow::connectCommands()
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
+    on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
+    on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
+    on(c.manual, [this] { openManual(m_store.appPath()); });
+    on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
+    on(c.about, [this] { showAboutBox(this); });
 
     connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
     connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });

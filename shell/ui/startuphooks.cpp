@@ -2,13 +2,18 @@
 
 #include "editor/ui/inputmethodswitcher.h"
 #include "prefs/settings.h"
+#include "prefs/ui/passworddialogs.h"
+#include "prefs/ui/tipsdialog.h"
+#include "shell/ui/mainwindow.h"
+#include "store/cardstore.h"
+
+#include <QCoreApplication>
 
 #include <QMenu>
 
 namespace velmora {
 
-// The password dialog is not part of this build yet: nothing to ask.
-bool checkStartupPassword(QWidget*, Settings&) { return true; }
+bool checkStartupPassword(QWidget* parent, Settings& settings) { return askStartupPassword(parent, settings); }
 
 void setUpInputMethods(QMenu* inputMenu, QWidget*, Settings& settings)
 {
@@ -29,7 +34,10 @@ void inputMethodOff()
     switcher.finishSwitching(1000);
 }
 
-// The tips window is not part of this build yet.
-void showTipsWindow(QWidget*, Settings&) {}
+void showTipsWindow(QWidget* parent, Settings& settings)
+{
+    auto* window = qobject_cast<MainWindow*>(parent);
+    showTips(parent, window ? window->store().appPath() : QCoreApplication::applicationDirPath(), settings);
+}
 
 } // namespace velmora

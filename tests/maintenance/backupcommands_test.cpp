@@ -3,9 +3,12 @@
 #include "maintenance/ui/choosefolder.h"
 #include "maintenance/ui/copyprogress.h"
 #include "platform/ui/messages.h"
+#include "store/cardrecord.h"
 #include "store/cardstore.h"
 #include "tests/maintenance/treefixture.h"
 #include "tests/support/testenv.h"
+
+#include "store/cardfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +32,18 @@ protected:
         clearChooseFolder();
         clearReplaceQuestions();
         setRestartHandler([this] { ++restarts; });
-        // A real store: cards written through the store into two folders.
+        // A store of three card folders, one inside another.
         for (const char* folder : {"朋友", "朋友/同学", "客户"}) {
             const QString path = install.makeFolder(QString::fromUtf8(folder));
+            // Written as the record and slot files are laid out, not through the store.
+            QByteArray crd;
             for (int i = 0; i < 3; ++i) {
-                store.current() = CardRecord();
-                store.current().setText(Field::Name, QStringLiteral("%1 号 %2").arg(i).arg(QString::fromUtf8(folder)));
-                store.writeCard(store.allocSlot(path), path);
+                CardRecord card;
+                card.setText(Field::Name, QStringLiteral("%1 号 %2").arg(i).arg(QString::fromUtf8(folder)));
+                crd.append(card.bytes().data(), RecordSize);
             }
+            writeFile(path + QStringLiteral("card.Crd"), crd);
+            writeFile(path + QStringLiteral("card.Spc"), QByteArray(3, char(255)));
         }
     }
     void TearDown() override

@@ -31,6 +31,9 @@ TEST(HasBirthdayOn, MonthAndDayOfADate)
         { u"", QDate(2020, 6, 1), false, 0 },
         { u"06-01", QDate(2020, 6, 1), false, 0 },
         { u"不详", QDate(2020, 6, 1), false, 0 },
+        // A line end is no date, at the end as anywhere else.
+        { u"1990-6-1\n", QDate(2020, 6, 1), false, 0 },
+        { u"1990年6月1日\n", QDate(2020, 6, 1), false, 0 },
     };
     for (const auto& c : cases) {
         int age = 0;

@@ -1,0 +1,54 @@
+#pragma once
+// The program's settings table: every value the card manager and the installer
+// keep in the settings store, with its reading rule. Callers use these instead
+// of spelling section and key, so one name always means one value.
+//
+// | section  | key               | value                                   | default |
+// |----------|-------------------|-----------------------------------------|---------|
+// | Setting  | path              | the program folder, ending in separator | none    |
+// | Setting  | AddTab            | editor page on add and edit, 1 to 7     | 7       |
+// | Setting  | ViewTAb           | editor page at start-up, 1 to 7         | 6       |
+// | Setting  | ImeSet            | keyboard layout for Chinese input       | none    |
+// | Setting  | StartUpPW         | start-up password, stored form          | empty   |
+// | Options  | ShowTipsatStartup | "1" show the tips window at start-up    | 1       |
+// | Options  | curtip            | number of the tip shown last, from 1    | 1       |
+
+#include "prefs/settings.h"
+
+#include <QString>
+
+namespace velmora::prefs {
+
+struct Key
+{
+    const char16_t* section;
+    const char16_t* key;
+    QString sectionName() const { return QString::fromUtf16(section); }
+    QString keyName() const { return QString::fromUtf16(key); }
+};
+
+inline constexpr Key ProgramPath{u"setting", u"path"};
+inline constexpr Key AddTab{u"Setting", u"AddTab"};
+inline constexpr Key ViewTab{u"Setting", u"ViewTAb"};
+inline constexpr Key ImeSet{u"Setting", u"ImeSet"};
+inline constexpr Key StartUpPW{u"Setting", u"StartUpPW"};
+inline constexpr Key ShowTipsAtStartup{u"Options", u"ShowTipsatStartup"};
+inline constexpr Key CurrentTip{u"options", u"curtip"};
+
+inline QString read(const Settings& s, Key k) { return s.value(k.sectionName(), k.keyName()); }
+inline void write(Settings& s, Key k, const QString& value) { s.setValue(k.sectionName(), k.keyName(), value); }
+// The value as a number; `fallback` when it is no number.
+inline int readInt(const Settings& s, Key k, int fallback) { return s.intValue(k.sectionName(), k.keyName(), fallback); }
+inline void writeInt(Settings& s, Key k, int value) { write(s, k, QString::number(value)); }
+
+// The editor pages of AddTab and ViewTAb, in page order (page n at n-1).
+inline constexpr int PageCount = 7;
+QStringList editorPageNames();
+
+// Whether the tips window shows at start-up: the stored value is not 0 as a number.
+bool showTipsAtStartup(const Settings& s);
+// The check mark of "起动时显示技巧窗": the stored value is 1 as a number.
+bool tipsMenuChecked(const Settings& s);
+void setShowTipsAtStartup(Settings& s, bool on);
+
+} // namespace velmora::prefs

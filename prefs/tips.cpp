@@ -1,0 +1,95 @@
+#include "prefs/tips.h"
+
+#include "platform/cp936.h"
+#include "prefs/settingkeys.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace velmora {
+
+QString replaceText(const QString& text, const QString& find, const QString& replacement)
+{
+    if (find.isEmpty() || find == replacement)
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(find, from, Qt::CaseSensitive);
+        if (at < 0)
+            break;
+        out += QStringView(text).mid(from, at - from);
+        out += replacement;
+        from = at + find.size();
+    }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+bool readTipFile(const QString& path, QStringList* tips, int* errorNumber)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errorNumber)
+            *errorNumber = f.exists() ? EACCES : ENOENT;
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (errorNumber)
+            *errorNumber = EIO;
+        return false;
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    // The line end after the last tip starts no tip of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    tips->clear();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        tips->append(cp936::decode(line));
+    }
+    return true;
+}
+
+void TipBook::loadCurrent(const Settings& settings)
+{
+    m_current = std::max(0, prefs::readInt(settings, prefs::CurrentTip, 0));
+}
+
+void TipBook::next(Settings& settings)
+{
+    ++m_current;
+    if (m_current > count())
+        m_current = 1;
+    prefs::writeInt(settings, prefs::CurrentTip, m_current);
+}
+
+void TipBook::previous(Settings& settings)
+{
+    --m_current;
+    if (m_current < 1)
+        m_current = 1;
+    prefs::writeInt(settings, prefs::CurrentTip, m_current);
+}
+
+QString TipBook::currentText() const
+{
+    if (m_current < 1 || m_current > count())
+        return {};
+    return replaceText(m_tips.at(m_current - 1), QStringLiteral("vbcrlf"), QStringLiteral("\n"));
+}
+
+QString missingTipFileText()
+{
+    return QStringLiteral("tip.txt") + QStringLiteral(" 文件未找到？") + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("使用记事本，创建一个名为 ") + QStringLiteral("tip.txt")
+        + QStringLiteral(" 的文本文件，其中每行一个技巧。 ") + QStringLiteral("然后，放在应用程序所在目录下。");
+}
+
+} // namespace velmora

@@ -1,0 +1,211 @@
+#include "setup/installer.h"
+
+#include "platform/paths.h"
+#include "prefs/settings.h"
+#include "setup/desktopentry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velmora {
+
+namespace {
+
+const QString kSetting = QStringLiteral("setting");
+const QString kPath = QStringLiteral("path");
+
+// The icon and file name of the menu entry: the application name, lower case,
+// letters, digits, "-", "_" and "." only.
+QString entryId(const QString& app)
+{
+    QString id;
+    for (QChar c : app.toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
+            id += c;
+    return id;
+}
+
+} // namespace
+
+QString newUserQuestion()
+{
+    return QStringLiteral("我发现你可能是个新用户\n\n你是吗？\n\n是，按确定按钮；否则按取消");
+}
+
+Installer::Installer(const QString& installerDir)
+    : m_dir(withSlash(installerDir))
+    , m_ini(setupIniPath(m_dir))
+    , m_info(readSetupIni(m_dir))
+{
+}
+
+QString Installer::proposedTarget() const
+{
+    return m_info.previousPath.isEmpty() ? defaultTarget(m_info.name) : m_info.previousPath;
+}
+
+QString Installer::defaultTarget(const QString& productName)
+{
+    return withSlash(QDir::homePath()) + productName + Sep;
+}
+
+QString Installer::chosenTarget(const QString& chosenFolder, const QString& productName)
+{
+    if (stripSlash(chosenFolder).isEmpty() && chosenFolder.trimmed() != QString(Sep))
+        return {};
+    return stripSlash(chosenFolder) + Sep + productName + Sep;
+}
+
+bool Installer::isAcceptableTarget(const QString& target)
+{
+#ifdef Q_OS_WIN
+    return target.indexOf(u':') == 1;
+#else
+    return target.startsWith(u'/');
+#endif
+}
+
+void Installer::makeDirs(const QString& path)
+{
+    QStringList missing;
+    QString current = path;
+    while (!isFolder(current) && stripSlash(current).size() > 0) {
+#ifdef Q_OS_WIN
+        if (current.size() <= 3)
+            break;
+#endif
+        missing.prepend(current);
+        current = parentPart(stripSlash(current), true);
+    }
+    for (const QString& dir : missing)
+        if (!QDir().mkdir(stripSlash(dir)))
+            return;
+}
+
+void Installer::copyListedFiles(const QString& prefix, const QString& section, const QString& target,
+                                const InstallHooks& hooks, InstallReport& report) const
+{
+    const QStringList entries = numberedList(m_ini, section, prefix);
+    if (entries.isEmpty())
+        return;
+    QStringList sources;
+    for (const QString& e : entries) {
+        QString path;
+        if (entryPath(m_dir, e, &path))
+            sources.append(path);
+        else
+            report.problems.append(QStringLiteral("“%1”不在安装程序的文件夹内，没有复制。").arg(e));
+    }
+    if (sources.isEmpty())
+        return;
+    makeDirs(target);
+    const FileCopier::Outcome out = hooks.copier->copy(sources, stripSlash(target));
+    report.written += out.written;
+    switch (out.status) {
+    case FileCopier::Outcome::Status::Done:
+        break;
+    case FileCopier::Outcome::Status::Cancelled:
+        report.cancelled = true;
+        if (hooks.warn)
+            hooks.warn(QStringLiteral("没成功！！！"));
+        break;
+    case FileCopier::Outcome::Status::Failed:
+        report.problems.append(QStringLiteral("复制 %1 没有成功：%2").arg(out.failedPath, out.error));
+        break;
+    }
+}
+
+InstallReport Installer::runInstall(const QString& target, const InstallHooks& hooks) const
+{
+    InstallReport report;
+    copyListedFiles(QStringLiteral("File"), QStringLiteral("SetUpFiles"), target, hooks, report);
+    // A cancelled copy ends the installation: the user asked to stop.
+    if (report.cancelled)
+        return report;
+
+    const QString flag = IniFile(m_ini.file(), QStringLiteral("New")).getSetting(QStringLiteral("NewFlag"));
+    if (!flag.isEmpty() && !isFolder(withSlash(target) + QString(flag).replace(u'\\', Sep))) {
+        if (!hooks.askNewUser || hooks.askNewUser(newUserQuestion()))
+            copyListedFiles(QStringLiteral("NewFile"), QStringLiteral("New"), target, hooks, report);
+        if (report.cancelled)
+            return report;
+    }
+
+    writeMenuEntry(target, hooks, report);
+    startProgram(target, hooks, report);
+    return report;
+}
+
+void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const
+{
+    const IniFile desktop(m_ini.file(), QStringLiteral("Desktop"));
+    const QString program = desktop.getSetting(QStringLiteral("Program"));
+    const QString id = entryId(m_info.app);
+    QString path;
+    if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty() || !entryPath(withSlash(target), program, &path))
+        return;
+    // Nothing to offer in the menu when the program did not arrive.
+    if (!QFileInfo(path).isFile())
+        return;
+    DesktopEntry e;
+    e.id = id;
+    e.name = desktop.getSetting(QStringLiteral("Name"), m_info.name);
+    e.genericName = desktop.getSetting(QStringLiteral("GenericName"));
+    e.comment = desktop.getSetting(QStringLiteral("Comment"));
+    e.categories = desktop.getSetting(QStringLiteral("Categories"));
+    e.program = QFileInfo(path).absoluteFilePath();
+    e.workingDir = stripSlash(QFileInfo(target).absoluteFilePath());
+    QString error;
+    if (!installDesktopEntry(e, hooks.dataHome, hooks.iconFiles, &report.written, &error))
+        report.problems.append(QStringLiteral("没有建立菜单项：%1").arg(error));
+}
+
+void Installer::startProgram(const QString& target, const InstallHooks& hooks, InstallReport& report) const
+{
+    const QString run = IniFile(m_ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile"));
+    if (run.isEmpty() || !hooks.start)
+        return;
+    auto fail = [&](const QString& shown, const QString& why) {
+        if (hooks.warn)
+            hooks.warn(QStringLiteral("无法启动 %1\n\n%2").arg(shown, why));
+    };
+    QString path;
+    if (!entryPath(withSlash(target), run, &path))
+        return fail(run, QStringLiteral("这个程序不在安装的文件夹内。"));
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return fail(path, QStringLiteral("系统找不到指定的文件。"));
+    if (!fi.isFile() || !fi.isExecutable())
+        return fail(path, QStringLiteral("这个文件不是可以运行的程序。"));
+    QString error;
+    if (!hooks.start(path, stripSlash(target), &error))
+        return fail(path, error);
+    report.started = path;
+}
+
+void Installer::recordTarget(const QString& target) const
+{
+    if (!m_info.app.isEmpty())
+        Settings(m_info.app).setValue(kSetting, kPath, target);
+}
+
+QString Installer::completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const
+{
+    QString text;
+    if (report.ok()) {
+        text = m_info.name + QStringLiteral(" 安装完毕");
+    } else {
+        text = m_info.name + QStringLiteral(" 没有安装完整");
+        QStringList lines = report.problems;
+        if (report.cancelled)
+            lines.append(QStringLiteral("复制被取消了。"));
+        if (!report.installedAnything())
+            lines.append(QStringLiteral("什么也没有安装。"));
+        text += QStringLiteral("\n\n") + lines.join(u'\n');
+    }
+    text += QStringLiteral("\n\n如果使用遇到什么问题，请访问") + homePage + u' ';
+    text += QStringLiteral("\n\n或和我联系 ") + mail;
+    return text;
+}
+
+} // namespace velmora

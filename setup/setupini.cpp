@@ -1,0 +1,63 @@
+#include "setup/setupini.h"
+
+#include "platform/paths.h"
+#include "prefs/settings.h"
+
+#include <QDir>
+
+namespace velmora {
+
+QString setupIniPath(const QString& installerDir)
+{
+    return findCaseInsensitive(withSlash(installerDir), QStringLiteral("setup.ini"));
+}
+
+SetupInfo readSetupIni(const QString& installerDir)
+{
+    SetupInfo info;
+    IniFile ini(setupIniPath(installerDir), QStringLiteral("Ini"));
+    info.app = ini.getSetting(QStringLiteral("App"));
+    info.caption = ini.getSetting(QStringLiteral("Caption"));
+    info.name = ini.getSetting(QStringLiteral("Name"));
+    if (!info.app.isEmpty())
+        info.previousPath = Settings(info.app).value(QStringLiteral("setting"), QStringLiteral("path"));
+    return info;
+}
+
+QStringList numberedList(const IniFile& ini, const QString& section, const QString& prefix)
+{
+    IniFile in(ini.file(), section);
+    QStringList values;
+    for (int n = 1;; ++n) {
+        const QString v = in.getSetting(prefix + QString::number(n));
+        if (v.isEmpty())
+            break;
+        values.append(v);
+    }
+    return values;
+}
+
+bool entryPath(const QString& base, const QString& entry, QString* path)
+{
+    QString e = entry;
+    e.replace(u'\\', u'/');
+    if (e.isEmpty() || e.startsWith(u'/') || QDir::isAbsolutePath(e) || (e.size() >= 2 && e[1] == u':'))
+        return false;
+    const QStringList parts = e.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    for (const QString& p : parts)
+        if (p == u"..")
+            return false;
+    QString out = withSlash(base);
+    for (const QString& p : parts)
+        if (p != u".")
+            out += p + Sep;
+    out.chop(1);
+    if (out.size() < withSlash(base).size())
+        return false;
+    *path = QDir::toNativeSeparators(out);
+    return true;
+}
+
+} // namespace velmora

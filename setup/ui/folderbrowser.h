@@ -1,0 +1,61 @@
+#pragma once
+// Asks the user for a folder in the toolkit's own folder dialog (never the
+// desktop's, so that it looks the same everywhere and takes extra controls),
+// the chosen folder preselected and the path of the current selection shown
+// below the folders. On request one extra control sits on the dialog's button
+// row, at its left: a check box "包含子文件夹" (openBrowse) or a button
+// "建立新文件夹" that makes a subfolder of the selection and selects it
+// (saveBrowse).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace velmora {
+
+class FolderBrowser final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FolderBrowser(QObject* parent = nullptr);
+
+    // Shown above the folders; empty = "选择一个文件夹".
+    QString title() const;
+    void setTitle(const QString& title) { m_title = title; }
+    // Preselected when the dialog opens; empty = the root folder. A folder
+    // that does not exist leaves the dialog's own choice.
+    QString initDir() const { return m_initDir; }
+    void setInitDir(const QString& dir) { m_initDir = dir; }
+    // The dialog's owner; none = a window of its own.
+    void setParentForm(QWidget* owner) { m_owner = owner; }
+    void setShowRecurse(bool on) { m_showRecurse = on; }
+    void setShowCreate(bool on) { m_showCreate = on; }
+    // Whether the check box was marked when the last browse ended.
+    bool doRecurse() const { return m_doRecurse; }
+
+    // The chosen folder as the file system names it (no trailing separator
+    // except for the root), or the empty text when the user cancels.
+    QString openBrowse();
+    QString saveBrowse();
+
+    // Called with each dialog before it shows, so tests can drive it.
+    static void setDialogHook(std::function<void(QFileDialog*)> hook);
+
+private:
+    QString browse(bool withCheck, bool withButton);
+    void createFolder(QFileDialog* dialog);
+
+    QString m_title;
+    QString m_initDir;
+    QPointer<QWidget> m_owner;
+    bool m_showRecurse = false;
+    bool m_showCreate = false;
+    bool m_doRecurse = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,185 @@
+#include "setup/ui/setupwindow.h"
+
+#include "controls/ui/button.h"
+#include "controls/ui/line3d.h"
+#include "controls/ui/linklabel.h"
+#include "platform/paths.h"
+#include "platform/ui/centerfrm.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/messages.h"
+#include "setup/ui/folderbrowser.h"
+#include "setup/ui/progresscopier.h"
+#include "shell/ui/siteaddresses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QVBoxLayout>
+
+// The pictures live in a static library: naming them links them in, and
+// works without a window system, as a scripted install runs.
+static void linkProgramPictures()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace velmora {
+
+QMap<int, QString> programIconFiles()
+{
+    linkProgramPictures();
+    QMap<int, QString> files;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        const QString path = QStringLiteral(":/velmora/png/app-%1.png").arg(size);
+        if (QFile::exists(path))
+            files.insert(size, path);
+    }
+    return files;
+}
+
+bool startDetached(const QString& program, const QString& workingDir, QString* error)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(workingDir);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached())
+        return true;
+    *error = process.errorString();
+    return false;
+}
+
+SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint)
+    , m_installer(installer)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("FrmSetup"));
+    setWindowIcon(velmoraIcon(QStringLiteral("app")));
+    const SetupInfo& info = m_installer.info();
+    setWindowTitle(info.name + QStringLiteral(" 安装程序"));
+
+    if (!m_hooks.copier) {
+        m_ownCopier = std::make_unique<ProgressCopier>(this);
+        m_hooks.copier = m_ownCopier.get();
+    }
+    if (!m_hooks.askNewUser)
+        m_hooks.askNewUser = [this](const QString& question) {
+            return messages::show(this, messages::Icon::Question, question, {}, QMessageBox::Ok | QMessageBox::Cancel,
+                                  QMessageBox::Ok)
+                   == QMessageBox::Ok;
+        };
+    if (!m_hooks.warn)
+        m_hooks.warn = [this](const QString& text) { messages::warning(this, text); };
+    if (!m_hooks.start)
+        m_hooks.start = startDetached;
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture"));
+    picture->setPixmap(velmoraPixmap(QStringLiteral("app"), 64));
+    picture->setFixedSize(64, 64);
+    m_caption = new QLabel(info.caption, this);
+    m_caption->setObjectName(QStringLiteral("LabCaption"));
+    m_caption->setWordWrap(true);
+    QFont heading = m_caption->font();
+    heading.setPointSizeF(heading.pointSizeF() * 1.4);
+    heading.setBold(true);
+    m_caption->setFont(heading);
+
+    m_pathLabel = new QLabel(QStringLiteral("请选择你所要安装的目录"), this);
+    m_pathLabel->setObjectName(QStringLiteral("LabPath"));
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("TxtPath"));
+    m_pathLabel->setBuddy(m_path);
+    m_choose = new Button(QStringLiteral("选择目录"), Button::Style::Dialog, this);
+    m_choose->setObjectName(QStringLiteral("CmdPath"));
+    m_install = new Button(QStringLiteral("安装"), Button::Style::Dialog, this);
+    m_install->setObjectName(QStringLiteral("CmdSetup"));
+    m_install->setDefault(true);
+    m_close = new Button(QStringLiteral("退出"), Button::Style::Dialog, this);
+    m_close->setObjectName(QStringLiteral("CmdClose"));
+    for (Button* b : {m_choose, m_install, m_close})
+        b->setFixedSize(88, 28);
+    m_mail = new LinkLabel(site::mailAddress(), this);
+    m_mail->setObjectName(QStringLiteral("LabMail"));
+    m_browser = new FolderBrowser(this);
+    m_browser->setObjectName(QStringLiteral("BFFC"));
+    m_browser->setParentForm(this);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(14);
+    head->addWidget(picture, 0, Qt::AlignTop);
+    head->addWidget(m_caption, 1);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(m_choose);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("技术支持："), this));
+    bottom->addWidget(m_mail);
+    bottom->addStretch(1);
+    bottom->addWidget(m_install);
+    bottom->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 14);
+    layout->addLayout(head);
+    layout->addSpacing(10);
+    layout->addWidget(m_pathLabel);
+    layout->addLayout(pathRow);
+    layout->addSpacing(8);
+    layout->addWidget(new Line3d(Qt::Horizontal, this));
+    layout->addLayout(bottom);
+
+    connect(m_choose, &Button::click, this, &SetupWindow::chooseFolder);
+    connect(m_install, &Button::click, this, &SetupWindow::install);
+    connect(m_close, &Button::click, this, &QDialog::close);
+
+    if (!info.previousPath.isEmpty()) {
+        m_path->setText(info.previousPath);
+        m_pathLabel->setText(QStringLiteral("安装程序已经找到以前的版本所在位置"));
+    } else {
+        m_path->setText(Installer::defaultTarget(info.name));
+    }
+    setFixedSize(500, sizeHint().height());
+}
+
+SetupWindow::~SetupWindow() = default;
+
+void SetupWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        CenterFrm(this);
+    }
+}
+
+void SetupWindow::chooseFolder()
+{
+    // Start where the proposed folder would go, else in the home folder.
+    const QString parent = parentPart(stripSlash(m_path->text()), true);
+    m_browser->setInitDir(isFolder(parent) ? parent : withSlash(QDir::homePath()));
+    const QString target = Installer::chosenTarget(m_browser->openBrowse(), m_installer.info().name);
+    if (!target.isEmpty())
+        m_path->setText(target);
+}
+
+void SetupWindow::install()
+{
+    const QString target = m_path->text();
+    if (!Installer::isAcceptableTarget(target)) {
+        messages::information(this, QStringLiteral("目录错误.........."));
+        return;
+    }
+    const InstallReport report = m_installer.runInstall(target, m_hooks);
+    if (report.installedAnything())
+        m_installer.recordTarget(target);
+    messages::show(this, report.ok() ? messages::Icon::Information : messages::Icon::Warning,
+                   m_installer.completionMessage(report, site::homePage(), site::mailAddress()));
+    close();
+}
+
+} // namespace velmora

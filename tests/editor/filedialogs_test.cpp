@@ -4,17 +4,17 @@
 
 using namespace velmora;
 
-class CommDlgTest : public ::testing::Test
+class FileDialogsTest : public ::testing::Test
 {
 protected:
-    CommDlgTest()
+    FileDialogsTest()
     {
         FileDialogs::clearHistory();
         resetLastDialogFolder();
     }
 };
 
-TEST_F(CommDlgTest, FilterPairsBecomeNameFilters)
+TEST_F(FileDialogsTest, FilterPairsBecomeNameFilters)
 {
     EXPECT_EQ(FileDialogs::nameFilters(QStringLiteral("*.bmp,*.gif,*.jpg|*.bmp;*.gif;*.jpg")),
         QStringList { QStringLiteral("*.bmp,*.gif,*.jpg (*.bmp *.gif *.jpg)") });
@@ -23,7 +23,7 @@ TEST_F(CommDlgTest, FilterPairsBecomeNameFilters)
     EXPECT_TRUE(FileDialogs::nameFilters(QString()).isEmpty());
 }
 
-TEST_F(CommDlgTest, OpenRemembersTheFolderUntilACancel)
+TEST_F(FileDialogsTest, OpenRemembersTheFolderUntilACancel)
 {
     FileDialogs::setNextFileName(QStringLiteral("/pics/2001/wang.jpg"));
     EXPECT_EQ(openFileDialog(QStringLiteral("查找照片..."), QStringLiteral("a|*.jpg"), QString()),
@@ -40,7 +40,7 @@ TEST_F(CommDlgTest, OpenRemembersTheFolderUntilACancel)
     EXPECT_EQ(FileDialogs::history()[1].initDir, QStringLiteral("/pics/2001/"));
 }
 
-TEST_F(CommDlgTest, SaveTrimsAndLeavesTheOpenFolder)
+TEST_F(FileDialogsTest, SaveTrimsAndLeavesTheOpenFolder)
 {
     FileDialogs::setNextFileName(QStringLiteral("/pics/a.jpg"));
     openFileDialog(QString(), QString(), QString());

@@ -1,4 +1,4 @@
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/button.h"
 #include "controls/ui/linklabel.h"
 #include "platform/cp936.h"
@@ -45,7 +45,7 @@ protected:
     {
         messages::setAutoAnswer(false);
         messages::clearHistory();
-        setShellOpener({});
+        setDesktopOpener({});
         LinkLabel::setOpener({});
     }
     QStringList shownTexts() const
@@ -132,8 +132,8 @@ TEST_F(PrefsDialogsTest, ManualOpensHelpIndexThroughTheDesktop)
     test::TempInstall install;
     QDir().mkpath(install.appPath() + QStringLiteral("Help"));
     QFile(install.appPath() + QStringLiteral("Help/INDEX.htm")).open(QIODevice::WriteOnly);
-    QList<ShellRequest> opened;
-    setShellOpener([&](const ShellRequest& r) {
+    QList<DesktopRequest> opened;
+    setDesktopOpener([&](const DesktopRequest& r) {
         opened << r;
         return true;
     });

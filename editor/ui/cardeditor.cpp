@@ -272,6 +272,25 @@ void CardEditor::forgetCardIfFreed(const CardRef& freed)
         m_ref.reset();
 }
 
+void CardEditor::followFolderMove(const QString& oldPath, const QString& newPath)
+{
+    auto follow = [&](QString& path) {
+        if (!path.startsWith(oldPath))
+            return false;
+        path = newPath + path.mid(oldPath.size());
+        return true;
+    };
+    const bool same = m_folderPath == oldPath;
+    if (follow(m_folderPath) && same) {
+        // The folder itself took a new name.
+        m_folderName = newPath.section(QLatin1Char('/'), -2, -2);
+        if (auto* personal = qobject_cast<PagePersonal*>(m_built[size_t(EditorPage::Personal)]))
+            personal->showFolderName(m_folderName);
+    }
+    if (m_ref)
+        follow(m_ref->folder);
+}
+
 void CardEditor::selectTab(int tab)
 {
     if (tab >= 1 && tab <= m_tabs->count())

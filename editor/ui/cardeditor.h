@@ -71,6 +71,9 @@ public:
     // The main window frees a record number by moving a card away: the editor
     // forgets the card when it is the one it shows.
     void forgetCardIfFreed(const CardRef& freed);
+    // A folder was renamed or moved: the card shown and the folder of the
+    // card being typed follow it to its new path.
+    void followFolderMove(const QString& oldPath, const QString& newPath);
 
     // A click on either sex box.
     void toggleSex();

@@ -68,6 +68,9 @@ bool openOnDesktop(const QString& target)
     return openOnDesktop(*r);
 }
 
-void setDesktopOpener(DesktopOpener o) { opener() = std::move(o); }
+void setDesktopOpener(DesktopOpener o)
+{
+    opener() = std::move(o);
+}
 
 } // namespace velmora

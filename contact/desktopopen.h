@@ -17,8 +17,8 @@ struct DesktopRequest
 {
     enum class Kind { Url, Program };
     Kind kind = Kind::Url;
-    QUrl url;             // Kind::Url
-    QString program;      // Kind::Program: an executable file
+    QUrl url; // Kind::Url
+    QString program; // Kind::Program: an executable file
     QStringList arguments;
 
     bool operator==(const DesktopRequest&) const = default;

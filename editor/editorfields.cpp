@@ -85,8 +85,8 @@ const QList<FieldBox>& fieldBoxes()
         { Field::ComEMail, P::CompanyContact, s(u"CobComEMail"), s(u"E_MAIL"), 0, false, K::List },
         { Field::ComWWW, P::CompanyContact, s(u"CobComWWW"), s(u"网址"), 0, false, K::List },
 
-        { Field::Note, P::Note, s(u"TxtNote"), s(u"在这里可以写一些说明性的文字，以补充前面的不足:"), 0, false,
-            K::Note },
+        { Field::Note, P::Note, s(u"TxtNote"), s(u"在这里可以写一些说明性的文字，以补充前面的不足:"), 0,
+            false, K::Note },
     };
     return boxes;
 }

@@ -45,7 +45,7 @@ std::unique_ptr<InputBackend> detectInputBackend(const ToolRunner& run)
     std::unique_ptr<InputBackend> fcitx = std::make_unique<Fcitx5Backend>(run);
     if (hint.toLower().contains("fcitx"))
         std::swap(ibus, fcitx);
-    for (std::unique_ptr<InputBackend>* b : {&ibus, &fcitx})
+    for (std::unique_ptr<InputBackend>* b : { &ibus, &fcitx })
         if (!(*b)->engines().isEmpty())
             return std::move(*b);
     return nullptr;

@@ -17,7 +17,7 @@ namespace velmora {
 
 struct InputEngine
 {
-    QString name;        // the framework's own name, e.g. "pinyin", "xkb:us::eng"
+    QString name; // the framework's own name, e.g. "pinyin", "xkb:us::eng"
     QString description; // empty for a plain keyboard layout
     bool operator==(const InputEngine&) const = default;
 };

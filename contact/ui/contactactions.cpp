@@ -1,8 +1,8 @@
 #include "contact/ui/contactactions.h"
 
+#include "contact/desktopopen.h"
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
-#include "contact/desktopopen.h"
 #include "editor/ui/contactlistdialog.h"
 #include "platform/ui/icons.h"
 
@@ -20,14 +20,14 @@ struct EntryInfo
 };
 
 constexpr EntryInfo entryTable[] = {
-    {ContactEntry::PrivateTelephone, u"MnuPTele", Field::Tele},
-    {ContactEntry::CompanyTelephone, u"MnuComTele", Field::ComTele},
-    {ContactEntry::PrivatePager, u"MnuPBP", Field::BP},
-    {ContactEntry::PrivateMobile, u"MnuPPalm", Field::Palm},
-    {ContactEntry::PrivateHomePage, u"MnuPWWW", Field::WWW},
-    {ContactEntry::CompanyHomePage, u"MnuComWWW", Field::ComWWW},
-    {ContactEntry::PrivateMail, u"MnuPemail", Field::EMail},
-    {ContactEntry::CompanyMail, u"MnuComEmail", Field::ComEMail},
+    { ContactEntry::PrivateTelephone, u"MnuPTele", Field::Tele },
+    { ContactEntry::CompanyTelephone, u"MnuComTele", Field::ComTele },
+    { ContactEntry::PrivatePager, u"MnuPBP", Field::BP },
+    { ContactEntry::PrivateMobile, u"MnuPPalm", Field::Palm },
+    { ContactEntry::PrivateHomePage, u"MnuPWWW", Field::WWW },
+    { ContactEntry::CompanyHomePage, u"MnuComWWW", Field::ComWWW },
+    { ContactEntry::PrivateMail, u"MnuPemail", Field::EMail },
+    { ContactEntry::CompanyMail, u"MnuComEmail", Field::ComEMail },
 };
 
 const EntryInfo& infoOf(ContactEntry entry)
@@ -40,7 +40,10 @@ const EntryInfo& infoOf(ContactEntry entry)
 
 } // namespace
 
-QString contactEntryName(ContactEntry entry) { return QString::fromUtf16(infoOf(entry).name); }
+QString contactEntryName(ContactEntry entry)
+{
+    return QString::fromUtf16(infoOf(entry).name);
+}
 
 std::optional<ContactEntry> contactEntryOf(const QObject* action)
 {
@@ -108,6 +111,9 @@ void quickDialTelephone(QWidget* owner, const QString& telephoneText)
     DialDialog::dialDirectly(owner, telephoneText);
 }
 
-void quickMail(const QString& mailText) { openOnDesktop(QStringLiteral("mailto:") + mailText); }
+void quickMail(const QString& mailText)
+{
+    openOnDesktop(QStringLiteral("mailto:") + mailText);
+}
 
 } // namespace velmora

@@ -74,7 +74,8 @@ ContactMenu::ContactMenu(QMenu* menu, QWidget* owner, CardSource editorCard)
 
 void ContactMenu::popupFor(const ContactCard& card, const QPoint& globalPos, QWidget* owner)
 {
-    runWithCard(card, [this, globalPos] { m_menu->exec(globalPos); }, owner);
+    runWithCard(
+        card, [this, globalPos] { m_menu->exec(globalPos); }, owner);
 }
 
 void ContactMenu::runWithCard(const ContactCard& card, const std::function<void()>& work, QWidget* owner)

@@ -140,7 +140,8 @@ EditorPageBase* CardEditor::buildPage(int index)
         personal->showAge(m_age);
         personal->showFolderName(m_folderName);
         // The folder box is the one place that names the target folder on screen.
-        connect(personal, &PagePersonal::folderNameChanged, this, [this](const QString& n) { m_folderName = n; });
+        connect(
+            personal, &PagePersonal::folderNameChanged, this, [this](const QString& n) { m_folderName = n; });
     }
     if (auto* details = qobject_cast<PageDetails*>(page)) {
         details->showRows(m_detailRows);
@@ -182,7 +183,8 @@ QString CardEditor::mobileNumber() const
 
 void CardEditor::toggleSex()
 {
-    showFieldText(Field::Sex, trimSpaces(fieldText(Field::Sex)) == u"男" ? QStringLiteral("女") : QStringLiteral("男"));
+    showFieldText(
+        Field::Sex, trimSpaces(fieldText(Field::Sex)) == u"男" ? QStringLiteral("女") : QStringLiteral("男"));
 }
 
 void CardEditor::loadCard(int record, const QString& folder)

@@ -5,9 +5,9 @@
 
 #include "contact/ui/contactactions.h"
 #include "editor/cardsaving.h"
-#include "editor/ui/filedialogs.h"
 #include "editor/editorfields.h"
 #include "editor/ui/editorhost.h"
+#include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 

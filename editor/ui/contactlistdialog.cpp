@@ -1,8 +1,8 @@
 #include "editor/ui/contactlistdialog.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/centerfrm.h"
+#include "platform/ui/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

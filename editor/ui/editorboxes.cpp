@@ -16,8 +16,7 @@ bool isCardDrag(const QMimeData* data)
 }
 
 namespace {
-template<typename Event>
-bool refuseCardDrag(Event* event)
+template <typename Event> bool refuseCardDrag(Event* event)
 {
     if (!isCardDrag(event->mimeData()))
         return false;

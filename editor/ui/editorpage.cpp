@@ -99,16 +99,16 @@ EditorBox* EditorPageBase::makeBox(
     return box;
 }
 
-void EditorPageBase::place(QGridLayout* grid, int row, int col, EditorBox* box, const QString& label, int span,
-    const QList<Button*>& buttons, const QString& hint, int visibleChars)
+void EditorPageBase::place(QGridLayout* grid, int row, int col, EditorBox* box, const QString& label,
+    int span, const QList<Button*>& buttons, const QString& hint, int visibleChars)
 {
     m_order << box;
     // A box for a few characters is no wider than they need.
     const int limit = box->typingLimit();
     const int shortText = limit > 0 && limit <= ShortBoxChars ? limit : visibleChars;
     if (shortText > 0)
-        box->setMaximumWidth(std::max(ShortBoxMinWidth,
-            box->fontMetrics().horizontalAdvance(QString(shortText, QChar(0x4E2D))) + 16));
+        box->setMaximumWidth(std::max(
+            ShortBoxMinWidth, box->fontMetrics().horizontalAdvance(QString(shortText, QChar(0x4E2D))) + 16));
     auto* lbl = fieldLabel(label, this);
     lbl->setObjectName(QStringLiteral("Lbl") + box->objectName().mid(3));
     lbl->setBuddy(box);
@@ -140,18 +140,20 @@ EditorBox* EditorPageBase::addFieldBox(
     const FieldBox* f = boxOfField(field);
     // The name keeps to its bytes by itself; its character limit would only get in the way.
     const int limit = f->kind == BoxKind::Name ? 0 : f->limit;
-    EditorBox* box = makeBox(field, f->objectName, limit, f->tooltip, f->kind == BoxKind::List,
-        primaryInputGroup(field));
+    EditorBox* box = makeBox(
+        field, f->objectName, limit, f->tooltip, f->kind == BoxKind::List, primaryInputGroup(field));
     const QString hint = field == Field::Birthday ? QStringLiteral("YYYY-MM-DD") : QString();
     place(grid, row, col, box, f->label, span, buttons, hint, f->kind == BoxKind::Sex ? 1 : 0);
     return box;
 }
 
-EditorBox* EditorPageBase::addCopyBox(QGridLayout* grid, int row, int col, Field field, const QList<Button*>& buttons)
+EditorBox* EditorPageBase::addCopyBox(
+    QGridLayout* grid, int row, int col, Field field, const QList<Button*>& buttons)
 {
     const CommonCopy* c = copyOfField(field);
     const int limit = field == Field::Name ? 0 : c->limit;
-    EditorBox* box = makeBox(field, c->objectName, limit, false, !copyIsEditable(field), copyInputGroup(field));
+    EditorBox* box
+        = makeBox(field, c->objectName, limit, false, !copyIsEditable(field), copyInputGroup(field));
     place(grid, row, col, box, c->label, 1, buttons, QString(), field == Field::Sex ? 1 : 0);
     return box;
 }

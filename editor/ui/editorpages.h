@@ -59,7 +59,8 @@ protected:
     EditorBox* addFieldBox(
         QGridLayout* grid, int row, int col, Field field, int span = 1, const QList<Button*>& buttons = {});
     // The same for the copy of a field on the page of most used items.
-    EditorBox* addCopyBox(QGridLayout* grid, int row, int col, Field field, const QList<Button*>& buttons = {});
+    EditorBox* addCopyBox(
+        QGridLayout* grid, int row, int col, Field field, const QList<Button*>& buttons = {});
     // The box of a field that is never shown.
     EditorBox* addHiddenBox(Field field);
     // A box that belongs to no field.

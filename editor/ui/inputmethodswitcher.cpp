@@ -82,7 +82,10 @@ void InputMethodSwitcher::finishSetUp()
     emit layoutsAnswered();
 }
 
-void InputMethodSwitcher::readInputMethodSetting() { m_state.readInputMethodSetting(m_settings); }
+void InputMethodSwitcher::readInputMethodSetting()
+{
+    m_state.readInputMethodSetting(m_settings);
+}
 
 void InputMethodSwitcher::enumerateInputMethods()
 {

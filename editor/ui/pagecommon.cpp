@@ -33,10 +33,11 @@ PageCommon::PageCommon(QWidget* parent)
 
     addCopyBox(grid, 0, 2, Field::OICQ);
     addCopyBox(grid, 1, 2, Field::BP, { listButton(QStringLiteral("BtnOtherBp"), up, Field::BP), dialPager });
-    addCopyBox(
-        grid, 2, 2, Field::Tele, { listButton(QStringLiteral("BtnOtherTele"), up, Field::Tele), dialTelephone });
+    addCopyBox(grid, 2, 2, Field::Tele,
+        { listButton(QStringLiteral("BtnOtherTele"), up, Field::Tele), dialTelephone });
     addCopyBox(grid, 3, 2, Field::ZIP);
-    addCopyBox(grid, 4, 2, Field::EMail, { listButton(QStringLiteral("BtnOtherMail"), up, Field::EMail), mail });
+    addCopyBox(
+        grid, 4, 2, Field::EMail, { listButton(QStringLiteral("BtnOtherMail"), up, Field::EMail), mail });
     addCopyBox(grid, 5, 2, Field::Letter);
     addCopyBox(grid, 6, 2, Field::ComAddress);
 

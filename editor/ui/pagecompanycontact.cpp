@@ -13,7 +13,8 @@ PageCompanyContact::PageCompanyContact(QWidget* parent)
     QGridLayout* grid = fieldGrid();
     const QString other = QStringLiteral("其它");
 
-    addFieldBox(grid, 0, 0, Field::ComTele, 1, { listButton(QStringLiteral("BtnTele"), other, Field::ComTele) });
+    addFieldBox(
+        grid, 0, 0, Field::ComTele, 1, { listButton(QStringLiteral("BtnTele"), other, Field::ComTele) });
     addFieldBox(grid, 0, 2, Field::ComFax, 1, { listButton(QStringLiteral("BtnFax"), other, Field::ComFax) });
     addFieldBox(grid, 1, 0, Field::ComZip);
     addFieldBox(grid, 2, 0, Field::ComAddress, 2);

@@ -21,7 +21,8 @@ PagePersonalContact::PagePersonalContact(QWidget* parent)
     addFieldBox(grid, 3, 0, Field::Address, 2);
     addFieldBox(grid, 4, 0, Field::Letter, 2);
     addFieldBox(grid, 5, 0, Field::Path, 2);
-    addFieldBox(grid, 6, 0, Field::EMail, 2, { listButton(QStringLiteral("BtnPEMail"), other, Field::EMail) });
+    addFieldBox(
+        grid, 6, 0, Field::EMail, 2, { listButton(QStringLiteral("BtnPEMail"), other, Field::EMail) });
     addFieldBox(grid, 7, 0, Field::WWW, 2, { listButton(QStringLiteral("BtnPWWW"), other, Field::WWW) });
 
     finishPage(outer, grid);

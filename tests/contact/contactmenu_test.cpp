@@ -5,8 +5,8 @@
 #include "editor/ui/contactlistdialog.h"
 #include "platform/ui/messages.h"
 
-#include "tests/contact/faketelephony.h"
 #include "tests/contact/desktoprecorder.h"
+#include "tests/contact/faketelephony.h"
 
 #include <QAction>
 #include <QMenu>
@@ -86,10 +86,11 @@ TEST_F(ContactTest, MenuHasItsSubmenusAndEntries)
         const char* title;
         QList<std::pair<const char*, const char*>> entries;
     } expected[] = {
-        {"MnuTele", "打电话", {{"MnuPTele", "私人电话"}, {"MnuComTele", "公司电话"}, {"MnuPBP", "私人BP"},
-                              {"MnuPPalm", "私人手机"}}},
-        {"MnuwWW", "访问网站", {{"MnuPWWW", "个人主页"}, {"MnuComWWW", "公司主页"}}},
-        {"MnuEMail", "发E_MAIL", {{"MnuPemail", "私人MAIL"}, {"MnuComEmail", "公司MAIL"}}},
+        { "MnuTele", "打电话",
+            { { "MnuPTele", "私人电话" }, { "MnuComTele", "公司电话" }, { "MnuPBP", "私人BP" },
+                { "MnuPPalm", "私人手机" } } },
+        { "MnuwWW", "访问网站", { { "MnuPWWW", "个人主页" }, { "MnuComWWW", "公司主页" } } },
+        { "MnuEMail", "发E_MAIL", { { "MnuPemail", "私人MAIL" }, { "MnuComEmail", "公司MAIL" } } },
     };
     ASSERT_EQ(hi->actions().size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -114,13 +115,15 @@ struct EntryCase
 };
 
 const EntryCase entryCases[] = {
-    {ContactEntry::PrivateTelephone, "私人电话", {QStringLiteral("010-1111"), QStringLiteral("010-3333")}},
-    {ContactEntry::CompanyTelephone, "公司电话", {QStringLiteral("021-5555")}},
-    {ContactEntry::PrivatePager, "私人BP", {QStringLiteral("96001")}},
-    {ContactEntry::PrivateHomePage, "私人主页", {QStringLiteral("www.zhang.cn")}},
-    {ContactEntry::CompanyHomePage, "公司主页", {QStringLiteral("https://velmora.cn/")}},
-    {ContactEntry::PrivateMail, "私人EMAIL", {QStringLiteral("zhang@velmora.cn"), QStringLiteral("z2@velmora.cn")}},
-    {ContactEntry::CompanyMail, "公司EMAIL", {QStringLiteral("office@velmora.cn")}},
+    { ContactEntry::PrivateTelephone, "私人电话",
+        { QStringLiteral("010-1111"), QStringLiteral("010-3333") } },
+    { ContactEntry::CompanyTelephone, "公司电话", { QStringLiteral("021-5555") } },
+    { ContactEntry::PrivatePager, "私人BP", { QStringLiteral("96001") } },
+    { ContactEntry::PrivateHomePage, "私人主页", { QStringLiteral("www.zhang.cn") } },
+    { ContactEntry::CompanyHomePage, "公司主页", { QStringLiteral("https://velmora.cn/") } },
+    { ContactEntry::PrivateMail, "私人EMAIL",
+        { QStringLiteral("zhang@velmora.cn"), QStringLiteral("z2@velmora.cn") } },
+    { ContactEntry::CompanyMail, "公司EMAIL", { QStringLiteral("office@velmora.cn") } },
 };
 
 TEST_F(ContactTest, ListEntriesShowTheCardsListOrNothing)
@@ -131,7 +134,7 @@ TEST_F(ContactTest, ListEntriesShowTheCardsListOrNothing)
         listEntries.clear();
         performContactEntry(c.entry, ContactCard::readOnly(fullCard()), nullptr);
         performContactEntry(c.entry, ContactCard::readOnly(CardRecord()), nullptr);
-        EXPECT_EQ(lists, (QStringList{QString::fromUtf8(c.list), QString::fromUtf8(c.list)}));
+        EXPECT_EQ(lists, (QStringList { QString::fromUtf8(c.list), QString::fromUtf8(c.list) }));
         ASSERT_EQ(listEntries.size(), 2);
         EXPECT_EQ(listEntries[0], c.full);
         EXPECT_TRUE(listEntries[1].isEmpty());
@@ -144,13 +147,15 @@ TEST_F(ContactTest, ContactOnAnEntryDialsMailsOrOpens)
 {
     // "联络" on the first entry of each list.
     onList = [](ContactListDialog& d) { d.contactEntry(); };
-    for (ContactEntry e : {ContactEntry::PrivateTelephone, ContactEntry::CompanyTelephone, ContactEntry::PrivatePager, ContactEntry::PrivateHomePage,
-                           ContactEntry::CompanyHomePage, ContactEntry::PrivateMail, ContactEntry::CompanyMail})
+    for (ContactEntry e : { ContactEntry::PrivateTelephone, ContactEntry::CompanyTelephone,
+             ContactEntry::PrivatePager, ContactEntry::PrivateHomePage, ContactEntry::CompanyHomePage,
+             ContactEntry::PrivateMail, ContactEntry::CompanyMail })
         performContactEntry(e, ContactCard::readOnly(fullCard()), nullptr);
-    EXPECT_EQ(dialled, (QStringList{QStringLiteral("010-1111"), QStringLiteral("021-5555"), QStringLiteral("96001")}));
-    EXPECT_EQ(shell.urls(), (QStringList{QStringLiteral("http://www.zhang.cn"), QStringLiteral("https://velmora.cn/"),
-                                         QStringLiteral("mailto:zhang@velmora.cn"),
-                                         QStringLiteral("mailto:office@velmora.cn")}));
+    EXPECT_EQ(dialled,
+        (QStringList { QStringLiteral("010-1111"), QStringLiteral("021-5555"), QStringLiteral("96001") }));
+    EXPECT_EQ(shell.urls(),
+        (QStringList { QStringLiteral("http://www.zhang.cn"), QStringLiteral("https://velmora.cn/"),
+            QStringLiteral("mailto:zhang@velmora.cn"), QStringLiteral("mailto:office@velmora.cn") }));
 
     // An empty list: "联络" does nothing.
     dialled.clear();
@@ -165,7 +170,8 @@ TEST_F(ContactTest, MobileEntryDialsTheCardsOrTheTypedNumber)
     ContactCard typed = ContactCard::readOnly(fullCard());
     typed.mobile = QStringLiteral(" 13800002222 ");
     performContactEntry(ContactEntry::PrivateMobile, typed, nullptr);
-    EXPECT_EQ(dialled, (QStringList{QStringLiteral("13900001111"), QString(), QStringLiteral("13800002222")}));
+    EXPECT_EQ(
+        dialled, (QStringList { QStringLiteral("13900001111"), QString(), QStringLiteral("13800002222") }));
     EXPECT_TRUE(lists.isEmpty());
     // The dialog only opens: nothing is dialled until "拨打".
     EXPECT_TRUE(tel.requests.isEmpty());
@@ -181,17 +187,17 @@ TEST_F(ContactTest, EditorsCardTakesTheListBackOnlyWhenWritable)
     editing.writeBack = &editorRecord;
     editing.listStored = [&](Field f) { stored << f; };
     performContactEntry(ContactEntry::PrivateTelephone, editing, nullptr);
-    EXPECT_EQ(mayChange, QList<bool>{true});
+    EXPECT_EQ(mayChange, QList<bool> { true });
     EXPECT_EQ(editorRecord.elements(Field::Tele),
-              (QStringList{QStringLiteral("010-3333"), QString(), QString(), QString(), QString()}));
-    EXPECT_EQ(stored, QList<Field>{Field::Tele});
+        (QStringList { QStringLiteral("010-3333"), QString(), QString(), QString(), QString() }));
+    EXPECT_EQ(stored, QList<Field> { Field::Tele });
 
     // Viewing: the same steps change nothing.
     CardRecord viewed = fullCard();
     ContactCard viewing = ContactCard::readOnly(viewed);
     viewing.listStored = [&](Field f) { stored << f; };
     performContactEntry(ContactEntry::PrivateTelephone, viewing, nullptr);
-    EXPECT_EQ(mayChange, (QList<bool>{true, false}));
+    EXPECT_EQ(mayChange, (QList<bool> { true, false }));
     EXPECT_EQ(viewed, fullCard());
     EXPECT_EQ(stored.size(), 1);
 }
@@ -223,9 +229,10 @@ TEST_F(ContactTest, AnotherCardActsOnlyWhileItsMenuIsInUse)
     palm->trigger();
 
     EXPECT_EQ(dialled,
-              (QStringList{QStringLiteral("13011111111"), QStringLiteral("18922223333"), QStringLiteral("13011111111")}));
-    EXPECT_EQ(listEntries, QList<QStringList>{QStringList{QStringLiteral("birthday@velmora.cn")}});
-    EXPECT_EQ(mayChange, QList<bool>{false});
+        (QStringList {
+            QStringLiteral("13011111111"), QStringLiteral("18922223333"), QStringLiteral("13011111111") }));
+    EXPECT_EQ(listEntries, QList<QStringList> { QStringList { QStringLiteral("birthday@velmora.cn") } });
+    EXPECT_EQ(mayChange, QList<bool> { false });
     EXPECT_EQ(asked, 2);
 }
 
@@ -244,7 +251,7 @@ TEST_F(ContactTest, ActionsMadeByTheMainWindowAreFoundByName)
     EXPECT_TRUE(pTele->isEnabled());
     pTele->trigger();
     other->trigger();
-    EXPECT_EQ(lists, QStringList{QStringLiteral("私人电话")});
+    EXPECT_EQ(lists, QStringList { QStringLiteral("私人电话") });
 }
 
 } // namespace

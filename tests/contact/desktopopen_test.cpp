@@ -22,19 +22,19 @@ struct UrlCase
 // Texts that become addresses; quotes, semicolons and "$(...)" stay inside the
 // address and reach no shell. A text that makes no address opens nothing.
 const UrlCase urlCases[] = {
-    {u"mailto:zhang@velmora.cn", "mailto:zhang@velmora.cn"},
-    {u"mailto:", "mailto:"},
-    {u"http://www.velmora.cn/a b", "http://www.velmora.cn/a b"},
-    {u"https://velmora.cn/?q=名片", "https://velmora.cn/?q=名片"},
-    {u"tel:010-12345678", "tel:010-12345678"},
-    {u"www.velmora.cn", "http://www.velmora.cn"},
-    {u"www.velmora.cn:8080/x", "http://www.velmora.cn:8080/x"},
-    {u"张三的主页", "http://张三的主页"},
-    {u"\"a b\"; rm -rf ~", nullptr},
-    {u"x' && touch /tmp/owned '", nullptr},
-    {u"$(touch /tmp/owned)", nullptr},
-    {u"www.velmora.cn/a \"b\" 'c'; rm -rf ~ $(id)", "http://www.velmora.cn/a \"b\" 'c'; rm -rf ~ $(id)"},
-    {u"C:\\Windows\\notepad.exe", nullptr},
+    { u"mailto:zhang@velmora.cn", "mailto:zhang@velmora.cn" },
+    { u"mailto:", "mailto:" },
+    { u"http://www.velmora.cn/a b", "http://www.velmora.cn/a b" },
+    { u"https://velmora.cn/?q=名片", "https://velmora.cn/?q=名片" },
+    { u"tel:010-12345678", "tel:010-12345678" },
+    { u"www.velmora.cn", "http://www.velmora.cn" },
+    { u"www.velmora.cn:8080/x", "http://www.velmora.cn:8080/x" },
+    { u"张三的主页", "http://张三的主页" },
+    { u"\"a b\"; rm -rf ~", nullptr },
+    { u"x' && touch /tmp/owned '", nullptr },
+    { u"$(touch /tmp/owned)", nullptr },
+    { u"www.velmora.cn/a \"b\" 'c'; rm -rf ~ $(id)", "http://www.velmora.cn/a \"b\" 'c'; rm -rf ~ $(id)" },
+    { u"C:\\Windows\\notepad.exe", nullptr },
 };
 
 TEST(ShellEx, TextsBecomeAddressesAndNeverPrograms)
@@ -61,7 +61,7 @@ TEST(ShellEx, LocalPathsOpenAsFilesAndProgramsStartWithoutArguments)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString document = folder + QStringLiteral("/名片 导出.txt");
     const QString program = folder + QStringLiteral("/run me; now");
-    for (const QString& f : {document, program}) {
+    for (const QString& f : { document, program }) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/sh\n");

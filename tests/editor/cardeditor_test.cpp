@@ -17,8 +17,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -54,8 +54,7 @@ protected:
     ~CardEditorTest() override { QGuiApplication::clipboard()->clear(); }
 
     // A widget of the editor by its name; every page is built first.
-    template<typename W>
-    W* widget(const char* name)
+    template <typename W> W* widget(const char* name)
     {
         for (int i = 0; i < 7; ++i)
             editor.page(i);
@@ -119,10 +118,7 @@ protected:
         r.setSex(man);
         return r;
     }
-    QString storedName(int record)
-    {
-        return CardFolder(folder).read(record).text(Field::Name);
-    }
+    QString storedName(int record) { return CardFolder(folder).read(record).text(Field::Name); }
     QStringList listTexts()
     {
         QStringList out;
@@ -288,7 +284,8 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
     host.addCard(folder, card(QStringLiteral("甲")));
     host.listFolder(folder);
     for (const auto& c : cases) {
-        host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QString::fromLatin1(c.tab));
+        host.settings().setValue(
+            QStringLiteral("Setting"), QStringLiteral("AddTab"), QString::fromLatin1(c.tab));
         editor.newCard();
         ASSERT_NE(editor.focusWidget(), nullptr) << c.tab;
         EXPECT_EQ(editor.focusWidget()->objectName(), QString::fromLatin1(c.box)) << c.tab;
@@ -302,7 +299,8 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
 TEST_F(CardEditorTest, LongLoadedTextsShowTheirBeginning)
 {
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::Path, QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
+    c.setText(Field::Path,
+        QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
     c.setText(Field::WWW, QStringLiteral("http://www.example.com.cn/personal/homepage/index.html"), 0);
     host.addCard(folder, c);
     editor.loadCard(1, folder);
@@ -857,8 +855,9 @@ TEST_F(CardEditorTest, StoredTextsLongerThanTheTypingLimitStayWhole)
     editor.loadCard(1, folder);
     for (const auto& k : cases) {
         EXPECT_EQ(text(k.box), k.stored) << k.box;
-        if (k.copy)
+        if (k.copy) {
             EXPECT_EQ(text(k.copy), k.stored) << k.copy;
+        }
     }
     EXPECT_EQ(box("TxtWebName")->toolTip(), QStringLiteral("abcdefgh"));
 

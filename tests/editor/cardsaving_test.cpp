@@ -5,8 +5,8 @@
 
 #include <QDir>
 
-#include <cerrno>
 #include <QFile>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,7 @@ protected:
         r.setText(Field::Name, name);
         return r;
     }
-    QString nameAt(int record)
-    {
-        return CardFolder(folder).read(record).text(Field::Name);
-    }
+    QString nameAt(int record) { return CardFolder(folder).read(record).text(Field::Name); }
     // Every write of a card record fails with "disk full".
     void fillTheDisk() { failWriteStep(WriteStep::Record, ENOSPC); }
     void TearDown() override { failWriteStep(WriteStep::Record, 0); }

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -69,15 +69,16 @@ protected:
 TEST_F(SwitcherTest, MenuListsTheLayoutsUnderItsHeading)
 {
     startUp(threeEngines());
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("当前计算机内的所有输入法"), QStringLiteral("拼音"),
-                                       QStringLiteral("英语（美国）"), QStringLiteral("五笔字型")}));
+    EXPECT_EQ(captions(),
+        (QStringList { QStringLiteral("当前计算机内的所有输入法"), QStringLiteral("拼音"),
+            QStringLiteral("英语（美国）"), QStringLiteral("五笔字型") }));
     ASSERT_EQ(switcher().menuElements().size(), 4);
     EXPECT_FALSE(menu.actions()[0]->isEnabled());
     EXPECT_EQ(menu.actions()[0]->objectName(), QStringLiteral("MnuInput0"));
     EXPECT_EQ(menu.actions()[3]->objectName(), QStringLiteral("MnuInput3"));
     // Nothing stored: the plain layout is chosen but carries no mark, as the
     // mark is given before the second reading.
-    EXPECT_EQ(checks(), (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, false, false, false }));
     EXPECT_EQ(switcher().state().chosenInputMethod(), switcher().state().plainLayout());
 }
 
@@ -86,19 +87,19 @@ TEST_F(SwitcherTest, ChoosingMarksOneElementAndTheMarkSurvivesARestart)
     startUp(threeEngines());
     menu.actions()[3]->trigger();
     menu.actions()[1]->trigger();
-    EXPECT_EQ(checks(), (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, true, false, false }));
     EXPECT_EQ(Settings().value(QStringLiteral("Setting"), QStringLiteral("ImeSet")),
-              InputMethods::settingText(switcher().state().layoutList()[0].handle));
+        InputMethods::settingText(switcher().state().layoutList()[0].handle));
 
     menu.clear();
     startUp(threeEngines());
-    EXPECT_EQ(checks(), (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, true, false, false }));
 }
 
 TEST_F(SwitcherTest, WithoutAFrameworkTheMenuKeepsOnlyItsHeading)
 {
     startUp({});
-    EXPECT_EQ(captions(), QStringList{QStringLiteral("当前计算机内的所有输入法")});
+    EXPECT_EQ(captions(), QStringList { QStringLiteral("当前计算机内的所有输入法") });
     switcher().inputMethodOn();
     switcher().inputMethodOff();
     EXPECT_TRUE(activations.isEmpty());
@@ -116,9 +117,9 @@ protected:
         {
             const char* name;
             Field field;
-        } boxes[] = {{"TxtBirthday", Field::Birthday}, {"TxtName", Field::Name},
-                     {"TxtEName", Field::EName},       {"TxtCom", Field::Com},
-                     {"TxtComTAxNo", Field::ComTaxNo}, {"TxtComKaiHu", Field::ComKaiHu}};
+        } boxes[] = { { "TxtBirthday", Field::Birthday }, { "TxtName", Field::Name },
+            { "TxtEName", Field::EName }, { "TxtCom", Field::Com }, { "TxtComTAxNo", Field::ComTaxNo },
+            { "TxtComKaiHu", Field::ComKaiHu } };
         for (const auto& b : boxes) {
             auto* e = new QLineEdit(&window);
             e->setObjectName(QString::fromUtf8(b.name));
@@ -141,7 +142,10 @@ protected:
         auto* w = window.findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(w, nullptr);
         w->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(w->hasFocus()) << name << " " << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"));
+        ASSERT_TRUE(w->hasFocus()) << name << " "
+                                   << qPrintable(QApplication::focusWidget()
+                                              ? QApplication::focusWidget()->objectName()
+                                              : QStringLiteral("none"));
     }
 
     QWidget window;
@@ -157,8 +161,9 @@ TEST_F(FocusTest, ChineseBoxesSwitchOnAndBackOff)
     focus("TxtEName");
     focus("TxtNote");
     focus("TxtEName");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("wubi"), QStringLiteral("keyboard-us"), QStringLiteral("wubi"),
-                                        QStringLiteral("keyboard-us")}));
+    EXPECT_EQ(activations,
+        (QStringList { QStringLiteral("wubi"), QStringLiteral("keyboard-us"), QStringLiteral("wubi"),
+            QStringLiteral("keyboard-us") }));
 }
 
 TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
@@ -169,7 +174,7 @@ TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
     focus("TxtComTAxNo");
     focus("TxtComKaiHu");
     focus("TxtComTAxNo");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("pinyin"), QStringLiteral("pinyin")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("pinyin"), QStringLiteral("pinyin") }));
     // The program's end switches back.
     switcher().inputMethodOff();
     EXPECT_EQ(activations.last(), QStringLiteral("keyboard-us"));
@@ -177,11 +182,11 @@ TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
 
 TEST_F(FocusTest, OnlyPlainLayoutAndNothingStoredSwitchesToThatLayout)
 {
-    startUp({{QStringLiteral("xkb:us::eng"), QString()}});
-    EXPECT_EQ(checks(), (QList<bool>{false, false}));
+    startUp({ { QStringLiteral("xkb:us::eng"), QString() } });
+    EXPECT_EQ(checks(), (QList<bool> { false, false }));
     focus("TxtName");
     focus("TxtEName");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("xkb:us::eng"), QStringLiteral("xkb:us::eng")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("xkb:us::eng"), QStringLiteral("xkb:us::eng") }));
 }
 
 TEST_F(FocusTest, NoFrameworkNoSwitching)
@@ -242,7 +247,7 @@ TEST_F(FocusTest, TheFrameworkIsAskedAfterStartAndNeverHoldsTheWindow)
     QSignalSpy answered(&switcher(), &InputMethodSwitcher::layoutsAnswered);
     switcher().setUp(&menu, Settings());
     // Nothing is asked before the event loop runs: the window shows first.
-    EXPECT_EQ(captions(), QStringList{QStringLiteral("当前计算机内的所有输入法")});
+    EXPECT_EQ(captions(), QStringList { QStringLiteral("当前计算机内的所有输入法") });
     ASSERT_TRUE(answered.wait(5000));
     EXPECT_EQ(captions().size(), 4);
     menu.actions()[1]->trigger(); // 拼音
@@ -282,5 +287,5 @@ TEST_F(FocusTest, MenusAndOtherWidgetsSwitchNothing)
     focus("TxtName");
     EXPECT_TRUE(activations.isEmpty());
     focus("TxtEName");
-    EXPECT_EQ(activations, QStringList{QStringLiteral("keyboard-us")});
+    EXPECT_EQ(activations, QStringList { QStringLiteral("keyboard-us") });
 }

@@ -22,15 +22,16 @@ constexpr int kCardsPerFolder = 100;
 struct Fixture
 {
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
 
     Fixture()
     {
         const QString cards = store.cardsPath();
         for (int f = 0; f < kFolders; ++f) {
             const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
-            const QString folder = f % 100 == 0 ? cards + top + u'/'
-                                                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
+            const QString folder = f % 100 == 0
+                ? cards + top + u'/'
+                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
             bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
                 card.setText(Field::Name, QStringLiteral("李明%1").arg(n));
@@ -88,7 +89,7 @@ void BM_CpRIntoEmptyFolder(benchmark::State& state)
         QTemporaryDir target;
         state.ResumeTiming();
         QProcess cp;
-        cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), cards.chopped(1), target.path() + u'/'});
+        cp.start(QStringLiteral("cp"), { QStringLiteral("-r"), cards.chopped(1), target.path() + u'/' });
         if (!cp.waitForFinished(-1) || cp.exitCode() != 0)
             state.SkipWithError("cp failed");
         state.PauseTiming();

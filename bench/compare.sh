@@ -26,6 +26,10 @@ cli=$build/bin/velmora-cli
 "$build/bench/makestore" "$work/big" 1000 100 >/dev/null
 "$build/bench/makestore" "$work/small" 100 100 --abook "$work/abook" --vdir "$work/vcf" >/dev/null
 find "$work/big/Cards" -type f | sort > "$work/files"
+# The search cache of these runs stays in the work folder; the stores must
+# stand still a moment before their folders are cached.
+export XDG_CACHE_HOME="$work/cache"
+sleep 3
 cat > "$work/khard.conf" <<CONF
 [addressbooks]
 [[bench]]
@@ -45,11 +49,13 @@ echo "== search over 100 000 cards in 1 000 folders, against cat of the same fil
   -n address "$cli --home $work/big search --address 中关村大街12号" \
   -n tele "$cli --home $work/big search --tele 62000123" \
   -n mail "$cli --home $work/big search --mail ming123@" \
-  -n all "$cli --home $work/big search --name 张 --pinyin zhang --address 北京 --tele 010 --mail ming --sex 男 --age-from 10 --age-to 90"
+  -n all "$cli --home $work/big search --name 张 --pinyin zhang --address 北京 --tele 010 --mail ming --sex 男 --age-from 10 --age-to 90" \
+  -n "address, no cache" "env VELMORA_SEARCH_CACHE= $cli --home $work/big search --address 中关村大街12号"
 
 echo "== one address over 10 000 contacts: velmora-cli, abook, khard"
-"${hf[@]}" --export-markdown "$out/mail.md" \
+hyperfine --warmup 2 --min-runs 5 --style basic --export-markdown "$out/mail.md" \
   -n velmora "$cli --home $work/small search --mail ming4321@" \
+  -n "velmora, no cache" "env VELMORA_SEARCH_CACHE= $cli --home $work/small search --mail ming4321@" \
   -n abook "abook --datafile $work/abook --mutt-query ming4321@" \
   -n khard "khard -c $work/khard.conf email --parsable ming4321@"
 

@@ -1,8 +1,10 @@
 #include "cli/cardjson.h"
 
 #include "cli/command.h"
+#include "platform/cp936.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 
 namespace velmora::cli {
@@ -39,8 +41,42 @@ QByteArray cardToJsonText(const CardRecord& card)
     return out;
 }
 
-CardRecord cardFromJson(const QJsonObject& object)
+namespace {
+
+// What storing `value` into the field element changes, as a warning line; empty when nothing.
+QString storingChange(Field f, int element, const QString& value)
 {
+    const FieldInfo& info = fieldInfo(f);
+    QString label = QString::fromLatin1(info.name);
+    if (info.count > 1)
+        label += QStringLiteral("[%1]").arg(element);
+    QStringList changes;
+    QString text = value;
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        changes << QStringLiteral("含有 NUL 字符，其后的文字没有存入");
+        text.truncate(nul);
+    }
+    if (text.contains(QChar::ReplacementCharacter))
+        changes << QStringLiteral("输入中有不是有效 UTF-8 的字节，已存为“?”");
+    else if (cp936::decode(cp936::encode(text)) != text)
+        changes << QStringLiteral("有代码页 936 无法表示的字符，已存为“?”");
+    if (cp936::byteLength(text) > info.width)
+        changes << QStringLiteral("超过 %1 字节，已截断").arg(info.width);
+    if (changes.isEmpty())
+        return {};
+    return QStringLiteral("字段 %1：%2").arg(label, changes.join(QStringLiteral("；")));
+}
+
+} // namespace
+
+CardRecord cardFromJson(const QJsonObject& object, QStringList* warnings)
+{
+    auto warnIf = [&](Field f, int e, const QString& v) {
+        if (warnings)
+            if (const QString w = storingChange(f, e, v); !w.isEmpty())
+                warnings->append(w);
+    };
+    QHash<int, QString> keyOf;
     CardRecord card;
     for (int i = 0; i < FieldCount; ++i)
         if (Field(i) != Field::Sex)
@@ -50,7 +86,11 @@ CardRecord cardFromJson(const QJsonObject& object)
     for (auto it = object.begin(); it != object.end(); ++it) {
         Field f;
         if (!fieldByName(it.key(), &f))
-            throw Failure{QStringLiteral("unknown field \"%1\"").arg(it.key())};
+            throw Failure{QStringLiteral("未知的字段“%1”").arg(it.key())};
+        if (keyOf.contains(int(f)) && warnings)
+            warnings->append(QStringLiteral("字段 %1：键“%2”与“%3”只差字母大小写，只存入了“%3”的值")
+                                 .arg(QString::fromLatin1(fieldInfo(f).name), keyOf.value(int(f)), it.key()));
+        keyOf.insert(int(f), it.key());
         const FieldInfo& info = fieldInfo(f);
         const QJsonValue v = it.value();
         if (f == Field::Sex) {
@@ -61,21 +101,25 @@ CardRecord cardFromJson(const QJsonObject& object)
             else if (v.toString() == u"女")
                 card.setSex(false);
             else
-                throw Failure{QStringLiteral("Sex must be \"男\" or \"女\"")};
+                throw Failure{QStringLiteral("Sex 的值只能是“男”或“女”")};
         } else if (info.count > 1) {
             if (!v.isArray())
-                throw Failure{QStringLiteral("field \"%1\" takes an array of texts").arg(it.key())};
+                throw Failure{QStringLiteral("字段“%1”的值是文字的数组").arg(it.key())};
             const QJsonArray a = v.toArray();
             if (a.size() > info.count)
-                throw Failure{QStringLiteral("field \"%1\" holds at most %2 elements").arg(it.key()).arg(info.count)};
+                throw Failure{QStringLiteral("字段“%1”最多有 %2 项").arg(it.key()).arg(info.count)};
+            for (int e = 0; e < info.count; ++e)
+                card.setText(f, QString(), e);
             for (int e = 0; e < a.size(); ++e) {
                 if (!a.at(e).isString())
-                    throw Failure{QStringLiteral("field \"%1\" takes an array of texts").arg(it.key())};
+                    throw Failure{QStringLiteral("字段“%1”的值是文字的数组").arg(it.key())};
+                warnIf(f, e, a.at(e).toString());
                 card.setText(f, a.at(e).toString(), e);
             }
         } else {
             if (!v.isString())
-                throw Failure{QStringLiteral("field \"%1\" takes a text").arg(it.key())};
+                throw Failure{QStringLiteral("字段“%1”的值是文字").arg(it.key())};
+            warnIf(f, 0, v.toString());
             card.setText(f, v.toString());
         }
     }

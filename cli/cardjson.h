@@ -13,6 +13,10 @@ QJsonObject cardToJson(const CardRecord& card);
 QByteArray cardToJsonText(const CardRecord& card);
 // Missing fields are empty, a missing Sex is "女". Throws Failure on an unknown
 // field, a value of the wrong kind, or more list elements than the field holds.
-CardRecord cardFromJson(const QJsonObject& object);
+// `warnings` gets one line for each field whose stored text differs from the
+// value given: cut to the field's width, characters code page 936 cannot hold
+// (U+FFFD, from bytes that were not UTF-8, among them) stored as "?", a NUL
+// ending the text early, or a key given twice in different letter case.
+CardRecord cardFromJson(const QJsonObject& object, QStringList* warnings = nullptr);
 
 } // namespace velmora::cli

@@ -3,11 +3,15 @@
 #include "cli/command.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "store/cardfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QStringConverter>
+
+#include <new>
+#include <sys/stat.h>
 
 namespace velmora::cli {
 
@@ -15,9 +19,15 @@ namespace {
 
 void printUsage(QTextStream& err)
 {
-    err << "usage: velmora-cli [--home DIR] [--date YYYY-MM-DD] COMMAND ...\n";
+    err << "用法：velmora-cli [--home DIR] [--date YYYY-MM-DD] COMMAND ...\n";
     for (const auto& c : allCommands())
         err << "  " << c->name() << ' ' << c->usage() << '\n';
+}
+
+// A name that the "\"-joined relation path cannot give back as it is.
+bool needsPlainPath(const QString& name)
+{
+    return name.contains(u'\\') || name != trimSpaces(name);
 }
 
 } // namespace
@@ -35,7 +45,7 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString opt = args.takeFirst();
         if ((opt == u"--home" || opt == u"--date") && args.isEmpty()) {
-            err << "velmora-cli: " << opt << " needs a value\n";
+            err << "velmora-cli: " << opt << " 需要一个值\n";
             return 2;
         }
         if (opt == u"--home") {
@@ -44,14 +54,14 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
             const QString v = args.takeFirst();
             today = QDate::fromString(v, Qt::ISODate);
             if (!today.isValid()) {
-                err << "velmora-cli: --date takes a date as YYYY-MM-DD, not \"" << v << "\"\n";
+                err << "velmora-cli: --date 的值是 YYYY-MM-DD 形式的日期，不是“" << v << "”\n";
                 return 2;
             }
         } else if (opt == u"--help") {
             printUsage(out);
             return 0;
         } else {
-            err << "velmora-cli: unknown option " << opt << '\n';
+            err << "velmora-cli: 未知的选项 " << opt << '\n';
             return 2;
         }
     }
@@ -60,7 +70,7 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
         return 2;
     }
     if (!isFolder(home)) {
-        err << "velmora-cli: the installation folder " << home << " does not exist\n";
+        err << "velmora-cli: 安装文件夹 " << home << " 不存在\n";
         return 2;
     }
     const QString name = args.takeFirst();
@@ -80,22 +90,54 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
             out.flush();
             err << "velmora-cli " << name << ": " << e.description() << '\n';
             return 1;
+        } catch (const std::bad_alloc&) {
+            out.flush();
+            err << "velmora-cli " << name << ": 内存不足，命令没有完成。\n";
+            return 1;
         }
     }
-    err << "velmora-cli: unknown command " << name << '\n';
+    err << "velmora-cli: 未知的命令 " << name << '\n';
     printUsage(err);
     return 2;
 }
 
 QString folderArgument(const Context& ctx, const QString& relation)
 {
-    QString folder;
-    const QString cards = ctx.store.cardsPath();
-    if (!folderFromRelation(cards, relation, &folder))
-        throw Failure{QStringLiteral("\"%1\" is not a folder below the Cards directory").arg(relation)};
+    const QString cards = ctx.store.existingCardsPath();
+    QStringList parts;
+    if (relation.startsWith(QStringLiteral("./"))) {
+        // The plain form that `folders` prints for names holding "\" or surrounding spaces.
+        parts = relation.mid(2).split(Sep, Qt::SkipEmptyParts);
+    } else {
+        QString rel = relation;
+        rel.replace(u'\\', Sep);
+        parts = rel.split(Sep, Qt::SkipEmptyParts);
+    }
+    QString folder = cards;
+    for (const QString& p : parts) {
+        if (p == u"." || p == u"..")
+            throw Failure{QStringLiteral("“%1”不是 Cards 目录下的名片夹").arg(relation)};
+        folder += p;
+        // Every step below Cards must be a folder of its own, never a link to one elsewhere.
+        struct stat st;
+        if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            throw Failure{QStringLiteral("名片夹“%1”是一个链接，不予使用").arg(relation)};
+        folder += Sep;
+    }
     if (!isFolder(folder))
-        throw Failure{QStringLiteral("no card folder \"%1\"").arg(relation)};
+        throw Failure{QStringLiteral("没有名片夹“%1”").arg(relation)};
     return folder;
+}
+
+QString folderName(const Context& ctx, const QString& folder)
+{
+    const QString cards = ctx.store.existingCardsPath();
+    const QString rel = withSlash(folder).mid(cards.size());
+    const QStringList parts = rel.split(Sep, Qt::SkipEmptyParts);
+    for (const QString& p : parts)
+        if (needsPlainPath(p))
+            return QStringLiteral("./") + parts.join(Sep);
+    return parts.join(u'\\');
 }
 
 int recordArgument(const QString& text)
@@ -103,16 +145,14 @@ int recordArgument(const QString& text)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < 1)
-        throw Failure{QStringLiteral("\"%1\" is not a record number (a whole number from 1)").arg(text)};
+        throw Failure{QStringLiteral("“%1”不是记录号（从 1 起的整数）").arg(text)};
     return n;
 }
 
 void requireCardInUse(const Context& ctx, const QString& folder, int record)
 {
     if (!CardFolder(folder).isUsed(record))
-        throw Failure{QStringLiteral("record %1 is not in use in \"%2\"")
-                          .arg(record)
-                          .arg(relationPath(ctx.store.cardsPath(), folder))};
+        throw Failure{QStringLiteral("名片夹“%2”中没有第 %1 号名片").arg(record).arg(folderName(ctx, folder))};
 }
 
 } // namespace velmora::cli

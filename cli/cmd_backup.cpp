@@ -21,15 +21,19 @@ public:
         QStringList rest = args;
         const bool replace = rest.removeAll(QStringLiteral("--replace")) > 0;
         if (rest.size() != 1 || rest.first().startsWith(QStringLiteral("--")))
-            throw Failure{QStringLiteral("usage: %1 %2").arg(name(), usage())};
-        const QString folder = withSlash(QDir::fromNativeSeparators(QFileInfo(rest.first()).absoluteFilePath()));
+            throw Failure { QStringLiteral("usage: %1 %2").arg(name(), usage()) };
+        const QString folder
+            = withSlash(QDir::fromNativeSeparators(QFileInfo(rest.first()).absoluteFilePath()));
         if (!isFolder(folder))
-            throw Failure{QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(rest.first()))};
+            throw Failure {
+                QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(rest.first()))
+            };
 
         const CopyPlan plan = makePlan(ctx, folder);
         const QStringList existing = plan.existingTargets();
         if (!replace && !existing.isEmpty()) {
-            ctx.err << "velmora-cli " << name() << ": nothing copied; these files exist (--replace replaces them):\n";
+            ctx.err << "velmora-cli " << name()
+                    << ": nothing copied; these files exist (--replace replaces them):\n";
             for (const QString& t : existing)
                 ctx.err << "  " << QDir::toNativeSeparators(t) << '\n';
             return 1;
@@ -38,7 +42,8 @@ public:
         for (const QString& t : r.written)
             ctx.out << QDir::toNativeSeparators(t) << '\n';
         for (const QString& link : r.skippedLinks)
-            ctx.err << "velmora-cli " << name() << ": link not copied: " << QDir::toNativeSeparators(link) << '\n';
+            ctx.err << "velmora-cli " << name() << ": link not copied: " << QDir::toNativeSeparators(link)
+                    << '\n';
         if (!r.ok()) {
             ctx.out.flush();
             ctx.err << "velmora-cli " << name() << ": " << r.errorDescription << ' '
@@ -79,7 +84,13 @@ protected:
 
 } // namespace
 
-std::unique_ptr<Command> makeBackupCommand() { return std::make_unique<BackupCommand>(); }
-std::unique_ptr<Command> makeRestoreCommand() { return std::make_unique<RestoreCommand>(); }
+std::unique_ptr<Command> makeBackupCommand()
+{
+    return std::make_unique<BackupCommand>();
+}
+std::unique_ptr<Command> makeRestoreCommand()
+{
+    return std::make_unique<RestoreCommand>();
+}
 
 } // namespace velmora::cli

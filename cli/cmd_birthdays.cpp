@@ -15,7 +15,7 @@ public:
     {
         if (!args.isEmpty())
             throw Failure { QStringLiteral(
-                "usage: birthdays (today is --date YYYY-MM-DD or the system's date)") };
+                "用法：birthdays（今天是 --date YYYY-MM-DD 给的日期，或系统日期）") };
         for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today))
             ctx.out << e.name << '\t' << sexText(e.man) << '\t' << e.age << '\t' << e.relation << '\t'
                     << e.ref.record << '\n';

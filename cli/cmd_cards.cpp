@@ -5,8 +5,10 @@
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
 
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringDecoder>
 
 namespace velmora::cli {
 
@@ -15,7 +17,7 @@ namespace {
 void expectArgs(const QStringList& args, qsizetype min, qsizetype max, const Command& c)
 {
     if (args.size() < min || args.size() > max)
-        throw Failure{QStringLiteral("usage: %1 %2").arg(c.name(), c.usage())};
+        throw Failure{QStringLiteral("用法：%1 %2").arg(c.name(), c.usage())};
 }
 
 class FoldersCommand final : public Command
@@ -26,9 +28,12 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         expectArgs(args, 0, 0, *this);
-        const QString cards = ctx.store.cardsPath();
-        for (const QString& f : walkCardFolders(cards))
-            ctx.out << relationPath(cards, f) << '\n';
+        QStringList problems;
+        for (const QString& f : walkCardFolders(ctx.store.existingCardsPath(), {}, &problems))
+            ctx.out << folderName(ctx, f) << '\n';
+        ctx.out.flush();
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli folders: " << p << '\n';
         return 0;
     }
 };
@@ -71,21 +76,57 @@ class AddCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("add"); }
-    QString usage() const override { return QStringLiteral("FOLDER  (the card as a JSON object on standard input)"); }
-    int run(const QStringList& args, Context& ctx) override
+    QString usage() const override { return QStringLiteral("[--strict] FOLDER  （名片是标准输入上的一个 JSON 对象）"); }
+    int run(const QStringList& argsIn, Context& ctx) override
     {
+        QStringList args = argsIn;
+        const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
         expectArgs(args, 1, 1, *this);
         const QString folder = folderArgument(ctx, args[0]);
-        const QByteArray input = ctx.in.readAll().toUtf8();
+        QByteArray input = readInput(ctx);
+        if (!isUtf8(input))
+            input = QString::fromUtf8(input).toUtf8(); // the bad bytes become U+FFFD, warned about per field
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(input, &error);
         if (error.error != QJsonParseError::NoError)
-            throw Failure{QStringLiteral("malformed JSON at offset %1: %2").arg(error.offset).arg(error.errorString())};
+            throw Failure{QStringLiteral("JSON 有误（第 %1 个字节处）：%2").arg(error.offset).arg(error.errorString())};
         if (!doc.isObject())
-            throw Failure{QStringLiteral("the card must be one JSON object")};
-        const CardRecord card = cardFromJson(doc.object());
+            throw Failure{QStringLiteral("名片须是一个 JSON 对象")};
+        QStringList warnings;
+        const CardRecord card = cardFromJson(doc.object(), &warnings);
+        if (strict && !warnings.isEmpty())
+            throw Failure{QStringLiteral("名片没有存入（--strict）：") + warnings.join(QStringLiteral("；"))};
+        for (const QString& w : warnings)
+            ctx.err << "velmora-cli add: 警告：" << w << '\n';
+        ctx.err.flush();
         ctx.out << CardFolder(folder).add(card) << '\n';
         return 0;
+    }
+
+private:
+    // A card is a few kilobytes of JSON; more than this is refused unread.
+    static constexpr qint64 MaxInput = 1 << 20;
+
+    static QByteArray readInput(Context& ctx)
+    {
+        QIODevice* dev = ctx.in.device();
+        QByteArray input;
+        while (input.size() <= MaxInput) {
+            const QByteArray chunk = dev->read(MaxInput + 1 - input.size());
+            if (chunk.isEmpty())
+                break;
+            input += chunk;
+        }
+        if (input.size() > MaxInput)
+            throw Failure{QStringLiteral("输入超过 1 MiB，不像是一张名片")};
+        return input;
+    }
+    static bool isUtf8(const QByteArray& bytes)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
+        return !utf8.hasError();
     }
 };
 
@@ -101,7 +142,10 @@ public:
         const int record = recordArgument(args[1]);
         const QString target = folderArgument(ctx, args[2]);
         requireCardInUse(ctx, folder, record);
-        ctx.out << moveCard(record, folder, target) << '\n';
+        // A retry after a move that could not free its source finds the copy already made.
+        MoveOptions options;
+        options.reuseSame = true;
+        ctx.out << moveCard(record, folder, target, options) << '\n';
         return 0;
     }
 };

@@ -39,8 +39,8 @@ public:
         for (qsizetype i = 0; i < args.size(); i += 2) {
             const QString& opt = args[i];
             if (i + 1 >= args.size())
-                throw Failure { opt.startsWith(u"--") ? QStringLiteral("%1 needs a value").arg(opt)
-                                                      : QStringLiteral("usage: search %1").arg(usage()) };
+                throw Failure { opt.startsWith(u"--") ? QStringLiteral("%1 需要一个值").arg(opt)
+                                                      : QStringLiteral("用法：search %1").arg(usage()) };
             const QString& value = args[i + 1];
             if (opt == u"--in") {
                 inFolder = true;
@@ -52,25 +52,28 @@ public:
                 if (opt == QStringView(flag))
                     target = field;
             if (!target)
-                throw Failure { QStringLiteral("unknown option %1; usage: search %2").arg(opt, usage()) };
+                throw Failure { QStringLiteral("未知的选项 %1；用法：search %2").arg(opt, usage()) };
             *target = value;
         }
         const QString sex = trimSpaces(c.sex);
         if (!sex.isEmpty() && sex != u"男" && sex != u"女")
-            throw Failure { QStringLiteral("--sex takes 男 or 女, not \"%1\"").arg(c.sex) };
+            throw Failure { QStringLiteral("--sex 的值是“男”或“女”，不是“%1”").arg(c.sex) };
         for (const QString* age : { &c.ageFrom, &c.ageTo }) {
             const QString a = trimSpaces(*age);
             for (QChar ch : a)
                 if (ch < u'0' || ch > u'9')
-                    throw Failure { QStringLiteral("an age is a whole number from 0, not \"%1\"").arg(*age) };
+                    throw Failure { QStringLiteral("年龄是从 0 起的整数，不是“%1”").arg(*age) };
         }
 
         const QString folder = inFolder ? folderArgument(ctx, relation) : QString();
-        const QList<CardEntry> found = SearchCard(
-            ctx.store, c, inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders, folder, ctx.today);
-        const QString cards = ctx.store.cardsPath();
+        QStringList problems;
+        const QList<CardEntry> found = SearchCard(ctx.store, c,
+            inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders, folder, ctx.today, {}, &problems);
         for (const CardEntry& e : found)
-            ctx.out << relationPath(cards, e.ref.folder) << '\t' << e.ref.record << '\t' << e.text << '\n';
+            ctx.out << folderName(ctx, e.ref.folder) << '\t' << e.ref.record << '\t' << e.text << '\n';
+        ctx.out.flush();
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli search: " << p << '\n';
         return 0;
     }
 };

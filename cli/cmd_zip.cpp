@@ -15,7 +15,7 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.size() > 1)
-            throw Failure { QStringLiteral("usage: zip %1").arg(usage()) };
+            throw Failure { QStringLiteral("用法：zip %1").arg(usage()) };
         const QString criterion = trimSpaces(args.value(0));
         for (const ZipRecord& r : findPlaces(zipFilePath(ctx.store.appPath()), criterion))
             ctx.out << r.place << '\t' << r.postalCode << '\t' << r.areaCode << '\n';

@@ -44,6 +44,10 @@ std::vector<std::unique_ptr<Command>> allCommands();
 // Shared argument helpers.
 // The folder path for a relation path argument; fails when it is not an existing folder.
 QString folderArgument(const Context& ctx, const QString& relation);
+// How `folders` and `search` name a folder: the relation path with "\" between
+// names, or "./" and "/" between names when a name holds "\" or surrounding
+// spaces; folderArgument takes both back.
+QString folderName(const Context& ctx, const QString& folder);
 // A record number argument: a whole number from 1.
 int recordArgument(const QString& text);
 // Fails unless the record is in use in the folder.

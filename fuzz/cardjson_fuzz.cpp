@@ -6,6 +6,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/cp936.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -48,11 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QJsonDocument text = QJsonDocument::fromJson(cli::cardToJsonText(card), &error);
     fuzz::check(error.error == QJsonParseError::NoError && text.object() == shown, "the card's JSON text differs");
 
+    // Field names match without regard to case: a field given under two
+    // spellings holds one of the values, and which is not checked here.
+    QHash<int, int> spellings;
     for (auto it = in.begin(); it != in.end(); ++it) {
         Field f;
         fuzz::check(fieldByName(it.key(), &f), "an unknown field was accepted", it.key());
+        ++spellings[int(f)];
+    }
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        Field f;
+        fieldByName(it.key(), &f);
         const FieldInfo& info = fieldInfo(f);
-        if (f == Field::Sex)
+        if (f == Field::Sex || spellings.value(int(f)) > 1)
             continue;
         const QJsonValue out = shown.value(QString::fromLatin1(info.name));
         if (info.count > 1) {

@@ -28,7 +28,10 @@ inline void check(bool ok, const char* what, const QString& detail = {})
 // The previous run's folder is removed.
 inline QString scratchFolder()
 {
-    static QTemporaryDir root;
+    // In memory where there is a tmpfs: the card store flushes every write.
+    static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists()
+            ? QStringLiteral("/dev/shm/velmora-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/velmora-fuzz-XXXXXX"));
     static unsigned long long n = 0;
     static QString last;
     if (!last.isEmpty())

@@ -43,7 +43,9 @@ QString spelt(const char* name, FuzzedDataProvider& in)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Settings go to a folder of the fuzzer's own, never to the user's.
-    static QTemporaryDir home;
+    static QTemporaryDir home(QDir(QStringLiteral("/dev/shm")).exists()
+            ? QStringLiteral("/dev/shm/velmora-settings-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/velmora-settings-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     return 0;
 }
@@ -51,10 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    // A new application name each run: the settings library keeps files it
-    // has read, and a rewritten file of the same size and time looks unchanged.
-    static unsigned long long run = 0;
-    const QString app = QStringLiteral("fuzz%1").arg(++run);
+    // Another application name each run: the settings library keeps files it
+    // has read, and a file rewritten with the same size at the same moment
+    // would look unchanged to it.
+    static unsigned run = 0;
+    const QString app = QStringLiteral("fuzz%1").arg(++run % 256);
     Settings settings(app);
     const Name& target = kNames[in.ConsumeIntegralInRange<size_t>(0, std::size(kNames) - 1)];
     const std::string valueBytes = in.ConsumeRandomLengthString(64);

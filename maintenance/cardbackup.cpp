@@ -32,7 +32,8 @@ QStringList splitPathList(const QString& list)
 
 QString backupInsideCardsText()
 {
-    return QStringLiteral("不能把名片备份到名片目录（Cards）之内：备份会不停地复制它自己。\n请另选一个文件夹。");
+    return QStringLiteral(
+        "不能把名片备份到名片目录（Cards）之内：备份会不停地复制它自己。\n请另选一个文件夹。");
 }
 
 CopyPlan backupPlan(const QString& cardsDir, const QString& destination)
@@ -67,7 +68,7 @@ QStringList importSources(const QString& folder)
 {
     const QString cards = findCaseInsensitive(withSlash(folder), QStringLiteral("cards"));
     QDir dir(cards);
-    dir.setNameFilters({QStringLiteral("*.crd"), QStringLiteral("*.spc")});
+    dir.setNameFilters({ QStringLiteral("*.crd"), QStringLiteral("*.spc") });
     // Without QDir::CaseSensitive the patterns match any case, as the older versions' files need.
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
     QStringList paths;

@@ -135,7 +135,8 @@ void planTree(CopyPlan& plan, const fs::path& source, const QString& target)
 fs::path temporaryBeside(const fs::path& target)
 {
     const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-    return target.parent_path() / fsPath(QStringLiteral(".~") + qPath(target.filename()) + u'.' + suffix + QStringLiteral(".tmp"));
+    return target.parent_path()
+        / fsPath(QStringLiteral(".~") + qPath(target.filename()) + u'.' + suffix + QStringLiteral(".tmp"));
 }
 
 // Flushes a file to the disk, so a rename over an older file never leaves an
@@ -224,8 +225,8 @@ std::error_code makeFolder(const CopyItem& item)
 
 int CopyPlan::fileCount() const
 {
-    return int(std::count_if(items.begin(), items.end(),
-                             [](const CopyItem& i) { return i.kind != CopyItem::Kind::Folder; }));
+    return int(std::count_if(
+        items.begin(), items.end(), [](const CopyItem& i) { return i.kind != CopyItem::Kind::Folder; }));
 }
 
 qint64 CopyPlan::totalBytes() const
@@ -307,7 +308,8 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
             }
         }
         bool unsupported = false;
-        const std::error_code ec = item.kind == CopyItem::Kind::Link ? copyLink(item, &unsupported) : copyFile(item);
+        const std::error_code ec
+            = item.kind == CopyItem::Kind::Link ? copyLink(item, &unsupported) : copyFile(item);
         if (ec && unsupported) {
             result.skippedLinks << item.source;
         } else if (ec) {

@@ -5,107 +5,157 @@
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 
+#include <array>
+#include <iterator>
+
 namespace velmora {
 
 namespace {
 
+enum class Kind { Always, Plain, List, Sex, Relation };
+
 struct Line
 {
-    const char16_t* label;
+    const char16_t* label; // for a list, the text before the index
     Field field;
-    bool always = false;
+    Kind kind = Kind::Plain;
+    const char16_t* colon = u":"; // after a list's index
 };
 
-// Plain fields between the birthday and the telephones, in block order.
-constexpr Line kPersonal[] = {
-    {u"民族:", Field::Nation},   {u"家庭地址:", Field::Address}, {u"联系地址:", Field::Letter},
-    {u"邮编:", Field::ZIP},      {u"乘车路线:", Field::Path},    {u"ICQ UIN:", Field::ICQUIN},
-    {u"爱好:", Field::Love},     {u"特长:", Field::Speciality},  {u"手机:", Field::Palm},
+// The block in order. Three of the company lists carry the full-width colon.
+constexpr Line kBlock[] = {
+    {u"姓名:", Field::Name, Kind::Always},
+    {u"姓别:", Field::Sex, Kind::Sex},
+    {u"关系:", Field::Name, Kind::Relation},
+    {u"英文名称:", Field::EName},
+    {u"网名:", Field::WebName},
+    {u"血型:", Field::Blood},
+    {u"生日:", Field::Birthday, Kind::Always},
+    {u"民族:", Field::Nation},
+    {u"家庭地址:", Field::Address},
+    {u"联系地址:", Field::Letter},
+    {u"邮编:", Field::ZIP},
+    {u"乘车路线:", Field::Path},
+    {u"ICQ UIN:", Field::ICQUIN},
+    {u"爱好:", Field::Love},
+    {u"特长:", Field::Speciality},
+    {u"手机:", Field::Palm},
     {u"传真:", Field::Fax},
+    {u"电话", Field::Tele, Kind::List},
+    {u"BP", Field::BP, Kind::List},
+    {u"E_MAIL", Field::EMail, Kind::List},
+    {u"网址", Field::WWW, Kind::List},
+    {u"公司:", Field::Com},
+    {u"公司老板:", Field::ComBoss},
+    {u"所在部门:", Field::ComPart},
+    {u"本人职称:", Field::ZhiCheng},
+    {u"现任职务:", Field::Position},
+    {u"公司地址:", Field::ComAddress},
+    {u"公司联系地址:", Field::ComLetter},
+    {u"公司邮编:", Field::ComZip},
+    {u"公司乘车路线:", Field::ComPath},
+    {u"公司开户:", Field::ComKaiHu},
+    {u"公司账号:", Field::ComBillNo},
+    {u"公司税号:", Field::ComTaxNo},
+    {u"公司传真", Field::ComFax, Kind::List, u"："},
+    {u"公司电话", Field::ComTele, Kind::List, u"："},
+    {u"公司E_MAIL", Field::ComEMail, Kind::List},
+    {u"公司网站", Field::ComWWW, Kind::List, u"："},
+    {u"其它:", Field::Note},
 };
 
-constexpr Line kCompany[] = {
-    {u"公司:", Field::Com},           {u"公司老板:", Field::ComBoss},     {u"所在部门:", Field::ComPart},
-    {u"本人职称:", Field::ZhiCheng},  {u"现任职务:", Field::Position},    {u"公司地址:", Field::ComAddress},
-    {u"公司联系地址:", Field::ComLetter}, {u"公司邮编:", Field::ComZip}, {u"公司乘车路线:", Field::ComPath},
-    {u"公司开户:", Field::ComKaiHu},  {u"公司账号:", Field::ComBillNo},  {u"公司税号:", Field::ComTaxNo},
-};
+constexpr int kLines = int(std::size(kBlock));
 
-struct ListLine
+// The labels in the code page, encoded once; a list's holds the index in
+// front of the colon for each element.
+struct Labels
 {
-    const char16_t* label;
-    Field field;
-    const char16_t* colon;
-};
-
-constexpr ListLine kContact[] = {
-    {u"电话", Field::Tele, u":"}, {u"BP", Field::BP, u":"}, {u"E_MAIL", Field::EMail, u":"}, {u"网址", Field::WWW, u":"},
-};
-
-// Three of the company lists carry the full-width colon.
-constexpr ListLine kCompanyContact[] = {
-    {u"公司传真", Field::ComFax, u"："},
-    {u"公司电话", Field::ComTele, u"："},
-    {u"公司E_MAIL", Field::ComEMail, u":"},
-    {u"公司网站", Field::ComWWW, u"："},
-};
-
-void addPlain(QStringList& lines, const CardRecord& card, const Line& l)
-{
-    const QString v = card.text(l.field);
-    if (l.always || !v.isEmpty())
-        lines << QString::fromUtf16(l.label) + v;
-}
-
-void addList(QStringList& lines, const CardRecord& card, const ListLine& l)
-{
-    const int count = fieldInfo(l.field).count;
-    for (int i = 0; i < count; ++i) {
-        const QString v = card.text(l.field, i);
-        if (!v.isEmpty())
-            lines << QString::fromUtf16(l.label) + QString::number(i) + QString::fromUtf16(l.colon) + v;
+    std::array<QList<QByteArray>, kLines> bytes;
+    QByteArray man, woman;
+    Labels()
+    {
+        for (int i = 0; i < kLines; ++i) {
+            const Line& l = kBlock[i];
+            const QString label = QString::fromUtf16(l.label);
+            if (l.kind == Kind::List) {
+                for (int e = 0; e < fieldInfo(l.field).count; ++e)
+                    bytes[size_t(i)] << cp936::encode(label + QString::number(e) + QString::fromUtf16(l.colon));
+            } else {
+                bytes[size_t(i)] << cp936::encode(label);
+            }
+        }
+        man = cp936::encode(sexText(true));
+        woman = cp936::encode(sexText(false));
     }
+};
+
+const Labels& labels()
+{
+    static const Labels l;
+    return l;
 }
 
-void appendEncoded(QByteArray& out, const QStringList& lines)
+// A field's visible text in the code page: plain ASCII bytes as they are,
+// anything else decoded and encoded again, so bytes that are no character
+// come out as the "?" the store writes for them.
+void appendValue(QByteArray& out, QByteArrayView v)
 {
-    for (const QString& l : lines) {
-        out += cp936::encode(l);
-        out += "\r\n";
+    for (char c : v) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += cp936::encode(cp936::decode(v.data(), v.size()));
+            return;
+        }
     }
+    out += v;
 }
 
-// Reads every used record of a folder; an unreadable record is an error.
-template<typename Visit>
-void readFolder(CardStore&, const QString& folder, Visit&& visit)
+// One block; `relation` is the relation path in the code page.
+void appendBlock(QByteArray& out, const CardRecord& card, const QByteArray& relation)
 {
-    CardFolder(folder).forEachCard([&](int, const CardRecord& card) { visit(card); });
+    const Labels& lb = labels();
+    for (int i = 0; i < kLines; ++i) {
+        const Line& l = kBlock[i];
+        const QList<QByteArray>& label = lb.bytes[size_t(i)];
+        switch (l.kind) {
+        case Kind::Sex:
+            out += label[0] + (card.sex() ? lb.man : lb.woman) + "\r\n";
+            break;
+        case Kind::Relation:
+            out += label[0] + relation + "\r\n";
+            break;
+        case Kind::Always:
+        case Kind::Plain: {
+            const QByteArrayView v = card.visible(l.field);
+            if (l.kind == Kind::Plain && v.isEmpty())
+                break;
+            out += label[0];
+            appendValue(out, v);
+            out += "\r\n";
+            break;
+        }
+        case Kind::List:
+            for (int e = 0; e < label.size(); ++e) {
+                const QByteArrayView v = card.visible(l.field, e);
+                if (v.isEmpty())
+                    continue;
+                out += label[e];
+                appendValue(out, v);
+                out += "\r\n";
+            }
+            break;
+        }
+    }
+    out += " \r\n";
 }
 
 } // namespace
 
 QStringList cardTextLines(const CardRecord& card, const QString& relation)
 {
-    QStringList lines;
-    lines.reserve(24);
-    lines << QStringLiteral("姓名:") + card.text(Field::Name);
-    lines << QStringLiteral("姓别:") + sexText(card.sex());
-    lines << QStringLiteral("关系:") + relation;
-    addPlain(lines, card, {u"英文名称:", Field::EName});
-    addPlain(lines, card, {u"网名:", Field::WebName});
-    addPlain(lines, card, {u"血型:", Field::Blood});
-    addPlain(lines, card, {u"生日:", Field::Birthday, true});
-    for (const Line& l : kPersonal)
-        addPlain(lines, card, l);
-    for (const ListLine& l : kContact)
-        addList(lines, card, l);
-    for (const Line& l : kCompany)
-        addPlain(lines, card, l);
-    for (const ListLine& l : kCompanyContact)
-        addList(lines, card, l);
-    addPlain(lines, card, {u"其它:", Field::Note});
-    lines << QStringLiteral(" ");
-    return lines;
+    QByteArray bytes;
+    appendBlock(bytes, card, cp936::encode(relation));
+    bytes.chop(2);
+    return cp936::decode(bytes).split(QStringLiteral("\r\n"));
 }
 
 bool cardSetByName(QStringView name, CardSet* out)
@@ -123,14 +173,15 @@ bool cardSetByName(QStringView name, CardSet* out)
 
 void writeCardText(QByteArray& out, const CardRecord& card, const QString& cardsDir, const QString& folder)
 {
-    appendEncoded(out, cardTextLines(card, relationPath(cardsDir, folder)));
+    appendBlock(out, card, cp936::encode(relationPath(cardsDir, folder)));
 }
 
 void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 {
     const QString cards = store.cardsPath();
-    const QString relation = relationPath(cards, folder);
-    readFolder(store, folder, [&](const CardRecord& card) { appendEncoded(out, cardTextLines(card, relation)); });
+    const QByteArray relation = cp936::encode(relationPath(cards, folder));
+    // An unreadable record ends the set with its error.
+    CardFolder(folder).forEachCard([&](int, const CardRecord& card) { appendBlock(out, card, relation); });
 }
 
 void writeAllCards(QByteArray& out, CardStore& store)

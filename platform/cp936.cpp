@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace velmora::cp936 {
 
@@ -25,28 +26,41 @@ struct Tables
 
     Tables()
     {
-        QStringDecoder dec("CP936", QStringConverter::Flag::Stateless);
         for (int c = 0; c < 0x80; ++c)
             encode[size_t(c)] = uint16_t(c);
-        auto add = [&](int index, const char* bytes, int len, uint16_t code) {
-            const QString s = dec.decode(QByteArrayView(bytes, len));
-            if (dec.hasError() || s.size() != 1 || s[0] == QChar::ReplacementCharacter) {
-                dec.resetState();
-                return;
-            }
-            decode[size_t(index)] = s[0].unicode();
-            if (encode[s[0].unicode()] == 0)
-                encode[s[0].unicode()] = code;
-        };
-        const char euro = char(0x80);
-        add(0, &euro, 1, 0x80);
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const char pair[2] = {char(lead), char(trail)};
-                add((lead - 0x80) * 256 + trail, pair, 2, uint16_t(lead << 8 | trail));
-            }
+        // Every candidate in one call to the decoder: each followed by a line
+        // feed, which no lead or trail byte can be, so a candidate that does
+        // not decode cannot disturb the next one.
+        std::vector<uint16_t> codes;
+        codes.reserve(126 * 190 + 1);
+        codes.push_back(0x80);
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail != 0x7F)
+                    codes.push_back(uint16_t(lead << 8 | trail));
+        QByteArray bytes;
+        bytes.reserve(qsizetype(codes.size()) * 3);
+        for (uint16_t code : codes) {
+            if (code > 0xFF)
+                bytes.append(char(code >> 8));
+            bytes.append(char(code & 0xFF));
+            bytes.append('\n');
+        }
+        QStringDecoder dec("CP936", QStringConverter::Flag::Stateless);
+        const QString all = dec.decode(bytes);
+        qsizetype at = 0;
+        for (uint16_t code : codes) {
+            const qsizetype nl = all.indexOf(u'\n', at);
+            if (nl < 0)
+                break;
+            const QStringView one = QStringView(all).mid(at, nl - at);
+            at = nl + 1;
+            if (one.size() != 1 || one[0] == QChar::ReplacementCharacter || one[0].isSurrogate())
+                continue;
+            const char16_t c = one[0].unicode();
+            decode[size_t(code > 0xFF ? ((code >> 8) - 0x80) * 256 + (code & 0xFF) : 0)] = c;
+            if (encode[c] == 0)
+                encode[c] = code;
         }
     }
 };

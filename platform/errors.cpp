@@ -34,8 +34,25 @@ QString errorDescription(int e)
         return QStringLiteral("系统无法将文件移到不同的磁盘驱动器。");
     case ELOOP:
         return QStringLiteral("无法访问此文件：链接层次太多。");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    case ENOMEM:
+        return QStringLiteral("内存不足，无法完成此操作。");
+    case EFBIG:
+        return QStringLiteral("文件太大。");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("这不是普通文件，无法按文件打开。");
+    case ESTALE:
+        return QStringLiteral("文件已在磁盘上被改动。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件太多。");
+    case EAGAIN:
+        return QStringLiteral("资源暂时不可用，请稍后再试。");
     default:
-        return QString::fromLocal8Bit(std::strerror(e));
+        // A Chinese sentence still, with the system's own words for the rare rest.
+        return QStringLiteral("操作失败（错误 %1：%2）。").arg(e).arg(QString::fromLocal8Bit(std::strerror(e)));
     }
 }
 

@@ -19,7 +19,10 @@ bool ready()
     return ok;
 }
 
-bool isHash(const QString& stored) { return stored.startsWith(QStringLiteral("$argon2")); }
+bool isHash(const QString& stored)
+{
+    return stored.startsWith(QStringLiteral("$argon2"));
+}
 
 // The normal form as UTF-8 bytes, the input of the hash.
 QByteArray normalBytes(const QString& text)
@@ -60,11 +63,13 @@ bool startupPasswordMatches(const Settings& settings, const QString& typed)
     bool match = false;
     if (isHash(stored)) {
         const QByteArray hash = stored.toLatin1();
-        match = ready() && crypto_pwhash_str_verify(hash.constData(), given.constData(), size_t(given.size())) == 0;
+        match = ready()
+            && crypto_pwhash_str_verify(hash.constData(), given.constData(), size_t(given.size())) == 0;
     } else {
         QByteArray plain = normalBytes(stored);
         match = plain.size() == given.size()
-            && (given.isEmpty() || sodium_memcmp(plain.constData(), given.constData(), size_t(given.size())) == 0);
+            && (given.isEmpty()
+                || sodium_memcmp(plain.constData(), given.constData(), size_t(given.size())) == 0);
         wipe(plain);
     }
     wipe(given);
@@ -80,8 +85,8 @@ void storeStartupPassword(Settings& settings, const QString& text)
     }
     char hash[crypto_pwhash_STRBYTES];
     const bool ok = ready()
-        && crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        && crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()),
+               crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
             == 0;
     wipe(bytes);
     if (!ok)

@@ -6,8 +6,9 @@ namespace velmora::prefs {
 
 QStringList editorPageNames()
 {
-    return {QStringLiteral("个人"),     QStringLiteral("个人-联络"), QStringLiteral("单位"),    QStringLiteral("单位-联络"),
-            QStringLiteral("备注"),     QStringLiteral("列表查看"),  QStringLiteral("常用项目")};
+    return { QStringLiteral("个人"), QStringLiteral("个人-联络"), QStringLiteral("单位"),
+        QStringLiteral("单位-联络"), QStringLiteral("备注"), QStringLiteral("列表查看"),
+        QStringLiteral("常用项目") };
 }
 
 bool showTipsAtStartup(const Settings& s)
@@ -16,11 +17,15 @@ bool showTipsAtStartup(const Settings& s)
     return readInt(s, ShowTipsAtStartup, 0) != 0;
 }
 
-bool tipsMenuChecked(const Settings& s) { return readInt(s, ShowTipsAtStartup, 0) == 1; }
+bool tipsMenuChecked(const Settings& s)
+{
+    return readInt(s, ShowTipsAtStartup, 0) == 1;
+}
 
 void setShowTipsAtStartup(Settings& s, bool on)
 {
-    s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"),
+        on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace velmora::prefs

@@ -27,19 +27,31 @@ struct Key
     QString keyName() const { return QString::fromUtf16(key); }
 };
 
-inline constexpr Key ProgramPath{u"setting", u"path"};
-inline constexpr Key AddTab{u"Setting", u"AddTab"};
-inline constexpr Key ViewTab{u"Setting", u"ViewTAb"};
-inline constexpr Key ImeSet{u"Setting", u"ImeSet"};
-inline constexpr Key StartUpPW{u"Setting", u"StartUpPW"};
-inline constexpr Key ShowTipsAtStartup{u"Options", u"ShowTipsatStartup"};
-inline constexpr Key CurrentTip{u"options", u"curtip"};
+inline constexpr Key ProgramPath { u"setting", u"path" };
+inline constexpr Key AddTab { u"Setting", u"AddTab" };
+inline constexpr Key ViewTab { u"Setting", u"ViewTAb" };
+inline constexpr Key ImeSet { u"Setting", u"ImeSet" };
+inline constexpr Key StartUpPW { u"Setting", u"StartUpPW" };
+inline constexpr Key ShowTipsAtStartup { u"Options", u"ShowTipsatStartup" };
+inline constexpr Key CurrentTip { u"options", u"curtip" };
 
-inline QString read(const Settings& s, Key k) { return s.value(k.sectionName(), k.keyName()); }
-inline void write(Settings& s, Key k, const QString& value) { s.setValue(k.sectionName(), k.keyName(), value); }
+inline QString read(const Settings& s, Key k)
+{
+    return s.value(k.sectionName(), k.keyName());
+}
+inline void write(Settings& s, Key k, const QString& value)
+{
+    s.setValue(k.sectionName(), k.keyName(), value);
+}
 // The value as a number; `fallback` when it is no number.
-inline int readInt(const Settings& s, Key k, int fallback) { return s.intValue(k.sectionName(), k.keyName(), fallback); }
-inline void writeInt(Settings& s, Key k, int value) { write(s, k, QString::number(value)); }
+inline int readInt(const Settings& s, Key k, int fallback)
+{
+    return s.intValue(k.sectionName(), k.keyName(), fallback);
+}
+inline void writeInt(Settings& s, Key k, int value)
+{
+    write(s, k, QString::number(value));
+}
 
 // The editor pages of AddTab and ViewTAb, in page order (page n at n-1).
 inline constexpr int PageCount = 7;

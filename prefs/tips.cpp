@@ -89,7 +89,8 @@ QString missingTipFileText()
 {
     return QStringLiteral("tip.txt") + QStringLiteral(" 文件未找到？") + QStringLiteral("\r\n\r\n")
         + QStringLiteral("使用记事本，创建一个名为 ") + QStringLiteral("tip.txt")
-        + QStringLiteral(" 的文本文件，其中每行一个技巧。 ") + QStringLiteral("然后，放在应用程序所在目录下。");
+        + QStringLiteral(" 的文本文件，其中每行一个技巧。 ")
+        + QStringLiteral("然后，放在应用程序所在目录下。");
 }
 
 } // namespace velmora

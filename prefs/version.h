@@ -17,8 +17,14 @@ inline QString versionNumbers(const QString& version)
         numbers << QString::number(parts.at(i).toInt());
     return numbers.join(u'.');
 }
-inline QString programVersion() { return versionNumbers(QStringLiteral(VELMORA_VERSION)); }
+inline QString programVersion()
+{
+    return versionNumbers(QStringLiteral(VELMORA_VERSION));
+}
 // The about box's line: "Ver: 2.0.1".
-inline QString versionLine() { return QStringLiteral("Ver: ") + programVersion(); }
+inline QString versionLine()
+{
+    return QStringLiteral("Ver: ") + programVersion();
+}
 
 } // namespace velmora

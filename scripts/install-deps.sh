@@ -10,8 +10,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-image-formats-plugins
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  # the printing tests read their PDF pages back with pdftotext and pdfinfo
+  poppler-utils
   # links, help and mail open through xdg-open
   xdg-utils
+  # the installer's menu entry is checked with desktop-file-validate
+  desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
   "$@"

@@ -16,6 +16,8 @@
 # (build/tests/output_preview). Usage: scripts/print-check.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The print service and its PDF queue are needed here alone, not by the build or the tests.
+scripts/install-deps.sh cups printer-driver-cups-pdf
 build=${1:-build}
 runner="$build/tests/output_preview"
 [ -x "$runner" ] || { echo "print-check: $runner is missing; build first" >&2; exit 2; }

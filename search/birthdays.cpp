@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/cardscan.h"
+#include "search/searchcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -29,7 +30,7 @@ QList<BirthdayEntry> FillBirthdayList(
     CardStore& store, const QDate& today, const std::function<void()>& onFolder)
 {
     QList<BirthdayEntry> out;
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     const QStringList folders = walkCardFolders(cards, onFolder);
     BirthdayDates dates;
     for (const QString& f : folders) {
@@ -39,7 +40,7 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         const qsizetype before = out.size();
         try {
-            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+            SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),

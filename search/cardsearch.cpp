@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/searchcache.h"
 #include "store/cardfolders.h"
 
 #include <climits>
@@ -227,36 +228,45 @@ CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
     return CardEntry { card.text(Field::Name), CardRef { folder, record }, card.sex() };
 }
 
-bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
+namespace {
+bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, QStringList* problems)
 {
     const qsizetype before = out->size();
     try {
-        CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+        SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
             if (matcher.matches(card))
                 out->append(searchEntry(card, folder, record));
         });
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
         out->resize(before);
+        if (problems)
+            problems->append(QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(folder), e.description()));
         return false;
     }
     return true;
 }
+} // namespace
+
+bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
+{
+    return searchFolder(matcher, folder, out, nullptr);
+}
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
-    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder)
+    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder, QStringList* problems)
 {
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = walkCardFolders(store.cardsPath(), onFolder);
+        const QStringList folders = walkCardFolders(store.existingCardsPath(), onFolder, problems);
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();
-            SearchInGroup(matcher, withSlash(f), &out);
+            searchFolder(matcher, withSlash(f), &out, problems);
         }
     } else if (!trimSpaces(currentFolder).isEmpty()) {
         // An empty folder box names no folder; searching "" would mean the working directory.
-        SearchInGroup(matcher, currentFolder, &out);
+        searchFolder(matcher, currentFolder, &out, problems);
     }
     return out;
 }

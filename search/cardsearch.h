@@ -95,8 +95,9 @@ bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<Card
 // The whole search. AllFolders: every folder below the Cards directory, in
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).
 // `onFolder` runs once per folder walked and searched (the dialog lets its
-// events run there).
+// events run there). `problems` gets a line for each folder that could not be read.
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
-    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder = {});
+    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder = {},
+    QStringList* problems = nullptr);
 
 } // namespace velmora

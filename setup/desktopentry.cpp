@@ -18,11 +18,20 @@ QString escapeValue(const QString& value)
     QString out;
     for (QChar c : value) {
         switch (c.unicode()) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -67,8 +76,8 @@ QString execArgument(const QString& argument)
 
 QString desktopEntryText(const DesktopEntry& e)
 {
-    QStringList lines{QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"),
-                      QStringLiteral("Version=1.0"), QStringLiteral("Name=") + escapeValue(e.name)};
+    QStringList lines { QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"),
+        QStringLiteral("Version=1.0"), QStringLiteral("Name=") + escapeValue(e.name) };
     if (!e.genericName.isEmpty())
         lines << QStringLiteral("GenericName=") + escapeValue(e.genericName);
     if (!e.comment.isEmpty())
@@ -83,8 +92,8 @@ QString desktopEntryText(const DesktopEntry& e)
     return lines.join(u'\n') + u'\n';
 }
 
-bool installDesktopEntry(const DesktopEntry& entry, const QString& dataHome, const QMap<int, QString>& iconFiles,
-                         QStringList* written, QString* error)
+bool installDesktopEntry(const DesktopEntry& entry, const QString& dataHome,
+    const QMap<int, QString>& iconFiles, QStringList* written, QString* error)
 {
     const QString apps = dataHome + QStringLiteral("/applications");
     if (!makeFolder(apps, error))
@@ -96,7 +105,8 @@ bool installDesktopEntry(const DesktopEntry& entry, const QString& dataHome, con
             return false;
         }
         const QString size = QString::number(it.key());
-        const QString dir = dataHome + QStringLiteral("/icons/hicolor/") + size + u'x' + size + QStringLiteral("/apps");
+        const QString dir
+            = dataHome + QStringLiteral("/icons/hicolor/") + size + u'x' + size + QStringLiteral("/apps");
         const QString target = dir + u'/' + entry.id + QStringLiteral(".png");
         if (!makeFolder(dir, error) || !writeFile(target, in.readAll(), error))
             return false;

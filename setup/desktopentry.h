@@ -27,7 +27,7 @@ QString execArgument(const QString& argument);
 // Writes <dataHome>/applications/<id>.desktop and the icons as
 // <dataHome>/icons/hicolor/<N>x<N>/apps/<id>.png. Gives the files written; on
 // a failure false with the reason in `error`.
-bool installDesktopEntry(const DesktopEntry& entry, const QString& dataHome, const QMap<int, QString>& iconFiles,
-                         QStringList* written, QString* error);
+bool installDesktopEntry(const DesktopEntry& entry, const QString& dataHome,
+    const QMap<int, QString>& iconFiles, QStringList* written, QString* error);
 
 } // namespace velmora

@@ -100,7 +100,10 @@ bool entryOf(const QString& line, Entry* out)
     return true;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Line range [begin, end) of a section's body, the header at begin - 1.
 struct Range
@@ -116,7 +119,7 @@ Range nextSection(const QStringList& lines, const QString& section, qsizetype fr
     for (qsizetype i = from; i < lines.size(); ++i) {
         if (!headerName(lines[i], &name) || !sameName(name, section))
             continue;
-        Range r{i + 1, lines.size()};
+        Range r { i + 1, lines.size() };
         for (qsizetype j = i + 1; j < lines.size(); ++j) {
             if (headerName(lines[j], &name)) {
                 r.end = j;
@@ -206,8 +209,8 @@ bool IniFile::createSection(const QString& section) const
 bool IniFile::saveSetting(const QString& key, const QString& value) const
 {
     // A line break would let a value write keys and sections of its own.
-    if (m_section.isEmpty() || key.isEmpty() || breaksLines(m_section) || breaksLines(key) || breaksLines(value)
-        || key.contains(u'='))
+    if (m_section.isEmpty() || key.isEmpty() || breaksLines(m_section) || breaksLines(key)
+        || breaksLines(value) || key.contains(u'='))
         return false;
     QStringList lines = readLines(m_file);
     const Range r = nextSection(lines, m_section);

@@ -12,7 +12,7 @@ namespace velmora {
 using Outcome = FileCopier::Outcome;
 
 FileCopier::Outcome copyPlanned(const QStringList& sources, const QString& destination,
-                                const std::function<CopyResult(const CopyPlan&)>& run)
+    const std::function<CopyResult(const CopyPlan&)>& run)
 {
     Outcome out;
     for (const QString& s : sources) {

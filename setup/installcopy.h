@@ -13,7 +13,7 @@ namespace velmora {
 // through `run`; a source that cannot be read fails the whole copy, before
 // anything is written.
 FileCopier::Outcome copyPlanned(const QStringList& sources, const QString& destination,
-                                const std::function<CopyResult(const CopyPlan&)>& run);
+    const std::function<CopyResult(const CopyPlan&)>& run);
 
 // The copy without a window, for scripted installs.
 class PlainCopier final : public FileCopier

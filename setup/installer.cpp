@@ -51,9 +51,11 @@ QString Installer::defaultTarget(const QString& productName)
 
 QString Installer::chosenTarget(const QString& chosenFolder, const QString& productName)
 {
-    if (stripSlash(chosenFolder).isEmpty() && chosenFolder.trimmed() != QString(Sep))
+    const QString folder = stripSlash(chosenFolder);
+    // The root folder strips to nothing, yet it was chosen.
+    if (folder.isEmpty() && !chosenFolder.contains(Sep))
         return {};
-    return stripSlash(chosenFolder) + Sep + productName + Sep;
+    return folder + Sep + productName + Sep;
 }
 
 bool Installer::isAcceptableTarget(const QString& target)
@@ -83,7 +85,7 @@ void Installer::makeDirs(const QString& path)
 }
 
 void Installer::copyListedFiles(const QString& prefix, const QString& section, const QString& target,
-                                const InstallHooks& hooks, InstallReport& report) const
+    const InstallHooks& hooks, InstallReport& report) const
 {
     const QStringList entries = numberedList(m_ini, section, prefix);
     if (entries.isEmpty())
@@ -132,7 +134,6 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
     }
 
     writeMenuEntry(target, hooks, report);
-    startProgram(target, hooks, report);
     return report;
 }
 
@@ -142,7 +143,8 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
     const QString program = desktop.getSetting(QStringLiteral("Program"));
     const QString id = entryId(m_info.app);
     QString path;
-    if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty() || !entryPath(withSlash(target), program, &path))
+    if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty()
+        || !entryPath(withSlash(target), program, &path))
         return;
     // Nothing to offer in the menu when the program did not arrive.
     if (!QFileInfo(path).isFile())
@@ -160,14 +162,15 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
         report.problems.append(QStringLiteral("没有建立菜单项：%1").arg(error));
 }
 
-void Installer::startProgram(const QString& target, const InstallHooks& hooks, InstallReport& report) const
+QString Installer::startProgram(const QString& target, const InstallHooks& hooks) const
 {
     const QString run = IniFile(m_ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile"));
     if (run.isEmpty() || !hooks.start)
-        return;
+        return {};
     auto fail = [&](const QString& shown, const QString& why) {
         if (hooks.warn)
             hooks.warn(QStringLiteral("无法启动 %1\n\n%2").arg(shown, why));
+        return QString();
     };
     QString path;
     if (!entryPath(withSlash(target), run, &path))
@@ -180,16 +183,17 @@ void Installer::startProgram(const QString& target, const InstallHooks& hooks, I
     QString error;
     if (!hooks.start(path, stripSlash(target), &error))
         return fail(path, error);
-    report.started = path;
+    return path;
 }
 
 void Installer::recordTarget(const QString& target) const
 {
-    if (!m_info.app.isEmpty())
+    if (isSettingsName(m_info.app))
         Settings(m_info.app).setValue(kSetting, kPath, target);
 }
 
-QString Installer::completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const
+QString Installer::completionMessage(
+    const InstallReport& report, const QString& homePage, const QString& mail) const
 {
     QString text;
     if (report.ok()) {

@@ -54,7 +54,6 @@ struct InstallReport
     QStringList written; // every file, folder and menu file written
     QStringList problems; // what failed, one text each
     bool cancelled = false;
-    QString started; // the program started afterwards
 
     bool installedAnything() const { return !written.isEmpty(); }
     // Something was installed and nothing failed.
@@ -86,19 +85,23 @@ public:
     // Copies the numbered list of the section into the target. Entries that
     // leave the installer's folder are refused and reported, never copied.
     void copyListedFiles(const QString& prefix, const QString& section, const QString& target,
-                         const InstallHooks& hooks, InstallReport& report) const;
-    // Every step of an installation into the target folder.
+        const InstallHooks& hooks, InstallReport& report) const;
+    // The copy steps of an installation into the target folder, and the menu entry.
     InstallReport runInstall(const QString& target, const InstallHooks& hooks) const;
+    // Starts "RunFile" of section "Run" in the target folder, not waited for.
+    // A program that cannot be started is named through hooks.warn. Gives
+    // the program started, or the empty text.
+    QString startProgram(const QString& target, const InstallHooks& hooks) const;
 
     // Stores the target folder under ("setting", "path") of the "App" application.
     void recordTarget(const QString& target) const;
 
     // The message that ends an installation: "安装完毕" only when all went well,
     // else what failed. The product's home page and the maker's mail address close it.
-    QString completionMessage(const InstallReport& report, const QString& homePage, const QString& mail) const;
+    QString completionMessage(
+        const InstallReport& report, const QString& homePage, const QString& mail) const;
 
 private:
-    void startProgram(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
 
     QString m_dir;

@@ -12,6 +12,12 @@ QString setupIniPath(const QString& installerDir)
     return findCaseInsensitive(withSlash(installerDir), QStringLiteral("setup.ini"));
 }
 
+bool isSettingsName(const QString& app)
+{
+    // The name becomes a file name of the settings store.
+    return !app.isEmpty() && !app.contains(u'/') && !app.contains(u'\\') && !app.startsWith(u'.');
+}
+
 SetupInfo readSetupIni(const QString& installerDir)
 {
     SetupInfo info;
@@ -19,7 +25,7 @@ SetupInfo readSetupIni(const QString& installerDir)
     info.app = ini.getSetting(QStringLiteral("App"));
     info.caption = ini.getSetting(QStringLiteral("Caption"));
     info.name = ini.getSetting(QStringLiteral("Name"));
-    if (!info.app.isEmpty())
+    if (isSettingsName(info.app))
         info.previousPath = Settings(info.app).value(QStringLiteral("setting"), QStringLiteral("path"));
     return info;
 }

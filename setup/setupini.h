@@ -32,6 +32,10 @@ QString setupIniPath(const QString& installerDir);
 // ("setting", "path") of the "App" application. Anything missing reads as empty.
 SetupInfo readSetupIni(const QString& installerDir);
 
+// True for an "App" value the settings store can keep values under: not
+// empty, no path separator, not starting with ".".
+bool isSettingsName(const QString& app);
+
 // The values of prefix 1, prefix 2, ... of the section, up to the first empty or missing one.
 QStringList numberedList(const IniFile& ini, const QString& section, const QString& prefix);
 

@@ -31,10 +31,12 @@ constexpr int BlockRecords = 64;
 constexpr qint64 SlotMargin = 1024;
 
 std::array<std::atomic<int>, 5> injectedFaults{};
+std::array<std::atomic<int>, 5> faultsPassing{};
 
 void checkFault(WriteStep step)
 {
-    if (const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed))
+    const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed);
+    if (e && faultsPassing[size_t(step)].fetch_sub(1, std::memory_order_relaxed) <= 0)
         throwErrno(e);
 }
 
@@ -236,6 +238,23 @@ void writeSlot(CardFile& spc, int record, bool inUse)
     spc.writeAt(&b, 1, qint64(record - 1), WriteStep::Slot);
 }
 
+// Frees a slot durably, or leaves it in use and throws.
+void freeSlot(CardFile& spc, int record)
+{
+    try {
+        writeSlot(spc, record, false);
+        spc.syncData(WriteStep::SlotSync);
+    } catch (const FileError&) {
+        // The card is reported as not deleted: make that what the file says.
+        try {
+            writeSlot(spc, record, true);
+            spc.syncData(WriteStep::SlotSync);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
 void writeRecord(CardFile& crd, int record, const CardRecord& card)
 {
     crd.writeAt(card.bytes().data(), RecordSize, qint64(record - 1) * RecordSize, WriteStep::Record);
@@ -273,8 +292,9 @@ CardChanged::CardChanged()
 {
 }
 
-void failWriteStep(WriteStep step, int errnoValue)
+void failWriteStep(WriteStep step, int errnoValue, int passing)
 {
+    faultsPassing[size_t(step)].store(passing, std::memory_order_relaxed);
     injectedFaults[size_t(step)].store(errnoValue, std::memory_order_relaxed);
 }
 
@@ -396,8 +416,7 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
     }
     if (replacing > 0 && slotInUse(map, replacing)) {
         // The card stands whole under its new number; a failure here leaves it twice, never lost.
-        writeSlot(spc, replacing, false);
-        spc.syncData(WriteStep::SlotSync);
+        freeSlot(spc, replacing);
     }
     closeAfterSync(spc);
     return n;
@@ -432,8 +451,7 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
     }
     if (qint64(record) > spc.size())
         return;
-    writeSlot(spc, record, false);
-    spc.syncData(WriteStep::SlotSync);
+    freeSlot(spc, record);
     closeAfterSync(spc);
 }
 
@@ -447,8 +465,7 @@ bool CardFolder::freeIfSame(int record, const CardRecord& card)
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
         return false;
-    writeSlot(spc, record, false);
-    spc.syncData(WriteStep::SlotSync);
+    freeSlot(spc, record);
     closeAfterSync(spc);
     return true;
 }

@@ -82,7 +82,7 @@ private:
 // The steps of a write, for tests that make one of them fail (a full disk, an
 // I/O error) without a file system that does.
 enum class WriteStep { Record, RecordSync, Slot, SlotSync, Close };
-// Every later `step` fails with `errnoValue`; 0 ends it.
-void failWriteStep(WriteStep step, int errnoValue);
+// Every later `step`, after the next `passing` ones, fails with `errnoValue`; 0 ends it.
+void failWriteStep(WriteStep step, int errnoValue, int passing = 0);
 
 } // namespace velmora

@@ -67,12 +67,14 @@ QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firs
 bool isUtf8(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    const QString decoded = utf8(bytes);
+    Q_UNUSED(decoded);
     return !utf8.hasError();
 }
 
-// Sub-directory names of dir, sorted; links and names starting with "." left out.
-QStringList subdirectoryNames(const QString& dir, std::error_code& ec)
+// Sub-directory names of dir, sorted; links and names starting with "." left
+// out. A name that is not UTF-8 is listed as well as it decodes, with a notice.
+QStringList subdirectoryNames(const QString& dir, std::error_code& ec, QStringList* notices = nullptr)
 {
     int error = 0;
     const QList<QByteArray> raw = rawSubdirectories(nativeName(dir), &error);
@@ -82,8 +84,12 @@ QStringList subdirectoryNames(const QString& dir, std::error_code& ec)
     }
     QStringList names;
     names.reserve(raw.size());
-    for (const QByteArray& n : raw)
+    for (const QByteArray& n : raw) {
         names << QFile::decodeName(n);
+        if (notices && !isUtf8(n))
+            notices->append(QStringLiteral("名片夹“%1”的名称不是 UTF-8 编码，无法打开；启动名片管理程序可把 GBK 编码的名称改过来。")
+                                .arg(dir + names.last()));
+    }
     sortFolderNames(names);
     return names;
 }
@@ -259,23 +265,29 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 }
 
 namespace {
-void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder)
+void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems)
 {
     if (onFolder)
         onFolder();
     std::error_code ec;
-    const QStringList names = subdirectoryNames(path, ec);
+    const QStringList names = subdirectoryNames(path, ec, problems);
+    if (ec && problems)
+        problems->append(QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
     for (const QString& n : names)
         out << path + n;
     for (const QString& n : names)
-        walk(path + n + Sep, out, onFolder);
+        if (!n.contains(QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
+            walk(path + n + Sep, out, onFolder, problems);
 }
 } // namespace
 
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder)
+QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder, QStringList* problems)
 {
     QStringList out;
-    walk(withSlash(start), out, onFolder);
+    // A missing Cards directory holds no folder; that is no problem to report.
+    if (!isFolder(start))
+        return out;
+    walk(withSlash(start), out, onFolder, problems);
     return out;
 }
 

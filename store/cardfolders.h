@@ -70,8 +70,10 @@ QList<SubFolder> loadSubfolders(const QString& folder);
 
 // Every folder below start (start itself excluded): a folder's children together,
 // then the walk of each child in turn. `onFolder` runs once per directory visited
-// (the window lets its pending events run there). Unreadable directories are skipped.
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder = {});
+// (the window lets its pending events run there). Unreadable directories are
+// skipped; `problems` gets a line for each, and for each name that is not UTF-8.
+QStringList walkCardFolders(
+    const QString& start, const std::function<void()>& onFolder = {}, QStringList* problems = nullptr);
 
 // The start's conversion step. Folder names (and old card file names) held in
 // code page 936 become their UTF-8 form; the older layout's NAME.crd / NAME.spc

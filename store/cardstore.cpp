@@ -20,6 +20,8 @@ QString CardStore::cardsPath() const
     return p;
 }
 
+QString CardStore::existingCardsPath() const { return withSlash(programFile(QStringLiteral("Cards"))); }
+
 QString CardStore::photosPath() const
 {
     const QString p = withSlash(programFile(QStringLiteral("Photos")));

@@ -29,6 +29,8 @@ public:
     const QString& appPath() const { return m_appPath; }
     // The Cards directory, created when missing (a failure to create is ignored).
     QString cardsPath() const;
+    // The Cards directory as it is, never created (commands that only read, or fail, leave no trace).
+    QString existingCardsPath() const;
     // The Photos directory, created the same way.
     QString photosPath() const;
     // The default photo for a man or a woman.

@@ -191,12 +191,14 @@ void CardEditor::loadCard(int record, const QString& folder)
 {
     try {
         m_record = CardFolder(folder).read(record);
+        m_loadedText = cardListText(m_record);
         m_ref = CardRef { folder, record };
     } catch (const FileError& e) {
         // Never the previous card under this card's entry: the error, then an
         // empty card that storing would add anew.
         messages::warning(this, e.description());
         m_record.clear();
+        m_loadedText.clear();
         m_ref.reset();
     }
     m_texts = boxTextsOf(m_record);

@@ -164,6 +164,8 @@ private:
     QList<DetailRow> m_detailRows;
 
     CardRecord m_record;
+    // The list text of the card as loaded: storing over it checks that it is still there.
+    QString m_loadedText;
     std::optional<CardRef> m_ref;
     bool m_editingExisting = false;
     bool m_editable = false;

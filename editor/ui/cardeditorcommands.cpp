@@ -10,8 +10,23 @@
 #include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "store/cardentry.h"
 
 namespace velmora {
+
+namespace {
+// After another program changed a folder: its entries in the list read again.
+void relistFolder(CardListModel& list, const QString& folder)
+{
+    QList<CardEntry> entries;
+    for (const CardEntry& e : list.entries())
+        if (e.ref.folder != folder)
+            entries << e;
+    QList<CardEntry> fresh;
+    listFolderCards(folder, &fresh);
+    list.setEntries(entries + fresh);
+}
+} // namespace
 
 int CardEditor::addTab() const
 {
@@ -59,7 +74,11 @@ void CardEditor::deleteSelectedCard()
         != QMessageBox::Ok)
         return;
     try {
-        CardFolder(entry.ref.folder).free(entry.ref.record);
+        CardFolder(entry.ref.folder).free(entry.ref.record, entry.text);
+    } catch (const CardChanged& e) {
+        messages::warning(this, e.description());
+        relistFolder(list, entry.ref.folder);
+        return;
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return;
@@ -90,7 +109,14 @@ bool CardEditor::storeShownCard()
     fillRecordFromEditor();
     int record = 0;
     try {
-        record = storeCard(m_record, folder, replacing);
+        record = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
+    } catch (const CardChanged& e) {
+        // The boxes keep every typed value: the user can store them as a new card.
+        messages::warning(this, e.description());
+        relistFolder(m_host.cardList(), replacing->folder);
+        m_editingExisting = false;
+        m_ref.reset();
+        return false;
     } catch (const FileError& e) {
         // The boxes keep every typed value; the user can fix the cause and store again.
         messages::warning(this, e.description());

@@ -124,6 +124,9 @@ void restartProgram()
     QCoreApplication::exit(0);
 }
 
-void setRestartHandler(std::function<void()> handler) { restartHandler() = std::move(handler); }
+void setRestartHandler(std::function<void()> handler)
+{
+    restartHandler() = std::move(handler);
+}
 
 } // namespace velmora

@@ -29,14 +29,21 @@ QString chooseFolder(QWidget* owner, const QString& title)
     if (!queued().isEmpty())
         chosen = queued().dequeue();
     else
-        chosen = QFileDialog::getExistingDirectory(owner, caption, QDir::homePath(), QFileDialog::ShowDirsOnly);
+        chosen
+            = QFileDialog::getExistingDirectory(owner, caption, QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return {};
     return withSlash(QDir::fromNativeSeparators(chosen));
 }
 
-void setNextChosenFolder(const QString& folder) { queued().enqueue(folder); }
-const QStringList& chooseFolderTitles() { return titles(); }
+void setNextChosenFolder(const QString& folder)
+{
+    queued().enqueue(folder);
+}
+const QStringList& chooseFolderTitles()
+{
+    return titles();
+}
 void clearChooseFolder()
 {
     queued().clear();

@@ -38,9 +38,9 @@ ReplaceAnswer askReplace(QWidget* owner, const QString& target)
         return queuedAnswers().dequeue();
     const QFileInfo info(target);
     QMessageBox box(QMessageBox::Question, QStringLiteral("确认文件替换"),
-                    QStringLiteral("此文件夹已包含一个名为“%1”的文件：\n%2\n\n要用正在复制的文件替换它吗？")
-                        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())),
-                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, owner);
+        QStringLiteral("此文件夹已包含一个名为“%1”的文件：\n%2\n\n要用正在复制的文件替换它吗？")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, owner);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::YesToAll)->setText(QStringLiteral("全部是(&A)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
@@ -83,7 +83,9 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
         return !progress.wasCanceled();
     };
     if (mode == ReplaceMode::Ask)
-        callbacks.askReplace = [&](const QString& target) { return askReplace(progress.isVisible() ? &progress : owner, target); };
+        callbacks.askReplace = [&](const QString& target) {
+            return askReplace(progress.isVisible() ? &progress : owner, target);
+        };
     CopyResult result = copyFiles(plan, callbacks);
     progress.close();
     return result;
@@ -93,7 +95,8 @@ QString copyFailureText(const CopyResult& result)
 {
     QString text = QStringLiteral("没成功！！！");
     if (result.status == CopyResult::Status::Failed)
-        text += QStringLiteral("\n\n%1\n%2").arg(result.errorDescription, QDir::toNativeSeparators(result.failedPath));
+        text += QStringLiteral("\n\n%1\n%2")
+                    .arg(result.errorDescription, QDir::toNativeSeparators(result.failedPath));
     return text;
 }
 
@@ -107,8 +110,14 @@ QString skippedLinksText(const CopyResult& result)
     return text;
 }
 
-void setNextReplaceAnswer(ReplaceAnswer answer) { queuedAnswers().enqueue(answer); }
-const QStringList& replaceQuestions() { return asked(); }
+void setNextReplaceAnswer(ReplaceAnswer answer)
+{
+    queuedAnswers().enqueue(answer);
+}
+const QStringList& replaceQuestions()
+{
+    return asked();
+}
 void clearReplaceQuestions()
 {
     asked().clear();

@@ -24,7 +24,7 @@ enum class ReplaceMode { Ask, Silently };
 
 // Copies the plan; the progress window shows once the copy takes a moment.
 CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode = ReplaceMode::Ask,
-                            const QString& title = QStringLiteral("正在复制..."));
+    const QString& title = QStringLiteral("正在复制..."));
 
 // The replace question for one target file.
 ReplaceAnswer askReplace(QWidget* owner, const QString& target);

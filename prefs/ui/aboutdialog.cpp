@@ -16,7 +16,8 @@
 namespace velmora {
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("关于..."));
@@ -44,7 +45,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_download = new LinkLabel(QStringLiteral("到 中国下载 下载软件"), this);
     m_download->setObjectName(QStringLiteral("LinkLabel3"));
     m_download->setLinkWww(false);
-    connect(m_download, &LinkLabel::click, this, [this] { m_download->shellEx(site::downloadPage(), false); });
+    connect(
+        m_download, &LinkLabel::click, this, [this] { m_download->shellEx(site::downloadPage(), false); });
 
     auto* ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
     ok->setObjectName(QStringLiteral("CmdOk"));
@@ -65,7 +67,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* links = new QVBoxLayout;
     links->setSpacing(6);
-    for (LinkLabel* l : {m_home, m_mail, m_download})
+    for (LinkLabel* l : { m_home, m_mail, m_download })
         links->addWidget(l, 0, Qt::AlignLeft);
 
     auto* bottom = new QHBoxLayout;

@@ -17,11 +17,15 @@ namespace velmora {
 
 namespace {
 // A stored page number as a list position; -1 (no selection) outside 1 to 7.
-int positionOf(int page) { return page >= 1 && page <= prefs::PageCount ? page - 1 : -1; }
+int positionOf(int page)
+{
+    return page >= 1 && page <= prefs::PageCount ? page - 1 : -1;
+}
 } // namespace
 
 PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmTabs"));
@@ -31,7 +35,7 @@ PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
     m_addEdit->setObjectName(QStringLiteral("CobAddEDit"));
     m_view = new QComboBox(this);
     m_view->setObjectName(QStringLiteral("CobView"));
-    for (QComboBox* list : {m_addEdit, m_view}) {
+    for (QComboBox* list : { m_addEdit, m_view }) {
         list->addItems(prefs::editorPageNames());
         list->setMinimumContentsLength(8);
     }
@@ -55,7 +59,7 @@ PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
     m_ok->setDefault(true);
     m_exit = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_exit->setObjectName(QStringLiteral("CmdExit"));
-    for (Button* b : {m_ok, m_exit})
+    for (Button* b : { m_ok, m_exit })
         b->setFixedSize(80, 26);
     connect(m_ok, &Button::click, this, &PagePrefsDialog::accept);
     connect(m_exit, &Button::click, this, &PagePrefsDialog::reject);
@@ -83,7 +87,8 @@ void PagePrefsDialog::accept()
 {
     // A list left without a selection (its stored page was out of range) keeps
     // the stored value rather than writing a page 0 that no editor has.
-    for (auto [list, key] : {std::pair{m_addEdit, prefs::AddTab}, std::pair{m_view, prefs::ViewTab}}) {
+    for (auto [list, key] :
+        { std::pair { m_addEdit, prefs::AddTab }, std::pair { m_view, prefs::ViewTab } }) {
         if (list->currentIndex() >= 0)
             prefs::writeInt(m_settings, key, list->currentIndex() + 1);
         else

@@ -50,7 +50,8 @@ void clearBox(QLineEdit* box, QString& taken)
 } // namespace
 
 PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(
+        parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmPw"));
@@ -102,7 +103,8 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event)
 }
 
 PasswordDialog::PasswordDialog(Settings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("FrmOpenPW"));

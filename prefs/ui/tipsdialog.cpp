@@ -64,7 +64,7 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
     m_close = new Button(QStringLiteral("关闭"), Button::Style::Dialog, this);
     m_close->setObjectName(QStringLiteral("cmdOK"));
     m_close->setDefault(true);
-    for (Button* b : {m_prev, m_next, m_close})
+    for (Button* b : { m_prev, m_next, m_close })
         b->setFixedSize(80, 26);
     connect(m_prev, &Button::click, this, &TipsDialog::previousTip);
     connect(m_next, &Button::click, this, &TipsDialog::nextTip);
@@ -72,7 +72,8 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
 
     m_atStartup = new QCheckBox(QStringLiteral("启动时显示(&S)"), this);
     m_atStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
-    connect(m_atStartup, &QCheckBox::toggled, this, [this](bool on) { prefs::setShowTipsAtStartup(m_settings, on); });
+    connect(m_atStartup, &QCheckBox::toggled, this,
+        [this](bool on) { prefs::setShowTipsAtStartup(m_settings, on); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_prev);

@@ -47,11 +47,20 @@ QString FolderBrowser::title() const
     return m_title.isEmpty() ? QStringLiteral("选择一个文件夹") : m_title;
 }
 
-void FolderBrowser::setDialogHook(std::function<void(QFileDialog*)> hook) { dialogHook() = std::move(hook); }
+void FolderBrowser::setDialogHook(std::function<void(QFileDialog*)> hook)
+{
+    dialogHook() = std::move(hook);
+}
 
-QString FolderBrowser::openBrowse() { return browse(m_showRecurse, false); }
+QString FolderBrowser::openBrowse()
+{
+    return browse(m_showRecurse, false);
+}
 
-QString FolderBrowser::saveBrowse() { return browse(false, m_showCreate); }
+QString FolderBrowser::saveBrowse()
+{
+    return browse(false, m_showCreate);
+}
 
 QString FolderBrowser::browse(bool withCheck, bool withButton)
 {
@@ -72,7 +81,7 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
     // The row of the lower button: the extra control at its left, then the
     // path of the selection. A file type means nothing when choosing folders.
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    for (const char* name : {"fileTypeLabel", "fileTypeCombo"})
+    for (const char* name : { "fileTypeLabel", "fileTypeCombo" })
         if (auto* w = dialog.findChild<QWidget*>(QLatin1String(name)))
             w->hide();
     auto* row = new QHBoxLayout;
@@ -110,7 +119,7 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
 
     dialog.resize(640, 440);
     if (auto* sides = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
-        sides->setSizes({150, 490});
+        sides->setSizes({ 150, 490 });
 
     if (dialogHook())
         dialogHook()(&dialog);
@@ -127,7 +136,8 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
 
 void FolderBrowser::createFolder(QFileDialog* dialog)
 {
-    const QString name = messages::input(dialog, QStringLiteral("请输入文件夹的名字"), QStringLiteral("建立文件夹"));
+    const QString name
+        = messages::input(dialog, QStringLiteral("请输入文件夹的名字"), QStringLiteral("建立文件夹"));
     if (name.isEmpty())
         return;
     const QString base = currentSelection(dialog);

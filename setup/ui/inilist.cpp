@@ -13,7 +13,10 @@ int fill(QListWidget* list, const QStringList& names)
 }
 } // namespace
 
-int getSectionNames(const IniFile& ini, QListWidget* list) { return fill(list, ini.sectionNames()); }
+int getSectionNames(const IniFile& ini, QListWidget* list)
+{
+    return fill(list, ini.sectionNames());
+}
 
 int getSection(const IniFile& ini, const QString& section, QListWidget* list)
 {

@@ -1,3 +1,6 @@
 #include "setup/ui/setupprogram.h"
 
-int main(int argc, char** argv) { return velmora::runSetup(argc, argv); }
+int main(int argc, char** argv)
+{
+    return velmora::runSetup(argc, argv);
+}

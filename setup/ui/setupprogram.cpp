@@ -24,7 +24,10 @@ struct Options
     bool yes = false;
 };
 
-void print(std::FILE* to, const QString& text) { std::fputs((text + u'\n').toUtf8().constData(), to); }
+void print(std::FILE* to, const QString& text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), to);
+}
 
 const char* kUsage = "usage: setup [--target DIR] [--yes]\n"
                      "  --target DIR  the folder to install into\n"
@@ -78,7 +81,8 @@ int installWithoutWindow(int argc, char** argv, const Options& options)
         print(stdout, w);
     if (report.installedAnything())
         installer.recordTarget(target);
-    print(report.ok() ? stdout : stderr, installer.completionMessage(report, site::homePage(), site::mailAddress()));
+    print(report.ok() ? stdout : stderr,
+        installer.completionMessage(report, site::homePage(), site::mailAddress()));
     return report.ok() ? 0 : 1;
 }
 

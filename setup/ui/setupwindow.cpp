@@ -32,7 +32,7 @@ QMap<int, QString> programIconFiles()
 {
     linkProgramPictures();
     QMap<int, QString> files;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
+    for (int size : { 16, 24, 32, 48, 64, 128 }) {
         const QString path = QStringLiteral(":/velmora/png/app-%1.png").arg(size);
         if (QFile::exists(path))
             files.insert(size, path);
@@ -53,8 +53,9 @@ bool startDetached(const QString& program, const QString& workingDir, QString* e
 }
 
 SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint)
+    : QDialog(parent,
+        Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::CustomizeWindowHint)
     , m_installer(installer)
     , m_hooks(std::move(hooks))
 {
@@ -69,9 +70,9 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     }
     if (!m_hooks.askNewUser)
         m_hooks.askNewUser = [this](const QString& question) {
-            return messages::show(this, messages::Icon::Question, question, {}, QMessageBox::Ok | QMessageBox::Cancel,
-                                  QMessageBox::Ok)
-                   == QMessageBox::Ok;
+            return messages::show(this, messages::Icon::Question, question, {},
+                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+                == QMessageBox::Ok;
         };
     if (!m_hooks.warn)
         m_hooks.warn = [this](const QString& text) { messages::warning(this, text); };
@@ -102,7 +103,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     m_install->setDefault(true);
     m_close = new Button(QStringLiteral("退出"), Button::Style::Dialog, this);
     m_close->setObjectName(QStringLiteral("CmdClose"));
-    for (Button* b : {m_choose, m_install, m_close})
+    for (Button* b : { m_choose, m_install, m_close })
         b->setFixedSize(88, 28);
     m_mail = new LinkLabel(site::mailAddress(), this);
     m_mail->setObjectName(QStringLiteral("LabMail"));
@@ -178,7 +179,11 @@ void SetupWindow::install()
     if (report.installedAnything())
         m_installer.recordTarget(target);
     messages::show(this, report.ok() ? messages::Icon::Information : messages::Icon::Warning,
-                   m_installer.completionMessage(report, site::homePage(), site::mailAddress()));
+        m_installer.completionMessage(report, site::homePage(), site::mailAddress()));
+    // After the message: the program's window would cover it, and here it
+    // cannot be asked to start minimised. Nothing to start when nothing came.
+    if (report.installedAnything())
+        m_installer.startProgram(target, m_hooks);
     close();
 }
 

@@ -107,11 +107,14 @@ void FrmGo::moveCardsAndClose()
         const QList<int> rows = m_cards.selectedRows();
         try {
             for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-                const CardRef ref = m_cards.entry(*it).ref;
-                moveCard(ref.record, ref.folder, target);
+                const CardEntry entry = m_cards.entry(*it);
+                moveCard(entry.ref.record, entry.ref.folder, target, { entry.text });
                 m_cards.removeRow(*it);
-                moved << ref;
+                moved << entry.ref;
             }
+        } catch (const CardChanged& e) {
+            messages::show(this, messages::Icon::None, e.description());
+            emit cardsChangedOnDisk();
         } catch (const FileError& e) {
             messages::show(this, messages::Icon::None, e.description());
         }

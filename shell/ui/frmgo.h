@@ -38,6 +38,8 @@ public:
 
 signals:
     void cardsMoved(const QList<CardRef>& cards);
+    // A listed card was changed by another program: the list is to be read again.
+    void cardsChangedOnDisk();
 
 protected:
     void showEvent(QShowEvent* event) override;

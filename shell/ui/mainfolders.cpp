@@ -143,11 +143,14 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
     QList<CardRef> moved;
     try {
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            const CardRef ref = m_cardList.entry(*it).ref;
-            moveCard(ref.record, ref.folder, folder);
+            const CardEntry entry = m_cardList.entry(*it);
+            moveCard(entry.ref.record, entry.ref.folder, folder, { entry.text });
             m_cardList.removeRow(*it);
-            moved << ref;
+            moved << entry.ref;
         }
+    } catch (const CardChanged& e) {
+        messages::show(this, messages::Icon::None, e.description());
+        listFolderCards(selectedFolderPath());
     } catch (const FileError& e) {
         // The cards handled so far stay moved.
         messages::show(this, messages::Icon::None, e.description());
@@ -274,6 +277,7 @@ void MainWindow::moveCardsToFolder()
 {
     FrmGo dialog(m_store, m_cardList, this);
     connect(&dialog, &FrmGo::cardsMoved, this, &MainWindow::forgetMovedCards);
+    connect(&dialog, &FrmGo::cardsChangedOnDisk, this, [this] { listFolderCards(selectedFolderPath()); });
     dialog.exec();
     if (dialog.changed())
         rebuildTree();

@@ -1,11 +1,17 @@
 #include "cli/cli.h"
 #include "platform/cp936.h"
+#include "store/cardfolder.h"
 #include "tests/support/testenv.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +202,163 @@ TEST_F(CliTest, TheCliNeverConvertsTheOldLayout)
     s.close();
     cli({QStringLiteral("folders")});
     EXPECT_TRUE(QFile::exists(install.cardsPath() + QStringLiteral("Old.crd")));
+}
+
+TEST_F(CliTest, AddWarnsOncePerChangedFieldAndStrictRefuses)
+{
+    install.makeFolder(QStringLiteral("a"));
+    struct Case
+    {
+        const char* what;
+        QByteArray json;
+        QString field; // the field the one warning names
+    };
+    const Case cases[] = {
+        {"cut to its width", R"({"WebName":"abcdefghijklmnopqrstuvwxyz"})", QStringLiteral("WebName")},
+        {"not in code page 936", R"({"Name":"niño"})", QStringLiteral("Name")},
+        {"not UTF-8", "{\"Note\":\"a\xff\xfe" "b\"}", QStringLiteral("Note")},
+        {"a NUL inside", R"({"EName":"Tom\u0000Jerry"})", QStringLiteral("EName")},
+        {"a list element", R"({"Tele":["1","2","一二三四五六七八九十一二三四五六七八九十"]})", QStringLiteral("Tele[2]")},
+        {"keys differing in case", R"({"name":"甲","NAME":"乙"})", QStringLiteral("Name")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = file(QStringLiteral("a/card.Spc"));
+        const Result strict = cli({QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a")}, c.json);
+        EXPECT_EQ(strict.code, 1);
+        EXPECT_TRUE(strict.err.contains(c.field)) << strict.err.toStdString();
+        EXPECT_EQ(file(QStringLiteral("a/card.Spc")), before);
+        const Result r = cli({QStringLiteral("add"), QStringLiteral("a")}, c.json);
+        EXPECT_EQ(r.code, 0);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("velmora-cli add: 警告：字段 ") + c.field)) << r.err.toStdString();
+    }
+    // Nothing to warn about: nothing on standard error.
+    const Result plain = cli({QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a")}, R"({"Name":"  张三 "})");
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+}
+
+TEST_F(CliTest, InputTooLargeIsRefusedWithoutReadingItAll)
+{
+    install.makeFolder(QStringLiteral("a"));
+    const Result r = cli({QStringLiteral("add"), QStringLiteral("a")},
+        "{\"Note\":\"" + QByteArray(2 << 20, 'x') + "\"}");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 MiB"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("a/card.Spc")));
+}
+
+TEST_F(CliTest, CommandsThatReadOrFailCreateNoCardsDirectory)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("list"), QStringLiteral("x")},
+             QStringList{QStringLiteral("folders")}, QStringList{QStringLiteral("search")},
+             QStringList{QStringLiteral("birthdays")},
+             QStringList{QStringLiteral("add"), QStringLiteral("x")}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        cli(args, R"({"Name":"x"})");
+        EXPECT_FALSE(QFileInfo::exists(install.cardsPath()));
+    }
+}
+
+TEST_F(CliTest, AFolderThatIsALinkIsRefused)
+{
+    QTemporaryDir outside;
+    QDir().mkpath(install.cardsPath());
+    install.makeFolder(QStringLiteral("real"));
+    ASSERT_TRUE(QFile::link(outside.path(), install.cardsPath() + QStringLiteral("away")));
+    ASSERT_TRUE(QFile::link(install.cardsPath() + QStringLiteral("real"), install.cardsPath() + QStringLiteral("alias")));
+    for (const QString& folder : {QStringLiteral("away"), QStringLiteral("alias"), QStringLiteral("away/sub")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const Result r = cli({QStringLiteral("add"), folder}, R"({"Name":"x"})");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_NE(cli({QStringLiteral("list"), folder}).code, 0);
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("real")).isEmpty());
+}
+
+TEST_F(CliTest, EveryListedFolderCanBeNamed)
+{
+    for (const char* p : {"plain", "a\\b", " 旧友", "新友 ", "plain/x\\y"})
+        QDir().mkpath(install.cardsPath() + QString::fromUtf8(p));
+    const Result folders = cli({QStringLiteral("folders")});
+    ASSERT_EQ(folders.code, 0);
+    const QStringList names = folders.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), 5);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(cli({QStringLiteral("add"), name}, R"({"Name":"卡"})").code, 0);
+        EXPECT_EQ(cli({QStringLiteral("list"), name}).out, QStringLiteral("1\t卡\n"));
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("./a\\b")));
+    EXPECT_TRUE(names.contains(QStringLiteral("./ 旧友")));
+    EXPECT_TRUE(names.contains(QStringLiteral("plain")));
+}
+
+TEST_F(CliTest, SearchAndFoldersSayWhichFolderTheyPassOver)
+{
+    const QString odd = install.makeFolder(QStringLiteral("odd"));
+    install.makeFolder(QStringLiteral("ok"));
+    cli({QStringLiteral("add"), QStringLiteral("ok")}, R"({"Name":"甲"})");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(odd + QStringLiteral("card.Crd")).constData(), 0644), 0);
+    QFile spc(odd + QStringLiteral("card.Spc"));
+    ASSERT_TRUE(spc.open(QIODevice::WriteOnly));
+    spc.write("\xff");
+    spc.close();
+    const Result r = cli({QStringLiteral("search")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("ok\t1\t甲\n"));
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("velmora-cli search: 无法读取名片夹"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("odd")));
+
+    ASSERT_EQ(::mkdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData(), 0755), 0);
+    const Result f = cli({QStringLiteral("folders")});
+    EXPECT_EQ(f.code, 0);
+    EXPECT_TRUE(f.err.startsWith(QStringLiteral("velmora-cli folders: "))) << f.err.toStdString();
+    ::rmdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData());
+}
+
+TEST_F(CliTest, AMoveThatCannotFreeItsSourceSaysSoAndARetryIsSafe)
+{
+    install.makeFolder(QStringLiteral("a"));
+    install.makeFolder(QStringLiteral("b"));
+    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
+    failWriteStep(WriteStep::SlotSync, EIO, 1);
+    const Result r = cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b")});
+    failWriteStep(WriteStep::SlotSync, 0);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除"))) << r.err.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QStringLiteral("1\t一\n"));
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t一\n"));
+    const Result retry = cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b")});
+    EXPECT_EQ(retry.code, 0) << retry.err.toStdString();
+    EXPECT_EQ(retry.out, QStringLiteral("1\n"));
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QString());
+    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t一\n"));
+}
+
+TEST_F(CliTest, MessagesAreChinese)
+{
+    install.makeFolder(QStringLiteral("a"));
+    const QList<QStringList> cases = {
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("list"), QStringLiteral("nowhere")},
+        {QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("x")},
+        {QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("3")},
+        {QStringLiteral("add"), QStringLiteral("a")},
+        {QStringLiteral("delete"), QStringLiteral("a")},
+        {QStringLiteral("search"), QStringLiteral("--sex"), QStringLiteral("x")},
+    };
+    for (const QStringList& args : cases) {
+        const Result r = cli(args, "{");
+        SCOPED_TRACE(r.err.toStdString());
+        EXPECT_NE(r.code, 0);
+        bool cjk = false;
+        for (QChar c : r.err)
+            cjk = cjk || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        EXPECT_TRUE(cjk);
+    }
 }

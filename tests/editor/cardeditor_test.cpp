@@ -1003,3 +1003,48 @@ TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
     editor.loadCard(1, folder);
     EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
 }
+
+// Another program (a second window, velmora-cli) freed 乙 and stored 新人 under
+// its number after the list was read: the editor acts on neither.
+TEST_F(CardEditorTest, DeletingOrStoringOverACardChangedOnDiskIsRefused)
+{
+    const QString changed = QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        { "delete",
+            [this] {
+                selectEntry(1);
+                messages::setNextAnswer(QMessageBox::Ok);
+                editor.deleteSelectedCard();
+            } },
+        { "edit then 确定",
+            [this] {
+                editor.editCard();
+                type("TxtPinYin", QStringLiteral("yi"));
+                click("BtnOk");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n : CardFolder(folder).usedRecords())
+            CardFolder(folder).free(n);
+        host.addCard(folder, card(QStringLiteral("甲")));
+        host.addCard(folder, card(QStringLiteral("乙")));
+        host.listFolder(folder);
+        editor.loadCard(2, folder);
+        CardFolder(folder).free(2);
+        host.addCard(folder, card(QStringLiteral("新人")));
+        messages::clearHistory();
+        c.act();
+        EXPECT_TRUE(shownTexts().contains(changed)) << shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
+        EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("新人"));
+        EXPECT_EQ(CardFolder(folder).read(2).text(Field::PinYin), QString());
+        EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("甲"), QStringLiteral("新人") }));
+        click("BtnCancel");
+    }
+}

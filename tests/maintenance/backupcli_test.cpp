@@ -36,8 +36,9 @@ protected:
         in.open(QIODevice::ReadOnly);
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int code = cli::run(QStringList{QStringLiteral("--home"), install.appPath()} + args, QString(), &in, &out, &err);
-        return {code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes)};
+        const int code = cli::run(
+            QStringList { QStringLiteral("--home"), install.appPath() } + args, QString(), &in, &out, &err);
+        return { code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes) };
     }
     test::TempInstall install;
     QTemporaryDir target;
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(BackupCliTest, BackupThenAgainOnlyWithReplace)
 {
-    const Result first = cli({QStringLiteral("backup"), target.path()});
+    const Result first = cli({ QStringLiteral("backup"), target.path() });
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(target.path() + QStringLiteral("/Cards/朋友/card.Crd\n")));
     EXPECT_TRUE(first.out.endsWith(QStringLiteral("3 files copied\n"))) << first.out.toStdString();
@@ -56,14 +57,15 @@ TEST_F(BackupCliTest, BackupThenAgainOnlyWithReplace)
     // Without --replace: nothing copied, the files it would replace listed.
     writeFile(install.cardsPath() + QStringLiteral("朋友/card.Spc"), QByteArray(2, char(0)));
     writeFile(install.cardsPath() + QStringLiteral("新/card.Crd"), "new");
-    const Result second = cli({QStringLiteral("backup"), target.path()});
+    const Result second = cli({ QStringLiteral("backup"), target.path() });
     EXPECT_EQ(second.code, 1);
     EXPECT_TRUE(second.out.isEmpty());
-    EXPECT_TRUE(second.err.contains(target.path() + QStringLiteral("/Cards/朋友/card.Spc"))) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(target.path() + QStringLiteral("/Cards/朋友/card.Spc")))
+        << second.err.toStdString();
     EXPECT_FALSE(QFile::exists(target.path() + QStringLiteral("/Cards/新")));
     EXPECT_EQ(readFile(target.path() + QStringLiteral("/Cards/朋友/card.Spc")), QByteArray(2, char(255)));
 
-    const Result third = cli({QStringLiteral("backup"), target.path(), QStringLiteral("--replace")});
+    const Result third = cli({ QStringLiteral("backup"), target.path(), QStringLiteral("--replace") });
     EXPECT_EQ(third.code, 0) << third.err.toStdString();
     EXPECT_EQ(treeContent(target.path() + QStringLiteral("/Cards")), treeContent(install.cardsPath()));
 }
@@ -73,12 +75,12 @@ TEST_F(BackupCliTest, RestoreMergesIntoTheCardsDirectory)
     const QString backup = target.path() + QStringLiteral("/Cards/");
     writeFile(backup + QStringLiteral("朋友/card.Crd"), "from the backup");
     writeFile(backup + QStringLiteral("客户/card.Crd"), "customers");
-    const Result refused = cli({QStringLiteral("restore"), backup});
+    const Result refused = cli({ QStringLiteral("restore"), backup });
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(install.cardsPath() + QStringLiteral("朋友/card.Crd")));
     EXPECT_FALSE(QFile::exists(install.cardsPath() + QStringLiteral("客户")));
 
-    const Result r = cli({QStringLiteral("restore"), backup, QStringLiteral("--replace")});
+    const Result r = cli({ QStringLiteral("restore"), backup, QStringLiteral("--replace") });
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), "from the backup");
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("客户/card.Crd")), "customers");
@@ -95,11 +97,11 @@ TEST_F(BackupCliTest, FailuresExitNonZero)
     };
     test::UnwritableFolder readOnly;
     const Case cases[] = {
-        {{QStringLiteral("backup")}, "usage"},
-        {{QStringLiteral("backup"), target.path() + QStringLiteral("/none")}, "is not a folder"},
-        {{QStringLiteral("backup"), install.cardsPath() + QStringLiteral("朋友")}, "Cards"},
-        {{QStringLiteral("backup"), readOnly.path()}, "拒绝访问。"},
-        {{QStringLiteral("restore"), target.path(), QStringLiteral("extra")}, "usage"},
+        { { QStringLiteral("backup") }, "usage" },
+        { { QStringLiteral("backup"), target.path() + QStringLiteral("/none") }, "is not a folder" },
+        { { QStringLiteral("backup"), install.cardsPath() + QStringLiteral("朋友") }, "Cards" },
+        { { QStringLiteral("backup"), readOnly.path() }, "拒绝访问。" },
+        { { QStringLiteral("restore"), target.path(), QStringLiteral("extra") }, "usage" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -33,7 +33,7 @@ protected:
         clearReplaceQuestions();
         setRestartHandler([this] { ++restarts; });
         // A store of three card folders, one inside another.
-        for (const char* folder : {"朋友", "朋友/同学", "客户"}) {
+        for (const char* folder : { "朋友", "朋友/同学", "客户" }) {
             const QString path = install.makeFolder(QString::fromUtf8(folder));
             // Written as the record and slot files are laid out, not through the store.
             QByteArray crd;
@@ -61,10 +61,13 @@ protected:
             out << s.text;
         return out;
     }
-    QString lastText() const { return messages::history().isEmpty() ? QString() : messages::history().last().text; }
+    QString lastText() const
+    {
+        return messages::history().isEmpty() ? QString() : messages::history().last().text;
+    }
 
     test::TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QTemporaryDir elsewhere;
     int restarts = 0;
 };
@@ -74,10 +77,10 @@ protected:
 TEST(PathListTest, JoinsWithNulsAndEndsWithOneMore)
 {
     EXPECT_EQ(joinPathList({}), QString());
-    EXPECT_EQ(joinPathList({QStringLiteral("/a")}), QStringLiteral("/a") + QChar(0) + QChar(0));
-    const QString two = joinPathList({QStringLiteral("/a"), QStringLiteral("/b c")});
+    EXPECT_EQ(joinPathList({ QStringLiteral("/a") }), QStringLiteral("/a") + QChar(0) + QChar(0));
+    const QString two = joinPathList({ QStringLiteral("/a"), QStringLiteral("/b c") });
     EXPECT_EQ(two, QStringLiteral("/a") + QChar(0) + QStringLiteral("/b c") + QChar(0) + QChar(0));
-    EXPECT_EQ(splitPathList(two), (QStringList{QStringLiteral("/a"), QStringLiteral("/b c")}));
+    EXPECT_EQ(splitPathList(two), (QStringList { QStringLiteral("/a"), QStringLiteral("/b c") }));
 }
 
 TEST_F(BackupCommandsTest, BackupIntoAnEmptyFolderThenAgainWithTheReplaceQuestion)
@@ -85,8 +88,8 @@ TEST_F(BackupCommandsTest, BackupIntoAnEmptyFolderThenAgainWithTheReplaceQuestio
     const QString target = elsewhere.path() + u'/';
     setNextChosenFolder(target);
     backupAllCards(nullptr, store);
-    EXPECT_EQ(chooseFolderTitles(), QStringList{QStringLiteral("要保存名片备份的文件夹")});
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("备份完毕........")});
+    EXPECT_EQ(chooseFolderTitles(), QStringList { QStringLiteral("要保存名片备份的文件夹") });
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("备份完毕........") });
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
     EXPECT_EQ(treeContent(target + QStringLiteral("Cards")), treeContent(install.cardsPath()));
     EXPECT_TRUE(replaceQuestions().isEmpty());
@@ -98,7 +101,7 @@ TEST_F(BackupCommandsTest, BackupIntoAnEmptyFolderThenAgainWithTheReplaceQuestio
     setNextReplaceAnswer(ReplaceAnswer::Cancel);
     backupAllCards(nullptr, store);
     EXPECT_EQ(replaceQuestions().size(), 2);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("没成功！！！")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("没成功！！！") });
 
     // 全部是 asks once and replaces the rest.
     messages::clearHistory();
@@ -108,18 +111,19 @@ TEST_F(BackupCommandsTest, BackupIntoAnEmptyFolderThenAgainWithTheReplaceQuestio
     setNextReplaceAnswer(ReplaceAnswer::YesToAll);
     backupAllCards(nullptr, store);
     EXPECT_EQ(replaceQuestions().size(), 1);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("备份完毕........")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("备份完毕........") });
     EXPECT_EQ(readFile(target + QStringLiteral("Cards/客户/card.Crd")), "changed since");
 }
 
 TEST_F(BackupCommandsTest, CancellingTheFolderDialogDoesNothing)
 {
-    for (auto command : {&backupAllCards, &restoreAllCards, &importOldCards}) {
+    for (auto command : { &backupAllCards, &restoreAllCards, &importOldCards }) {
         setNextChosenFolder(QString());
         command(nullptr, store);
     }
-    EXPECT_EQ(chooseFolderTitles(), (QStringList{QStringLiteral("要保存名片备份的文件夹"), QStringLiteral("备份名片所在目录"),
-                                                 QStringLiteral("维墨拉所在目录")}));
+    EXPECT_EQ(chooseFolderTitles(),
+        (QStringList { QStringLiteral("要保存名片备份的文件夹"), QStringLiteral("备份名片所在目录"),
+            QStringLiteral("维墨拉所在目录") }));
     EXPECT_TRUE(messages::history().isEmpty());
     EXPECT_EQ(restarts, 0);
 }
@@ -127,11 +131,11 @@ TEST_F(BackupCommandsTest, CancellingTheFolderDialogDoesNothing)
 TEST_F(BackupCommandsTest, ABackupInsideTheCardsDirectoryIsRefused)
 {
     const auto before = treeContent(install.cardsPath());
-    for (const QString& inside : {install.cardsPath(), install.cardsPath() + QStringLiteral("朋友/")}) {
+    for (const QString& inside : { install.cardsPath(), install.cardsPath() + QStringLiteral("朋友/") }) {
         messages::clearHistory();
         setNextChosenFolder(inside);
         backupAllCards(nullptr, store);
-        EXPECT_EQ(shownTexts(), QStringList{backupInsideCardsText()});
+        EXPECT_EQ(shownTexts(), QStringList { backupInsideCardsText() });
     }
     EXPECT_EQ(treeContent(install.cardsPath()), before);
 }
@@ -165,7 +169,7 @@ TEST_F(BackupCommandsTest, RestoreMergesAndNeverTouchesFoldersTheBackupLacks)
     setNextChosenFolder(backup);
     messages::setNextAnswer(QMessageBox::Cancel);
     restoreAllCards(nullptr, store);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("真的要恢复吗？")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("真的要恢复吗？") });
     EXPECT_EQ(messages::history().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_NE(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
 
@@ -174,7 +178,8 @@ TEST_F(BackupCommandsTest, RestoreMergesAndNeverTouchesFoldersTheBackupLacks)
     messages::setNextAnswer(QMessageBox::Ok);
     setNextReplaceAnswer(ReplaceAnswer::YesToAll);
     restoreAllCards(nullptr, store);
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("真的要恢复吗？"), QStringLiteral("恢复完毕........")}));
+    EXPECT_EQ(
+        shownTexts(), (QStringList { QStringLiteral("真的要恢复吗？"), QStringLiteral("恢复完毕........") }));
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("新组/card.Crd")), QByteArray(6145, 'n'));
@@ -209,7 +214,8 @@ TEST_F(BackupCommandsTest, ImportTakesTheOldFilesOfTheCardsSubfolder)
     writeFile(elsewhere.path() + QStringLiteral("/CARDS/readme.txt"), "no cards");
     setNextChosenFolder(elsewhere.path());
     importOldCards(nullptr, store);
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("此文件夹中没有名片文件"), QStringLiteral("此文件夹中没有名片文件")}));
+    EXPECT_EQ(shownTexts(),
+        (QStringList { QStringLiteral("此文件夹中没有名片文件"), QStringLiteral("此文件夹中没有名片文件") }));
     EXPECT_EQ(restarts, 0);
 
     // Old pairs in any case, hidden ones too; the other file stays behind.
@@ -220,7 +226,8 @@ TEST_F(BackupCommandsTest, ImportTakesTheOldFilesOfTheCardsSubfolder)
     setNextChosenFolder(elsewhere.path());
     messages::setNextAnswer(QMessageBox::Ok);
     importOldCards(nullptr, store);
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("真的要导入吗？"), QStringLiteral("导入完毕........")}));
+    EXPECT_EQ(
+        shownTexts(), (QStringList { QStringLiteral("真的要导入吗？"), QStringLiteral("导入完毕........") }));
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("同事.crd")), QByteArray(6145, 'c'));
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("同事.SPC")), QByteArray(1, char(255)));

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(FileCopyTest, CopiesATreeUnderItsOwnNameByteForByte)
 {
-    const CopyPlan plan = planCopy({src}, dst);
+    const CopyPlan plan = planCopy({ src }, dst);
     EXPECT_EQ(plan.fileCount(), 4);
     EXPECT_TRUE(plan.existingTargets().isEmpty());
     QList<int> done;
@@ -60,7 +60,7 @@ TEST_F(FileCopyTest, CopiesATreeUnderItsOwnNameByteForByte)
     const CopyResult r = copyFiles(plan, cb);
     ASSERT_TRUE(r.ok()) << r.errorDescription.toStdString();
     EXPECT_EQ(r.copied, 4);
-    EXPECT_EQ(done, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(done, (QList<int> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(treeContent(dst + QStringLiteral("/Cards")), treeContent(src));
     EXPECT_TRUE(leftovers(dst).isEmpty());
 }
@@ -78,19 +78,21 @@ TEST_F(FileCopyTest, ReplaceQuestionAnswers)
     };
     using A = ReplaceAnswer;
     const Case cases[] = {
-        {"yes each", {A::Yes, A::Yes, A::Yes}, 3, CopyResult::Status::Done, {true, true, true}},
-        {"no keeps", {A::No, A::Yes, A::No}, 3, CopyResult::Status::Done, {false, true, false}},
-        {"yes to all stops asking", {A::No, A::YesToAll}, 2, CopyResult::Status::Done, {false, true, true}},
-        {"cancel stops", {A::Yes, A::Cancel}, 2, CopyResult::Status::Cancelled, {true, false, false}},
+        { "yes each", { A::Yes, A::Yes, A::Yes }, 3, CopyResult::Status::Done, { true, true, true } },
+        { "no keeps", { A::No, A::Yes, A::No }, 3, CopyResult::Status::Done, { false, true, false } },
+        { "yes to all stops asking", { A::No, A::YesToAll }, 2, CopyResult::Status::Done,
+            { false, true, true } },
+        { "cancel stops", { A::Yes, A::Cancel }, 2, CopyResult::Status::Cancelled, { true, false, false } },
     };
-    const QStringList existing{QStringLiteral("card.Crd"), QStringLiteral("朋友/.hidden"), QStringLiteral("朋友/card.Crd")};
+    const QStringList existing { QStringLiteral("card.Crd"), QStringLiteral("朋友/.hidden"),
+        QStringLiteral("朋友/card.Crd") };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dst).removeRecursively();
         for (const QString& rel : existing)
             writeFile(dst + QStringLiteral("/Cards/") + rel, "old");
         writeFile(dst + QStringLiteral("/Cards/朋友/mine.txt"), "not in the source");
-        const CopyPlan plan = planCopy({src}, dst);
+        const CopyPlan plan = planCopy({ src }, dst);
         EXPECT_EQ(plan.existingTargets().size(), 3);
         QStringList asked;
         QList<ReplaceAnswer> answers = c.answers;
@@ -118,7 +120,7 @@ TEST_F(FileCopyTest, ReplaceQuestionAnswers)
 TEST_F(FileCopyTest, WithoutAQuestionEveryTargetIsReplaced)
 {
     writeFile(dst + QStringLiteral("/Cards/card.Crd"), "old");
-    const CopyResult r = copyFiles(planCopy({src}, dst));
+    const CopyResult r = copyFiles(planCopy({ src }, dst));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/card.Crd")), "root records");
 }
@@ -132,7 +134,7 @@ TEST_F(FileCopyTest, AReplacedFileIsANewFileNotTheOldOneRewritten)
     writeFile(target, "old records");
     const QString second = dir.path() + QStringLiteral("/second-name");
     ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
-    ASSERT_TRUE(copyFiles(planCopy({src}, dst)).ok());
+    ASSERT_TRUE(copyFiles(planCopy({ src }, dst)).ok());
     EXPECT_EQ(readFile(target), readFile(src + QStringLiteral("/朋友/card.Crd")));
     EXPECT_EQ(readFile(second), "old records");
 }
@@ -142,7 +144,7 @@ TEST_F(FileCopyTest, CancelInProgressKeepsWhatIsThereWhole)
     writeFile(dst + QStringLiteral("/Cards/朋友/card.Crd"), "old records");
     CopyCallbacks cb;
     cb.progress = [](int done, int, const QString&) { return done < 2; };
-    const CopyResult r = copyFiles(planCopy({src}, dst), cb);
+    const CopyResult r = copyFiles(planCopy({ src }, dst), cb);
     EXPECT_EQ(r.status, CopyResult::Status::Cancelled);
     EXPECT_EQ(r.copied, 2);
     EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/card.Crd")), "old records");
@@ -154,9 +156,10 @@ TEST_F(FileCopyTest, LinksAreCopiedAsLinksNeverFollowed)
     // A link to a folder outside, and a loop back to the tree's own top.
     writeFile(dir.path() + QStringLiteral("/outside/big"), "must not be copied");
     ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + QStringLiteral("/outside")).constData(),
-                        QFile::encodeName(src + QStringLiteral("/朋友/外面")).constData()), 0);
+                  QFile::encodeName(src + QStringLiteral("/朋友/外面")).constData()),
+        0);
     ASSERT_EQ(::symlink("..", QFile::encodeName(src + QStringLiteral("/朋友/loop")).constData()), 0);
-    const CopyPlan plan = planCopy({src}, dst);
+    const CopyPlan plan = planCopy({ src }, dst);
     EXPECT_EQ(plan.fileCount(), 6);
     const CopyResult r = copyFiles(plan);
     ASSERT_TRUE(r.ok());
@@ -172,8 +175,9 @@ TEST_F(FileCopyTest, ATargetFolderThatIsALinkIsNotWrittenThrough)
     QDir().mkpath(dir.path() + QStringLiteral("/elsewhere"));
     QDir().mkpath(dst + QStringLiteral("/Cards"));
     ASSERT_EQ(::symlink(QFile::encodeName(dir.path() + QStringLiteral("/elsewhere")).constData(),
-                        QFile::encodeName(dst + QStringLiteral("/Cards/朋友")).constData()), 0);
-    const CopyResult r = copyFiles(planCopy({src}, dst));
+                  QFile::encodeName(dst + QStringLiteral("/Cards/朋友")).constData()),
+        0);
+    const CopyResult r = copyFiles(planCopy({ src }, dst));
     EXPECT_EQ(r.status, CopyResult::Status::Failed);
     EXPECT_EQ(r.failedPath, src + QStringLiteral("/朋友"));
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
@@ -181,10 +185,10 @@ TEST_F(FileCopyTest, ATargetFolderThatIsALinkIsNotWrittenThrough)
 
 TEST_F(FileCopyTest, ADestinationInsideTheSourceIsRefused)
 {
-    for (const QString& inside : {src + QStringLiteral("/朋友"), src + QStringLiteral("/朋友/deeper/")}) {
+    for (const QString& inside : { src + QStringLiteral("/朋友"), src + QStringLiteral("/朋友/deeper/") }) {
         SCOPED_TRACE(inside.toStdString());
         try {
-            planCopy({src}, inside);
+            planCopy({ src }, inside);
             ADD_FAILURE() << "no refusal";
         } catch (const FileError& e) {
             EXPECT_EQ(e.description(), QStringLiteral("目标文件夹是源文件夹的子文件夹。"));
@@ -193,15 +197,15 @@ TEST_F(FileCopyTest, ADestinationInsideTheSourceIsRefused)
     // The same folder reached through a link is inside too.
     const QString viaLink = dir.path() + QStringLiteral("/link-to-src");
     ASSERT_EQ(::symlink(QFile::encodeName(src).constData(), QFile::encodeName(viaLink).constData()), 0);
-    EXPECT_THROW(planCopy({src}, viaLink + QStringLiteral("/空")), FileError);
+    EXPECT_THROW(planCopy({ src }, viaLink + QStringLiteral("/空")), FileError);
     // Beside it is fine, also with a name that merely begins the same.
-    EXPECT_NO_THROW(planCopy({src}, dir.path() + QStringLiteral("/src/Cards2")));
+    EXPECT_NO_THROW(planCopy({ src }, dir.path() + QStringLiteral("/src/Cards2")));
 }
 
 TEST_F(FileCopyTest, FailuresNameTheFirstFileAndTheReason)
 {
     test::UnwritableFolder readOnly;
-    const CopyResult r = copyFiles(planCopy({src}, readOnly.path()));
+    const CopyResult r = copyFiles(planCopy({ src }, readOnly.path()));
     EXPECT_EQ(r.status, CopyResult::Status::Failed);
     EXPECT_EQ(r.errorDescription, QStringLiteral("拒绝访问。"));
     EXPECT_EQ(r.failedPath, src);
@@ -209,11 +213,11 @@ TEST_F(FileCopyTest, FailuresNameTheFirstFileAndTheReason)
 
     // A folder where a file is to go: the rename fails and no temporary file stays.
     QDir().mkpath(dst + QStringLiteral("/Cards/朋友/card.Spc"));
-    const CopyResult r2 = copyFiles(planCopy({src}, dst));
+    const CopyResult r2 = copyFiles(planCopy({ src }, dst));
     EXPECT_EQ(r2.status, CopyResult::Status::Failed);
     EXPECT_EQ(r2.failedPath, src + QStringLiteral("/朋友/card.Spc"));
     EXPECT_FALSE(r2.errorDescription.isEmpty());
     EXPECT_TRUE(leftovers(dst).isEmpty());
 
-    EXPECT_THROW(planCopy({dir.path() + QStringLiteral("/nothing-here")}, dst), FileError);
+    EXPECT_THROW(planCopy({ dir.path() + QStringLiteral("/nothing-here") }, dst), FileError);
 }

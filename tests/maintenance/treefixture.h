@@ -35,13 +35,16 @@ inline QMap<QString, QByteArray> treeContent(const QString& root)
 {
     QMap<QString, QByteArray> out;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
         const QFileInfo fi = it.fileInfo();
         const QString rel = QDir(root).relativeFilePath(p);
         if (fi.isSymLink())
-            out.insert(rel, "-> " + QByteArray::fromStdString(std::filesystem::read_symlink(QFile::encodeName(p).toStdString()).native()));
+            out.insert(rel,
+                "-> "
+                    + QByteArray::fromStdString(
+                        std::filesystem::read_symlink(QFile::encodeName(p).toStdString()).native()));
         else if (fi.isFile())
             out.insert(rel, readFile(p));
         else

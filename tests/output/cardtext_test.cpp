@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -116,6 +118,19 @@ TEST_F(CardTextTest, TextOutsideTheCodePageIsWrittenAsQuestionMarks)
     EXPECT_TRUE(text.startsWith(gbkLines({QStringLiteral("姓名:?王"), QStringLiteral("姓别:女"),
         QStringLiteral("关系:家?人")})))
         << text.toHex().constData();
+}
+
+TEST_F(CardTextTest, BytesThatAreNoCharacterAreWrittenAsTheStoreShowsThem)
+{
+    CardRecord c;
+    c.setText(Field::Name, u"王"_qs);
+    // A lone lead byte, and a byte no character starts with, inside the address.
+    const QByteArray raw = QByteArray("A") + char(0xB1) + QByteArray(" ") + char(0xFF) + QByteArray("B");
+    std::memcpy(c.bytes().data() + fieldInfo(Field::Address).offset, raw.constData(), size_t(raw.size()));
+    QByteArray out;
+    writeCardText(out, c, s.store.cardsPath(), s.friends);
+    EXPECT_TRUE(out.contains(gbkLines({QStringLiteral("家庭地址:A? ?B")}))) << out.toHex().constData();
+    EXPECT_EQ(cardTextLines(c, u"朋友"_qs)[4], QStringLiteral("家庭地址:A? ?B"));
 }
 
 TEST_F(CardTextTest, AllCardsWalkTheFoldersAndListSetsFollowTheirEntries)

@@ -26,7 +26,8 @@ protected:
 TEST(PasswordNormalFormTest, TrimsSpacesCutsAtNulAndUpperCases)
 {
     EXPECT_EQ(passwordNormalForm(QStringLiteral("  abc De ")), QStringLiteral("ABC DE"));
-    EXPECT_EQ(passwordNormalForm(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), QStringLiteral("AB"));
+    EXPECT_EQ(
+        passwordNormalForm(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")), QStringLiteral("AB"));
     EXPECT_EQ(passwordNormalForm(QStringLiteral("   ")), QString());
     // Only the space is trimmed; a tab is part of the password.
     EXPECT_EQ(passwordNormalForm(QStringLiteral("\tx")), QStringLiteral("\tX"));
@@ -39,7 +40,7 @@ TEST_F(PasswordTest, StoredAsArgon2idHashNeverInTheClear)
     EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$"))) << stored().toStdString();
     EXPECT_TRUE(hasStartupPassword(settings));
     const QByteArray file = settingsFile();
-    for (const char* plain : {"Geheim", "GEHEIM", "geheim"})
+    for (const char* plain : { "Geheim", "GEHEIM", "geheim" })
         EXPECT_FALSE(file.contains(plain)) << plain;
     // A salt of its own each time.
     const QString first = stored();
@@ -55,11 +56,15 @@ TEST_F(PasswordTest, TypedTextsAgainstAHashAndAPlainValueOfAnEarlierVersion)
         bool accepted;
     };
     const Case cases[] = {
-        {"Secret Word", true}, {"secret word", true}, {"  SECRET WORD  ", true},
-        {"secretword", false}, {"Secret Word!", false}, {"", false},
+        { "Secret Word", true },
+        { "secret word", true },
+        { "  SECRET WORD  ", true },
+        { "secretword", false },
+        { "Secret Word!", false },
+        { "", false },
     };
     // The hashed form, and the plain text an earlier version stored (spaces and case as typed then).
-    for (bool legacy : {false, true}) {
+    for (bool legacy : { false, true }) {
         SCOPED_TRACE(legacy ? "plain value" : "hash");
         if (legacy)
             prefs::write(settings, prefs::StartUpPW, QStringLiteral(" secret WORD"));

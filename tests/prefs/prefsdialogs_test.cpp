@@ -10,6 +10,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 #include "prefs/ui/passworddialogs.h"
 #include "prefs/ui/tipsdialog.h"
+#include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/siteaddresses.h"
 #include "store/cardstore.h"
@@ -22,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -117,10 +118,12 @@ TEST_F(PrefsDialogsTest, TipsEntryTogglesTheSameValueAsTheTipsWindow)
     EXPECT_TRUE(entry.isChecked());
     entry.trigger();
     toggleTipsEntry(&entry, settings);
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
     entry.trigger();
     toggleTipsEntry(&entry, settings);
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
     prefs::write(settings, prefs::ShowTipsAtStartup, QStringLiteral("2"));
     initTipsEntry(&entry, settings);
     EXPECT_FALSE(entry.isChecked()); // marked only for 1 as a number
@@ -147,7 +150,8 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     AboutDialog about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于..."));
     EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Ver: ") + QStringLiteral(VELMORA_VERSION));
-    EXPECT_TRUE(about.versionLabel()->text().contains(QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(about.versionLabel()->text().contains(
+        QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
     EXPECT_EQ(about.homeLink()->www(), site::homePage());
     EXPECT_EQ(about.mailLink()->www(), site::mailAddress());
     EXPECT_FALSE(about.downloadLink()->linkWww());
@@ -158,7 +162,7 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     });
     about.show();
     QTest::mouseClick(about.downloadLink()->label(), Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{site::downloadPage()});
+    EXPECT_EQ(opened, QStringList { site::downloadPage() });
 }
 
 TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
@@ -170,7 +174,8 @@ TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
         bool byEnter;
         bool accepted;
     };
-    const Case cases[] = {{"  open SESAME ", false, true}, {"open sesame", true, true}, {"wrong", false, false}, {"wrong", true, false}};
+    const Case cases[] = { { "  open SESAME ", false, true }, { "open sesame", true, true },
+        { "wrong", false, false }, { "wrong", true, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         messages::clearHistory();
@@ -184,7 +189,8 @@ TEST_F(PrefsDialogsTest, PasswordPromptHasOneAttempt)
         else
             QTest::mouseClick(prompt.okButton(), Qt::LeftButton);
         EXPECT_EQ(prompt.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(shownTexts(), c.accepted ? QStringList() : QStringList{QStringLiteral("口令不正确，bye-bye!")});
+        EXPECT_EQ(shownTexts(),
+            c.accepted ? QStringList() : QStringList { QStringLiteral("口令不正确，bye-bye!") });
         if (!c.accepted) {
             EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
         }
@@ -209,7 +215,7 @@ TEST_F(PrefsDialogsTest, StartupAsksBeforeTheWindowShowsAndAWrongAnswerEndsIt)
         EXPECT_TRUE(window.startUp({}));
     }
     storeStartupPassword(settings, QStringLiteral("abc"));
-    for (bool right : {true, false}) {
+    for (bool right : { true, false }) {
         SCOPED_TRACE(right);
         MainWindow window(store, settings);
         bool windowShownDuringPrompt = true;
@@ -242,7 +248,7 @@ TEST_F(PrefsDialogsTest, PasswordDialogSetsChangesAndRemoves)
     // Different texts: the warning, the dialog stays open, the old password stays.
     const QString before = stored(prefs::StartUpPW);
     EXPECT_TRUE(run(QStringLiteral("neu"), QStringLiteral("new")));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("两次输入的口令不相同，请确认是否正确")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("两次输入的口令不相同，请确认是否正确") });
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
     EXPECT_EQ(stored(prefs::StartUpPW), before);
 
@@ -266,8 +272,8 @@ TEST_F(PrefsDialogsTest, TipsWindowPagesAndRemembers)
         // The name in another case, the text in code page 936 like the shipped file.
         QFile f(install.appPath() + QStringLiteral("TIP.TXT"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp936::encodeLines(
-            {QStringLiteral("第一条"), QStringLiteral("第二条vbcrlf换行"), QStringLiteral("第三条VBCRLF不换")}));
+        f.write(cp936::encodeLines({ QStringLiteral("第一条"), QStringLiteral("第二条vbcrlf换行"),
+            QStringLiteral("第三条VBCRLF不换") }));
     }
     prefs::writeInt(settings, prefs::CurrentTip, 3);
     TipsDialog tips(install.appPath(), settings);
@@ -301,4 +307,52 @@ TEST_F(PrefsDialogsTest, TipsWindowWithoutTheFileShowsTheHint)
     ASSERT_EQ(messages::history().size(), 1);
     EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
+}
+
+TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
+{
+    test::TempInstall install(true);
+    CardStore store(install.appPath());
+    MainWindow window(store, settings);
+    ASSERT_TRUE(window.startUp({}));
+    const MainCommands& c = window.commands();
+
+    // 起动时显示技巧窗 twice: "0", then "1".
+    EXPECT_TRUE(c.tipsAtStart->isChecked());
+    c.tipsAtStart->trigger();
+    EXPECT_EQ(stored(prefs::ShowTipsAtStartup), QStringLiteral("0"));
+    EXPECT_FALSE(c.tipsAtStart->isChecked());
+    c.tipsAtStart->trigger();
+    EXPECT_EQ(stored(prefs::ShowTipsAtStartup), QStringLiteral("1"));
+
+    QList<DesktopRequest> opened;
+    setDesktopOpener([&](const DesktopRequest& r) {
+        opened << r;
+        return true;
+    });
+    c.manual->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].url, QUrl::fromLocalFile(install.appPath() + QStringLiteral("help/index.htm")));
+
+    // The two windows of 其它 stay open beside the main window, owned by it.
+    c.pageSettings->trigger();
+    c.setPassword->trigger();
+    auto* pages = window.findChild<PagePrefsDialog*>();
+    auto* password = window.findChild<PasswordDialog*>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_TRUE(pages->isVisible() && !pages->isModal());
+    EXPECT_TRUE(password->isVisible() && !password->isModal());
+    pages->close();
+    password->close();
+
+    bool aboutShown = false;
+    whenModal([&](QWidget* w) {
+        aboutShown = qobject_cast<AboutDialog*>(w) != nullptr;
+        w->close();
+    });
+    c.about->trigger();
+    EXPECT_TRUE(aboutShown);
+    EXPECT_EQ(c.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(c.manual->shortcut(), QKeySequence(Qt::Key_F1));
 }

@@ -28,13 +28,16 @@ TEST_F(SettingsTest, AbsentValuesReadAsTheTableDefaults)
         const char* value;
     };
     const Case cases[] = {
-        {"Setting", "AddTab", "7"},          {"Setting", "ViewTAb", "6"},
-        {"Setting", "StartUpPW", ""},        {"Options", "ShowTipsatStartup", "1"},
-        {"options", "curtip", "1"},
+        { "Setting", "AddTab", "7" },
+        { "Setting", "ViewTAb", "6" },
+        { "Setting", "StartUpPW", "" },
+        { "Options", "ShowTipsatStartup", "1" },
+        { "options", "curtip", "1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(settings.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), QString::fromUtf8(c.value));
+        EXPECT_EQ(settings.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)),
+            QString::fromUtf8(c.value));
     }
     EXPECT_TRUE(settings.value(QStringLiteral("Setting"), QStringLiteral("path")).isEmpty());
     EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb")), 6);
@@ -43,11 +46,14 @@ TEST_F(SettingsTest, AbsentValuesReadAsTheTableDefaults)
 TEST_F(SettingsTest, SectionAndKeyIgnoreCase)
 {
     settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/velmora/"));
-    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("PATH")), QStringLiteral("/opt/velmora/"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Setting"), QStringLiteral("PATH")), QStringLiteral("/opt/velmora/"));
     settings.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"), QStringLiteral("0"));
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
     // A fresh object reads what was stored: the values live in the store, not the object.
-    EXPECT_EQ(Settings().value(QStringLiteral("SETTING"), QStringLiteral("Path")), QStringLiteral("/opt/velmora/"));
+    EXPECT_EQ(
+        Settings().value(QStringLiteral("SETTING"), QStringLiteral("Path")), QStringLiteral("/opt/velmora/"));
 }
 
 TEST_F(SettingsTest, HandWrittenSpellingIsReadChangedAndRemoved)
@@ -61,7 +67,8 @@ TEST_F(SettingsTest, HandWrittenSpellingIsReadChangedAndRemoved)
     EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab")), 1);
     EXPECT_EQ(settings.value(QStringLiteral("setting"), QStringLiteral("addtab")), QStringLiteral("1"));
     EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("path")), QStringLiteral("/opt/v/"));
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("0"));
 
     // A new value replaces the old spelling instead of standing beside it.
     settings.setValue(QStringLiteral("setting"), QStringLiteral("addtab"), QStringLiteral("3"));
@@ -70,7 +77,8 @@ TEST_F(SettingsTest, HandWrittenSpellingIsReadChangedAndRemoved)
     EXPECT_FALSE(raw.contains(QStringLiteral("Setting/AddTab")));
 
     settings.remove(QStringLiteral("OPTIONS"), QStringLiteral("showtipsatstartup"));
-    EXPECT_EQ(settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
     EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("Path")), QStringLiteral("/opt/v/"));
 }
 

@@ -22,17 +22,18 @@ TEST(ReplaceTextTest, Cases)
         const char* expected;
     };
     const Case cases[] = {
-        {"one vbcrlf two", "vbcrlf", "\n", "one \n two"},
-        {"one VBCRLF two", "vbcrlf", "\n", "one VBCRLF two"},
-        {"aaa", "a", "aa", "aaaaaa"}, // goes on after each replacement, no endless loop
-        {"abab", "ab", "ab", "abab"},
-        {"abc", "", "x", "abc"},
-        {"abc", "z", "x", "abc"},
-        {"vbcrlfvbcrlf", "vbcrlf", "", ""},
+        { "one vbcrlf two", "vbcrlf", "\n", "one \n two" },
+        { "one VBCRLF two", "vbcrlf", "\n", "one VBCRLF two" },
+        { "aaa", "a", "aa", "aaaaaa" }, // goes on after each replacement, no endless loop
+        { "abab", "ab", "ab", "abab" },
+        { "abc", "", "x", "abc" },
+        { "abc", "z", "x", "abc" },
+        { "vbcrlfvbcrlf", "vbcrlf", "", "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(replaceText(QString::fromUtf8(c.text), QString::fromUtf8(c.find), QString::fromUtf8(c.replacement)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(replaceText(
+                      QString::fromUtf8(c.text), QString::fromUtf8(c.find), QString::fromUtf8(c.replacement)),
+            QString::fromUtf8(c.expected))
             << c.text;
 }
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         test::clearSettings();
-        book.setTips({QStringLiteral("一"), QStringLiteral("二 vbcrlf 行"), QStringLiteral("三")});
+        book.setTips({ QStringLiteral("一"), QStringLiteral("二 vbcrlf 行"), QStringLiteral("三") });
     }
     int storedTip() const { return prefs::readInt(settings, prefs::CurrentTip, -99); }
     Settings settings;
@@ -68,7 +69,7 @@ TEST_F(TipBookTest, NextWrapsAfterTheLastPreviousStopsAtTheFirst)
 
 TEST_F(TipBookTest, AStoredNumberThatIsNoTipShowsTheFirst)
 {
-    for (const char* stored : {"-5", "abc", "0", "99"}) {
+    for (const char* stored : { "-5", "abc", "0", "99" }) {
         SCOPED_TRACE(stored);
         prefs::write(settings, prefs::CurrentTip, QString::fromUtf8(stored));
         book.loadCurrent(settings);
@@ -90,12 +91,14 @@ TEST(TipFileTest, ReadsCodePage936LinesWithEmptyTips)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp936::encodeLines({QStringLiteral("第一条"), QString(), QStringLiteral("第三条 vbcrlf 下一行")}));
+        f.write(cp936::encodeLines(
+            { QStringLiteral("第一条"), QString(), QStringLiteral("第三条 vbcrlf 下一行") }));
     }
     QStringList tips;
     int error = 0;
     ASSERT_TRUE(readTipFile(path, &tips, &error));
-    EXPECT_EQ(tips, (QStringList{QStringLiteral("第一条"), QString(), QStringLiteral("第三条 vbcrlf 下一行")}));
+    EXPECT_EQ(
+        tips, (QStringList { QStringLiteral("第一条"), QString(), QStringLiteral("第三条 vbcrlf 下一行") }));
     EXPECT_FALSE(readTipFile(dir.path() + QStringLiteral("/none.txt"), &tips, &error));
     EXPECT_EQ(error, ENOENT);
 }
@@ -115,10 +118,9 @@ TEST(ShippedTipsTest, ThirtyRealTipsInCodePage936WithCrLfCoverEveryCommand)
     for (const QString& tip : tips)
         EXPECT_GE(tip.size(), 10) << tip.toStdString();
     // Every command of the menus has its tip; a few telling words stand for them.
-    const char* commands[] = {"备份", "恢复", "导入", "输出", "打印", "信封", "添加", "编辑", "删除", "拷贝",
-                              "反向选择", "移动", "名片夹", "分级", "展开", "查找", "生日", "邮编", "输入法",
-                              "口令", "页面设置", "手册", "技巧", "网站", "关于", "联络", "合上", "写信", "关闭",
-                              "全部是", "velmora-cli", "最小化"};
+    const char* commands[] = { "备份", "恢复", "导入", "输出", "打印", "信封", "添加", "编辑", "删除", "拷贝",
+        "反向选择", "移动", "名片夹", "分级", "展开", "查找", "生日", "邮编", "输入法", "口令", "页面设置",
+        "手册", "技巧", "网站", "关于", "联络", "合上", "写信", "关闭", "全部是", "velmora-cli", "最小化" };
     const QString all = tips.join(u'\n');
     for (const char* word : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(word))) << word;

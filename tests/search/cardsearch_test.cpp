@@ -1,8 +1,10 @@
 #include "search/cardsearch.h"
+#include "search/searchcache.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/slotmap.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,13 +54,27 @@ TEST(AgeBound, LeadingDigitsAsTyped)
 }
 
 // Matches as "relation:record" in list order.
-QStringList found(SearchStore& s, const SearchCriteria& c, SearchScope scope = SearchScope::AllFolders,
-    const QString& folder = {})
+QStringList foundOnce(SearchStore& s, const SearchCriteria& c, SearchScope scope, const QString& folder)
 {
     QStringList out;
     for (const CardEntry& e : SearchCard(s.store, c, scope, folder, s.today))
         out << s.relation(e.ref.folder) + u':' + QString::number(e.ref.record);
     return out;
+}
+
+// Matches as "relation:record" in list order. With the search cache on, the
+// card files are made old enough to be cached, the search runs once to write
+// the cache and again to answer from it; both answers must agree.
+QStringList found(SearchStore& s, const SearchCriteria& c, SearchScope scope = SearchScope::AllFolders,
+    const QString& folder = {})
+{
+    if (SearchCache::directory().isEmpty())
+        return foundOnce(s, c, scope, folder);
+    test::ageCardFiles(s.install.cardsPath());
+    const QStringList first = foundOnce(s, c, scope, folder);
+    const QStringList cached = foundOnce(s, c, scope, folder);
+    EXPECT_EQ(first, cached);
+    return cached;
 }
 
 struct CriteriaCase
@@ -68,13 +84,19 @@ struct CriteriaCase
     QStringList expected;
 };
 
-class SearchCardTest : public ::testing::Test
+// Every search case runs without and with the search cache.
+class SearchCardTest : public ::testing::TestWithParam<bool>
 {
 protected:
+    void SetUp() override { SearchCache::setDirectory(GetParam() ? cache.path() : QString()); }
+    void TearDown() override { SearchCache::resetDirectory(); }
+    QTemporaryDir cache;
     SearchStore s;
 };
+INSTANTIATE_TEST_SUITE_P(SearchCache, SearchCardTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Cached" : "Uncached"; });
 
-TEST_F(SearchCardTest, EachConditionAlone)
+TEST_P(SearchCardTest, EachConditionAlone)
 {
     const QString zhang = QStringLiteral("朋友:1"), su = QStringLiteral("朋友:2"),
                   li = QStringLiteral("朋友\\同学:1"), tom = QStringLiteral("同事:1"),
@@ -143,7 +165,7 @@ TEST_F(SearchCardTest, EachConditionAlone)
     }
 }
 
-TEST_F(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
+TEST_P(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
 {
     SearchCriteria c;
     c.sex = QStringLiteral("女");
@@ -155,7 +177,7 @@ TEST_F(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
     EXPECT_TRUE(entries[1].ref.folder.endsWith(Sep));
 }
 
-TEST_F(SearchCardTest, CurrentFolderOnly)
+TEST_P(SearchCardTest, CurrentFolderOnly)
 {
     SearchCriteria all;
     all.ageTo = QStringLiteral("255");
@@ -167,7 +189,7 @@ TEST_F(SearchCardTest, CurrentFolderOnly)
     EXPECT_TRUE(found(s, all, SearchScope::CurrentFolder, s.empty).isEmpty());
 }
 
-TEST_F(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
+TEST_P(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
 {
     QDir::setCurrent(s.install.appPath());
     EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QString()).isEmpty());
@@ -178,7 +200,7 @@ TEST_F(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(s.install.cardsPath() + QStringLiteral("gone")));
 }
 
-TEST_F(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
+TEST_P(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
 {
     // A slot in use past the end of the record file reads as an empty card.
     ASSERT_TRUE(test::setSlot(s.colleagues, 9));

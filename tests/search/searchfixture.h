@@ -7,7 +7,10 @@
 #include "tests/support/testenv.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 
 #include <functional>
 
@@ -19,6 +22,19 @@ inline int putCard(CardStore&, const QString& folder, const std::function<void(C
     CardRecord c;
     fill(c);
     return CardFolder(folder).add(c);
+}
+
+// Sets every card file below `cards` an hour back, as a store that nobody
+// is writing looks (the search cache keeps only such folders).
+inline void ageCardFiles(const QString& cards)
+{
+    QDirIterator it(cards, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(past, QFileDevice::FileModificationTime);
+    }
 }
 
 // 朋友: 张三 (1), 苏珍 (2); 朋友\同学: 李四 (1); 同事: Tom (1), 王五 (2), 老人 (3);

@@ -17,7 +17,7 @@ public:
     };
     Outcome copy(const QStringList& sources, const QString& destination) override
     {
-        calls.append({sources, destination});
+        calls.append({ sources, destination });
         Outcome out;
         out.status = status;
         if (status == Outcome::Status::Failed) {

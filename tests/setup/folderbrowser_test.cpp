@@ -39,9 +39,8 @@ protected:
     // Runs `act` on the shown dialog; it ends the dialog itself.
     void whenShown(std::function<void(QFileDialog*)> act)
     {
-        FolderBrowser::setDialogHook([act](QFileDialog* d) {
-            QTimer::singleShot(0, d, [d, act] { act(d); });
-        });
+        FolderBrowser::setDialogHook(
+            [act](QFileDialog* d) { QTimer::singleShot(0, d, [d, act] { act(d); }); });
     }
 
     QTemporaryDir dir;
@@ -104,8 +103,12 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
         const char* expected; // objectName of the one extra control, or nullptr
     };
     const Case cases[] = {
-        {false, false, false, nullptr}, {false, true, true, "Check1"}, {false, true, false, nullptr},
-        {true, false, false, nullptr},  {true, true, true, "Command1"}, {true, false, true, nullptr},
+        { false, false, false, nullptr },
+        { false, true, true, "Check1" },
+        { false, true, false, nullptr },
+        { true, false, false, nullptr },
+        { true, true, true, "Command1" },
+        { true, false, true, nullptr },
     };
     for (const Case& c : cases) {
         browser.setShowCreate(c.showCreate);
@@ -116,7 +119,7 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
         whenShown([&](QFileDialog* d) {
             QWidget* check = d->findChild<QCheckBox*>(QStringLiteral("Check1"));
             QWidget* button = d->findChild<QPushButton*>(QStringLiteral("Command1"));
-            for (QWidget* extra : {check, button}) {
+            for (QWidget* extra : { check, button }) {
                 if (!extra)
                     continue;
                 extras << extra->objectName();
@@ -128,12 +131,13 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
             static_cast<QDialog*>(d)->reject();
         });
         c.save ? browser.saveBrowse() : browser.openBrowse();
-        const QString what = QStringLiteral("save=%1 create=%2 recurse=%3").arg(c.save).arg(c.showCreate).arg(c.showRecurse);
+        const QString what
+            = QStringLiteral("save=%1 create=%2 recurse=%3").arg(c.save).arg(c.showCreate).arg(c.showRecurse);
         if (!c.expected) {
             EXPECT_TRUE(extras.isEmpty()) << what.toStdString();
             continue;
         }
-        ASSERT_EQ(extras, QStringList{QString::fromLatin1(c.expected)}) << what.toStdString();
+        ASSERT_EQ(extras, QStringList { QString::fromLatin1(c.expected) }) << what.toStdString();
         // Level with the dialog's lower button, near the left edge.
         EXPECT_LT(control.top(), cancel.bottom()) << what.toStdString();
         EXPECT_GT(control.bottom(), cancel.top()) << what.toStdString();

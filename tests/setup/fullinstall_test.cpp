@@ -26,7 +26,8 @@ struct Outcome
     QString err;
 };
 
-Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+Outcome run(const QString& program, const QStringList& args,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -52,7 +53,8 @@ protected:
     {
         s_kit = new QTemporaryDir;
         const Outcome r = run(QStringLiteral(VELMORA_CMAKE_COMMAND),
-                          {QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--prefix"), s_kit->path()});
+            { QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--prefix"),
+                s_kit->path() });
         s_installed = r.exitCode == 0;
         if (!s_installed)
             std::fprintf(stderr, "cmake --install failed: %s%s\n", qPrintable(r.out), qPrintable(r.err));
@@ -99,37 +101,42 @@ TEST_F(FullInstallTest, InstallerFolderHoldsEverythingSetupIniNames)
     const IniFile ini(kit() + QStringLiteral("setup.ini"), QStringLiteral("Ini"));
     EXPECT_EQ(ini.getSetting(QStringLiteral("App")), QStringLiteral("Velmora"));
     EXPECT_EQ(ini.getSetting(QStringLiteral("Name")), QStringLiteral("Velmora"));
-    EXPECT_EQ(IniFile(ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile")), QStringLiteral("velmora"));
+    EXPECT_EQ(IniFile(ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile")),
+        QStringLiteral("velmora"));
     const QStringList files = numberedList(ini, QStringLiteral("SetUpFiles"), QStringLiteral("File"));
     const QStringList newFiles = numberedList(ini, QStringLiteral("New"), QStringLiteral("NewFile"));
     for (const QString& e : files + newFiles)
         EXPECT_TRUE(QFileInfo::exists(kit() + e)) << e.toStdString();
     // Every file the build puts beside the card manager is listed.
-    QStringList expected{QStringLiteral("velmora"), QStringLiteral("velmora-cli"), QStringLiteral("Zip.Cod")};
-    expected += QDir(test::sourceDir() + QStringLiteral("/data/install")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList expected { QStringLiteral("velmora"), QStringLiteral("velmora-cli"),
+        QStringLiteral("Zip.Cod") };
+    expected += QDir(test::sourceDir() + QStringLiteral("/data/install"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& e : expected)
         EXPECT_TRUE(files.contains(e)) << e.toStdString();
     EXPECT_TRUE(QFileInfo(kit() + QStringLiteral("setup")).isExecutable());
-    EXPECT_EQ(newFiles, QStringList{QStringLiteral("Cards")});
+    EXPECT_EQ(newFiles, QStringList { QStringLiteral("Cards") });
 }
 
 TEST_F(FullInstallTest, ScriptedInstallRunsTheCardManagerFromTheNewFolder)
 {
-    const Outcome r = setup({QStringLiteral("--target"), target(), QStringLiteral("--yes")});
+    const Outcome r = setup({ QStringLiteral("--target"), target(), QStringLiteral("--yes") });
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(target() + QStringLiteral("velmora\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Velmora 安装完毕")));
     EXPECT_EQ(storedPath(), target());
 
     // The example card arrived with the first card folder.
-    const Outcome list = run(target() + QStringLiteral("velmora-cli"), {QStringLiteral("list"), QStringLiteral("朋友")}, env);
+    const Outcome list = run(
+        target() + QStringLiteral("velmora-cli"), { QStringLiteral("list"), QStringLiteral("朋友") }, env);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("1\t王小明\n"));
 
     // The menu entry and its icon, accepted by the desktop's own check.
     const QString entry = home.path() + QStringLiteral("/.local/share/applications/velmora.desktop");
-    const Outcome check = run(QStringLiteral("desktop-file-validate"), {entry});
-    EXPECT_EQ(check.exitCode, 0) << "desktop-file-validate missing or failing: " << (check.out + check.err).toStdString();
+    const Outcome check = run(QStringLiteral("desktop-file-validate"), { entry });
+    EXPECT_EQ(check.exitCode, 0) << "desktop-file-validate missing or failing: "
+                                 << (check.out + check.err).toStdString();
     QFile df(entry);
     ASSERT_TRUE(df.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(df.readAll());
@@ -137,10 +144,12 @@ TEST_F(FullInstallTest, ScriptedInstallRunsTheCardManagerFromTheNewFolder)
     EXPECT_TRUE(text.contains(QStringLiteral("\nCategories=Office;ContactManagement;\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("MimeType")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + target() + QStringLiteral("velmora\n")));
-    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.local/share/icons/hicolor/48x48/apps/velmora.png")));
+    EXPECT_TRUE(
+        QFile::exists(home.path() + QStringLiteral("/.local/share/icons/hicolor/48x48/apps/velmora.png")));
 
     // The card manager starts from there: it records its own folder at start.
-    QSettings(home.path() + QStringLiteral("/.config/velmora/velmora.ini"), QSettings::IniFormat).remove(QStringLiteral("setting/path"));
+    QSettings(home.path() + QStringLiteral("/.config/velmora/velmora.ini"), QSettings::IniFormat)
+        .remove(QStringLiteral("setting/path"));
     QProcess manager;
     manager.setProcessEnvironment(env);
     manager.setWorkingDirectory(home.path());
@@ -159,13 +168,13 @@ TEST_F(FullInstallTest, ScriptedInstallRunsTheCardManagerFromTheNewFolder)
 
 TEST_F(FullInstallTest, SecondInstallKeepsTheUsersCards)
 {
-    ASSERT_EQ(setup({QStringLiteral("--target"), target(), QStringLiteral("--yes")}).exitCode, 0);
+    ASSERT_EQ(setup({ QStringLiteral("--target"), target(), QStringLiteral("--yes") }).exitCode, 0);
     const QString card = target() + QStringLiteral("Cards/朋友/card.Crd");
     QFile f(card);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("mine");
     f.close();
-    const Outcome again = setup({QStringLiteral("--target"), target(), QStringLiteral("--yes")});
+    const Outcome again = setup({ QStringLiteral("--target"), target(), QStringLiteral("--yes") });
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_FALSE(again.out.contains(QStringLiteral("card.Crd")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -177,12 +186,14 @@ TEST_F(FullInstallTest, ScriptedInstallThatFailsSaysSoAndStoresNothing)
     QFile blocker(home.path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Outcome r = setup({QStringLiteral("--target"), home.path() + QStringLiteral("/file/Velmora/"), QStringLiteral("--yes")});
+    const Outcome r = setup({ QStringLiteral("--target"), home.path() + QStringLiteral("/file/Velmora/"),
+        QStringLiteral("--yes") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE((r.out + r.err).contains(QStringLiteral("安装完毕")));
     EXPECT_EQ(storedPath(), QString());
 
-    const Outcome relative = setup({QStringLiteral("--target"), QStringLiteral("Velmora/"), QStringLiteral("--yes")});
+    const Outcome relative
+        = setup({ QStringLiteral("--target"), QStringLiteral("Velmora/"), QStringLiteral("--yes") });
     EXPECT_EQ(relative.exitCode, 2);
     EXPECT_TRUE(relative.err.contains(QStringLiteral("目录错误..........")));
 }

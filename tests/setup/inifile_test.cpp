@@ -58,22 +58,19 @@ TEST_F(IniFileTest, ValuesFollowTheProfileRules)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"Key", u"Value"},
-        {u"KEY", u"Value"},               // key names ignore case, as the section did
-        {u"Empty", u"默认"},              // an empty value gives the default ...
-        {u"Missing", u"默认"},            // ... exactly like a missing key
-        {u"Spaced", u"padded value"},
-        {u"Quoted", u"inner"},            // one pair of quotes goes, then the spaces
-        {u"OnlyQuotes", u"默认"},
-        {u"Half", u"\"open"},
-        {u"Dup", u"first"},               // the first of two equal keys counts
-        {u"NoEquals", u"默认"},
-        {u"名称", u"维墨拉名片管理"},      // code page 936 in names and values
-        {u"Only", u"默认"},               // keys of other sections stay there
-        {u"Late", u"默认"},               // only the first section of a name counts
+        { u"Key", u"Value" }, { u"KEY", u"Value" }, // key names ignore case, as the section did
+        { u"Empty", u"默认" }, // an empty value gives the default ...
+        { u"Missing", u"默认" }, // ... exactly like a missing key
+        { u"Spaced", u"padded value" }, { u"Quoted", u"inner" }, // one pair of quotes goes, then the spaces
+        { u"OnlyQuotes", u"默认" }, { u"Half", u"\"open" },
+        { u"Dup", u"first" }, // the first of two equal keys counts
+        { u"NoEquals", u"默认" }, { u"名称", u"维墨拉名片管理" }, // code page 936 in names and values
+        { u"Only", u"默认" }, // keys of other sections stay there
+        { u"Late", u"默认" }, // only the first section of a name counts
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ini.getSetting(QString::fromUtf16(c.key), QStringLiteral("默认")), QString::fromUtf16(c.expected))
+        EXPECT_EQ(
+            ini.getSetting(QString::fromUtf16(c.key), QStringLiteral("默认")), QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.key).toStdString();
     // The default comes back as given, spaces and all.
     EXPECT_EQ(ini.getSetting(QStringLiteral("Empty"), QStringLiteral(" d ")), QStringLiteral(" d "));
@@ -90,7 +87,7 @@ TEST_F(IniFileTest, MissingFileReadsAsEmpty)
 {
     IniFile ini(path(QStringLiteral("none.ini")), QStringLiteral("Ini"));
     EXPECT_EQ(ini.getSetting(QStringLiteral("App"), QStringLiteral("d")), QStringLiteral("d"));
-    QStringList names{QStringLiteral("stale")};
+    QStringList names { QStringLiteral("stale") };
     EXPECT_EQ(ini.getSectionNames(names), 0);
     EXPECT_TRUE(names.isEmpty());
     EXPECT_EQ(ini.getSection(QStringLiteral("Ini"), names), 0);
@@ -104,21 +101,23 @@ TEST_F(IniFileTest, NamesInFileOrder)
     IniFile ini(path());
     QStringList names;
     EXPECT_EQ(ini.getSectionNames(names), 3);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b") }));
     EXPECT_EQ(ini.getSection(QStringLiteral("b"), names), 2);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("z"), QStringLiteral("y")}));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("z"), QStringLiteral("y") }));
 }
 
 TEST_F(IniFileTest, WritingChangesOneLineAndKeepsTheRest)
 {
-    write(cp936::encode(QStringLiteral("; 说明\r\n[Ini]\r\nApp=Old\r\napp=Second\r\n\r\n[Run]\r\nRunFile=velmora\r\n")));
+    write(cp936::encode(
+        QStringLiteral("; 说明\r\n[Ini]\r\nApp=Old\r\napp=Second\r\n\r\n[Run]\r\nRunFile=velmora\r\n")));
     IniFile ini(path(), QStringLiteral("ini"));
     EXPECT_TRUE(ini.saveSetting(QStringLiteral("APP"), QStringLiteral("维墨拉")));
     EXPECT_TRUE(ini.saveSetting(QStringLiteral("Name"), QStringLiteral("Velmora")));
     ini.setSection(QStringLiteral("New"));
     EXPECT_TRUE(ini.saveSetting(QStringLiteral("NewFlag"), QStringLiteral("Cards")));
-    EXPECT_EQ(read(), cp936::encode(QStringLiteral("; 说明\r\n[Ini]\r\nApp=维墨拉\r\napp=Second\r\nName=Velmora\r\n\r\n"
-                                                   "[Run]\r\nRunFile=velmora\r\n[New]\r\nNewFlag=Cards\r\n")));
+    EXPECT_EQ(read(),
+        cp936::encode(QStringLiteral("; 说明\r\n[Ini]\r\nApp=维墨拉\r\napp=Second\r\nName=Velmora\r\n\r\n"
+                                     "[Run]\r\nRunFile=velmora\r\n[New]\r\nNewFlag=Cards\r\n")));
     ini.setSection(QStringLiteral("Ini"));
     EXPECT_EQ(ini.getSetting(QStringLiteral("app")), QStringLiteral("维墨拉"));
 }

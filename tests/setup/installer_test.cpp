@@ -59,7 +59,8 @@ TEST_F(InstallerTest, NumberedListEndsAtTheFirstGap)
     const Installer installer(kit());
     const InstallReport r = installer.runInstall(target(), hooks);
     ASSERT_EQ(copier.calls.size(), 1);
-    EXPECT_EQ(copier.calls[0].sources, (QStringList{kit() + QStringLiteral("velmora"), kit() + QStringLiteral("Photos")}));
+    EXPECT_EQ(copier.calls[0].sources,
+        (QStringList { kit() + QStringLiteral("velmora"), kit() + QStringLiteral("Photos") }));
     // Into the target without its trailing separator, which exists by then.
     EXPECT_EQ(copier.calls[0].destination, targetDir.path() + QStringLiteral("/into/Velmora"));
     EXPECT_TRUE(QFileInfo(target()).isDir());
@@ -69,13 +70,13 @@ TEST_F(InstallerTest, NumberedListEndsAtTheFirstGap)
 TEST_F(InstallerTest, EntriesThatLeaveTheInstallerFolderAreRefused)
 {
     writeIni(kBase
-             + QStringLiteral("[SetUpFiles]\r\nFile1=../secret\r\nFile2=/etc/passwd\r\nFile3=help\\..\\..\\x\r\n"
-                              "File4=C:\\Windows\r\nFile5=help\\index.htm\r\n"));
+        + QStringLiteral("[SetUpFiles]\r\nFile1=../secret\r\nFile2=/etc/passwd\r\nFile3=help\\..\\..\\x\r\n"
+                         "File4=C:\\Windows\r\nFile5=help\\index.htm\r\n"));
     const Installer installer(kit());
     const InstallReport r = installer.runInstall(target(), hooks);
     ASSERT_EQ(copier.calls.size(), 1);
     // "\" separates names as "/" does.
-    EXPECT_EQ(copier.calls[0].sources, QStringList{kit() + QStringLiteral("help/index.htm")});
+    EXPECT_EQ(copier.calls[0].sources, QStringList { kit() + QStringLiteral("help/index.htm") });
     ASSERT_EQ(r.problems.size(), 4);
     EXPECT_TRUE(r.problems[0].contains(QStringLiteral("../secret")));
     EXPECT_TRUE(r.problems[1].contains(QStringLiteral("/etc/passwd")));
@@ -86,7 +87,7 @@ TEST_F(InstallerTest, EntriesThatLeaveTheInstallerFolderAreRefused)
 TEST_F(InstallerTest, NewUserQuestion)
 {
     writeIni(kBase
-             + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"));
+        + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"));
     const Installer installer(kit());
     struct Case
     {
@@ -97,9 +98,9 @@ TEST_F(InstallerTest, NewUserQuestion)
         int copies;
     };
     const Case cases[] = {
-        {"no card folder, OK", false, true, 1, 2},
-        {"no card folder, Cancel", false, false, 1, 1},
-        {"card folder present", true, true, 0, 1},
+        { "no card folder, OK", false, true, 1, 2 },
+        { "no card folder, Cancel", false, false, 1, 1 },
+        { "card folder present", true, true, 0, 1 },
     };
     for (const Case& c : cases) {
         QDir(target()).removeRecursively();
@@ -112,18 +113,19 @@ TEST_F(InstallerTest, NewUserQuestion)
         EXPECT_EQ(questions.size(), c.questions) << c.what;
         ASSERT_EQ(copier.calls.size(), c.copies) << c.what;
         if (c.copies == 2) {
-            EXPECT_EQ(copier.calls[1].sources, QStringList{kit() + QStringLiteral("Cards")}) << c.what;
+            EXPECT_EQ(copier.calls[1].sources, QStringList { kit() + QStringLiteral("Cards") }) << c.what;
         }
     }
-    EXPECT_EQ(newUserQuestion(), QStringLiteral("我发现你可能是个新用户\n\n你是吗？\n\n是，按确定按钮；否则按取消"));
+    EXPECT_EQ(newUserQuestion(),
+        QStringLiteral("我发现你可能是个新用户\n\n你是吗？\n\n是，按确定按钮；否则按取消"));
 }
 
 TEST_F(InstallerTest, PreviousInstallationIsProposed)
 {
     writeIni(kBase);
     EXPECT_EQ(Installer(kit()).proposedTarget(), QDir::homePath() + QStringLiteral("/Velmora/"));
-    Settings(QStringLiteral("Velmora")).setValue(QStringLiteral("setting"), QStringLiteral("path"),
-                                                 QStringLiteral("/opt/名片/"));
+    Settings(QStringLiteral("Velmora"))
+        .setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/名片/"));
     const Installer installer(kit());
     EXPECT_EQ(installer.info().previousPath, QStringLiteral("/opt/名片/"));
     EXPECT_EQ(installer.proposedTarget(), QStringLiteral("/opt/名片/"));
@@ -137,18 +139,25 @@ TEST_F(InstallerTest, TargetMustBeAnAbsolutePath)
         const char16_t* text;
         bool ok;
     } cases[] = {
-        {u"/home/user/Velmora/", true}, {u"/", true},          {u"Velmora/", false},
-        {u"~/Velmora/", false},         {u"", false},          {u" /home/user/", false},
-        {u"C:\\Program Files\\Velmora\\", false},
+        { u"/home/user/Velmora/", true },
+        { u"/", true },
+        { u"Velmora/", false },
+        { u"~/Velmora/", false },
+        { u"", false },
+        { u" /home/user/", false },
+        { u"C:\\Program Files\\Velmora\\", false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Installer::isAcceptableTarget(QString::fromUtf16(c.text)), c.ok) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(Installer::isAcceptableTarget(QString::fromUtf16(c.text)), c.ok)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST_F(InstallerTest, ChosenFolderGetsTheProductName)
 {
-    EXPECT_EQ(Installer::chosenTarget(QStringLiteral("/home/u"), QStringLiteral("Velmora")), QStringLiteral("/home/u/Velmora/"));
-    EXPECT_EQ(Installer::chosenTarget(QStringLiteral("/"), QStringLiteral("Velmora")), QStringLiteral("/Velmora/"));
+    EXPECT_EQ(Installer::chosenTarget(QStringLiteral("/home/u"), QStringLiteral("Velmora")),
+        QStringLiteral("/home/u/Velmora/"));
+    EXPECT_EQ(
+        Installer::chosenTarget(QStringLiteral("/"), QStringLiteral("Velmora")), QStringLiteral("/Velmora/"));
     EXPECT_EQ(Installer::chosenTarget(QString(), QStringLiteral("Velmora")), QString());
 }
 
@@ -170,8 +179,10 @@ TEST_F(InstallerTest, CompletionMessageSaysWhatFailed)
     writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n"));
     const Installer installer(kit());
     const InstallReport good = installer.runInstall(target(), hooks);
-    EXPECT_EQ(installer.completionMessage(good, QStringLiteral("https://velmora.cn/"), QStringLiteral("support@velmora.cn")),
-              QStringLiteral("Velmora 安装完毕\n\n如果使用遇到什么问题，请访问https://velmora.cn/ \n\n或和我联系 support@velmora.cn"));
+    EXPECT_EQ(installer.completionMessage(
+                  good, QStringLiteral("https://velmora.cn/"), QStringLiteral("support@velmora.cn")),
+        QStringLiteral("Velmora 安装完毕\n\n如果使用遇到什么问题，请访问https://velmora.cn/ \n\n或和我联系 "
+                       "support@velmora.cn"));
 
     copier.status = FileCopier::Outcome::Status::Failed;
     const InstallReport bad = installer.runInstall(target(), hooks);
@@ -184,7 +195,7 @@ TEST_F(InstallerTest, CompletionMessageSaysWhatFailed)
 
     copier.status = FileCopier::Outcome::Status::Cancelled;
     const InstallReport cancelled = installer.runInstall(target(), hooks);
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("没成功！！！")});
+    EXPECT_EQ(warnings, QStringList { QStringLiteral("没成功！！！") });
     EXPECT_FALSE(installer.completionMessage(cancelled, {}, {}).contains(QStringLiteral("安装完毕")));
 }
 
@@ -211,6 +222,7 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
 
     // Missing (the fake copier writes nothing).
     installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program));
     EXPECT_TRUE(started.isEmpty());
@@ -221,7 +233,7 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n");
     f.close();
-    installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program));
     EXPECT_TRUE(started.isEmpty());
@@ -229,17 +241,16 @@ TEST_F(InstallerTest, RunFileThatCannotStartIsNamed)
     // Executable: started in the target folder, and nothing to warn about.
     warnings.clear();
     f.setPermissions(f.permissions() | QFile::ExeOwner);
-    const InstallReport r = installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), program);
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(started, (QStringList{program, targetDir.path() + QStringLiteral("/into/Velmora")}));
-    EXPECT_EQ(r.started, program);
+    EXPECT_EQ(started, (QStringList { program, targetDir.path() + QStringLiteral("/into/Velmora") }));
 
     // A starter that fails gives its reason, with the program's name.
     hooks.start = [](const QString&, const QString&, QString* error) {
         *error = QStringLiteral("没有权限");
         return false;
     };
-    installer.runInstall(target(), hooks);
+    installer.startProgram(target(), hooks);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(program) && warnings[0].contains(QStringLiteral("没有权限")));
 }
@@ -249,8 +260,20 @@ TEST_F(InstallerTest, RunFileOutsideTheTargetIsNotStarted)
     writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n[Run]\r\nRunFile=../../bin/sh\r\n"));
     bool started = false;
     hooks.start = [&](const QString&, const QString&, QString*) { return started = true; };
-    Installer(kit()).runInstall(target(), hooks);
+    const Installer installer(kit());
+    installer.runInstall(target(), hooks);
+    EXPECT_EQ(installer.startProgram(target(), hooks), QString());
     EXPECT_FALSE(started);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("../../bin/sh")));
+}
+
+TEST_F(InstallerTest, AppNameThatIsAPathStoresNothing)
+{
+    writeIni(QStringLiteral("[Ini]\r\nApp=../escape\r\nName=Velmora\r\n"));
+    const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    ASSERT_FALSE(config.isEmpty());
+    Installer(kit()).recordTarget(target());
+    EXPECT_FALSE(QFile::exists(config + QStringLiteral("/escape.ini")));
+    EXPECT_TRUE(QDir(config).entryList({ QStringLiteral("*.ini") }, QDir::Files).isEmpty());
 }

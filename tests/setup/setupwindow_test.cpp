@@ -35,11 +35,17 @@ protected:
         messages::setAutoAnswer(true);
         QFile f(kitDir.path() + QStringLiteral("/setup.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp936::encode(QStringLiteral("[Ini]\r\nApp=Velmora\r\nCaption=欢迎使用维墨拉\r\nName=Velmora\r\n"
-                                             "[SetUpFiles]\r\nFile1=velmora\r\n"
-                                             "[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n")));
+        f.write(
+            cp936::encode(QStringLiteral("[Ini]\r\nApp=Velmora\r\nCaption=欢迎使用维墨拉\r\nName=Velmora\r\n"
+                                         "[SetUpFiles]\r\nFile1=velmora\r\n"
+                                         "[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"
+                                         "[Run]\r\nRunFile=velmora\r\n")));
         hooks.copier = &copier;
-        hooks.start = [](const QString&, const QString&, QString*) { return true; };
+        hooks.start = [this](const QString& program, const QString&, QString*) {
+            // Only once everything is said.
+            started.append(program + QStringLiteral(" after ") + QString::number(messages::history().size()));
+            return true;
+        };
     }
     void TearDown() override
     {
@@ -56,6 +62,7 @@ protected:
     QTemporaryDir targetDir;
     FakeCopier copier;
     InstallHooks hooks;
+    QStringList started;
 };
 
 } // namespace
@@ -101,6 +108,11 @@ TEST_F(SetupWindowTest, InstallStoresTheFolderAndSaysSo)
     SetupWindow w(installer, hooks);
     w.show();
     w.pathBox()->setText(target());
+    QDir().mkpath(target());
+    QFile program(target() + QStringLiteral("velmora"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    program.close();
     messages::setNextAnswer(QMessageBox::Ok); // the new-user question
     messages::setNextAnswer(QMessageBox::Ok); // the completion message
     QTest::mouseClick(w.installButton(), Qt::LeftButton);
@@ -110,6 +122,7 @@ TEST_F(SetupWindowTest, InstallStoresTheFolderAndSaysSo)
     EXPECT_EQ(messages::history()[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_TRUE(messages::history()[1].text.startsWith(QStringLiteral("Velmora 安装完毕")));
     EXPECT_EQ(messages::history()[1].icon, messages::Icon::Information);
+    EXPECT_EQ(started, QStringList { target() + QStringLiteral("velmora after 2") });
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -121,7 +134,7 @@ TEST_F(SetupWindowTest, NewUserWhoCancelsGetsNoCards)
     messages::setNextAnswer(QMessageBox::Cancel);
     w.install();
     ASSERT_EQ(copier.calls.size(), 1);
-    EXPECT_EQ(copier.calls[0].sources, QStringList{kitDir.path() + QStringLiteral("/velmora")});
+    EXPECT_EQ(copier.calls[0].sources, QStringList { kitDir.path() + QStringLiteral("/velmora") });
 }
 
 TEST_F(SetupWindowTest, FailedCopyIsNotReportedAsDoneAndStoresNothing)

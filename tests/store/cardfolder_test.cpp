@@ -6,8 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +138,98 @@ TEST_F(CardFolderTest, AFailingStepLeavesTheSlotMapAsItWas)
         EXPECT_EQ(folder.usedRecords(), QList<int> { 1 }) << int(c.step);
         EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("甲"));
     }
+}
+
+TEST_F(CardFolderTest, AFailedAddChangesNoByteOfTheSlotMap)
+{
+    folder.add(named(QStringLiteral("甲")));
+    folder.free(1);
+    folder.add(named(QStringLiteral("乙")));
+    const QByteArray spc = fileBytes(QStringLiteral("card.Spc"));
+    const QByteArray crd = fileBytes(QStringLiteral("card.Crd"));
+    // A read-only record file, as far as the store can tell.
+    failWriteStep(WriteStep::Record, EROFS);
+    EXPECT_THROW(folder.add(named(QStringLiteral("丙"))), FileError);
+    EXPECT_EQ(fileBytes(QStringLiteral("card.Spc")), spc);
+    EXPECT_EQ(fileBytes(QStringLiteral("card.Crd")), crd);
+}
+
+TEST_F(CardFolderTest, TwoProcessesAddingAtOnceKeepEveryCard)
+{
+    constexpr int PerProcess = 200;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failed = 0;
+            for (int i = 0; i < PerProcess; ++i) {
+                try {
+                    CardFolder(path).add(named(QStringLiteral("%1-%2").arg(c).arg(i)));
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    QSet<QString> names;
+    folder.forEachCard([&](int, const CardRecord& card) { names.insert(card.text(Field::Name)); });
+    EXPECT_EQ(folder.usedRecords().size(), 2 * PerProcess);
+    EXPECT_EQ(names.size(), 2 * PerProcess);
+}
+
+TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.path() + QStringLiteral("/victim");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("precious");
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "card.Crd a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Crd")); } },
+        { "card.Spc a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Spc")); } },
+        { "card.Crd a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Crd")).constData(), 0644); } },
+        { "card.Spc a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Spc")).constData(), 0644); } },
+        { "card.Crd a directory", [&] { QDir().mkdir(path + QStringLiteral("card.Crd")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        c.make();
+        const bool oddSlotMap = QString::fromLatin1(c.what).contains(QStringLiteral("Spc"));
+        if (!oddSlotMap)
+            test::setSlot(path, 1);
+        EXPECT_THROW(folder.add(named(QStringLiteral("甲"))), FileError);
+        EXPECT_THROW(folder.forEachCard([](int, const CardRecord&) {}), FileError);
+        if (oddSlotMap)
+            EXPECT_THROW(folder.free(1), FileError);
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), QByteArray("precious"));
+    }
+}
+
+TEST_F(CardFolderTest, AHugeSlotMapIsReadNoFurtherThanTheRecordsNeed)
+{
+    folder.add(named(QStringLiteral("甲")));
+    // 3 GB of slot map, sparse on disk: read whole it would take 3 GB of memory.
+    QFile spc(path + QStringLiteral("card.Spc"));
+    ASSERT_TRUE(spc.resize(qint64(3) << 30));
+    EXPECT_LE(folder.slotMap().size(), 1 + 1024);
+    EXPECT_EQ(folder.usedRecords(), QList<int> { 1 });
+    EXPECT_EQ(folder.add(named(QStringLiteral("乙"))), 2);
 }

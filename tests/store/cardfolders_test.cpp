@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +26,8 @@ protected:
     test::TempInstall install;
     CardStore store{install.appPath()};
     QString cards = store.cardsPath();
+
+    void TearDown() override { failWriteStep(WriteStep::SlotSync, 0); }
 
     void touch(const QString& path, const QByteArray& bytes = {})
     {
@@ -225,4 +234,166 @@ TEST_F(FoldersTest, ConversionStopsAtCardCrd)
     convertOldCardFiles(cards);
     EXPECT_TRUE(QFile::exists(cards + QStringLiteral("zzz.crd")));
     EXPECT_FALSE(isFolder(cards + QStringLiteral("zzz/")));
+}
+
+TEST_F(FoldersTest, AMoveThatCannotFreeItsSourceSaysSoAndItsRetryMakesNoThirdCopy)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    addCard(a, QStringLiteral("one"));
+    // The target's slot byte is flushed; the source's is not.
+    failWriteStep(WriteStep::SlotSync, EIO, 1);
+    try {
+        moveCard(1, a, b);
+        ADD_FAILURE() << "the move should fail";
+    } catch (const MoveIncomplete& e) {
+        EXPECT_EQ(e.description(),
+            QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除：由于 I/O 设备错误，无法运行此项请求。"));
+    }
+    failWriteStep(WriteStep::SlotSync, 0);
+    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int>{1});
+    MoveOptions retry;
+    retry.reuseSame = true;
+    EXPECT_EQ(moveCard(1, a, b, retry), 1);
+    EXPECT_TRUE(CardFolder(a).usedRecords().isEmpty());
+    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int>{1});
+}
+
+TEST_F(FoldersTest, AMoveOfACardChangedSinceItWasListedIsRefused)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    addCard(a, QStringLiteral("李四"));
+    CardFolder(a).free(1);
+    addCard(a, QStringLiteral("新人"));
+    EXPECT_THROW(moveCard(1, a, b, {QStringLiteral("李四")}), CardChanged);
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
+    EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+    CardFolder(a).free(1);
+    EXPECT_THROW(moveCard(1, a, b), CardChanged);
+    EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+}
+
+TEST_F(FoldersTest, NamesDifferingOnlyInLetterCaseAreTheExistingFolder)
+{
+    install.makeFolder(QStringLiteral("Friends"));
+    const QString work = install.makeFolder(QStringLiteral("Work"));
+    createFolder(cards, QStringLiteral("friends"));
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("friends")));
+    EXPECT_THROW(renameFolder(work, QStringLiteral("FRIENDS")), FileError);
+    EXPECT_TRUE(isFolder(work));
+    // Its own name in other letters is a rename.
+    EXPECT_EQ(renameFolder(work, QStringLiteral("work")), cards + QStringLiteral("work/"));
+    const QString inner = install.makeFolder(QStringLiteral("Work2/friends"));
+    EXPECT_THROW(moveFolder(inner, cards), FileError);
+    EXPECT_TRUE(isFolder(inner));
+}
+
+TEST_F(FoldersTest, NamesWithSurroundingSpacesAreRefusedAtCreation)
+{
+    for (const char* name : {" a", "a ", "  "}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(createFolder(cards, QString::fromUtf8(name)), FileError);
+    }
+    const QString f = install.makeFolder(QStringLiteral("b"));
+    EXPECT_THROW(renameFolder(f, QStringLiteral("b ")), FileError);
+}
+
+TEST_F(FoldersTest, DeletingHidesTheFolderFirstAndTheNextStartRemovesWhatIsLeft)
+{
+    const QString f = install.makeFolder(QStringLiteral("a/b"));
+    addCard(f, QStringLiteral("x"));
+    EXPECT_TRUE(deleteFolder(cards + QStringLiteral("a/")));
+    EXPECT_FALSE(isFolder(cards + QStringLiteral("a/")));
+    // What a kill in the middle of deleting leaves.
+    install.makeFolder(QStringLiteral(".deleted-1-c/d"));
+    EXPECT_TRUE(walkCardFolders(cards).isEmpty());
+    convertOldCardFiles(cards);
+    EXPECT_TRUE(QDir(cards).isEmpty());
+}
+
+TEST_F(FoldersTest, ALoneOldCardFileGetsASlotMapFromItsNamedRecords)
+{
+    CardRecord named, empty;
+    named.setText(Field::Name, QStringLiteral("张三"));
+    CardRecord english;
+    english.setText(Field::EName, QStringLiteral("Tom"));
+    touch(cards + QStringLiteral("Old.crd"),
+        QByteArray(named.bytes().data(), RecordSize) + QByteArray(empty.bytes().data(), RecordSize)
+            + QByteArray(english.bytes().data(), RecordSize));
+    const QStringList notices = convertOldCardFiles(cards);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("Old.crd"))) << notices[0].toStdString();
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), (QList<int>{1, 3}));
+    // The next card goes into the empty record, not over 张三.
+    EXPECT_EQ(addCard(cards + QStringLiteral("Old/"), QStringLiteral("李四")), 2);
+}
+
+TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
+{
+    QTemporaryDir outside;
+    touch(outside.path() + QStringLiteral("/x.crd"));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"the record file a link", [&] {
+             QFile::link(outside.path() + QStringLiteral("/x.crd"), cards + QStringLiteral("Old.crd"));
+             touch(cards + QStringLiteral("Old.spc"), "\xff");
+         }},
+        {"the slot map a directory", [&] {
+             touch(cards + QStringLiteral("Old.crd"));
+             QDir().mkpath(cards + QStringLiteral("Old.spc"));
+         }},
+        {"a folder of that name in other letters", [&] {
+             touch(cards + QStringLiteral("Old.crd"));
+             touch(cards + QStringLiteral("Old.spc"), "\xff");
+             QDir().mkpath(cards + QStringLiteral("OLD"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(cards).removeRecursively();
+        QDir().mkpath(cards);
+        c.make();
+        convertOldCardFiles(cards);
+        EXPECT_TRUE(QFileInfo(cards + QStringLiteral("Old.crd")).isSymLink()
+            || QFileInfo::exists(cards + QStringLiteral("Old.crd")));
+        EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old")));
+    }
+}
+
+TEST_F(FoldersTest, AnInterruptedConversionIsFinished)
+{
+    // Killed between moving the record file and the slot map.
+    install.makeFolder(QStringLiteral(".convert-Old"));
+    touch(cards + QStringLiteral(".convert-Old/card.crd"), QByteArray(RecordSize, ' '));
+    touch(cards + QStringLiteral("Old.spc"), "\xff");
+    convertOldCardFiles(cards);
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old.spc")));
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), QList<int>{1});
+}
+
+TEST_F(FoldersTest, CodePageNamesBecomeTheirUtf8Form)
+{
+    const QByteArray base = QFile::encodeName(cards);
+    // 朋友 and 同事 in code page 936 (同学 would read as UTF-8 too, and stay), a folder within a folder, and an old card file.
+    ASSERT_EQ(::mkdir((base + "\xc5\xf3\xd3\xd1").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((base + "\xc5\xf3\xd3\xd1/\xcd\xac\xca\xc2").constData(), 0755), 0);
+    const int spc = ::open((base + "\xc5\xf3\xd3\xd1/\xcd\xac\xca\xc2/card.Spc").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(spc, 0);
+    ASSERT_EQ(::write(spc, "\xff", 1), 1);
+    ::close(spc);
+    ASSERT_EQ(::mkdir((base + "\xff\xfe").constData(), 0755), 0);
+    const QStringList notices = convertOldCardFiles(cards);
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("朋友/同事/")).usedRecords(), QList<int>{1});
+    // A name that is neither is listed, with a notice.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("\\xff\\xfe"))) << notices[0].toStdString();
+    QStringList problems;
+    EXPECT_EQ(walkCardFolders(cards, {}, &problems).size(), 3);
+    EXPECT_EQ(problems.size(), 1);
+    ::rmdir((base + "\xff\xfe").constData());
 }

@@ -15,6 +15,9 @@ void isolateSettings()
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("HOME", QFile::encodeName(config.path()));
+    // The search cache too: no test reads a cache another test or the user wrote.
+    static QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QStandardPaths::setTestModeEnabled(false);
 }
 

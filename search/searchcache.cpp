@@ -1,0 +1,330 @@
+#include "search/searchcache.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr Field kSearched[] = {
+    Field::Name,    Field::WebName, Field::EName,   Field::PinYin,  Field::Sex,       Field::Birthday,
+    Field::Note,    Field::Tele,    Field::ComTele, Field::Fax,     Field::ComFax,    Field::EMail,
+    Field::ComEMail, Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter,
+};
+
+constexpr char kMagic[8] = {'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E'};
+constexpr quint32 kVersion = 3;
+
+// What a file was when it was read: any write changes one of these.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    FileStamp s;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
+// A file written within the file system's timestamp granularity of "now"
+// could be written again without its time moving: such a state is not cached.
+bool settled(const FileStamp& s)
+{
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return nowNs - s.mtimeNs > 2000000000LL;
+}
+
+// Identifies the layout of the cached fields: a change of the list makes old files stale.
+quint32 layoutKey()
+{
+    quint32 h = 2166136261u;
+    for (Field f : kSearched) {
+        const FieldInfo& i = fieldInfo(f);
+        for (int v : {int(f), i.offset, i.width, i.count}) {
+            h ^= quint32(v);
+            h *= 16777619u;
+        }
+    }
+    return h;
+}
+
+std::optional<QString>& overridden()
+{
+    static std::optional<QString> dir;
+    return dir;
+}
+
+QString cacheFileOf(const QString& dir, const CardFolder& folder)
+{
+    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(folder.path()).absolutePath()));
+    return dir + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+         + QStringLiteral(".cache");
+}
+
+void putStamp(QByteArray& out, const FileStamp& s)
+{
+    out.append(reinterpret_cast<const char*>(&s.size), 8);
+    out.append(reinterpret_cast<const char*>(&s.mtimeNs), 8);
+    out.append(reinterpret_cast<const char*>(&s.ctimeNs), 8);
+    out.append(reinterpret_cast<const char*>(&s.inode), 8);
+    out.append(reinterpret_cast<const char*>(&s.device), 8);
+}
+
+// The bytes of a field element that any reader looks at: up to the first NUL,
+// trailing space padding dropped (the sex flag is a number, kept whole).
+QByteArrayView keptBytes(const CardRecord& card, Field f, int element)
+{
+    const char* p = card.fieldBytes(f, element);
+    const int width = fieldInfo(f).width;
+    if (f == Field::Sex)
+        return QByteArrayView(p, width);
+    const void* nul = std::memchr(p, 0, size_t(width));
+    qsizetype end = nul ? static_cast<const char*>(nul) - p : width;
+    while (end > 0 && p[end - 1] == ' ')
+        --end;
+    return QByteArrayView(p, end);
+}
+
+// The elements of the searched fields (five telephones, ten company telephones, ...).
+constexpr int kElements = 42;
+constexpr int elementCount() { return kElements; }
+
+// False if the field list and kElements ever disagree: the cache then stays off.
+bool layoutHolds()
+{
+    static const bool holds = [] {
+        int n = 0;
+        for (Field f : kSearched)
+            n += fieldInfo(f).count;
+        return n == kElements;
+    }();
+    return holds;
+}
+
+// The element widths in cache order.
+const std::array<int, elementCount()>& elementWidths()
+{
+    static const std::array<int, elementCount()> widths = [] {
+        std::array<int, elementCount()> w{};
+        size_t k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count; ++e)
+                w[k++] = fieldInfo(f).width;
+        return w;
+    }();
+    return widths;
+}
+
+const std::array<int, elementCount()>& elementOffsets()
+{
+    static const std::array<int, elementCount()> offsets = [] {
+        std::array<int, elementCount()> o{};
+        size_t k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count; ++e)
+                o[k++] = fieldInfo(f).offset + e * fieldInfo(f).width;
+        return o;
+    }();
+    return offsets;
+}
+
+// A checksum over the file's bytes, so a damaged file is never taken for a
+// changed card; eight bytes at a time, which a search barely notices.
+quint64 checksumOf(const char* p, qsizetype n)
+{
+    quint64 h = 14695981039346656037ull;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ quint8(p[i])) * 1099511628211ull;
+    return h;
+}
+
+// After the header, each card is its record number (4 bytes), the lengths of
+// its elements (2 bytes each, in cache order), then the elements' bytes.
+constexpr qsizetype kCardHead = 4 + 2 * elementCount();
+constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
+
+// Visits the cached cards; false (and nothing visited) when the file cannot serve.
+bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
+                 const std::function<void(int, const CardRecord&)>& visit)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    if (data.size() < kFileHead + 8)
+        return false;
+    const char* p = data.constData();
+    const char* const end = p + data.size() - 8;
+    quint64 sum;
+    std::memcpy(&sum, end, 8);
+    if (std::memcmp(p, kMagic, 8) != 0 || sum != checksumOf(p, end - p))
+        return false;
+    quint32 version, layout, count;
+    std::memcpy(&version, p + 8, 4);
+    std::memcpy(&layout, p + 12, 4);
+    QByteArray stamps;
+    putStamp(stamps, crd);
+    putStamp(stamps, spc);
+    if (version != kVersion || layout != layoutKey() || std::memcmp(p + 16, stamps.constData(), 80) != 0)
+        return false;
+    std::memcpy(&count, p + 96, 4);
+    const std::array<int, elementCount()>& widths = elementWidths();
+    const std::array<int, elementCount()>& offsets = elementOffsets();
+
+    // Checked whole before the first visit, so a damaged file never yields half a folder.
+    const char* q = p + kFileHead;
+    for (quint32 i = 0; i < count; ++i) {
+        if (end - q < kCardHead)
+            return false;
+        quint32 record;
+        std::memcpy(&record, q, 4);
+        if (record == 0 || record > quint32(INT_MAX))
+            return false;
+        qsizetype bytes = 0;
+        for (int k = 0; k < elementCount(); ++k) {
+            quint16 len;
+            std::memcpy(&len, q + 4 + 2 * k, 2);
+            if (len > widths[size_t(k)])
+                return false;
+            bytes += len;
+        }
+        q += kCardHead;
+        if (end - q < bytes)
+            return false;
+        q += bytes;
+    }
+    if (q != end)
+        return false;
+
+    CardRecord card;
+    char* out = card.bytes().data();
+    // What each element held in the card before, so only that much is cleared.
+    std::array<quint16, elementCount()> held{};
+    q = p + kFileHead;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 record;
+        std::memcpy(&record, q, 4);
+        const char* b = q + kCardHead;
+        for (int k = 0; k < elementCount(); ++k) {
+            quint16 len;
+            std::memcpy(&len, q + 4 + 2 * k, 2);
+            char* at = out + offsets[size_t(k)];
+            std::memcpy(at, b, len);
+            if (held[size_t(k)] > len)
+                std::memset(at + len, 0, size_t(held[size_t(k)] - len));
+            held[size_t(k)] = len;
+            b += len;
+        }
+        q = b;
+        visit(int(record), card);
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const Field> searchedFields() { return kSearched; }
+
+QString SearchCache::directory()
+{
+    if (overridden())
+        return *overridden();
+    if (qEnvironmentVariableIsSet("VELMORA_SEARCH_CACHE"))
+        return qEnvironmentVariable("VELMORA_SEARCH_CACHE");
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
+}
+
+void SearchCache::setDirectory(const QString& dir) { overridden() = dir; }
+
+void SearchCache::resetDirectory() { overridden().reset(); }
+
+void SearchCache::forEachCard(const CardFolder& folder,
+                              const std::function<void(int record, const CardRecord& card)>& visit)
+{
+    const QString dir = layoutHolds() ? directory() : QString();
+    const std::optional<FileStamp> crd = dir.isEmpty() ? std::nullopt : stampOf(folder.crdFile());
+    const std::optional<FileStamp> spc = crd ? stampOf(folder.spcFile()) : std::nullopt;
+    if (!crd || !spc) {
+        folder.forEachCard(visit);
+        return;
+    }
+    const QString file = cacheFileOf(dir, folder);
+    if (visitCached(file, *crd, *spc, visit))
+        return;
+
+    // Read the folder as usual and keep what the searches read.
+    QByteArray out;
+    out.append(kMagic, 8);
+    out.append(reinterpret_cast<const char*>(&kVersion), 4);
+    const quint32 layout = layoutKey();
+    out.append(reinterpret_cast<const char*>(&layout), 4);
+    putStamp(out, *crd);
+    putStamp(out, *spc);
+    const qsizetype countAt = out.size();
+    quint32 count = 0;
+    out.append(reinterpret_cast<const char*>(&count), 4);
+    folder.forEachCard([&](int record, const CardRecord& card) {
+        const quint32 r = quint32(record);
+        out.append(reinterpret_cast<const char*>(&r), 4);
+        const qsizetype lengthsAt = out.size();
+        out.resize(out.size() + 2 * elementCount());
+        int k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
+                const QByteArrayView b = keptBytes(card, f, e);
+                const quint16 len = quint16(b.size());
+                std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
+                out.append(b.data(), b.size());
+            }
+        ++count;
+        visit(record, card);
+    });
+    std::memcpy(out.data() + countAt, &count, 4);
+    const quint64 sum = checksumOf(out.constData(), out.size());
+    out.append(reinterpret_cast<const char*>(&sum), 8);
+
+    // Written only when the folder stood still while it was read and has not
+    // just been written (a later write could then keep the same times).
+    if (!settled(*crd) || !settled(*spc) || stampOf(folder.crdFile()) != crd || stampOf(folder.spcFile()) != spc)
+        return;
+    if (!QDir().mkpath(dir))
+        return;
+    QSaveFile save(file);
+    if (save.open(QIODevice::WriteOnly) && save.write(out) == out.size())
+        save.commit(); // a cache that cannot be written is only a slower next search
+}
+
+} // namespace velmora

@@ -1,6 +1,7 @@
 #include "editor/ui/cardeditor.h"
 
 #include "controls/ui/button.h"
+#include "editor/ui/editorhandles.h"
 #include "editor/ui/editorhost.h"
 #include "editor/ui/editorpages.h"
 #include "editor/ui/photobox.h"
@@ -24,12 +25,12 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     , m_host(host)
     , m_texts(emptyBoxTexts())
 {
-    setObjectName(QStringLiteral("CardEditor"));
+    setObjectName(QString::fromUtf16(editorhandles::editor));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_tabs = new QTabBar(this);
-    m_tabs->setObjectName(QStringLiteral("TSCards"));
+    m_tabs->setObjectName(QString::fromUtf16(editorhandles::tabStrip));
     m_tabs->setExpanding(false);
     for (int i = 0; i < EditorPageCount; ++i)
         m_tabs->addTab(editorTabCaption(i));
@@ -83,21 +84,21 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
 void CardEditor::buildButtonFrame()
 {
     m_buttonFrame = new QFrame(this);
-    m_buttonFrame->setObjectName(QStringLiteral("FraBtnC"));
+    m_buttonFrame->setObjectName(QString::fromUtf16(editorhandles::buttonFrame));
     auto* row = new QHBoxLayout(m_buttonFrame);
     row->setContentsMargins(8, 6, 20, 8);
     row->setSpacing(8);
     row->addStretch(1);
-    auto make = [this](const char* name, const QString& caption) {
+    auto make = [this](const char16_t* name, const QString& caption) {
         auto* b = new Button(caption, Button::Style::Dialog, m_buttonFrame);
-        b->setObjectName(QString::fromLatin1(name));
+        b->setObjectName(QString::fromUtf16(name));
         b->setFixedSize(b->sizeHint());
         return b;
     };
-    m_ok = make("BtnOk", QStringLiteral("确定"));
-    m_apply = make("BtnApply", QStringLiteral("应用"));
-    m_cancel = make("BtnCancel", QStringLiteral("取消"));
-    m_goBack = make("BtnGoBack", QStringLiteral("列表"));
+    m_ok = make(editorhandles::okButton, QStringLiteral("确定"));
+    m_apply = make(editorhandles::applyButton, QStringLiteral("应用"));
+    m_cancel = make(editorhandles::cancelButton, QStringLiteral("取消"));
+    m_goBack = make(editorhandles::cardListButton, QStringLiteral("列表"));
     for (Button* b : { m_ok, m_apply, m_cancel, m_goBack })
         row->addWidget(b);
     connect(m_ok, &Button::click, this, &CardEditor::pressOk);

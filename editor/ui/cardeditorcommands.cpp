@@ -109,7 +109,8 @@ bool CardEditor::storeShownCard()
     fillRecordFromEditor();
     int record = 0;
     try {
-        record = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
+        record
+            = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
     } catch (const CardChanged& e) {
         // The boxes keep every typed value: the user can store them as a new card.
         messages::warning(this, e.description());

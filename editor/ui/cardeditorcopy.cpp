@@ -4,6 +4,7 @@
 #include "editor/ui/cardeditor.h"
 
 #include "editor/carddetails.h"
+#include "editor/ui/editorhandles.h"
 #include "editor/ui/editorhost.h"
 #include "editor/ui/editorpages.h"
 #include "platform/errors.h"
@@ -21,11 +22,11 @@ namespace velmora {
 void CardEditor::buildDetailsMenu()
 {
     m_detailsMenu = new QMenu(QStringLiteral("poplvcards"), this);
-    m_detailsMenu->setObjectName(QStringLiteral("MNuPopLvcards"));
+    m_detailsMenu->setObjectName(QString::fromUtf16(editorhandles::detailsMenu));
     QAction* content = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的内容"));
-    content->setObjectName(QStringLiteral("MnuCopyContent"));
+    content->setObjectName(QString::fromUtf16(editorhandles::copyContentAction));
     QAction* title = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的标题"));
-    title->setObjectName(QStringLiteral("MnuCopyTitle"));
+    title->setObjectName(QString::fromUtf16(editorhandles::copyTitleAction));
     connect(content, &QAction::triggered, this, &CardEditor::copyDetailContent);
     connect(title, &QAction::triggered, this, &CardEditor::copyDetailTitle);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ui/button.h"
 #include "editor/ui/editorboxes.h"
+#include "editor/ui/editorhandles.h"
 #include "editor/ui/inputmethodswitcher.h"
 
 #include <QGridLayout>
@@ -16,7 +17,7 @@ EditorPageBase::EditorPageBase(EditorPage page, QWidget* parent)
     : QFrame(parent)
     , m_page(page)
 {
-    setObjectName(QStringLiteral("FraCardsC%1").arg(int(page)));
+    setObjectName(QString::fromUtf16(editorhandles::pagePrefix) + QString::number(int(page)));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -61,9 +62,10 @@ Button* EditorPageBase::smallButton(const QString& objectName, const QString& ca
     return b;
 }
 
-Button* EditorPageBase::listButton(const QString& objectName, const QString& caption, Field field)
+Button* EditorPageBase::listButton(Field field, bool besideCopy)
 {
-    Button* b = smallButton(objectName, caption);
+    Button* b = smallButton(editorhandles::listButton(field, besideCopy),
+        besideCopy ? QStringLiteral("▲") : QStringLiteral("其它"));
     connect(b, &Button::click, this, [this, field] { emit listRequested(field); });
     return b;
 }

@@ -67,8 +67,9 @@ protected:
     EditorBox* addOwnBox(QGridLayout* grid, int row, int col, const QString& objectName, const QString& label,
         int visibleChars = 0);
     Button* smallButton(const QString& objectName, const QString& caption);
-    // A small button that opens the list dialog of `field`.
-    Button* listButton(const QString& objectName, const QString& caption, Field field);
+    // A small button that opens the list dialog of `field`: "其它" beside
+    // its box, "▲" beside its copy.
+    Button* listButton(Field field, bool besideCopy = false);
     // A grid with two label and box pairs per row, labels right-aligned.
     QGridLayout* fieldGrid(int firstColumn = 0);
     static QLabel* fieldLabel(const QString& text, QWidget* parent);

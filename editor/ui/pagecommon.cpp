@@ -1,6 +1,7 @@
 #include "editor/ui/editorpages.h"
 
 #include "controls/ui/button.h"
+#include "editor/ui/editorhandles.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -13,7 +14,6 @@ PageCommon::PageCommon(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
-    const QString up = QStringLiteral("▲");
 
     addCopyBox(grid, 0, 0, Field::Name);
     addCopyBox(grid, 1, 0, Field::Sex);
@@ -24,20 +24,19 @@ PageCommon::PageCommon(QWidget* parent)
     addCopyBox(grid, 6, 0, Field::Position);
     addCopyBox(grid, 7, 0, Field::Palm);
 
-    Button* dialPager = smallButton(QStringLiteral("BtnCallBp"), QStringLiteral("拨"));
-    Button* dialTelephone = smallButton(QStringLiteral("BtnCallPhoto"), QStringLiteral("拨"));
-    Button* mail = smallButton(QStringLiteral("BtnGoMail"), QStringLiteral("发"));
+    Button* dialPager = smallButton(QString::fromUtf16(editorhandles::dialPagerButton), QStringLiteral("拨"));
+    Button* dialTelephone
+        = smallButton(QString::fromUtf16(editorhandles::dialTelephoneButton), QStringLiteral("拨"));
+    Button* mail = smallButton(QString::fromUtf16(editorhandles::mailButton), QStringLiteral("发"));
     connect(dialPager, &Button::click, this, &PageCommon::dialPagerRequested);
     connect(dialTelephone, &Button::click, this, &PageCommon::dialTelephoneRequested);
     connect(mail, &Button::click, this, &PageCommon::mailRequested);
 
     addCopyBox(grid, 0, 2, Field::OICQ);
-    addCopyBox(grid, 1, 2, Field::BP, { listButton(QStringLiteral("BtnOtherBp"), up, Field::BP), dialPager });
-    addCopyBox(grid, 2, 2, Field::Tele,
-        { listButton(QStringLiteral("BtnOtherTele"), up, Field::Tele), dialTelephone });
+    addCopyBox(grid, 1, 2, Field::BP, { listButton(Field::BP, true), dialPager });
+    addCopyBox(grid, 2, 2, Field::Tele, { listButton(Field::Tele, true), dialTelephone });
     addCopyBox(grid, 3, 2, Field::ZIP);
-    addCopyBox(
-        grid, 4, 2, Field::EMail, { listButton(QStringLiteral("BtnOtherMail"), up, Field::EMail), mail });
+    addCopyBox(grid, 4, 2, Field::EMail, { listButton(Field::EMail, true), mail });
     addCopyBox(grid, 5, 2, Field::Letter);
     addCopyBox(grid, 6, 2, Field::ComAddress);
 

@@ -11,18 +11,15 @@ PageCompanyContact::PageCompanyContact(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
-    const QString other = QStringLiteral("其它");
 
-    addFieldBox(
-        grid, 0, 0, Field::ComTele, 1, { listButton(QStringLiteral("BtnTele"), other, Field::ComTele) });
-    addFieldBox(grid, 0, 2, Field::ComFax, 1, { listButton(QStringLiteral("BtnFax"), other, Field::ComFax) });
+    addFieldBox(grid, 0, 0, Field::ComTele, 1, { listButton(Field::ComTele) });
+    addFieldBox(grid, 0, 2, Field::ComFax, 1, { listButton(Field::ComFax) });
     addFieldBox(grid, 1, 0, Field::ComZip);
     addFieldBox(grid, 2, 0, Field::ComAddress, 2);
     addFieldBox(grid, 3, 0, Field::ComLetter, 2);
     addFieldBox(grid, 4, 0, Field::ComPath, 2);
-    addFieldBox(
-        grid, 5, 0, Field::ComEMail, 2, { listButton(QStringLiteral("BtnEmail"), other, Field::ComEMail) });
-    addFieldBox(grid, 6, 0, Field::ComWWW, 2, { listButton(QStringLiteral("BtnWWW"), other, Field::ComWWW) });
+    addFieldBox(grid, 5, 0, Field::ComEMail, 2, { listButton(Field::ComEMail) });
+    addFieldBox(grid, 6, 0, Field::ComWWW, 2, { listButton(Field::ComWWW) });
 
     finishPage(outer, grid);
 }

@@ -1,5 +1,6 @@
 #include "editor/ui/editorpages.h"
 
+#include "editor/ui/editorhandles.h"
 #include "platform/ui/centerfrm.h"
 
 #include <QHeaderView>
@@ -14,7 +15,7 @@ PageDetails::PageDetails(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("LVCards"));
+    m_list->setObjectName(QString::fromUtf16(editorhandles::detailsList));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({ QStringLiteral("item"), QStringLiteral("value") });
     m_list->setRootIsDecorated(false);

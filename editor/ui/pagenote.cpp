@@ -1,6 +1,7 @@
 #include "editor/ui/editorpages.h"
 
 #include "editor/ui/editorboxes.h"
+#include "editor/ui/editorhandles.h"
 #include "editor/ui/inputmethodswitcher.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ PageNote::PageNote(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
     const FieldBox* field = boxOfField(Field::Note);
     auto* label = new QLabel(field->label, this);
-    label->setObjectName(QStringLiteral("LblNote"));
+    label->setObjectName(QString::fromUtf16(editorhandles::noteLabel));
     m_note = new NoteBox(this);
     m_note->setObjectName(field->objectName);
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -2,8 +2,9 @@
 // table, against reading the same cards through the core alone.
 #include "bench/benchcards.h"
 #include "prefs/settings.h"
-#include "shell/ui/cardlistmodel.h"
-#include "shell/ui/foldertree.h"
+#include "store/ui/cardlistmodel.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
 
@@ -51,7 +52,7 @@ struct Fixture
         window = std::make_unique<MainWindow>(store, *settings);
         window->startUp({QStringLiteral("velmora")});
         window->show();
-        window->showLvall();
+        window->showCardTable();
         QCoreApplication::processEvents();
     }
 };
@@ -104,11 +105,11 @@ BENCHMARK(BM_ListIntoNameListAndTable)->Unit(benchmark::kMillisecond);
 void BM_FolderClickAndPaint(benchmark::State& state)
 {
     Fixture& f = fixture();
-    FolderTree* tree = f.window->tree();
+    FolderTreeView* tree = f.window->tree();
     tree->expandAllFolders(true);
-    QTreeWidgetItem* node = tree->root()->child(0);
+    const QModelIndex node = tree->folders()->index(0, 0, tree->rootFolder());
     for (auto _ : state) {
-        f.window->nodeClick(node);
+        f.window->showFolder(node);
         f.window->cardTable()->viewport()->repaint();
         f.window->nameList()->viewport()->repaint();
         QCoreApplication::processEvents();

@@ -33,11 +33,19 @@ constexpr qint64 SlotMargin = 1024;
 std::array<std::atomic<int>, 5> injectedFaults{};
 std::array<std::atomic<int>, 5> faultsPassing{};
 
-void checkFault(WriteStep step)
+constexpr int KillHere = -1;
+
+// False when the process is to end at this step (the caller cuts its write first).
+bool checkFault(WriteStep step, bool mayCut = false)
 {
     const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed);
-    if (e && faultsPassing[size_t(step)].fetch_sub(1, std::memory_order_relaxed) <= 0)
+    if (!e || faultsPassing[size_t(step)].fetch_sub(1, std::memory_order_relaxed) > 0)
+        return true;
+    if (e != KillHere)
         throwErrno(e);
+    if (!mayCut)
+        ::_exit(137);
+    return false;
 }
 
 [[noreturn]] void throwNotRegular()
@@ -139,7 +147,11 @@ public:
 
     void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
     {
-        checkFault(step);
+        if (!checkFault(step, true)) {
+            // Killed in the middle of the write: half of it reaches the file.
+            (void)::pwrite(m_fd, buf, size / 2, off_t(at));
+            ::_exit(137);
+        }
         size_t done = 0;
         while (done < size) {
             const ssize_t n = ::pwrite(m_fd, buf + done, size - done, off_t(at) + off_t(done));
@@ -238,6 +250,23 @@ void writeSlot(CardFile& spc, int record, bool inUse)
     spc.writeAt(&b, 1, qint64(record - 1), WriteStep::Slot);
 }
 
+// Marks a slot in use durably, or leaves it free and throws.
+void markUsed(CardFile& spc, int record)
+{
+    try {
+        writeSlot(spc, record, true);
+        spc.syncData(WriteStep::SlotSync);
+    } catch (const FileError&) {
+        // Give the number back; the record written under it is not in use.
+        try {
+            writeSlot(spc, record, false);
+            spc.syncData(WriteStep::SlotSync);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
 // Frees a slot durably, or leaves it in use and throws.
 void freeSlot(CardFile& spc, int record)
 {
@@ -285,12 +314,58 @@ void closeAfterSync(CardFile& f)
     }
 }
 
+int rewriteInPlace(
+    CardFile& crd, CardFile& spc, const QByteArray& map, qint64 crdSize, int record, const CardRecord& card)
+{
+    // A record in use written over could be torn by a kill in the middle of the
+    // write. So the new card first stands whole under a spare number, the old
+    // one is given up, its record rewritten while free and taken again, and the
+    // spare number given back.
+    const int spare = lowestFree(map, 0);
+    const bool appended = spare > map.size() && spc.size() == map.size();
+    writeRecord(crd, spare, card);
+    crd.syncData(WriteStep::RecordSync);
+    markUsed(spc, spare);
+    try {
+        freeSlot(spc, record);
+    } catch (const FileError&) {
+        try {
+            freeSlot(spc, spare);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    try {
+        writeRecord(crd, record, card);
+        crd.syncData(WriteStep::RecordSync);
+        markUsed(spc, record);
+    } catch (const FileError&) {
+        // The edited card is stored, whole, under the spare number.
+        return spare;
+    }
+    try {
+        freeSlot(spc, spare);
+        if (appended) {
+            // The spare record was added at the end: the files get their old sizes back.
+            if (::ftruncate(spc.fd(), off_t(map.size())) == 0 && crdSize <= qint64(spare - 1) * RecordSize)
+                (void)::ftruncate(crd.fd(), off_t(crdSize));
+        }
+    } catch (const FileError&) {
+        // Both numbers hold the edited card: nothing is lost.
+    }
+    closeAfterSync(crd);
+    closeAfterSync(spc);
+    return record;
+}
+
 } // namespace
 
 CardChanged::CardChanged()
     : FileError(QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。"), ESTALE)
 {
 }
+
+void killAtWriteStep(WriteStep step, int passing) { failWriteStep(step, KillHere, passing); }
 
 void failWriteStep(WriteStep step, int errnoValue, int passing)
 {
@@ -391,30 +466,19 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
     if (!crd.isOpen() || !spc.isOpen())
         throwErrno(ENOENT);
     spc.lock();
-    const QByteArray map = readSlotMap(spc, crd.size());
+    const qint64 crdSize = crd.size();
+    const QByteArray map = readSlotMap(spc, crdSize);
     if (replacing > 0)
         checkListed(map, crd, replacing, listed);
-    const int n = lowestFree(map, replacing);
+    const bool replacingUsed = replacing > 0 && slotInUse(map, replacing);
+    const int n = lowestFree(map, replacingUsed ? replacing : 0);
+    if (n == replacing && replacingUsed)
+        return rewriteInPlace(crd, spc, map, crdSize, n, card);
     writeRecord(crd, n, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
-    if (n == replacing) {
-        closeAfterSync(spc);
-        return n;
-    }
-    try {
-        writeSlot(spc, n, true);
-        spc.syncData(WriteStep::SlotSync);
-    } catch (const FileError&) {
-        // Give the number back; the record written under it is not in use.
-        try {
-            writeSlot(spc, n, false);
-            spc.syncData(WriteStep::SlotSync);
-        } catch (const FileError&) {
-        }
-        throw;
-    }
-    if (replacing > 0 && slotInUse(map, replacing)) {
+    markUsed(spc, n);
+    if (replacingUsed) {
         // The card stands whole under its new number; a failure here leaves it twice, never lost.
         freeSlot(spc, replacing);
     }

@@ -84,5 +84,8 @@ private:
 enum class WriteStep { Record, RecordSync, Slot, SlotSync, Close };
 // Every later `step`, after the next `passing` ones, fails with `errnoValue`; 0 ends it.
 void failWriteStep(WriteStep step, int errnoValue, int passing = 0);
+// The process ends at once (as under kill -9) at that step, after the next
+// `passing` ones; a record write is cut in the middle first.
+void killAtWriteStep(WriteStep step, int passing = 0);
 
 } // namespace velmora

@@ -4,9 +4,9 @@
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
 #include "platform/telephony.h"
-#include "platform/ui/centerfrm.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
 #include <QHBoxLayout>
@@ -71,7 +71,8 @@ DialDialog::DialDialog(QWidget* parent, Telephony* service)
     updateDialButton();
     m_number->setFocus();
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 bool DialDialog::eventFilter(QObject* watched, QEvent* event)

@@ -31,7 +31,7 @@ LinkLabel::LinkLabel(QWidget* parent)
 {
 }
 
-LinkLabel::LinkLabel(const QString& www, QWidget* parent)
+LinkLabel::LinkLabel(const QString& address, QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
 {
@@ -41,33 +41,33 @@ LinkLabel::LinkLabel(const QString& www, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setTextColour(linkBlue);
-    m_www = www;
+    m_address = address;
     fit();
 }
 
-void LinkLabel::setWww(const QString& www)
+void LinkLabel::setAddress(const QString& address)
 {
-    m_www = www;
+    m_address = address;
     fit();
     emit propertyChanged(QStringLiteral("WWW"));
 }
 
-void LinkLabel::setLinkWww(bool on)
+void LinkLabel::setOpensAddress(bool on)
 {
-    m_linkWww = on;
+    m_opensAddress = on;
     emit propertyChanged(QStringLiteral("LinkWWW"));
 }
 
-QColor LinkLabel::bgcolor() const
+QColor LinkLabel::backColor() const
 {
-    return m_bgcolor.isValid() ? m_bgcolor : palette().color(QPalette::Button);
+    return m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button);
 }
 
-void LinkLabel::setBgcolor(const QColor& colour)
+void LinkLabel::setBackColor(const QColor& colour)
 {
-    m_bgcolor = colour;
+    m_backColor = colour;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, bgcolor());
+    pal.setColor(QPalette::Window, backColor());
     setPalette(pal);
     // Until a colour is chosen the host's background shows through.
     setAutoFillBackground(true);
@@ -76,7 +76,7 @@ void LinkLabel::setBgcolor(const QColor& colour)
 
 void LinkLabel::fit()
 {
-    m_label->setText(m_www);
+    m_label->setText(m_address);
     m_label->adjustSize();
     m_label->move(0, 0);
     setFixedSize(m_label->size());
@@ -94,7 +94,7 @@ QString LinkLabel::targetFor(const QString& text)
     return text.contains(u'@') ? QStringLiteral("mailto:") + text : text;
 }
 
-bool LinkLabel::shellEx(const QString& location, bool /*max*/)
+bool LinkLabel::openLocation(const QString& location, bool /*max*/)
 {
     const Opener& opener = currentOpener();
     return opener ? opener(location) : openWithDesktop(location);
@@ -136,8 +136,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 
 void LinkLabel::activate()
 {
-    if (m_linkWww)
-        shellEx(targetFor(m_label->text()), true);
+    if (m_opensAddress)
+        openLocation(targetFor(m_label->text()), true);
     emit click();
 }
 

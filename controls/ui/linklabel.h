@@ -17,30 +17,30 @@ namespace velmora {
 class LinkLabel final : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString www READ www WRITE setWww)
-    Q_PROPERTY(bool linkWww READ linkWww WRITE setLinkWww)
-    Q_PROPERTY(QColor bgcolor READ bgcolor WRITE setBgcolor)
+    Q_PROPERTY(QString address READ address WRITE setAddress)
+    Q_PROPERTY(bool opensAddress READ opensAddress WRITE setOpensAddress)
+    Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
 
 public:
     // Hands a target to the desktop; true when it was handed over.
     using Opener = std::function<bool(const QString& target)>;
 
     explicit LinkLabel(QWidget* parent = nullptr);
-    explicit LinkLabel(const QString& www, QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& address, QWidget* parent = nullptr);
 
     // The address, which is also the text shown; the control takes its size.
-    QString www() const { return m_www; }
-    void setWww(const QString& www);
+    QString address() const { return m_address; }
+    void setAddress(const QString& address);
     // Whether a click opens the address.
-    bool linkWww() const { return m_linkWww; }
-    void setLinkWww(bool on);
+    bool opensAddress() const { return m_opensAddress; }
+    void setOpensAddress(bool on);
     // Invalid colour = the system's button face.
-    QColor bgcolor() const;
-    void setBgcolor(const QColor& colour);
+    QColor backColor() const;
+    void setBackColor(const QColor& colour);
 
     // Opens a location through the opener. The desktop decides the window
     // state, so max is only a wish.
-    bool shellEx(const QString& location, bool max);
+    bool openLocation(const QString& location, bool max);
     // The target a click opens: "mailto:" before a text holding "@".
     static QString targetFor(const QString& text);
 
@@ -80,9 +80,9 @@ private:
     void setTextColour(const QColor& colour);
 
     QLabel* m_label = nullptr;
-    QString m_www;
-    bool m_linkWww = true;
-    QColor m_bgcolor;
+    QString m_address;
+    bool m_opensAddress = true;
+    QColor m_backColor;
     bool m_hover = false;
 };
 

@@ -90,11 +90,6 @@ public:
     // Copy commands of the details list.
     void copyDetailContent();
     void copyDetailTitle();
-    // Copy and selection commands of the card list.
-    void copySelectedName();
-    void copySelectedEmail();
-    void invertCardSelection();
-    void selectAllCards();
 
     // What other windows read.
     const CardRecord& editorRecord() const { return m_record; }
@@ -105,8 +100,9 @@ public:
     QString fieldText(Field field) const { return m_texts.value(field); }
     // The visible text of the mobile box, so a number just typed counts.
     QString mobileNumber() const;
-    // The folder the next stored card goes into.
+    // The folder the next stored card goes into, and its name in the folder box.
     const QString& folderPath() const { return m_folderPath; }
+    const QString& folderName() const { return m_folderName; }
 
     // Tab n (1 to 7) selected; out-of-range numbers leave the selection.
     void selectTab(int tab);
@@ -137,7 +133,6 @@ private:
     void applyEditable();
     bool validateForStore(bool apply);
     int addTab() const;
-    void putOnClipboard(const QString& text);
     void showCardAge();
     void dialFirstPager();
     void dialFirstTelephone();

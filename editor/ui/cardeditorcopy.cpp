@@ -1,5 +1,4 @@
-// The details list of the card on screen, its pop-up menu, and the copy and
-// selection commands on the card list.
+// The details list of the card on screen, its pop-up menu and its copy commands.
 
 #include "editor/ui/cardeditor.h"
 
@@ -9,10 +8,9 @@
 #include "editor/ui/editorpages.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/ui/clipboard.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -86,14 +84,6 @@ void CardEditor::showCardDetails(const QString& folder)
         details->showRows(m_detailRows);
 }
 
-void CardEditor::putOnClipboard(const QString& text)
-{
-    QClipboard* clip = QGuiApplication::clipboard();
-    clip->clear();
-    if (!text.isNull())
-        clip->setText(text);
-}
-
 void CardEditor::copyDetailContent()
 {
     QTreeWidgetItem* item = detailsList()->currentItem();
@@ -104,49 +94,6 @@ void CardEditor::copyDetailTitle()
 {
     QTreeWidgetItem* item = detailsList()->currentItem();
     putOnClipboard(item && item->isSelected() ? item->text(0) : QString());
-}
-
-void CardEditor::copySelectedName()
-{
-    CardListModel& list = m_host.cardList();
-    const int row = list.currentSelectedRow();
-    putOnClipboard(row >= 0 ? list.entry(row).text : QString());
-}
-
-void CardEditor::copySelectedEmail()
-{
-    CardListModel& list = m_host.cardList();
-    const int row = list.currentSelectedRow();
-    QString mail;
-    if (row >= 0) {
-        const CardRef ref = list.entry(row).ref;
-        try {
-            mail = CardFolder(ref.folder).read(ref.record).text(Field::EMail, 0);
-            if (mail.isNull())
-                mail = QStringLiteral("");
-        } catch (const FileError&) {
-            mail = QString();
-        }
-    }
-    putOnClipboard(mail);
-}
-
-void CardEditor::selectAllCards()
-{
-    CardListModel& list = m_host.cardList();
-    if (list.rowCount() == 0)
-        return;
-    list.selection()->select(
-        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Select);
-}
-
-void CardEditor::invertCardSelection()
-{
-    CardListModel& list = m_host.cardList();
-    if (list.rowCount() == 0)
-        return;
-    list.selection()->select(
-        QItemSelection(list.index(0), list.index(list.rowCount() - 1)), QItemSelectionModel::Toggle);
 }
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #include "editor/ui/contactlistdialog.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/centerfrm.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +63,8 @@ ContactListDialog::ContactListDialog(
     m_list->setMinimumSize(4 * 75 + 3 * 8, 180);
     setFixedSize(sizeHint());
     m_list->setFocus();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void ContactListDialog::setEntryIcon(const QIcon& icon)

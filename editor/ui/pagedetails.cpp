@@ -1,7 +1,7 @@
 #include "editor/ui/editorpages.h"
 
 #include "editor/ui/editorhandles.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -23,7 +23,7 @@ PageDetails::PageDetails(QWidget* parent)
     // Rows of Latin text only would otherwise be lower than rows with Chinese.
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
-    SetFullRowSelect(m_list);
+    setFullRowSelect(m_list);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setToolTip(QStringLiteral("右键点击相应的项目可以方便的拷贝相应内容"));

@@ -6,9 +6,9 @@
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardrecord.h"
 
 #include <QFileInfo>
@@ -72,7 +72,8 @@ ExportDialog::ExportDialog(CardStore& store, const CardListModel& list, CardSet 
     ok->setDefault(true);
     m_name->setFocus();
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void ExportDialog::chooseFile()

@@ -8,7 +8,7 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 namespace velmora {
@@ -16,8 +16,7 @@ namespace velmora {
 namespace {
 
 // Writes the print file, then prints it on the default printer.
-template<typename Fill>
-bool printThroughFile(QWidget* parent, CardStore& store, Fill&& fill)
+template <typename Fill> bool printThroughFile(QWidget* parent, CardStore& store, Fill&& fill)
 {
     try {
         QByteArray text;

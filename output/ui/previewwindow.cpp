@@ -8,9 +8,9 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/twips.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
 
 #include <QAction>
@@ -54,13 +54,13 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
         void (PreviewWindow::*run)();
     };
     const Entry entries[] = {
-        {"MNuPrint", u"打印", nullptr},
-        {"MnuPdf", u"输出PDF...", nullptr},
-        {"MnuPrevPage", u"上一页", &PreviewWindow::previousPage},
-        {"MnuNextPage", u"下一页", &PreviewWindow::nextPage},
-        {"MNuAllCards", u"所有名片", nullptr},
-        {"MnuCurCards", u"当前名片", nullptr},
-        {"MNuSelCards", u"选择的名片", nullptr},
+        { "MNuPrint", u"打印", nullptr },
+        { "MnuPdf", u"输出PDF...", nullptr },
+        { "MnuPrevPage", u"上一页", &PreviewWindow::previousPage },
+        { "MnuNextPage", u"下一页", &PreviewWindow::nextPage },
+        { "MNuAllCards", u"所有名片", nullptr },
+        { "MnuCurCards", u"当前名片", nullptr },
+        { "MNuSelCards", u"选择的名片", nullptr },
     };
     for (const Entry& e : entries) {
         QAction* a = m_menu->addAction(QString::fromUtf16(e.caption));
@@ -83,10 +83,10 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
     QFont sheetFont(QStringLiteral("宋体"));
     sheetFont.setPointSize(9);
     m_canvas->loadProperties({
-        {QStringLiteral("BackColor"), quint32(0x80000005)},
-        {QStringLiteral("ForeColor"), quint32(0x80000008)},
-        {QStringLiteral("Font"), sheetFont},
-        {QStringLiteral("BorderStyle"), 0},
+        { QStringLiteral("BackColor"), quint32(0x80000005) },
+        { QStringLiteral("ForeColor"), quint32(0x80000008) },
+        { QStringLiteral("Font"), sheetFont },
+        { QStringLiteral("BorderStyle"), 0 },
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -96,7 +96,8 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
     layout->addWidget(m_canvas, 1);
 
     resize(twips::toPixelsX(6855), twips::toPixelsY(4365));
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     chooseSet(CardSet::List);
 }
 
@@ -140,9 +141,15 @@ void PreviewWindow::chooseSet(CardSet set)
     showPage();
 }
 
-void PreviewWindow::showPage() { m_pages.printPage(job(), *m_canvas, lineHeight()); }
+void PreviewWindow::showPage()
+{
+    m_pages.printPage(job(), *m_canvas, lineHeight());
+}
 
-void PreviewWindow::nextPage() { showPage(); }
+void PreviewWindow::nextPage()
+{
+    showPage();
+}
 
 void PreviewWindow::previousPage()
 {
@@ -182,8 +189,8 @@ void PreviewWindow::writePdf(const QString& path)
                 w->setTitle(QStringLiteral("名片"));
                 w->setCreator(QStringLiteral("Velmora"));
                 w->setResolution(1200);
-                w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                    QPageLayout::Millimeter));
+                w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
                 return std::unique_ptr<QPagedPaintDevice>(std::move(w));
             },
             true);

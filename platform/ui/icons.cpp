@@ -1,6 +1,9 @@
 #include "platform/ui/icons.h"
 
 #include <QFile>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 
 #include <iterator>
 #include <mutex>
@@ -83,15 +86,86 @@ QString iconFile(const QString& name, int size)
     return QStringLiteral(":/velmora/png/%1-%2.png").arg(name).arg(size);
 }
 
+// A shipped icon that reads one picture file, the one of the size drawn, the
+// first time that size is drawn. Reading every size of every icon at start
+// cost more than the rest of the start together.
+class ShippedIconEngine final : public QIconEngine
+{
+public:
+    explicit ShippedIconEngine(const QString& name)
+        : m_name(name)
+    {
+        for (int size : kSizes)
+            if (QFile::exists(iconFile(name, size)))
+                m_sizes << size;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int extent = fitting(size);
+        if (extent == 0)
+            return {};
+        auto it = m_drawn.find(extent);
+        if (it == m_drawn.end()) {
+            // The icon of one picture makes the disabled and selected looks
+            // the way every other icon of the program gets them.
+            QIcon one;
+            one.addPixmap(QPixmap(iconFile(m_name, extent)));
+            it = m_drawn.insert(extent, one);
+        }
+        return it->pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        painter->drawPixmap(rect, pm);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int extent = fitting(size);
+        return QSize(extent, extent).boundedTo(size);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> out;
+        for (int s : m_sizes)
+            out << QSize(s, s);
+        return out;
+    }
+    QString iconName() override { return m_name; }
+    bool isNull() override { return m_sizes.isEmpty(); }
+    QString key() const override { return QStringLiteral("velmora-shipped"); }
+    QIconEngine* clone() const override { return new ShippedIconEngine(*this); }
+
+private:
+    // The smallest shipped size that fills the size asked for, else the largest.
+    int fitting(const QSize& size) const
+    {
+        const int want = qMax(size.width(), size.height());
+        for (int s : m_sizes)
+            if (s >= want)
+                return s;
+        return m_sizes.isEmpty() ? 0 : m_sizes.constLast();
+    }
+
+    QString m_name;
+    QList<int> m_sizes;
+    QHash<int, QIcon> m_drawn;
+};
+
 QIcon shippedIcon(const QString& name)
 {
-    QIcon icon;
-    for (int size : kSizes) {
-        const QString file = iconFile(name, size);
-        if (QFile::exists(file))
-            icon.addFile(file, QSize(size, size));
-    }
-    return icon;
+    return QIcon(new ShippedIconEngine(name));
+}
+
+// Whether the desktop names an icon theme of its own. Without one Qt falls
+// back to "hicolor", which holds none of the program's icons: searching it
+// for every icon only costs time.
+bool desktopHasIconTheme()
+{
+    const QString theme = QIcon::themeName();
+    return !theme.isEmpty() && theme != u"hicolor";
 }
 
 } // namespace
@@ -118,7 +192,7 @@ QIcon velmoraIcon(const QString& alias)
         return QIcon();
     QIcon own = shippedIcon(name);
     const QString theme = velmoraThemeName(name);
-    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
+    if (!theme.isEmpty() && desktopHasIconTheme() && QIcon::hasThemeIcon(theme))
         return QIcon::fromTheme(theme, own);
     return own;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/messages.h"
 
+#include "platform/ui/windowhelpers.h"
+
 #include <QInputDialog>
 #include <QQueue>
 
@@ -67,6 +69,7 @@ QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text
     if (autoAnswer())
         return firstButton(buttons, defaultButton);
     QMessageBox box(toQt(icon), t, text, buttons, parent);
+    prepareDialog(&box);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
@@ -80,9 +83,12 @@ QString input(QWidget* parent, const QString& prompt, const QString& title, cons
         return inputs().dequeue();
     if (autoAnswer())
         return {};
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, t, prompt, QLineEdit::Normal, initial, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(t);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    prepareDialog(&dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void setNextAnswer(QMessageBox::StandardButton answer) { answers().enqueue(answer); }

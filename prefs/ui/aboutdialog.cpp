@@ -1,9 +1,9 @@
 #include "prefs/ui/aboutdialog.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "prefs/version.h"
 #include "shell/ui/siteaddresses.h"
@@ -44,9 +44,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_mail->setObjectName(QStringLiteral("LinkLabel1"));
     m_download = new LinkLabel(QStringLiteral("到 中国下载 下载软件"), this);
     m_download->setObjectName(QStringLiteral("LinkLabel3"));
-    m_download->setLinkWww(false);
-    connect(
-        m_download, &LinkLabel::click, this, [this] { m_download->shellEx(site::downloadPage(), false); });
+    m_download->setOpensAddress(false);
+    connect(m_download, &LinkLabel::click, this, [this] { m_download->openLocation(site::downloadPage(), false); });
 
     auto* ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
     ok->setObjectName(QStringLiteral("CmdOk"));
@@ -76,14 +75,15 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
-    main->addWidget(new Line3d(Qt::Horizontal, this));
+    main->addWidget(new EtchedLine(Qt::Horizontal, this));
     main->addLayout(links);
-    main->addWidget(new Line3d(Qt::Horizontal, this));
+    main->addWidget(new EtchedLine(Qt::Horizontal, this));
     main->addLayout(bottom);
     main->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(360);
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void showAboutBox(QWidget* owner)

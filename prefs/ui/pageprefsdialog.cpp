@@ -1,7 +1,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/settingkeys.h"
 
 #include <QComboBox>
@@ -80,7 +80,8 @@ PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
     setTabOrder(m_view, m_ok);
     setTabOrder(m_ok, m_exit);
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void PagePrefsDialog::accept()

@@ -1,7 +1,7 @@
 #include "prefs/ui/passworddialogs.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
 #include "prefs/password.h"
 #include "store/cardrecord.h"
@@ -76,7 +76,8 @@ PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
     main->setSizeConstraint(QLayout::SetFixedSize);
     m_box->setFocus();
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void PasswordPrompt::check()
@@ -135,7 +136,8 @@ PasswordDialog::PasswordDialog(Settings& settings, QWidget* parent)
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
 }
 
 void PasswordDialog::accept()

@@ -3,7 +3,7 @@
 #include "controls/ui/button.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "prefs/settingkeys.h"
@@ -91,7 +91,8 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
     setTabOrder(m_close, m_atStartup);
 
     resize(480, 240);
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     m_book.loadCurrent(m_settings);
     // Marking the box stores "1" through its handler, as a click would.
     m_atStartup->setChecked(true);

@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "search/zipcodes.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
 #include <QGridLayout>
@@ -83,7 +83,8 @@ AddZipCodeDialog::AddZipCodeDialog(const QString& zipFile, QWidget* parent)
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     m_place->setFocus();
 }
 

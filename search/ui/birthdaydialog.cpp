@@ -5,7 +5,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/paths.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -95,7 +95,8 @@ BirthdayDialog::BirthdayDialog(CardStore& store, const QDate& today, ContactPopu
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     fillList();
     m_list->setFocus();
 }

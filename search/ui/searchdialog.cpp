@@ -1,12 +1,12 @@
 #include "search/ui/searchdialog.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/icons.h"
-#include "shell/ui/cardlistmodel.h"
-#include "platform/ui/centerfrm.h"
+#include "store/ui/cardlistmodel.h"
+#include "platform/ui/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -159,7 +159,7 @@ SearchDialog::SearchDialog(
     row(4, QStringLiteral("备注"), m_note, QStringLiteral("电话"), m_phone, nullptr);
     row(5, QStringLiteral("E_mail"), m_mail, QStringLiteral("传真"), m_fax, nullptr);
 
-    auto* line = new Line3d(Qt::Horizontal, this);
+    auto* line = new EtchedLine(Qt::Horizontal, this);
     line->setObjectName(kHandles.line);
 
     m_search = new Button(QStringLiteral("查找"), Button::Style::Dialog, this);
@@ -184,7 +184,8 @@ SearchDialog::SearchDialog(
     layout->addLayout(buttons);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     // The scope is usually left as it is; the name is what one types first.
     m_name->setFocus();
 }

@@ -1,11 +1,11 @@
 #include "search/ui/zipdialog.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/piclabel.h"
+#include "controls/ui/iconheading.h"
 #include "platform/ui/icons.h"
 #include "search/ui/addzipdialog.h"
 #include "search/zipcodes.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
     setWindowTitle(QStringLiteral("查找指定地区的邮政编码和区号"));
     setModal(true);
 
-    auto* heading = new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
+    auto* heading = new IconHeading(QStringLiteral("下列为所有符合要求的地名和它的资料"),
         QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"), this);
     heading->setObjectName(kHandles.heading);
     heading->setMinimumHeight(44);
@@ -120,7 +120,8 @@ ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
     setFixedSize(sizeHint());
-    CenterFrm(this);
+    prepareDialog(this);
+    centerOnScreen(this);
     m_placeBox->setFocus();
 }
 

@@ -1,10 +1,10 @@
 #include "setup/ui/setupwindow.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
 #include "platform/paths.h"
-#include "platform/ui/centerfrm.h"
+#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "setup/ui/folderbrowser.h"
@@ -131,7 +131,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     layout->addWidget(m_pathLabel);
     layout->addLayout(pathRow);
     layout->addSpacing(8);
-    layout->addWidget(new Line3d(Qt::Horizontal, this));
+    layout->addWidget(new EtchedLine(Qt::Horizontal, this));
     layout->addLayout(bottom);
 
     connect(m_choose, &Button::click, this, &SetupWindow::chooseFolder);
@@ -154,7 +154,7 @@ void SetupWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        CenterFrm(this);
+        centerOnScreen(this);
     }
 }
 

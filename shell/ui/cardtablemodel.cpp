@@ -218,6 +218,15 @@ void CardTableModel::setRows(const QString& folder, QList<CardRow> rows)
     endResetModel();
 }
 
+void CardTableModel::followFolderMove(const QString& oldPath, const QString& newPath)
+{
+    if (!m_folder.startsWith(oldPath))
+        return;
+    m_folder = newPath + m_folder.mid(oldPath.size());
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {TagRole});
+}
+
 void CardTableModel::clear()
 {
     beginResetModel();

@@ -4,7 +4,7 @@
 // fields and decodes them when a view asks, so a large folder lists at the
 // speed of reading it.
 
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -51,6 +51,8 @@ public:
     // Replaces the rows; the columns appear with the first folder that has a card.
     void setRows(const QString& folder, QList<CardRow> rows);
     void clear();
+    // The rows' folder is oldPath or below it and now lives under newPath.
+    void followFolderMove(const QString& oldPath, const QString& newPath);
     const QString& folder() const { return m_folder; }
     const CardRow& row(int r) const { return m_rows.at(r); }
     CardRef cardRef(int r) const { return {m_folder, m_rows.at(r).record}; }

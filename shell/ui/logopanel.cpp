@@ -1,7 +1,7 @@
 #include "shell/ui/logopanel.h"
 
 #include "contact/desktopopen.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/twips.h"
@@ -79,48 +79,41 @@ void Banner::mouseReleaseEvent(QMouseEvent* event)
 LogoPanel::LogoPanel(QWidget* parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("FraLogo"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    m_imgLogo = new Banner(velmoraPixmap(QStringLiteral("banner-product")), QStringLiteral("维墨拉 名片管理"), QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"),
+    m_topBanner = new Banner(velmoraPixmap(QStringLiteral("banner-product")), QStringLiteral("维墨拉 名片管理"), QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"),
                            QColor(22, 74, 150), QColor(70, 140, 210), this);
-    m_imgLogo->setObjectName(QStringLiteral("ImgLogo"));
-    m_imgLogo->setToolTip(site::shopPage());
-    connect(m_imgLogo, &Banner::clicked, this, [] { openSiteAddress(site::shopPage()); });
+    m_topBanner->setToolTip(site::shopPage());
+    connect(m_topBanner, &Banner::clicked, this, [] { openSiteAddress(site::shopPage()); });
 
-    m_imgKaxiu = new Banner(velmoraPixmap(QStringLiteral("banner-partner")), QStringLiteral("合作伙伴"), QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30),
+    m_lowerBanner = new Banner(velmoraPixmap(QStringLiteral("banner-partner")), QStringLiteral("合作伙伴"), QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30),
                             QColor(235, 160, 60), this);
-    m_imgKaxiu->setObjectName(QStringLiteral("ImgKaxiu"));
-    m_imgKaxiu->setToolTip(site::partnerPage());
-    connect(m_imgKaxiu, &Banner::clicked, this, [] { openSiteAddress(site::partnerPage()); });
+    m_lowerBanner->setToolTip(site::partnerPage());
+    connect(m_lowerBanner, &Banner::clicked, this, [] { openSiteAddress(site::partnerPage()); });
 
     m_notice = new QFrame(this);
-    m_notice->setObjectName(QStringLiteral("FraNotice"));
     auto* grid = new QGridLayout(m_notice);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
-    auto* empty = new QLabel(QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。"), m_notice);
-    empty->setObjectName(QStringLiteral("LblEmpty"));
-    QFont bold = empty->font();
+    m_hint = new QLabel(m_notice);
+    QFont bold = m_hint->font();
     bold.setBold(true);
-    empty->setFont(bold);
-    grid->addWidget(empty, 0, 0, 1, 2);
-    grid->addWidget(new Line3d(Qt::Horizontal, m_notice), 1, 0, 1, 2);
+    m_hint->setFont(bold);
+    grid->addWidget(m_hint, 0, 0, 1, 2);
+    setHasFolders(true);
+    grid->addWidget(new EtchedLine(Qt::Horizontal, m_notice), 1, 0, 1, 2);
     auto* owner = new QLabel(QStringLiteral("维墨拉 名片管理 %1　版权所有 © Velmora 开发组").arg(QStringLiteral(VELMORA_VERSION)),
                              m_notice);
-    owner->setObjectName(QStringLiteral("LblNotice"));
     grid->addWidget(owner, 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("电子邮件:"), m_notice), 3, 0);
     auto* mail = new LinkLabel(site::mailAddress(), m_notice);
-    mail->setObjectName(QStringLiteral("LinkMail"));
     grid->addWidget(mail, 3, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("主页:"), m_notice), 4, 0);
     auto* web = new LinkLabel(site::homePage(), m_notice);
-    web->setObjectName(QStringLiteral("LinkWeb"));
     grid->addWidget(web, 4, 1, Qt::AlignLeft);
     auto* thanks1 = new QLabel(QStringLiteral("感谢每一位提出意见和建议的用户。"), m_notice);
     auto* thanks2 = new QLabel(QStringLiteral("本程序使用 Qt 与思源(Noto CJK)字体，谨致谢意。"), m_notice);
@@ -128,18 +121,39 @@ LogoPanel::LogoPanel(QWidget* parent)
         l->setForegroundRole(QPalette::PlaceholderText);
     grid->addWidget(thanks1, 5, 0, 1, 2);
     grid->addWidget(thanks2, 6, 0, 1, 2);
+    // The names tests know the controls by.
+    const std::pair<QObject*, const char*> handles[] = {
+        {this, "FraLogo"},     {m_topBanner, "ImgLogo"}, {m_lowerBanner, "ImgKaxiu"}, {m_notice, "FraNotice"},
+        {m_hint, "LblEmpty"},  {owner, "LblNotice"},     {mail, "LinkMail"},          {web, "LinkWeb"},
+    };
+    for (const auto& [object, name] : handles)
+        object->setObjectName(QString::fromLatin1(name));
     m_notice->adjustSize();
 }
+
+void LogoPanel::setHasFolders(bool any)
+{
+    // A card needs a folder to go into: adding one first would only say so.
+    const QString text = any ? QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。")
+                             : QStringLiteral("还没有名片夹。先用“名片夹 → 添加-下一级的名片夹”(F6) 建立一个，再添加名片。");
+    if (m_hint->text() == text)
+        return;
+    m_hint->setText(text);
+    m_notice->adjustSize();
+    arrange();
+}
+
+QString LogoPanel::hint() const { return m_hint->text(); }
 
 void LogoPanel::arrange()
 {
     const int w = width();
-    m_imgLogo->setGeometry(0, 0, w, m_imgLogo->sizeHint().height());
-    m_imgKaxiu->setGeometry(0, m_imgLogo->height() + 2, w, m_imgKaxiu->sizeHint().height());
+    m_topBanner->setGeometry(0, 0, w, m_topBanner->sizeHint().height());
+    m_lowerBanner->setGeometry(0, m_topBanner->height() + 2, w, m_lowerBanner->sizeHint().height());
     const QSize n = m_notice->sizeHint();
     m_notice->resize(qMin(n.width(), qMax(0, w - twips::toPixelsX(100) * 2)), n.height());
     // Near the bottom; in a low window it stays below the banners rather than over them.
-    const int underBanners = m_imgKaxiu->y() + m_imgKaxiu->height() + twips::toPixelsY(100);
+    const int underBanners = m_lowerBanner->y() + m_lowerBanner->height() + twips::toPixelsY(100);
     m_notice->move(twips::toPixelsX(100),
                    qMax(underBanners, height() - m_notice->height() - twips::toPixelsY(700)));
 }

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+class QLabel;
+
 namespace velmora {
 
 class LinkLabel;
@@ -42,8 +44,12 @@ public:
     explicit LogoPanel(QWidget* parent = nullptr);
 
     QWidget* notice() const { return m_notice; }
-    Banner* topBanner() const { return m_imgLogo; }
-    Banner* lowerBanner() const { return m_imgKaxiu; }
+    Banner* topBanner() const { return m_topBanner; }
+    Banner* lowerBanner() const { return m_lowerBanner; }
+    // The hint over the notice: with no folder yet, to make a folder first;
+    // otherwise, to add a card to the empty folder.
+    void setHasFolders(bool any);
+    QString hint() const;
     // The panel's steps of the window layout (banners and notice frame).
     void arrange();
 
@@ -51,9 +57,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    Banner* m_imgLogo = nullptr;
-    Banner* m_imgKaxiu = nullptr;
+    Banner* m_topBanner = nullptr;
+    Banner* m_lowerBanner = nullptr;
     QFrame* m_notice = nullptr;
+    QLabel* m_hint = nullptr;
 };
 
 // Hands an address of the program to the desktop.

@@ -6,154 +6,160 @@
 #include "controls/ui/button.h"
 #include "editor/ui/cardeditor.h"
 #include "platform/errors.h"
-#include "platform/ui/messages.h"
 #include "platform/paths.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/foldertree.h"
-#include "shell/ui/frmgo.h"
+#include "shell/ui/cardlistcommands.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/movecardsdialog.h"
+#include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/cardrecord.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
-#include <QTreeView>
+
+#include <cerrno>
 
 namespace velmora {
 
-QTreeWidgetItem* MainWindow::selectedNode() const
+QModelIndex MainWindow::selectedFolder() const
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
-    return item && !FolderTree::isPlaceholder(item) ? item : nullptr;
+    return m_folderTree->currentFolder();
 }
 
 QString MainWindow::selectedFolderName() const
 {
-    const QTreeWidgetItem* item = selectedNode();
-    return item ? item->text(0) : QString();
+    return FolderModel::folderName(selectedFolder());
 }
 
-QString MainWindow::selectedFolderPath() const { return FolderTree::tag(selectedNode()); }
+QString MainWindow::selectedFolderPath() const
+{
+    return FolderModel::folderFromIndex(selectedFolder());
+}
 
 bool MainWindow::hasFoldersBesidesRoot() const
 {
-    const QTreeWidgetItem* root = m_tree->root();
-    return root && root->childCount() > 0;
+    const QModelIndex root = m_folderTree->rootFolder();
+    return root.isValid() && m_folderTree->folders()->hasChildren(root);
 }
 
 void MainWindow::updateCount()
 {
-    m_panel1->setText(QString::number(m_cardList.rowCount()) + QStringLiteral(" 个名片"));
+    m_countPanel->setText(QString::number(m_cardList.rowCount()) + QStringLiteral(" 个名片"));
 }
 
 void MainWindow::listFolderCards(const QString& folder)
 {
     QList<CardEntry> entries;
     QList<CardRow> rows;
-    m_table.setToday(today());
+    m_tableModel.setToday(today());
     // Cards that cannot be read are left out; an unreadable folder lists nothing.
     listFolderRows(m_store, folder, &entries, &rows);
     m_cardList.setEntries(std::move(entries));
     const bool any = !rows.isEmpty();
     if (any)
-        m_table.setRows(folder, std::move(rows));
+        m_tableModel.setRows(folder, std::move(rows));
     else
-        m_table.clear();
+        m_tableModel.clear();
     if (any) {
         // The first four columns take their set widths, the others the view's
         // default; each widens to show its header and its values uncut (the
         // set widths cut a three-character name in this font), but no column
-        // grows wider than a long address needs.
-        QHeaderView* header = m_lvAll->header();
+        // grows wider than a long address needs. The values measured are the
+        // rows on screen and a few more (the header's precision).
+        QHeaderView* header = m_cardTable->header();
         const int widest = twips::toPixelsX(3600);
         for (int c = 0; c < CardTableModel::ColumnCount; ++c) {
-            const int set = c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : header->defaultSectionSize();
-            m_lvAll->resizeColumnToContents(c); // the wider of header and values
+            const int set
+                = c < 4 ? twips::toPixelsX(CardTableModel::widthTwips(c)) : header->defaultSectionSize();
+            m_cardTable->resizeColumnToContents(c); // the wider of header and values
             const int fit = header->sectionSize(c);
             header->resizeSection(c, qMax(set, qMin(fit, widest)));
         }
     }
 }
 
-void MainWindow::nodeClick(QTreeWidgetItem* node)
+void MainWindow::showFolder(const QModelIndex& folder)
 {
-    if (!node || FolderTree::isPlaceholder(node))
+    if (!folder.isValid())
         return;
-    // Each step stands alone: a failing one does not stop the others.
-    try {
-        listFolderCards(FolderTree::tag(node));
-    } catch (...) {
-    }
-    try {
-        m_editor->clearEditor();
-    } catch (...) {
-    }
+    listFolderCards(FolderModel::folderFromIndex(folder));
+    m_editor->clearEditor();
     updateCount();
-    showLvall();
-    if (m_table.rowCount() == 0) {
-        m_lvAll->hide();
+    showCardTable();
+    if (m_tableModel.rowCount() == 0) {
+        m_cardTable->hide();
         m_logoPanel->show();
         m_logoPanel->raise();
     } else {
         m_logoPanel->hide();
-        m_lvAll->show();
+        m_cardTable->show();
     }
+}
+
+namespace {
+// A list entry whose folder is gone (moved or deleted by another window or
+// program) opens nothing: its record number would name another card, or none.
+bool refuseStale(QWidget* parent, const CardRef& ref)
+{
+    if (isFolder(ref.folder))
+        return false;
+    messages::show(parent, messages::Icon::None, errorDescription(ENOENT));
+    return true;
+}
+} // namespace
+
+void MainWindow::openCard(const CardRef& ref)
+{
+    // A click is a command of its own: what fails is shown here.
+    try {
+        m_editor->loadCard(ref.record, ref.folder);
+        m_editor->showCardDetails(ref.folder);
+    } catch (const FileError& e) {
+        showCommandError(e);
+        return;
+    }
+    showEditorPages();
 }
 
 void MainWindow::openFromList(int row)
 {
     if (m_cardList.selectedRows().size() > 1 || row < 0 || row >= m_cardList.rowCount())
         return;
-    const CardEntry& e = m_cardList.entry(row);
-    try {
-        m_editor->loadCard(e.ref.record, e.ref.folder);
-    } catch (...) {
-    }
-    try {
-        m_editor->showCardDetails(e.ref.folder);
-    } catch (...) {
-    }
-    showTscards();
+    const CardRef ref = m_cardList.entry(row).ref;
+    if (refuseStale(this, ref))
+        return;
+    openCard(ref);
 }
 
 void MainWindow::openFromTable(int row)
 {
-    if (row < 0 || row >= m_table.rowCount())
+    if (row < 0 || row >= m_tableModel.rowCount())
         return;
     CardRef ref;
-    if (!parseCardRowTag(m_table.data(m_table.index(row, 0), CardTableModel::TagRole).toString(), &ref))
+    if (!parseCardRowTag(
+            m_tableModel.data(m_tableModel.index(row, 0), CardTableModel::TagRole).toString(), &ref))
         return;
-    try {
-        m_editor->loadCard(ref.record, ref.folder);
-    } catch (...) {
-    }
-    try {
-        m_editor->showCardDetails(ref.folder);
-    } catch (...) {
-    }
-    showTscards();
+    if (refuseStale(this, ref))
+        return;
+    openCard(ref);
 }
 
 void MainWindow::moveSelectedCardsTo(const QString& folder)
 {
-    if (folder.isEmpty())
-        return;
-    const QList<int> rows = m_cardList.selectedRows();
     QList<CardRef> moved;
     try {
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            const CardEntry entry = m_cardList.entry(*it);
-            moveCard(entry.ref.record, entry.ref.folder, folder, { entry.text });
-            m_cardList.removeRow(*it);
-            moved << entry.ref;
-        }
+        moveSelectedCards(m_cardList, folder, &moved);
     } catch (const CardChanged& e) {
-        messages::show(this, messages::Icon::None, e.description());
+        // A listed card was changed by another program: the list is read again.
+        showCommandError(e);
         listFolderCards(selectedFolderPath());
     } catch (const FileError& e) {
         // The cards handled so far stay moved.
-        messages::show(this, messages::Icon::None, e.description());
+        showCommandError(e);
     }
     forgetMovedCards(moved);
 }
@@ -162,6 +168,13 @@ void MainWindow::forgetMovedCards(const QList<CardRef>& cards)
 {
     if (!cards.isEmpty())
         emit cardsMoved(cards);
+}
+
+void MainWindow::followFolderMove(const QString& oldPath, const QString& newPath)
+{
+    m_cardList.followFolderMove(oldPath, newPath);
+    m_tableModel.followFolderMove(oldPath, newPath);
+    m_editor->followFolderMove(oldPath, newPath);
 }
 
 namespace {
@@ -173,99 +186,64 @@ QString namePrompt(const QString& first)
 
 void MainWindow::addFolder(bool inside)
 {
-    QTreeWidgetItem* node = selectedNode();
-    if (!node)
+    const QModelIndex node = selectedFolder();
+    if (!node.isValid())
         return;
-    QTreeWidgetItem* parentNode = inside ? node : node->parent();
-    if (!parentNode)
+    const QModelIndex parent = inside ? node : node.parent();
+    if (!parent.isValid())
         return; // the root has no folder beside it
-    const QString parent = FolderTree::tag(parentNode);
-    const QString name = trimSpaces(messages::input(this, namePrompt(QStringLiteral("输入要创建的书架的名称："))));
+    const QString name
+        = trimSpaces(messages::input(this, namePrompt(QStringLiteral("输入要创建的书架的名称："))));
     if (name.isEmpty())
         return;
-    const QString path = parent + name + QLatin1Char('/');
-    try {
-        if (isFolder(path))
-            return;
-        createFolder(parent, name);
-    } catch (const FileError& e) {
-        messages::show(this, messages::Icon::None, e.description());
-        return;
-    }
-    if (!FolderTree::isLoaded(parentNode)) {
-        // Reading the parent's sub-folders brings the new one in with the rest.
-        m_tree->loadSubfolders(parentNode);
-        parentNode->setExpanded(true);
-        return;
-    }
-    QTreeWidgetItem* item = m_tree->makeNode(name, path);
-    if (inside) {
-        parentNode->addChild(item);
-        parentNode->setExpanded(true);
-    } else {
-        parentNode->insertChild(parentNode->indexOfChild(node) + 1, item);
-    }
+    // A folder of that name exists already: nothing is shown, nothing added.
+    const QModelIndex made
+        = m_folderTree->folders()->createFolder(parent, name, inside ? -1 : node.row() + 1);
+    if (made.isValid() && inside)
+        m_folderTree->expand(parent);
 }
 
 void MainWindow::renameSelectedFolder()
 {
-    QTreeWidgetItem* node = selectedNode();
-    if (!node || !node->parent())
+    const QModelIndex node = selectedFolder();
+    if (!node.isValid() || FolderModel::isRoot(node))
         return;
     const QString name = trimSpaces(messages::input(this, namePrompt(QStringLiteral("输入新名字："))));
     if (name.isEmpty())
         return;
-    QString newPath;
-    try {
-        newPath = renameFolder(FolderTree::tag(node), name);
-    } catch (const FileError& e) {
-        messages::show(this, messages::Icon::None, e.description());
-        return;
-    }
-    node->setExpanded(false);
-    if (node->childCount() > 0) {
-        // The sub-folders are read again from the new path at the next expansion.
-        while (node->childCount() > 1)
-            delete node->takeChild(0);
-        delete node->takeChild(0);
-        FolderTree::addPlaceholder(node);
-    }
-    node->setText(0, name);
-    node->setData(0, FolderTree::TagRole, newPath);
-    node->setExpanded(true);
-    // The lists and the editor's folder named the old path: show the folder anew.
-    if (m_tree->currentItem() == node && !m_editor->isEditable())
-        nodeClick(node);
+    const bool listed = !m_editor->isEditable();
+    // The lists, the table and the editor follow the new path (followFolderMove);
+    // a refused name leaves everything as it was.
+    m_folderTree->folders()->renameFolder(node, name);
+    // The sub-folders are read again from the new path.
+    m_folderTree->collapse(node);
+    m_folderTree->expand(node);
+    // A listed folder shows its cards anew under the new name.
+    if (listed && m_folderTree->currentFolder() == node)
+        showFolder(node);
 }
 
 void MainWindow::deleteSelectedFolder()
 {
-    QTreeWidgetItem* node = selectedNode();
-    if (!node || !node->parent())
+    const QModelIndex node = selectedFolder();
+    if (!node.isValid() || FolderModel::isRoot(node))
         return;
-    const auto answer = messages::show(
-        this, messages::Icon::None,
-        QStringLiteral("你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！"), {},
-        QMessageBox::Ok | QMessageBox::Cancel);
+    const auto answer = messages::show(this, messages::Icon::None,
+        QStringLiteral("你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！"),
+        {}, QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return;
-    int err = 0;
-    // A failure says why in words, as every other folder command does; a bare
-    // error number would tell the user nothing.
-    if (!deleteFolder(FolderTree::tag(node), &err)) {
-        messages::show(this, messages::Icon::None, errorDescription(err));
-        return;
-    }
-    QTreeWidgetItem* parent = node->parent();
-    delete node;
+    const QPersistentModelIndex parent = node.parent();
+    m_folderTree->folders()->deleteFolder(node);
     // The deleted folder's cards are gone; show the folder above it.
-    m_tree->setCurrentItem(parent);
-    nodeClick(parent);
+    m_folderTree->setCurrentFolder(parent);
+    showFolder(parent);
 }
 
 void MainWindow::reorganiseFolders()
 {
-    FrmGo dialog(m_store, m_cardList, this);
+    MoveCardsDialog dialog(m_store, m_cardList, this);
+    connect(&dialog, &MoveCardsDialog::folderMoved, this, &MainWindow::followFolderMove);
     dialog.setWindowTitle(QStringLiteral("你可以通过拖拽来改变各种间的父子关系"));
     dialog.okButton()->hide();
     dialog.exec();
@@ -275,9 +253,10 @@ void MainWindow::reorganiseFolders()
 
 void MainWindow::moveCardsToFolder()
 {
-    FrmGo dialog(m_store, m_cardList, this);
-    connect(&dialog, &FrmGo::cardsMoved, this, &MainWindow::forgetMovedCards);
-    connect(&dialog, &FrmGo::cardsChangedOnDisk, this, [this] { listFolderCards(selectedFolderPath()); });
+    MoveCardsDialog dialog(m_store, m_cardList, this);
+    connect(&dialog, &MoveCardsDialog::cardsMoved, this, &MainWindow::forgetMovedCards);
+    connect(&dialog, &MoveCardsDialog::folderMoved, this, &MainWindow::followFolderMove);
+    connect(&dialog, &MoveCardsDialog::cardsChangedOnDisk, this, [this] { listFolderCards(selectedFolderPath()); });
     dialog.exec();
     if (dialog.changed())
         rebuildTree();
@@ -285,10 +264,10 @@ void MainWindow::moveCardsToFolder()
 
 void MainWindow::expandAllFolders(bool expanded)
 {
-    m_tree->expandAllFolders(expanded);
+    m_folderTree->expandAllFolders(expanded);
     if (!expanded) {
         m_cardList.clear();
-        m_table.clear();
+        m_tableModel.clear();
         // The count says what the emptied list holds.
         updateCount();
     }
@@ -296,9 +275,9 @@ void MainWindow::expandAllFolders(bool expanded)
 
 void MainWindow::rebuildTree()
 {
-    m_tree->resetRoot(m_store.cardsPath());
+    m_folderTree->resetRoot(m_store.cardsPath());
     // The lists keep what they showed; the root becomes the current folder.
-    m_tree->setCurrentItem(m_tree->root());
+    m_folderTree->setCurrentFolder(m_folderTree->rootFolder());
 }
 
 } // namespace velmora

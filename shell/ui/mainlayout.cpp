@@ -5,10 +5,11 @@
 #include "shell/ui/mainwindow.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/foldertree.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
 
@@ -31,12 +32,12 @@ constexpr int InitialTreeWidth = 190;
 void MainWindow::placeInitially()
 {
     // The tree 190 pixels wide below the toolbar host, the editor beside it.
-    m_hand->move(0, 0);
-    m_hand->setMe(m_toolbar, false, 5);
+    m_toolbarHost->move(0, 0);
+    m_toolbarHost->hostToolbar(m_toolbar, false, 5);
     const int w = m_client->width();
-    const int k = m_hand->height();
+    const int k = m_toolbarHost->height();
     const int free = m_client->height() - k;
-    m_tree->setGeometry(0, k, InitialTreeWidth, free / 2);
+    m_folderTree->setGeometry(0, k, InitialTreeWidth, free / 2);
     m_rightWidth = qMax(0, w - InitialTreeWidth);
     m_editor->setGeometry(InitialTreeWidth, k, m_rightWidth, free);
     statusBar()->raise();
@@ -54,104 +55,104 @@ void MainWindow::layoutWindow()
     m_laying = true;
     const int W = m_client->width();
     const int HS = m_client->height(); // inner height less the status bar
-    const int K = m_hand->height();
+    const int K = m_toolbarHost->height();
     const int L = qMax(qMin(MinLeftPane, W), W - m_rightWidth);
     const int R = W - L;
     const int paneHeight = qMax(0, HS - K);
 
     // Tree over half the free height, the bar and the name list under it.
-    m_tree->setGeometry(0, 0, L, qMax(0, (HS - K) / 2));
-    const int barH = m_btnUp->height();
-    m_bar->setGeometry(0, m_tree->y() + m_tree->height(), L, barH);
-    m_btnUp->move(m_bar->width() - m_btnUp->width(), 0);
-    m_btnDown->move(0, 0);
-    m_lstName->setGeometry(0, m_tree->y() + m_tree->height() + barH, L, qMax(0, HS - m_tree->height() - barH));
+    m_folderTree->setGeometry(0, 0, L, qMax(0, (HS - K) / 2));
+    const int barH = m_barUpButton->height();
+    m_splitBar->setGeometry(0, m_folderTree->y() + m_folderTree->height(), L, barH);
+    m_barUpButton->move(m_splitBar->width() - m_barUpButton->width(), 0);
+    m_barDownButton->move(0, 0);
+    m_nameList->setGeometry(0, m_folderTree->y() + m_folderTree->height() + barH, L, qMax(0, HS - m_folderTree->height() - barH));
 
     // The three views of the right pane share its place under the toolbar.
     m_editor->setGeometry(L, K, R, paneHeight);
     m_logoPanel->setGeometry(L, K, R, paneHeight);
-    m_lvAll->setGeometry(L, K, R, paneHeight);
+    m_cardTable->setGeometry(L, K, R, paneHeight);
 
     // The editor keeps its button frame at the bottom right of its pages, so
     // the frame shows and hides with the tab strip.
     if (QWidget* buttons = m_editor->buttonFrame())
         buttons->raise();
 
-    m_panel1->setFixedWidth(L);
+    m_countPanel->setFixedWidth(L);
 
-    m_hand->setGeometry(L, 0, R, K);
-    m_logo->setGeometry(W - 57, m_hand->y() + 2, 55, qMax(0, K - 4));
-    m_logo->raise();
+    m_toolbarHost->setGeometry(L, 0, R, K);
+    m_logoBox->setGeometry(W - 57, m_toolbarHost->y() + 2, 55, qMax(0, K - 4));
+    m_logoBox->raise();
     // The toolbar ends before the logo box; buttons that do not fit go to
     // the toolbar's overflow menu instead of sliding under the logo.
-    const int beforeLogo = m_logo->x() - m_hand->x() - m_frame->x() - 4;
-    m_frame->resize(qMax(0, qMin(m_hand->width() - 10, beforeLogo)), m_frame->height());
-    m_toolbar->resize(m_frame->width(), m_toolbar->height());
+    const int beforeLogo = m_logoBox->x() - m_toolbarHost->x() - m_toolbarFrame->x() - 4;
+    m_toolbarFrame->resize(qMax(0, qMin(m_toolbarHost->width() - 10, beforeLogo)), m_toolbarFrame->height());
+    m_toolbar->resize(m_toolbarFrame->width(), m_toolbar->height());
 
     m_splitter.setBorder(3, R);
     m_laying = false;
 }
 
-void MainWindow::barUp()
+void MainWindow::moveBarToTop()
 {
-    const int K = m_hand->height();
+    const int K = m_toolbarHost->height();
     const int HS = m_client->height();
-    m_bar->move(0, K);
-    m_lstName->setGeometry(0, m_bar->y() + m_bar->height(), m_lstName->width(),
-                           qMax(0, HS - m_bar->height() - K));
-    m_lstName->raise();
-    m_bar->raise();
+    m_splitBar->move(0, K);
+    m_nameList->setGeometry(0, m_splitBar->y() + m_splitBar->height(), m_nameList->width(),
+                           qMax(0, HS - m_splitBar->height() - K));
+    m_nameList->raise();
+    m_splitBar->raise();
 }
 
-void MainWindow::barDown()
+void MainWindow::moveBarToBottom()
 {
     const int HS = m_client->height();
-    m_bar->move(0, HS - m_bar->height());
-    m_tree->resize(m_tree->width(), qMax(0, m_bar->y() - m_tree->y()));
-    m_tree->raise();
-    m_bar->raise();
+    m_splitBar->move(0, HS - m_splitBar->height());
+    m_folderTree->resize(m_folderTree->width(), qMax(0, m_splitBar->y() - m_folderTree->y()));
+    m_folderTree->raise();
+    m_splitBar->raise();
 }
 
 void MainWindow::setUpSplitter()
 {
-    m_splitter.setOrientation(cSplitDDC::UpDown);
-    m_splitter.setSplitObject(m_bar);
+    m_splitter.setOrientation(SplitterBar::UpDown);
+    m_splitter.attach(m_splitBar, m_client);
     m_splitter.setBorder(1, 0);
-    m_splitter.setBorder(3, m_client->width() - m_tree->width());
-    m_splitter.setBorder(2, m_tree->y());
+    m_splitter.setBorder(3, m_client->width() - m_folderTree->width());
+    m_splitter.setBorder(2, m_folderTree->y());
     // The status bar lies outside the client widget, so only the bar counts here.
-    m_splitter.setBorder(4, m_bar->height());
+    m_splitter.setBorder(4, m_splitBar->height());
 }
 
 void MainWindow::finishBarDrag()
 {
     const int HS = m_client->height();
-    if (m_bar->y() - m_tree->y() < 10)
-        barUp();
-    if (HS - (m_bar->y() + m_bar->height()) < 10)
-        barDown();
-    m_tree->resize(m_tree->width(), qMax(0, m_bar->y() - m_tree->y()));
-    m_lstName->setGeometry(0, m_bar->y() + m_bar->height(), m_tree->width(),
-                           qMax(0, HS - m_bar->y() - m_bar->height()));
+    if (m_splitBar->y() - m_folderTree->y() < 10)
+        moveBarToTop();
+    if (HS - (m_splitBar->y() + m_splitBar->height()) < 10)
+        moveBarToBottom();
+    m_folderTree->resize(m_folderTree->width(), qMax(0, m_splitBar->y() - m_folderTree->y()));
+    m_nameList->setGeometry(0, m_splitBar->y() + m_splitBar->height(), m_folderTree->width(),
+                           qMax(0, HS - m_splitBar->y() - m_splitBar->height()));
 }
 
-void MainWindow::showTscards()
+void MainWindow::showEditorPages()
 {
-    m_lvAll->hide();
+    m_cardTable->hide();
     m_logoPanel->hide();
     m_editor->show();
     m_editor->raise();
-    m_logo->raise();
+    m_logoBox->raise();
     layoutWindow();
 }
 
-void MainWindow::showLvall()
+void MainWindow::showCardTable()
 {
     m_editor->hide();
     m_logoPanel->hide();
-    m_lvAll->show();
-    m_lvAll->raise();
-    m_logo->raise();
+    m_cardTable->show();
+    m_cardTable->raise();
+    m_logoBox->raise();
     layoutWindow();
 }
 

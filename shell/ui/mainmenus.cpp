@@ -28,23 +28,23 @@ struct Row
     QKeyCombination key;
 };
 
-constexpr QKeyCombination NoKey{};
+constexpr QKeyCombination NoKey {};
 using C = MainCommands;
 
 constexpr Row menu(QMenu* C::*m, const char* name, const char16_t* caption)
 {
-    return {Kind::Menu, m, nullptr, name, caption, NoKey};
+    return { Kind::Menu, m, nullptr, name, caption, NoKey };
 }
 constexpr Row submenu(QMenu* C::*m, const char* name, const char16_t* caption)
 {
-    return {Kind::Submenu, m, nullptr, name, caption, NoKey};
+    return { Kind::Submenu, m, nullptr, name, caption, NoKey };
 }
 constexpr Row entry(QAction* C::*a, const char* name, const char16_t* caption, QKeyCombination key = NoKey)
 {
-    return {Kind::Entry, nullptr, a, name, caption, key};
+    return { Kind::Entry, nullptr, a, name, caption, key };
 }
-constexpr Row EndSubmenu{Kind::EndSubmenu, nullptr, nullptr, "", u"", NoKey};
-constexpr Row Sep{Kind::Separator, nullptr, nullptr, "", u"", NoKey};
+constexpr Row EndSubmenu { Kind::EndSubmenu, nullptr, nullptr, "", u"", NoKey };
+constexpr Row Sep { Kind::Separator, nullptr, nullptr, "", u"", NoKey };
 
 const Row MenuTable[] = {
     menu(&C::fileMenu, "MnuFile", u"文件"),

@@ -3,7 +3,7 @@
 
 #include "shell/ui/mainwindow.h"
 
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 #include "shell/ui/shellicons.h"
 
 #include <QAction>
@@ -13,7 +13,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QEnterEvent>
+#include <QMouseEvent>
+
 #include <array>
+#include <functional>
 
 namespace velmora {
 
@@ -47,6 +51,37 @@ constexpr std::array<ToolButton, 17> Buttons{{
     {"help", u"帮助", u"帮助", &MainCommands::manual},
 }};
 
+// Passes the mouse's place across the toolbar, over its buttons too, to the
+// description rule.
+class ToolbarHover final : public QObject
+{
+public:
+    ToolbarHover(QToolBar* toolbar, std::function<void(int)> moved)
+        : QObject(toolbar)
+        , m_toolbar(toolbar)
+        , m_moved(std::move(moved))
+    {
+        toolbar->installEventFilter(this);
+        for (QWidget* w : toolbar->findChildren<QWidget*>()) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+            return false;
+        const QPointF local = event->type() == QEvent::Enter ? static_cast<QEnterEvent*>(event)->position()
+                                                             : static_cast<QMouseEvent*>(event)->position();
+        m_moved(static_cast<QWidget*>(watched)->mapTo(m_toolbar, local.toPoint()).x());
+        return false;
+    }
+
+private:
+    QToolBar* m_toolbar;
+    std::function<void(int)> m_moved;
+};
+
 } // namespace
 
 QString MainWindow::toolbarDescription(int index)
@@ -58,24 +93,20 @@ QString MainWindow::toolbarDescription(int index)
 
 QAction* MainWindow::toolbarButton(int index) const
 {
-    return index >= 1 && index <= m_tbButtons.size() ? m_tbButtons.at(index - 1) : nullptr;
+    return index >= 1 && index <= m_toolButtons.size() ? m_toolButtons.at(index - 1) : nullptr;
 }
 
 void MainWindow::createToolbar()
 {
-    m_hand = new Hand(m_client);
-    m_hand->setObjectName(QStringLiteral("Hand"));
-    m_frame = new QFrame(m_hand);
-    m_frame->setObjectName(QStringLiteral("Frame"));
-    m_frame->setFrameShape(QFrame::NoFrame);
-    m_toolbar = new QToolBar(m_frame);
-    m_toolbar->setObjectName(QStringLiteral("TbCards"));
+    m_toolbarHost = new ToolbarHost(m_client);
+    m_toolbarFrame = new QFrame(m_toolbarHost);
+    m_toolbarFrame->setFrameShape(QFrame::NoFrame);
+    m_toolbar = new QToolBar(m_toolbarFrame);
     m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setMouseTracking(true);
-    m_toolbar->installEventFilter(this);
 
     for (int i = 0; i < int(Buttons.size()); ++i) {
         const ToolButton& b = Buttons[size_t(i)];
@@ -89,12 +120,9 @@ void MainWindow::createToolbar()
             connect(a, &QAction::triggered, this, [this, index] { toolbarClick(index); });
         }
         a->setObjectName(QStringLiteral("TbCards%1").arg(i + 1));
-        m_tbButtons << a;
+        m_toolButtons << a;
     }
-    for (QWidget* w : m_toolbar->findChildren<QWidget*>()) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    new ToolbarHover(m_toolbar, [this](int x) { toolbarMouseMove(x); });
 }
 
 void MainWindow::toolbarClick(int index)
@@ -115,12 +143,12 @@ void MainWindow::toolbarClick(int index)
 
 void MainWindow::toolbarMouseMove(int x)
 {
-    for (int i = 0; i < m_tbButtons.size(); ++i) {
-        const QWidget* w = m_toolbar->widgetForAction(m_tbButtons.at(i));
+    for (int i = 0; i < m_toolButtons.size(); ++i) {
+        const QWidget* w = m_toolbar->widgetForAction(m_toolButtons.at(i));
         if (!w || !w->isVisibleTo(m_toolbar))
             continue;
         if (w->x() < x && x < w->x() + w->width())
-            m_panel2->setText(toolbarDescription(i + 1));
+            m_hintPanel->setText(toolbarDescription(i + 1));
     }
 }
 

@@ -1,24 +1,25 @@
 #include "shell/ui/mainwindow.h"
 
-#include "controls/ui/button.h"
 #include "contact/ui/contactmenu.h"
-#include "controls/ui/hand.h"
+#include "controls/ui/button.h"
+#include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
 #include "maintenance/ui/backupcommands.h"
-#include "prefs/ui/aboutdialog.h"
-#include "prefs/ui/helpcommands.h"
-#include "prefs/ui/pageprefsdialog.h"
-#include "prefs/ui/passworddialogs.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/settings.h"
+#include "prefs/ui/aboutdialog.h"
+#include "prefs/ui/helpcommands.h"
+#include "prefs/ui/pageprefsdialog.h"
+#include "prefs/ui/passworddialogs.h"
 #include "search/ui/searchwindows.h"
 #include "shell/ui/application.h"
-#include "platform/ui/centerfrm.h"
-#include "platform/ui/messages.h"
-#include "shell/ui/foldertree.h"
+#include "shell/ui/cardlistcommands.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
 #include "shell/ui/shellicons.h"
@@ -43,13 +44,41 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
+
 #include <QTreeView>
+#include <QTreeWidget>
+#include <functional>
 
 namespace velmora {
 
 namespace {
+constexpr int ColumnSampleRows = 50;
+constexpr int MinimumOuterWidthTwips = 9315;
+constexpr int MinimumOuterHeightTwips = 6060;
+
+// Tells its owner when the watched widget changed size.
+class ResizeWatcher final : public QObject
+{
+public:
+    ResizeWatcher(QWidget* watched, std::function<void()> resized)
+        : QObject(watched)
+        , m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
 // The text boxes would take Ctrl+Ins, Ctrl+U and Ctrl+A for themselves (Ctrl+U empties the
 // box); in the main window the menu entries' shortcuts come first, whichever box has the focus.
 class MenuShortcutsFirst final : public QObject
@@ -90,10 +119,10 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     , m_store(store)
     , m_settings(settings)
 {
-    setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmora -维墨拉          "));
     setWindowIcon(shellIcon(QStringLiteral("app")));
-    setMinimumSize(twips::toPixelsX(9315), twips::toPixelsY(6060));
+    // The outer size's minimum; the frame is taken off once it is known (fitToFrame).
+    setMinimumSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips));
     createViews();
     createMenus();
     connectCommands();
@@ -110,92 +139,89 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createViews()
 {
     m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("Client"));
     setCentralWidget(m_client);
-    m_client->installEventFilter(this);
+    new ResizeWatcher(m_client, [this] {
+        if (m_started)
+            layoutWindow();
+    });
 
-    m_tree = new FolderTree(m_client);
-    m_tree->setObjectName(QStringLiteral("TVCards"));
+    m_folderTree = new FolderTreeView(m_client);
 
-    m_bar = new QFrame(m_client);
-    m_bar->setObjectName(QStringLiteral("Picsplit"));
-    m_bar->setAutoFillBackground(true);
-    m_bar->setBackgroundRole(QPalette::Button);
-    m_bar->installEventFilter(this);
-    m_btnUp = new Button(QStringLiteral("↑"), Button::Style::Small, m_bar);
-    m_btnUp->setObjectName(QStringLiteral("BtnUp"));
-    m_btnDown = new Button(QStringLiteral("↓"), Button::Style::Small, m_bar);
-    m_btnDown->setObjectName(QStringLiteral("BtnDown"));
-    for (Button* b : {m_btnUp, m_btnDown}) {
+    m_splitBar = new QFrame(m_client);
+    m_splitBar->setAutoFillBackground(true);
+    m_splitBar->setBackgroundRole(QPalette::Button);
+    m_barUpButton = new Button(QStringLiteral("↑"), Button::Style::Small, m_splitBar);
+    m_barDownButton = new Button(QStringLiteral("↓"), Button::Style::Small, m_splitBar);
+    for (Button* b : { m_barUpButton, m_barDownButton }) {
         b->setFixedSize(18, 14);
         b->setCursor(Qt::ArrowCursor);
     }
-    m_btnUp->setToolTip(QStringLiteral("名片列表放到最上面"));
-    m_btnDown->setToolTip(QStringLiteral("名片夹放到最下面"));
-    m_bar->resize(190, m_btnUp->height());
+    m_barUpButton->setToolTip(QStringLiteral("名片列表放到最上面"));
+    m_barDownButton->setToolTip(QStringLiteral("名片夹放到最下面"));
+    m_splitBar->resize(190, m_barUpButton->height());
 
-    m_lstName = new QListView(m_client);
-    m_lstName->setObjectName(QStringLiteral("LstName"));
-    m_lstName->setModel(&m_cardList);
-    QItemSelectionModel* own = m_lstName->selectionModel();
-    m_lstName->setSelectionModel(m_cardList.selection());
+    m_nameList = new CardNameList(m_client);
+    m_nameList->setModel(&m_cardList);
+    QItemSelectionModel* own = m_nameList->selectionModel();
+    m_nameList->setSelectionModel(m_cardList.selection());
     delete own;
-    m_lstName->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lstName->setDragEnabled(true);
-    m_lstName->setDragDropMode(QAbstractItemView::DragOnly);
-    m_lstName->setDefaultDropAction(Qt::CopyAction);
-    m_lstName->setUniformItemSizes(true);
-    m_lstName->setIconSize(QSize(16, 16));
-    // Right-button menus come on release (eventFilter); the menu key's here too.
-    m_lstName->setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_lstName->setMouseTracking(true);
-    m_lstName->viewport()->installEventFilter(this);
-    m_lstName->installEventFilter(this);
     m_cardList.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
     createToolbar();
-    m_logo = new LogoBox(m_client);
-    m_logo->setToolTip(site::homePage());
+    m_logoBox = new LogoBox(m_client);
+    m_logoBox->setToolTip(site::homePage());
 
-    m_lvAll = new QTreeView(m_client);
-    m_lvAll->setObjectName(QStringLiteral("LvAll"));
-    m_lvAll->setModel(&m_table);
-    m_lvAll->setRootIsDecorated(false);
-    m_lvAll->setUniformRowHeights(true);
-    m_lvAll->setAllColumnsShowFocus(true);
-    m_lvAll->setItemsExpandable(false);
-    m_lvAll->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lvAll->setToolTip(QStringLiteral("双击看详细内容"));
-    m_lvAll->installEventFilter(this);
-    m_lvAll->header()->setStretchLastSection(false);
-    m_lvAll->header()->setDefaultSectionSize(90);
-    m_table.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
+    m_cardTable = new CardTableView(m_client);
+    m_cardTable->setModel(&m_tableModel);
+    m_cardTable->setToolTip(QStringLiteral("双击看详细内容"));
+    // Column widths measure the rows on screen and a few more, not the whole
+    // folder: measuring every row took a third of a large folder's listing.
+    m_cardTable->header()->setResizeContentsPrecision(ColumnSampleRows);
+    m_cardTable->header()->setDefaultSectionSize(90);
+    m_tableModel.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
     m_logoPanel = new LogoPanel(m_client);
     m_logoPanel->hide();
 
     m_editor = new CardEditor(*this, m_client);
-    m_editor->setObjectName(QStringLiteral("CardEditor"));
 
     // Tab goes down the left pane, the bar's buttons left to right, then right.
-    setTabOrder(m_tree, m_btnDown);
-    setTabOrder(m_btnDown, m_btnUp);
-    setTabOrder(m_btnUp, m_lstName);
-    setTabOrder(m_lstName, m_lvAll);
+    setTabOrder(m_folderTree, m_barDownButton);
+    setTabOrder(m_barDownButton, m_barUpButton);
+    setTabOrder(m_barUpButton, m_nameList);
+    setTabOrder(m_nameList, m_cardTable);
 
     QStatusBar* status = statusBar();
-    status->setObjectName(QStringLiteral("StatusBar"));
-    m_panel1 = new QLabel(status);
-    m_panel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_panel2 = new QLabel(status);
-    m_panel2->setObjectName(QStringLiteral("StatusPanel2"));
-    for (QLabel* panel : {m_panel1, m_panel2}) {
+    m_countPanel = new QLabel(status);
+    m_hintPanel = new QLabel(status);
+    for (QLabel* panel : { m_countPanel, m_hintPanel }) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
     }
-    status->addWidget(m_panel1);
-    status->addWidget(m_panel2, 1);
+    status->addWidget(m_countPanel);
+    status->addWidget(m_hintPanel, 1);
+
+    // The names tests and other windows know the controls by.
+    const std::pair<QObject*, const char*> handles[] = {
+        { this, "FrmMain" },
+        { m_client, "Client" },
+        { m_folderTree, "TVCards" },
+        { m_splitBar, "Picsplit" },
+        { m_barUpButton, "BtnUp" },
+        { m_barDownButton, "BtnDown" },
+        { m_nameList, "LstName" },
+        { m_cardTable, "LvAll" },
+        { m_editor, "CardEditor" },
+        { status, "StatusBar" },
+        { m_countPanel, "StatusPanel1" },
+        { m_hintPanel, "StatusPanel2" },
+        { m_toolbarHost, "Hand" },
+        { m_toolbarFrame, "Frame" },
+        { m_toolbar, "TbCards" },
+    };
+    for (const auto& [object, name] : handles)
+        object->setObjectName(QString::fromLatin1(name));
 }
 
 void MainWindow::connectCommands()
@@ -214,10 +240,10 @@ void MainWindow::connectCommands()
     on(c.deleteFolder, [this] { deleteSelectedFolder(); });
     on(c.collapseAll, [this] { expandAllFolders(false); });
     on(c.expandAll, [this] { expandAllFolders(true); });
-    on(c.copyNames, [this] { m_editor->copySelectedName(); });
-    on(c.copyEmails, [this] { m_editor->copySelectedEmail(); });
-    on(c.invertSelection, [this] { m_editor->invertCardSelection(); });
-    on(c.selectAll, [this] { m_editor->selectAllCards(); });
+    on(c.copyNames, [this] { copySelectedName(m_cardList); });
+    on(c.copyEmails, [this] { copySelectedEmail(m_cardList); });
+    on(c.invertSelection, [this] { invertCardSelection(m_cardList); });
+    on(c.selectAll, [this] { selectAllCards(m_cardList); });
     m_contact = new ContactMenu(c.contactMenu, this, [this] { return m_editor->contactCard(); });
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
@@ -241,28 +267,46 @@ void MainWindow::connectCommands()
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 
-    connect(m_tree, &FolderTree::nodeClicked, this, &MainWindow::nodeClick);
-    connect(m_tree, &FolderTree::mouseMoved, this, [this] { m_panel2->clear(); });
-    connect(m_tree, &FolderTree::contextMenuAt, this, [this](const QPoint& at) { m_commands.folderMenu->popup(at); });
-    connect(m_tree, &FolderTree::textDropped, this, [this](QTreeWidgetItem* target, const QString& text) {
-        if (text == u"cards:cards")
-            moveSelectedCardsTo(FolderTree::tag(target));
+    connect(m_folderTree, &FolderTreeView::nodeClicked, this, &MainWindow::showFolder);
+    connect(m_folderTree, &FolderTreeView::nodeRightPressed, this, [this](const QModelIndex& folder) {
+        // While a card is typed or edited, the right button only points the
+        // menu at the folder: the edit, its folder and the lists stay as they are.
+        if (!m_editor->isEditable())
+            showFolder(folder);
     });
-    connect(m_lstName, &QListView::clicked, this, [this](const QModelIndex& i) { openFromList(i.row()); });
-    connect(m_lvAll, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (m_lvAll->selectionModel()->hasSelection())
+    connect(m_folderTree, &FolderTreeView::mouseMoved, this, [this] { m_hintPanel->clear(); });
+    connect(m_folderTree, &FolderTreeView::contextMenuAt, this,
+        [this](const QPoint& at) { m_commands.folderMenu->popup(at); });
+    connect(m_folderTree, &FolderTreeView::textDropped, this,
+        [this](const QModelIndex& target, const QString& text) {
+            if (text == u"cards:cards")
+                moveSelectedCardsTo(FolderModel::folderFromIndex(target));
+        });
+    connect(m_folderTree->folders(), &FolderModel::folderMoved, this, &MainWindow::followFolderMove);
+    connect(m_nameList, &QListView::clicked, this, [this](const QModelIndex& i) { openFromList(i.row()); });
+    connect(m_nameList, &CardNameList::openRequested, this, &MainWindow::openFromList);
+    connect(m_nameList, &CardNameList::menuRequested, this,
+        [this](const QPoint& at) { m_commands.cardsMenu->popup(at); });
+    connect(m_nameList, &CardNameList::hovered, this, &MainWindow::updateCount);
+    connect(m_cardTable, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (m_cardTable->selectionModel()->hasSelection())
             openFromTable(i.row());
     });
+    connect(m_cardTable, &CardTableView::openRequested, this, &MainWindow::openFromTable);
     connect(this, &MainWindow::cardsMoved, this, [this](const QList<CardRef>& cards) {
         for (const CardRef& ref : cards)
             m_editor->forgetCardIfFreed(ref);
     });
-    connect(m_btnUp, &Button::click, this, &MainWindow::barUp);
-    connect(m_btnDown, &Button::click, this, &MainWindow::barDown);
-    connect(m_logo, &LogoBox::clicked, this, [] { openSiteAddress(site::homePage()); });
+    connect(m_barUpButton, &Button::click, this, &MainWindow::moveBarToTop);
+    connect(m_barDownButton, &Button::click, this, &MainWindow::moveBarToBottom);
+    connect(&m_splitter, &SplitterBar::dropped, this, &MainWindow::finishBarDrag);
+    connect(m_logoBox, &LogoBox::clicked, this, [] { openSiteAddress(site::homePage()); });
 
     // The state the commands depend on.
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &MainWindow::updateActions);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        &MainWindow::updateActions);
+    connect(m_folderTree->folders(), &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
+    connect(m_folderTree->folders(), &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
     connect(&m_cardList, &QAbstractItemModel::modelReset, this, &MainWindow::updateActions);
     connect(&m_cardList, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
     connect(&m_cardList, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
@@ -279,19 +323,22 @@ void MainWindow::showCommandError(const FileError& error)
 void MainWindow::updateActions()
 {
     const MainCommands& c = m_commands;
-    const QTreeWidgetItem* folder = selectedNode();
-    const bool belowRoot = folder && folder->parent();
-    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder})
+    const QModelIndex folder = selectedFolder();
+    const bool belowRoot = folder.isValid() && !FolderModel::isRoot(folder);
+    for (QAction* a : { c.addFolderBeside, c.renameFolder, c.deleteFolder })
         a->setEnabled(belowRoot);
-    c.addFolderInside->setEnabled(folder != nullptr);
+    c.addFolderInside->setEnabled(folder.isValid());
+
+    m_logoPanel->setHasFolders(hasFoldersBesidesRoot());
 
     const bool listed = m_cardList.rowCount() > 0;
-    for (QAction* a : {c.editCard, c.selectAll, c.invertSelection})
+    for (QAction* a : { c.editCard, c.selectAll, c.invertSelection })
         a->setEnabled(listed);
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     const bool print = m_printersKnown && m_hasPrinter;
-    for (QAction* a : {c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels})
+    // Kept disabled until the printers answered (askForPrinters).
+    for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
         a->setEnabled(print);
 }
 
@@ -307,11 +354,27 @@ void MainWindow::askForPrinters()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_printersKnown)
-        QTimer::singleShot(0, this, [this] {
-            if (!m_printersKnown)
-                askForPrinters();
-        });
+    // After the window is mapped: its frame is known, and the printer query
+    // no longer holds up the start.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_framed)
+            fitToFrame();
+        if (!m_printersKnown)
+            askForPrinters();
+    });
+}
+
+void MainWindow::fitToFrame()
+{
+    m_framed = true;
+    // The minimum size is the outer window's: the frame the window system
+    // draws comes off the widget's own minimum.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    setMinimumSize(clientSizeFor(
+        QSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips)), frame));
 }
 
 void MainWindow::findCards()
@@ -325,21 +388,23 @@ void MainWindow::findCards()
 void MainWindow::setToday(const QDate& day)
 {
     m_today = day;
-    m_table.setToday(today());
+    m_tableModel.setToday(today());
 }
 
 QString MainWindow::statusText(int panel) const
 {
-    return panel == 1 ? m_panel1->text() : panel == 2 ? m_panel2->text() : QString();
+    return panel == 1 ? m_countPanel->text() : panel == 2 ? m_hintPanel->text() : QString();
 }
 
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    m_commands.tipsAtStart->setChecked(m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
-    m_logo->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
+    m_commands.tipsAtStart->setChecked(
+        m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
-    SetFullRowSelect(m_lvAll);
+    // The editor's details list selects whole rows itself, when its page is built.
+    setFullRowSelect(m_cardTable);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
@@ -351,39 +416,28 @@ bool MainWindow::startUp(const QStringList& arguments)
 
     // 10 to 13: the editor, the window's place, the first layout, the tree.
     m_editor->setEditable(false);
-    CenterFrm(this);
+    centerOnScreen(this);
     if (layout())
         layout()->activate();
     placeInitially();
-    m_tree->resetRoot(m_store.cardsPath());
+    m_folderTree->resetRoot(m_store.cardsPath());
 
     // 14 to 19 stand alone: a failure of one does not stop the start.
     try {
         m_editor->showPhoto(m_store.defaultPhoto(true));
-    } catch (...) {
+    } catch (const FileError&) {
+        // Without its default photo the editor shows an empty photo box; the
+        // photo is a look, nothing to trouble the user with at the start.
     }
-    try {
-        m_tree->setCurrentItem(m_tree->root());
-        nodeClick(m_tree->root());
-    } catch (...) {
-    }
-    try {
-        setUpSplitter();
-    } catch (...) {
-    }
-    m_tree->setFocus();
-    try {
-        m_editor->selectTab(m_settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), 6));
-    } catch (...) {
-    }
+    m_folderTree->setCurrentFolder(m_folderTree->rootFolder());
+    showFolder(m_folderTree->rootFolder());
+    setUpSplitter();
+    m_folderTree->setFocus();
+    m_editor->selectTab(m_settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), 6));
     m_started = true;
     layoutWindow();
-    if (isNewCardCommandLine(arguments)) {
-        try {
-            m_editor->newCard();
-        } catch (...) {
-        }
-    }
+    if (isNewCardCommandLine(arguments))
+        m_commands.newCard->trigger();
     return true;
 }
 
@@ -402,96 +456,6 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !isMinimized() && m_started)
         layoutWindow();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_client && event->type() == QEvent::Resize) {
-        if (m_started)
-            layoutWindow();
-        return false;
-    }
-    if (m_bar && watched == m_bar) {
-        // Only mouse events may be cast; the bar also sees child and paint events.
-        const auto* me = dynamic_cast<QMouseEvent*>(event);
-        if (!me)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (me->button() == Qt::LeftButton) {
-                m_splitter.setSplitObject(m_bar);
-                m_splitter.splitterMouseDown(m_client, m_bar->mapTo(m_client, me->position().toPoint()));
-            }
-            return true;
-        case QEvent::MouseMove:
-            m_splitter.splitterFormMouseMove(m_bar->mapTo(m_client, me->position().toPoint()));
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (m_splitter.splitterFormMouseUp(m_bar->mapTo(m_client, me->position().toPoint())))
-                finishBarDrag();
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (m_lstName && (watched == m_lstName || watched == m_lstName->viewport()) && event->type() == QEvent::ContextMenu) {
-        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-            const QRect r = m_lstName->visualRect(m_lstName->currentIndex());
-            const QPoint at = r.isValid() ? r.bottomLeft() + QPoint(r.height(), 0) : QPoint(0, 0);
-            m_commands.cardsMenu->popup(m_lstName->viewport()->mapToGlobal(at));
-        }
-        return true;
-    }
-    if (m_lvAll && watched == m_lvAll && event->type() == QEvent::KeyPress) {
-        // Enter opens the selected row, as a double click does.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_lvAll->selectionModel()->hasSelection()
-            && m_lvAll->currentIndex().isValid()) {
-            openFromTable(m_lvAll->currentIndex().row());
-            return true;
-        }
-        return false;
-    }
-    if (m_lstName && watched == m_lstName && event->type() == QEvent::KeyRelease) {
-        // Moving through the names with the keyboard opens each card, as a click does.
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && m_lstName->currentIndex().isValid())
-                openFromList(m_lstName->currentIndex().row());
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (m_lstName && watched == m_lstName->viewport()) {
-        if (event->type() == QEvent::MouseMove) {
-            updateCount();
-            const QModelIndex i = m_lstName->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (i.isValid())
-                m_lstName->setToolTip(i.data().toString());
-        } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            m_commands.cardsMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        }
-        return false;
-    }
-    if (auto* w = qobject_cast<QWidget*>(watched); w && m_toolbar && (w == m_toolbar || m_toolbar->isAncestorOf(w))) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-            const QPointF local = event->type() == QEvent::Enter ? static_cast<QEnterEvent*>(event)->position()
-                                                                 : static_cast<QMouseEvent*>(event)->position();
-            toolbarMouseMove(w->mapTo(m_toolbar, local.toPoint()).x());
-        }
-        return false;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -6,37 +6,32 @@
 
 #include "editor/ui/editorhost.h"
 #include "platform/errors.h"
-#include "shell/ui/cardlistmodel.h"
 #include "shell/ui/cardtablemodel.h"
 #include "shell/ui/maincommands.h"
-#include "shell/ui/splitter.h"
+#include "shell/ui/splitterbar.h"
+#include "store/ui/cardlistmodel.h"
 
+#include <QAction>
 #include <QDate>
 #include <QFrame>
-#include <QHash>
-#include <QAction>
 #include <QMainWindow>
-#include <QPointer>
 
-class QAction;
 class QLabel;
-class QListView;
-class QMenu;
 class QToolBar;
-class QTreeView;
-class QTreeWidgetItem;
 
 namespace velmora {
 
 class Button;
 class CardEditor;
+class CardNameList;
 class CardStore;
+class CardTableView;
 class ContactMenu;
-class FolderTree;
-class Hand;
+class FolderTreeView;
 class LogoBox;
 class LogoPanel;
 class Settings;
+class ToolbarHost;
 
 class MainWindow final : public QMainWindow, public EditorHost
 {
@@ -55,8 +50,8 @@ public:
     QString selectedFolderName() const override;
     QString selectedFolderPath() const override;
     bool hasFoldersBesidesRoot() const override;
-    void showPages() override { showTscards(); }
-    void showTable() override { showLvall(); }
+    void showPages() override { showEditorPages(); }
+    void showTable() override { showCardTable(); }
     QDate today() const override { return m_today.isValid() ? m_today : QDate::currentDate(); }
 
     // Ages are counted against this day (tests fix it).
@@ -66,8 +61,7 @@ public:
     const MainCommands& commands() const { return m_commands; }
     // Connects a handler to an entry; a FileError it throws is shown in a
     // message box, as every command of the window reports its failures.
-    template<typename Handler>
-    QMetaObject::Connection onCommand(QAction* entry, Handler handler)
+    template <typename Handler> QMetaObject::Connection onCommand(QAction* entry, Handler handler)
     {
         return connect(entry, &QAction::triggered, this, [this, handler] {
             try {
@@ -84,27 +78,27 @@ public:
     bool printersKnown() const { return m_printersKnown; }
 
     // The views.
-    FolderTree* tree() const { return m_tree; }
-    QListView* nameList() const { return m_lstName; }
-    QTreeView* cardTable() const { return m_lvAll; }
-    CardTableModel& tableModel() { return m_table; }
+    FolderTreeView* tree() const { return m_folderTree; }
+    CardNameList* nameList() const { return m_nameList; }
+    CardTableView* cardTable() const { return m_cardTable; }
+    CardTableModel& tableModel() { return m_tableModel; }
     CardEditor* editor() const { return m_editor; }
     LogoPanel* logoPanel() const { return m_logoPanel; }
-    LogoBox* logoBox() const { return m_logo; }
-    QWidget* splitBar() const { return m_bar; }
+    LogoBox* logoBox() const { return m_logoBox; }
+    QWidget* splitBar() const { return m_splitBar; }
     QToolBar* toolbar() const { return m_toolbar; }
-    Hand* toolbarHost() const { return m_hand; }
-    cSplitDDC& splitter() { return m_splitter; }
-    // Status panel 1 or 2.
+    ToolbarHost* toolbarHost() const { return m_toolbarHost; }
+    SplitterBar& splitter() { return m_splitter; }
+    // Status panel 1 (the count) or 2 (the toolbar button's description).
     QString statusText(int panel) const;
 
     // Lists a folder's cards into both lists.
     void listFolderCards(const QString& folder);
-    // The node-click behaviour: list, clear the editor, count, table or logo panel.
-    void nodeClick(QTreeWidgetItem* node);
+    // A click on a folder: list it, clear the editor, count, table or logo panel.
+    void showFolder(const QModelIndex& folder);
     // Right pane: the editor pages, or the card table.
-    void showTscards();
-    void showLvall();
+    void showEditorPages();
+    void showCardTable();
     // Opening a card from the name list (row) or the table (row).
     void openFromList(int row);
     void openFromTable(int row);
@@ -125,8 +119,8 @@ public:
 
     // The resize layout and the two arrow buttons of the bar.
     void layoutWindow();
-    void barUp();
-    void barDown();
+    void moveBarToTop();
+    void moveBarToBottom();
 
     // Toolbar button n (1 to 17): its description and its click.
     static QString toolbarDescription(int index);
@@ -142,7 +136,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -155,34 +148,38 @@ private:
     void finishBarDrag();
     void updateCount();
     void forgetMovedCards(const QList<CardRef>& cards);
+    // Lists, table and editor follow a folder that moved to another path.
+    void followFolderMove(const QString& oldPath, const QString& newPath);
     void askForPrinters();
-    QTreeWidgetItem* selectedNode() const;
+    void fitToFrame();
+    QModelIndex selectedFolder() const;
+    void openCard(const CardRef& ref);
 
     CardStore& m_store;
     Settings& m_settings;
     CardListModel m_cardList;
-    CardTableModel m_table;
-    cSplitDDC m_splitter;
+    CardTableModel m_tableModel;
+    SplitterBar m_splitter;
     QDate m_today;
 
     QWidget* m_client = nullptr;
-    FolderTree* m_tree = nullptr;
-    QFrame* m_bar = nullptr;
-    Button* m_btnUp = nullptr;
-    Button* m_btnDown = nullptr;
-    QListView* m_lstName = nullptr;
-    Hand* m_hand = nullptr;
-    QFrame* m_frame = nullptr;
+    FolderTreeView* m_folderTree = nullptr;
+    QFrame* m_splitBar = nullptr;
+    Button* m_barUpButton = nullptr;
+    Button* m_barDownButton = nullptr;
+    CardNameList* m_nameList = nullptr;
+    ToolbarHost* m_toolbarHost = nullptr;
+    QFrame* m_toolbarFrame = nullptr;
     QToolBar* m_toolbar = nullptr;
-    QList<QAction*> m_tbButtons;
-    LogoBox* m_logo = nullptr;
-    QTreeView* m_lvAll = nullptr;
+    QList<QAction*> m_toolButtons;
+    LogoBox* m_logoBox = nullptr;
+    CardTableView* m_cardTable = nullptr;
     LogoPanel* m_logoPanel = nullptr;
     CardEditor* m_editor = nullptr;
-    // The contact menu MnuHi, acting on the editor's card.
+    // The contact menu, acting on the editor's card.
     ContactMenu* m_contact = nullptr;
-    QLabel* m_panel1 = nullptr;
-    QLabel* m_panel2 = nullptr;
+    QLabel* m_countPanel = nullptr;
+    QLabel* m_hintPanel = nullptr;
     // The right pane keeps this width; a window change widens or narrows the left pane.
     int m_rightWidth = 0;
     MainCommands m_commands;
@@ -190,6 +187,7 @@ private:
     // the print entries stay disabled.
     bool m_printersKnown = false;
     bool m_hasPrinter = false;
+    bool m_framed = false;
     bool m_started = false;
     bool m_laying = false;
 };

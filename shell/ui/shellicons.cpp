@@ -67,9 +67,12 @@ QIcon shellIcon(const QString& role)
     const auto it = fallbacks().constFind(role);
     if (it == fallbacks().constEnd())
         return {};
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(it->theme));
-    if (!themed.isNull())
-        return themed;
+    const QString theme = QIcon::themeName();
+    if (!theme.isEmpty() && theme != u"hicolor") {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(it->theme));
+        if (!themed.isNull())
+            return themed;
+    }
     return QApplication::style()->standardIcon(it->standard);
 }
 

@@ -2,10 +2,10 @@
 // The second and third rows hold the buttons in their hover and pressed looks.
 
 #include "controls/ui/button.h"
-#include "controls/ui/hand.h"
-#include "controls/ui/line3d.h"
+#include "controls/ui/toolbarhost.h"
+#include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
-#include "controls/ui/piclabel.h"
+#include "controls/ui/iconheading.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Velmora 控件"));
     window.resize(560, 320);
 
-    auto* hand = new Hand(&window);
+    auto* hand = new ToolbarHost(&window);
     auto* frame = new QFrame(hand);
     frame->setFrameShape(QFrame::NoFrame);
     auto* toolbar = new QToolBar(frame);
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     for (const auto& [icon, text] : actions)
         toolbar->addAction(window.style()->standardIcon(icon), QString::fromUtf8(text));
     hand->move(0, 0);
-    hand->setMe(toolbar, false, 5);
+    hand->hostToolbar(toolbar, false, 5);
 
     auto* body = new QWidget(&window);
     body->setGeometry(0, hand->height(), window.width(), window.height() - hand->height());
@@ -70,9 +70,9 @@ int main(int argc, char** argv)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
 
-    column->addWidget(new PicLabel(QStringLiteral("下列为所有符合要求的地名和它的资料"),
+    column->addWidget(new IconHeading(QStringLiteral("下列为所有符合要求的地名和它的资料"),
         QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要"), body));
-    column->addWidget(new Line3d(Qt::Horizontal, body));
+    column->addWidget(new EtchedLine(Qt::Horizontal, body));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     separated->addWidget(new QLabel(QStringLiteral("主页："), body));
     separated->addWidget(new LinkLabel(QStringLiteral("www.velmora.example"), body));
     separated->addSpacing(12);
-    auto* upright = new Line3d(Qt::Vertical, body);
+    auto* upright = new EtchedLine(Qt::Vertical, body);
     upright->setFixedHeight(20);
     separated->addWidget(upright);
     separated->addSpacing(12);
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     column->addLayout(separated);
 
     auto* small = new QHBoxLayout;
-    auto* oneLine = new PicLabel(QStringLiteral("一行的说明"), QString(), body);
+    auto* oneLine = new IconHeading(QStringLiteral("一行的说明"), QString(), body);
     oneLine->resize(160, 20);
     small->addWidget(oneLine);
     small->addStretch();

@@ -1,6 +1,6 @@
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
-#include "controls/ui/piclabel.h"
+#include "controls/ui/iconheading.h"
 
 #include "tests/controls/controltest.h"
 
@@ -38,7 +38,7 @@ TEST_F(LinkLabelTest, ClickOpensTheAddressAndAlwaysReportsTheClick)
     struct Case
     {
         const char* text;
-        bool linkWww;
+        bool opensAddress;
         QStringList opened;
     };
     const Case cases[] = {
@@ -51,7 +51,7 @@ TEST_F(LinkLabelTest, ClickOpensTheAddressAndAlwaysReportsTheClick)
     for (const Case& c : cases) {
         opened.clear();
         LinkLabel label(QString::fromUtf8(c.text));
-        label.setLinkWww(c.linkWww);
+        label.setOpensAddress(c.opensAddress);
         label.show();
         QSignalSpy clicks(&label, &LinkLabel::click);
         QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(3, 3));
@@ -107,7 +107,7 @@ TEST_F(LinkLabelTest, AlwaysHasTheSizeOfItsText)
     EXPECT_EQ(label.size(), text);
     label.resize(400, 90);
     EXPECT_EQ(label.size(), text);
-    label.setWww(QStringLiteral("a much longer address, www.velmora.example/help"));
+    label.setAddress(QStringLiteral("a much longer address, www.velmora.example/help"));
     EXPECT_EQ(label.size(), label.label()->sizeHint());
     EXPECT_GT(label.width(), text.width());
     EXPECT_EQ(label.label()->pos(), QPoint(0, 0));
@@ -128,13 +128,13 @@ TEST_F(LinkLabelTest, TextTurnsGreenWhileTheMouseIsOver)
 TEST_F(LinkLabelTest, ReportsPropertyChangesAndMoves)
 {
     LinkLabel label;
-    EXPECT_EQ(label.www(), QStringLiteral("links"));
-    EXPECT_TRUE(label.linkWww());
+    EXPECT_EQ(label.address(), QStringLiteral("links"));
+    EXPECT_TRUE(label.opensAddress());
     QSignalSpy changes(&label, &LinkLabel::propertyChanged);
     QSignalSpy moves(&label, &LinkLabel::mouseMove);
-    label.setWww(QStringLiteral("x"));
-    label.setLinkWww(false);
-    label.setBgcolor(Qt::white);
+    label.setAddress(QStringLiteral("x"));
+    label.setOpensAddress(false);
+    label.setBackColor(Qt::white);
     ASSERT_EQ(changes.count(), 3);
     EXPECT_EQ(changes.at(0).at(0).toString(), QStringLiteral("WWW"));
     EXPECT_EQ(changes.at(1).at(0).toString(), QStringLiteral("LinkWWW"));
@@ -165,10 +165,10 @@ TEST(LinkLabel, DesktopAddressOfATarget)
     EXPECT_EQ(LinkLabel::targetFor(QStringLiteral("a@b")), QStringLiteral("mailto:a@b"));
 }
 
-TEST(PicLabel, TwoLinesBesideALargeIconOrOneBesideASmallOne)
+TEST(IconHeading, TwoLinesBesideALargeIconOrOneBesideASmallOne)
 {
     QWidget window;
-    auto* pic = new PicLabel(
+    auto* pic = new IconHeading(
         QStringLiteral("下列为所有符合要求的地名和它的资料"), QStringLiteral("采用模糊查询方式"), &window);
     window.show();
     EXPECT_EQ(pic->size(), QSize(176, 32));
@@ -189,12 +189,12 @@ TEST(PicLabel, TwoLinesBesideALargeIconOrOneBesideASmallOne)
     EXPECT_TRUE(pic->line2()->isVisible());
 }
 
-TEST(PicLabel, CaptionsKeepTheirFirstLine)
+TEST(IconHeading, CaptionsKeepTheirFirstLine)
 {
-    PicLabel pic;
+    IconHeading pic;
     EXPECT_EQ(pic.caption1(), QStringLiteral("PicLabel第一行"));
     EXPECT_EQ(pic.caption2(), QStringLiteral("PicLabel第二行"));
-    QSignalSpy changes(&pic, &PicLabel::propertyChanged);
+    QSignalSpy changes(&pic, &IconHeading::propertyChanged);
     pic.setCaption1(QStringLiteral("第一行\r\n第二行"));
     pic.setCaption2(QStringLiteral("说明\r\n"));
     EXPECT_EQ(pic.caption1(), QStringLiteral("第一行"));
@@ -205,7 +205,7 @@ TEST(PicLabel, CaptionsKeepTheirFirstLine)
     EXPECT_EQ(changes.at(1).at(0).toString(), QStringLiteral("caption2"));
 }
 
-TEST(Line3d, EtchedLineTwoPixelsThick)
+TEST(EtchedLine, EtchedLineTwoPixelsThick)
 {
     struct Case
     {
@@ -220,7 +220,7 @@ TEST(Line3d, EtchedLineTwoPixelsThick)
     };
     for (const Case& c : cases) {
         QWidget window;
-        auto* line = new Line3d(&window);
+        auto* line = new EtchedLine(&window);
         line->resize(c.size);
         window.show();
         EXPECT_EQ(line->size(), c.after);
@@ -231,8 +231,8 @@ TEST(Line3d, EtchedLineTwoPixelsThick)
     }
 }
 
-TEST(Line3d, OrientationGivesTheNewSize)
+TEST(EtchedLine, OrientationGivesTheNewSize)
 {
-    EXPECT_EQ(Line3d().size(), QSize(20, 2));
-    EXPECT_EQ(Line3d(Qt::Vertical).size(), QSize(2, 20));
+    EXPECT_EQ(EtchedLine().size(), QSize(20, 2));
+    EXPECT_EQ(EtchedLine(Qt::Vertical).size(), QSize(2, 20));
 }

@@ -547,18 +547,8 @@ TEST_F(CardEditorTest, CopyCommandsUseTheClipboard)
 {
     QClipboard* clip = QGuiApplication::clipboard();
     host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-05-01")));
-    CardRecord second = card(QStringLiteral("乙"));
-    second.setText(Field::EMail, QStringLiteral("later@example.com"), 1);
-    second.setText(Field::ComEMail, QStringLiteral("work@example.com"), 0);
-    host.addCard(folder, second);
-    CardRecord third = card(QStringLiteral("丙"));
-    third.setText(Field::EMail, QStringLiteral("bing@example.com"), 0);
-    host.addCard(folder, third);
 
     // Nothing to copy: the clipboard ends empty.
-    clip->setText(QStringLiteral("old"));
-    editor.copySelectedEmail();
-    EXPECT_EQ(clip->text(), QString());
     clip->setText(QStringLiteral("old"));
     editor.copyDetailTitle();
     EXPECT_EQ(clip->text(), QString());
@@ -572,33 +562,6 @@ TEST_F(CardEditorTest, CopyCommandsUseTheClipboard)
     EXPECT_EQ(clip->text(), QStringLiteral("生日:"));
     editor.copyDetailContent();
     EXPECT_EQ(clip->text(), QStringLiteral("1970-05-01"));
-
-    selectEntry(1);
-    editor.copySelectedName();
-    EXPECT_EQ(clip->text(), QStringLiteral("乙"));
-    clip->setText(QStringLiteral("old"));
-    editor.copySelectedEmail();
-    EXPECT_EQ(clip->text(), QString());
-    selectEntry(2);
-    editor.copySelectedEmail();
-    EXPECT_EQ(clip->text(), QStringLiteral("bing@example.com"));
-    // Reading for the copy leaves the editor's card alone.
-    EXPECT_EQ(editor.editorRecord().text(Field::Name), QStringLiteral("甲"));
-}
-
-TEST_F(CardEditorTest, SelectAllAndInvert)
-{
-    for (const char* n : { "甲", "乙", "丙" })
-        host.addCard(folder, card(QString::fromUtf8(n)));
-    host.listFolder(folder);
-    CardListModel& list = host.cardList();
-    editor.selectAllCards();
-    EXPECT_EQ(list.selectedRows(), (QList<int> { 0, 1, 2 }));
-    list.selection()->select(list.index(1), QItemSelectionModel::Deselect);
-    editor.invertCardSelection();
-    EXPECT_EQ(list.selectedRows(), QList<int> { 1 });
-    editor.invertCardSelection();
-    EXPECT_EQ(list.selectedRows(), (QList<int> { 0, 2 }));
 }
 
 TEST_F(CardEditorTest, DefaultPhotosBySex)
@@ -1008,7 +971,8 @@ TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
 // its number after the list was read: the editor acts on neither.
 TEST_F(CardEditorTest, DeletingOrStoringOverACardChangedOnDiskIsRefused)
 {
-    const QString changed = QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。");
+    const QString changed = QStringLiteral(
+        "这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。");
     struct Case
     {
         const char* what;

@@ -150,11 +150,10 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     AboutDialog about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于..."));
     EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Ver: ") + QStringLiteral(VELMORA_VERSION));
-    EXPECT_TRUE(about.versionLabel()->text().contains(
-        QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
-    EXPECT_EQ(about.homeLink()->www(), site::homePage());
-    EXPECT_EQ(about.mailLink()->www(), site::mailAddress());
-    EXPECT_FALSE(about.downloadLink()->linkWww());
+    EXPECT_TRUE(about.versionLabel()->text().contains(QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_EQ(about.homeLink()->address(), site::homePage());
+    EXPECT_EQ(about.mailLink()->address(), site::mailAddress());
+    EXPECT_FALSE(about.downloadLink()->opensAddress());
     QStringList opened;
     LinkLabel::setOpener([&](const QString& t) {
         opened << t;

@@ -4,7 +4,7 @@
 #include "search/ui/birthdaydialog.h"
 #include "search/ui/searchdialog.h"
 #include "search/ui/zipdialog.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/messages.h"
 #include "search/ui/searchdialog.h"
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
 

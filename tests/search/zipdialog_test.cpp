@@ -1,4 +1,4 @@
-#include "controls/ui/piclabel.h"
+#include "controls/ui/iconheading.h"
 #include "platform/cp936.h"
 #include "platform/ui/messages.h"
 #include "search/ui/addzipdialog.h"
@@ -58,7 +58,7 @@ TEST_F(ZipDialogTest, LooksFinished)
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("查找指定地区的邮政编码和区号"));
     EXPECT_TRUE(hasOnlyTitle(dialog.get()));
-    auto* heading = child<PicLabel>(dialog.get(), "PicLabel1");
+    auto* heading = child<IconHeading>(dialog.get(), "PicLabel1");
     EXPECT_EQ(heading->caption1(), QStringLiteral("下列为所有符合要求的地名和它的资料"));
     EXPECT_EQ(
         heading->caption2(), QStringLiteral("采用模糊查询方式,所以书写的地名顺序并不重要，有些错误也可查出"));

@@ -2,7 +2,7 @@
 // what it cannot read, and leaves the files as they were.
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
-#include "shell/ui/foldertree.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
@@ -55,7 +55,7 @@ TEST_F(BadInstallTest, CardsDirectoryThatCannotBeCreated)
     MainWindow w(store, settings);
     EXPECT_TRUE(w.startUp({QStringLiteral("velmora")}));
     w.show();
-    EXPECT_EQ(w.tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(w.tree()->model()->rowCount(), 1);
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_EQ(read(install.appPath() + QStringLiteral("Cards")), QByteArray("not a folder"));
 }
@@ -74,10 +74,11 @@ TEST_F(BadInstallTest, DamagedCardFilesListWhatCanBeReadAndStayUntouched)
     MainWindow w(store, settings);
     ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
     w.show();
-    const auto found = w.tree()->findItems(QStringLiteral("朋友"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = w.tree()->model()->match(w.tree()->rootFolder(), Qt::DisplayRole,
+                                                           QStringLiteral("朋友"), -1, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
-    w.tree()->setCurrentItem(found.first());
-    w.nodeClick(found.first());
+    w.tree()->setCurrentFolder(found.first());
+    w.showFolder(found.first());
     // Slot bytes other than 255 are not cards; the cards past the end read as empty ones.
     EXPECT_EQ(w.cardList().rowCount(), 3);
     EXPECT_TRUE(w.cardList().entry(0).text.contains(QChar(QChar::ReplacementCharacter)));

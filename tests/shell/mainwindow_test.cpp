@@ -1,15 +1,17 @@
 #include "shell/ui/mainwindow.h"
 
 #include "controls/ui/button.h"
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "prefs/settings.h"
-#include "platform/ui/centerfrm.h"
-#include "shell/ui/foldertree.h"
+#include "platform/ui/windowhelpers.h"
+#include "shell/ui/cardviews.h"
+#include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/movecardsdialog.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 
@@ -77,15 +79,20 @@ protected:
         return *window;
     }
 
-    QTreeWidgetItem* node(const QString& text) const
+    // The folder node shown under this name (among the nodes read so far).
+    QModelIndex node(const QString& text) const
     {
-        const auto found = window->tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
+        const QModelIndexList found = window->tree()->model()->match(
+            window->tree()->rootFolder(), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.value(0);
     }
-    void click(QTreeWidgetItem* item)
+    FolderModel& folders() const { return *window->tree()->folders(); }
+    int childCount(const QModelIndex& n) const { return folders().rowCount(n); }
+    QModelIndex child(const QModelIndex& n, int row) const { return folders().index(row, 0, n); }
+    void click(const QModelIndex& item)
     {
-        window->tree()->setCurrentItem(item);
-        const QRect r = window->tree()->visualItemRect(item);
+        window->tree()->setCurrentFolder(item);
+        const QRect r = window->tree()->visualRect(item);
         QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, r.center());
     }
     void clickEntry(int row, Qt::KeyboardModifiers mods = {})
@@ -101,7 +108,7 @@ protected:
         for (int r : rows)
             sel->select(window->cardList().index(r), QItemSelectionModel::Select);
     }
-    void dropText(QTreeWidget* tree, QPoint pos, const QString& text)
+    void dropText(QTreeView* tree, QPoint pos, const QString& text)
     {
         QMimeData mime;
         mime.setText(text);
@@ -130,13 +137,13 @@ TEST_F(MainWindowTest, FirstStartShowsTheRootAloneAndTheLogoPanel)
 {
     MainWindow& w = start();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora -维墨拉          "));
-    QTreeWidgetItem* root = w.tree()->root();
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(w.tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(root->text(0), QStringLiteral("我的名片夹"));
-    EXPECT_EQ(FolderTree::tag(root), store.cardsPath());
-    EXPECT_EQ(root->childCount(), 0);
-    EXPECT_EQ(w.tree()->currentItem(), root);
+    QPersistentModelIndex root = w.tree()->rootFolder();
+    ASSERT_TRUE(root.isValid());
+    EXPECT_EQ(folders().rowCount(), 1);
+    EXPECT_EQ(FolderModel::folderName(root), QStringLiteral("我的名片夹"));
+    EXPECT_EQ(FolderModel::folderFromIndex(root), store.cardsPath());
+    EXPECT_EQ(childCount(root), 0);
+    EXPECT_EQ(w.tree()->currentFolder(), root);
     EXPECT_TRUE(QDir(store.cardsPath()).exists());
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
     EXPECT_TRUE(w.logoPanel()->isVisible());
@@ -283,14 +290,66 @@ TEST_F(MainWindowTest, LogoStripComesFromTheProgramFolderAndCycles)
     EXPECT_EQ(box.frame(), 0);
 }
 
-TEST_F(MainWindowTest, CenterFrmPlacesAWindowOneThirdDown)
+TEST_F(MainWindowTest, CenteringPlacesAWindowOneThirdDown)
 {
     QWidget w;
     w.resize(300, 200);
-    CenterFrm(&w);
+    centerOnScreen(&w);
     const QRect free = w.screen()->availableGeometry();
     EXPECT_NEAR(w.x() - free.x(), (free.width() - 300) / 2, 1);
     EXPECT_NEAR(w.y() - free.y(), (free.height() - 200) / 3, 1);
+}
+
+// The frame and the final size are known only once a window is on screen:
+// placing it again then keeps the rule for what the user sees.
+TEST_F(MainWindowTest, CenteringPlacesAWindowAgainOnceItShows)
+{
+    QWidget w;
+    w.resize(300, 200);
+    centerOnScreen(&w);
+    w.resize(500, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::abs(w.frameGeometry().x() - free.x() - (free.width() - w.frameGeometry().width()) / 2) <= 1;
+    }));
+    EXPECT_NEAR(w.frameGeometry().y() - free.y(), (free.height() - w.frameGeometry().height()) / 3, 1);
+}
+
+TEST_F(MainWindowTest, DialogsStayWithTheirOwnerAndCannotBeMinimised)
+{
+    QWidget owner;
+    owner.show();
+    QDialog plain(&owner);
+    prepareDialog(&plain);
+    QDialog noClose(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    prepareDialog(&noClose);
+    CardListModel cards;
+    MoveCardsDialog move(store, cards, &owner);
+    for (QDialog* d : {&plain, &noClose, static_cast<QDialog*>(&move)}) {
+        const Qt::WindowFlags f = d->windowFlags();
+        EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    }
+    EXPECT_TRUE(plain.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(noClose.windowFlags() & Qt::WindowCloseButtonHint);
+    // A window manager that minimises it anyway sees it come straight back.
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(plain.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(plain.isVisible());
+}
+
+TEST_F(MainWindowTest, TheMinimumIsTheOuterSize)
+{
+    EXPECT_EQ(clientSizeFor(QSize(621, 404), QMargins(2, 30, 2, 2)), QSize(617, 372));
+    EXPECT_EQ(clientSizeFor(QSize(10, 10), QMargins(20, 20, 20, 20)), QSize(0, 0));
 }
 
 // --- layout --------------------------------------------------------------
@@ -300,8 +359,9 @@ TEST_F(MainWindowTest, WindowKeepsItsMinimumSize)
     MainWindow& w = start();
     w.resize(200, 150);
     QCoreApplication::processEvents();
-    EXPECT_GE(w.width(), twips::toPixelsX(9315));
-    EXPECT_GE(w.height(), twips::toPixelsY(6060));
+    // The minimum is the outer window's, frame included.
+    EXPECT_EQ(w.frameGeometry().width(), twips::toPixelsX(9315));
+    EXPECT_EQ(w.frameGeometry().height(), twips::toPixelsY(6060));
 }
 
 TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
@@ -457,7 +517,7 @@ TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
 TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
 {
     MainWindow& w = start();
-    w.showTscards();
+    w.showEditorPages();
     QTabBar* tabs = w.editor()->tabStrip();
     ASSERT_EQ(tabs->count(), 7);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
@@ -466,7 +526,7 @@ TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
     QWidget* buttons = w.findChild<QWidget*>(QStringLiteral("FraBtnC"));
     ASSERT_NE(buttons, nullptr);
     EXPECT_TRUE(buttons->isVisible());
-    w.showLvall();
+    w.showCardTable();
     EXPECT_FALSE(buttons->isVisible());
     EXPECT_FALSE(w.editor()->isVisible());
     EXPECT_TRUE(w.cardTable()->isVisible());
@@ -558,8 +618,8 @@ TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
     EXPECT_TRUE(w.logoPanel()->isVisible());
-    click(w.tree()->root());
-    EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
+    click(w.tree()->rootFolder());
+    EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
 }
 
 TEST_F(MainWindowTest, MouseOverTheNameListShowsTheCountAndTheEntry)
@@ -599,14 +659,14 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     addCard(store, b, {QStringLiteral("张三")});
     MainWindow& w = start();
     click(node(QStringLiteral("甲")));
-    const QRect other = w.tree()->visualItemRect(node(QStringLiteral("乙")));
+    const QRect other = w.tree()->visualRect(node(QStringLiteral("乙")));
     QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, other.center());
     QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, other.center());
     QMenu* m = w.commands().folderMenu;
     EXPECT_TRUE(m->isVisible());
     m->hide();
     // The menu's commands act on the folder pointed at, the one the lists show.
-    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
+    EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
     EXPECT_EQ(w.editor()->folderPath(), b);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
@@ -615,7 +675,123 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
     QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
     m->hide();
-    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
+    EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
+}
+
+// While a card is typed, the right button points the folder menu at another
+// folder and leaves the typed card, its folder and the lists alone.
+TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
+{
+    const QString a = install.makeFolder(QStringLiteral("甲"));
+    const QString b = install.makeFolder(QStringLiteral("乙"));
+    addCard(store, a, {QStringLiteral("张三")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("甲")));
+    w.commands().newCard->trigger();
+    ASSERT_TRUE(w.editor()->isEditable());
+    // The editor builds a page when it is first shown.
+    auto* name = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("李雷"));
+
+    const QRect other = w.tree()->visualRect(node(QStringLiteral("乙")));
+    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, other.center());
+    QMenu* m = w.commands().folderMenu;
+    EXPECT_TRUE(m->isVisible());
+    m->hide();
+    EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
+    EXPECT_TRUE(w.editor()->isEditable());
+    EXPECT_TRUE(w.editor()->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("李雷"));
+    EXPECT_EQ(w.editor()->folderPath(), a);
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).ref.folder, a);
+    EXPECT_NE(w.editor()->folderPath(), b);
+}
+
+// F7 on the listed folder while one of its cards is edited: the entries and
+// the edit follow the new name, and storing the edit works.
+TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEditAlong)
+{
+    const QString old = install.makeFolder(QStringLiteral("同事"));
+    addCard(store, old, {QStringLiteral("甲")});
+    addCard(store, old, {QStringLiteral("乙")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("同事")));
+    clickEntry(0);
+    w.commands().editCard->trigger();
+    ASSERT_TRUE(w.editor()->isEditable());
+
+    messages::clearHistory();
+    messages::setNextInput(QStringLiteral("伙伴"));
+    w.commands().renameFolder->trigger();
+    const QString renamed = store.cardsPath() + QStringLiteral("伙伴/");
+    ASSERT_FALSE(QDir(old).exists());
+    EXPECT_TRUE(w.editor()->isEditable()) << "the edit goes on";
+    ASSERT_EQ(w.cardList().rowCount(), 2);
+    for (const CardEntry& e : w.cardList().entries())
+        EXPECT_EQ(e.ref.folder, renamed);
+    EXPECT_EQ(w.editor()->folderPath(), renamed);
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(w.editor()->editorCardRef()->folder, renamed);
+    EXPECT_EQ(w.editor()->folderName(), QStringLiteral("伙伴"));
+
+    w.editor()->pressOk();
+    EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
+    EXPECT_FALSE(w.editor()->isEditable());
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
+    EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
+    clickEntry(0);
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
+}
+
+// A listed folder moved in the reorganisation dialog: its entries open their
+// own cards from the new place. A folder gone behind the program's back opens
+// nothing.
+TEST_F(MainWindowTest, EntriesOfAMovedFolderOpenTheirOwnCards)
+{
+    const QString a = install.makeFolder(QStringLiteral("甲"));
+    install.makeFolder(QStringLiteral("乙"));
+    addCard(store, a, {QStringLiteral("张三")});
+    MainWindow& w = start();
+    click(node(QStringLiteral("甲")));
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<MoveCardsDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        FolderModel* folders = d->tree()->folders();
+        const QModelIndex from = folders->index(a);
+        const QModelIndex to = folders->index(store.cardsPath() + QStringLiteral("乙/"));
+        EXPECT_TRUE(d->moveFolderNode(from.data(FolderModel::NodeNumberRole).toInt(), to));
+        d->reject();
+    });
+    w.commands().reorganiseFolders->trigger();
+    const QString moved = store.cardsPath() + QStringLiteral("乙/甲/");
+    ASSERT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.cardList().entry(0).ref.folder, moved);
+    clickEntry(0);
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("张三"));
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(w.editor()->editorCardRef()->folder, moved);
+
+    w.showCardTable();
+    ASSERT_TRUE(QDir(moved).removeRecursively());
+    messages::clearHistory();
+    clickEntry(0);
+    EXPECT_TRUE(lastShownContains(QStringLiteral("系统找不到指定的路径。")));
+    EXPECT_FALSE(w.editor()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheLogoPanelAsksForAFolderFirstWhenThereIsNone)
+{
+    MainWindow& w = start();
+    ASSERT_TRUE(w.logoPanel()->isVisible());
+    EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("添加-下一级的名片夹")));
+    EXPECT_FALSE(w.logoPanel()->hint().contains(QStringLiteral("添加-新名片")));
+    messages::setNextInput(QStringLiteral("同事"));
+    w.commands().addFolderInside->trigger();
+    click(node(QStringLiteral("同事")));
+    EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("添加-新名片")));
 }
 
 TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
@@ -757,10 +933,10 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     selectEntries({0, 2, 4});
 
-    QTreeWidgetItem* target = node(QStringLiteral("目标"));
-    dropText(w.tree(), w.tree()->visualItemRect(target).center(), QStringLiteral("cards:cards"));
+    QPersistentModelIndex target = node(QStringLiteral("目标"));
+    dropText(w.tree(), w.tree()->visualRect(target).center(), QStringLiteral("cards:cards"));
 
-    EXPECT_EQ(w.tree()->currentItem(), target);
+    EXPECT_EQ(w.tree()->currentFolder(), target);
     QStringList left;
     for (const CardEntry& e : w.cardList().entries())
         left << e.text;
@@ -783,9 +959,9 @@ TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
     MainWindow& w = start();
     click(node(QStringLiteral("来源")));
     selectEntries({0});
-    QTreeWidget* tree = w.tree();
+    QTreeView* tree = w.tree();
     dropText(tree, QPoint(5, tree->viewport()->height() - 3), QStringLiteral("cards:cards"));
-    dropText(tree, tree->visualItemRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
+    dropText(tree, tree->visualRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
     EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
     EXPECT_EQ(w.cardList().rowCount(), 1);
 }
@@ -818,52 +994,52 @@ TEST_F(MainWindowTest, AddFolderCommands)
     messages::setNextInput(QStringLiteral("  同事 "));
     w.commands().addFolderInside->trigger();
     EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("同事")).exists());
-    ASSERT_EQ(w.tree()->root()->childCount(), 1);
-    QTreeWidgetItem* colleagues = w.tree()->root()->child(0);
-    EXPECT_EQ(colleagues->text(0), QStringLiteral("同事"));
-    EXPECT_EQ(FolderTree::tag(colleagues), store.cardsPath() + QStringLiteral("同事/"));
+    ASSERT_EQ(childCount(w.tree()->rootFolder()), 1);
+    QPersistentModelIndex colleagues = child(w.tree()->rootFolder(), 0);
+    EXPECT_EQ(FolderModel::folderName(colleagues), QStringLiteral("同事"));
+    EXPECT_EQ(FolderModel::folderFromIndex(colleagues), store.cardsPath() + QStringLiteral("同事/"));
     EXPECT_EQ(messages::history().last().text,
               QStringLiteral("输入要创建的书架的名称：\n\n名称不能包含 /\\*?\":<>|"));
 
-    w.tree()->setCurrentItem(colleagues);
+    w.tree()->setCurrentFolder(colleagues);
     messages::setNextInput(QStringLiteral("客户"));
     w.commands().addFolderBeside->trigger();
-    ASSERT_EQ(w.tree()->root()->childCount(), 2);
-    EXPECT_EQ(w.tree()->root()->child(1)->text(0), QStringLiteral("客户"));
+    ASSERT_EQ(childCount(w.tree()->rootFolder()), 2);
+    EXPECT_EQ(FolderModel::folderName(child(w.tree()->rootFolder(), 1)), QStringLiteral("客户"));
 
     // A name that exists already: nothing shown, nothing added.
     messages::clearHistory();
     messages::setNextInput(QStringLiteral("客户"));
     w.commands().addFolderBeside->trigger();
-    EXPECT_EQ(w.tree()->root()->childCount(), 2);
+    EXPECT_EQ(childCount(w.tree()->rootFolder()), 2);
     EXPECT_EQ(messages::history().size(), 1); // the prompt only
 
     // A name the file system refuses shows why and adds nothing.
     messages::setNextInput(QStringLiteral("a:b"));
     w.commands().addFolderBeside->trigger();
-    EXPECT_EQ(w.tree()->root()->childCount(), 2);
+    EXPECT_EQ(childCount(w.tree()->rootFolder()), 2);
     EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
 
     // An empty answer cancels.
     messages::setNextInput(QStringLiteral("   "));
     w.commands().addFolderInside->trigger();
-    EXPECT_EQ(colleagues->childCount(), 0);
+    EXPECT_EQ(childCount(colleagues), 0);
 }
 
 TEST_F(MainWindowTest, AddingInsideAnUnreadFolderListsItOnce)
 {
     install.makeFolder(QStringLiteral("同事/老同事"));
     MainWindow& w = start();
-    QTreeWidgetItem* colleagues = node(QStringLiteral("同事"));
-    ASSERT_FALSE(FolderTree::isLoaded(colleagues));
-    w.tree()->setCurrentItem(colleagues);
+    QPersistentModelIndex colleagues = node(QStringLiteral("同事"));
+    ASSERT_FALSE(folders().isLoaded(colleagues));
+    w.tree()->setCurrentFolder(colleagues);
     messages::setNextInput(QStringLiteral("新同事"));
     w.commands().addFolderInside->trigger();
-    colleagues->setExpanded(false);
-    colleagues->setExpanded(true);
+    w.tree()->collapse(colleagues);
+    w.tree()->expand(colleagues);
     QStringList names;
-    for (int i = 0; i < colleagues->childCount(); ++i)
-        names << colleagues->child(i)->text(0);
+    for (int i = 0; i < childCount(colleagues); ++i)
+        names << FolderModel::folderName(child(colleagues, i));
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("新同事"), QStringLiteral("老同事")}));
 }
@@ -875,25 +1051,25 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
     addCard(store, old, {QStringLiteral("甲")});
     addCard(store, old, {QStringLiteral("乙")});
     MainWindow& w = start();
-    QTreeWidgetItem* n = node(QStringLiteral("同事"));
+    QPersistentModelIndex n = node(QStringLiteral("同事"));
     click(n);
-    n->setExpanded(true);
+    w.tree()->expand(n);
 
     // The root cannot be renamed.
-    w.tree()->setCurrentItem(w.tree()->root());
+    w.tree()->setCurrentFolder(w.tree()->rootFolder());
     w.commands().renameFolder->trigger();
     EXPECT_TRUE(messages::history().isEmpty());
 
-    w.tree()->setCurrentItem(n);
+    w.tree()->setCurrentFolder(n);
     messages::setNextInput(QStringLiteral("伙伴"));
     w.commands().renameFolder->trigger();
     const QString renamed = store.cardsPath() + QStringLiteral("伙伴/");
-    EXPECT_EQ(n->text(0), QStringLiteral("伙伴"));
-    EXPECT_EQ(FolderTree::tag(n), renamed);
+    EXPECT_EQ(FolderModel::folderName(n), QStringLiteral("伙伴"));
+    EXPECT_EQ(FolderModel::folderFromIndex(n), renamed);
     EXPECT_FALSE(QDir(old).exists());
     EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
-    ASSERT_EQ(n->childCount(), 1);
-    EXPECT_EQ(FolderTree::tag(n->child(0)), renamed + QStringLiteral("老同事/"));
+    ASSERT_EQ(childCount(n), 1);
+    EXPECT_EQ(FolderModel::folderFromIndex(child(n, 0)), renamed + QStringLiteral("老同事/"));
     ASSERT_EQ(w.cardList().rowCount(), 2);
     EXPECT_EQ(w.cardList().entry(0).ref.folder, renamed);
 
@@ -901,7 +1077,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
     messages::setNextInput(QStringLiteral("a|b"));
     w.commands().renameFolder->trigger();
     EXPECT_EQ(messages::history().last().text, QStringLiteral("文件名、目录名或卷标语法不正确。"));
-    EXPECT_EQ(FolderTree::tag(n), renamed);
+    EXPECT_EQ(FolderModel::folderFromIndex(n), renamed);
 }
 
 TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
@@ -909,17 +1085,17 @@ TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
     const QString f = install.makeFolder(QStringLiteral("旧的/更旧"));
     addCard(store, f, {QStringLiteral("甲")});
     MainWindow& w = start();
-    QTreeWidgetItem* n = node(QStringLiteral("旧的"));
-    w.tree()->setCurrentItem(n);
+    QPersistentModelIndex n = node(QStringLiteral("旧的"));
+    w.tree()->setCurrentFolder(n);
     messages::setNextAnswer(QMessageBox::Cancel);
     w.commands().deleteFolder->trigger();
     EXPECT_TRUE(lastShownContains(QStringLiteral("你确定要删除这个名片夹吗?")));
-    EXPECT_NE(node(QStringLiteral("旧的")), nullptr);
+    EXPECT_TRUE(node(QStringLiteral("旧的")).isValid());
     EXPECT_TRUE(QDir(f).exists());
 
     messages::setNextAnswer(QMessageBox::Ok);
     w.commands().deleteFolder->trigger();
-    EXPECT_EQ(node(QStringLiteral("旧的")), nullptr);
+    EXPECT_FALSE(node(QStringLiteral("旧的")).isValid());
     EXPECT_FALSE(QDir(install.cardsPath() + QStringLiteral("旧的")).exists());
 }
 
@@ -934,7 +1110,7 @@ TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
     messages::setNextAnswer(QMessageBox::Ok);
     w.commands().deleteFolder->trigger();
     // No entry is left pointing into the deleted folder.
-    EXPECT_EQ(w.tree()->currentItem(), w.tree()->root());
+    EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("根"));
     EXPECT_EQ(w.editor()->folderPath(), store.cardsPath());
@@ -949,35 +1125,35 @@ TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
     MainWindow& w = start();
     click(node(QStringLiteral("乙")));
     w.commands().expandAll->trigger();
-    QTreeWidgetItem* deepest = node(QStringLiteral("四"));
-    ASSERT_NE(deepest, nullptr);
-    for (QTreeWidgetItem* up = deepest->parent(); up; up = up->parent())
-        EXPECT_TRUE(up->isExpanded());
+    QPersistentModelIndex deepest = node(QStringLiteral("四"));
+    ASSERT_TRUE(deepest.isValid());
+    for (QModelIndex up = deepest.parent(); up.isValid(); up = up.parent())
+        EXPECT_TRUE(w.tree()->isExpanded(up));
     w.commands().collapseAll->trigger();
-    EXPECT_FALSE(w.tree()->root()->isExpanded());
+    EXPECT_FALSE(w.tree()->isExpanded(w.tree()->rootFolder()));
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_EQ(w.tableModel().rowCount(), 0);
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
-    EXPECT_EQ(w.tree()->currentItem(), node(QStringLiteral("乙")));
+    EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
 }
 
 TEST_F(MainWindowTest, AFolderThatVanishedBeforeExpandingIsReported)
 {
     install.makeFolder(QStringLiteral("远方/更远"));
     MainWindow& w = start();
-    QTreeWidgetItem* far = node(QStringLiteral("远方"));
-    ASSERT_NE(far, nullptr);
+    QPersistentModelIndex far = node(QStringLiteral("远方"));
+    ASSERT_TRUE(far.isValid());
     ASSERT_TRUE(QDir(install.cardsPath() + QStringLiteral("远方")).removeRecursively());
-    far->setExpanded(true);
+    w.tree()->expand(far);
     ASSERT_FALSE(messages::history().isEmpty());
     const messages::Shown& shown = messages::history().last();
     EXPECT_EQ(shown.title, QStringLiteral("访问被拒绝"));
-    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法访问 ") + FolderTree::tag(far) + u'\n'));
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法访问 ") + FolderModel::folderFromIndex(far) + u'\n'));
     EXPECT_TRUE(shown.text.endsWith(QStringLiteral("     ")));
     EXPECT_EQ(shown.icon, messages::Icon::Warning);
-    EXPECT_FALSE(far->isExpanded());
+    EXPECT_FALSE(w.tree()->isExpanded(far));
     // The tree stays usable.
-    click(w.tree()->root());
+    click(w.tree()->rootFolder());
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "store/cardfolder.h"
+#include "store/cardfolders.h"
 #include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
@@ -215,8 +216,9 @@ TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)
             test::setSlot(path, 1);
         EXPECT_THROW(folder.add(named(QStringLiteral("甲"))), FileError);
         EXPECT_THROW(folder.forEachCard([](int, const CardRecord&) {}), FileError);
-        if (oddSlotMap)
+        if (oddSlotMap) {
             EXPECT_THROW(folder.free(1), FileError);
+        }
         QFile v(victim);
         ASSERT_TRUE(v.open(QIODevice::ReadOnly));
         EXPECT_EQ(v.readAll(), QByteArray("precious"));
@@ -232,4 +234,69 @@ TEST_F(CardFolderTest, AHugeSlotMapIsReadNoFurtherThanTheRecordsNeed)
     EXPECT_LE(folder.slotMap().size(), 1 + 1024);
     EXPECT_EQ(folder.usedRecords(), QList<int> { 1 });
     EXPECT_EQ(folder.add(named(QStringLiteral("乙"))), 2);
+}
+
+// A kill at any step of an add, an edit or a move, at its first, second or
+// third occurrence: every card stays whole in one folder at least, and no
+// record in use is empty, half written or a card given up.
+TEST_F(CardFolderTest, AKillAtAnyStepLeavesEveryCardWholeOrAbsent)
+{
+    const QString other = install.makeFolder(QStringLiteral("同事"));
+    // The name at the start of the record and again at its end, so that half of one card shows.
+    auto whole = [](const QString& name) {
+        CardRecord c = named(name);
+        c.setText(Field::ComBillNo, name);
+        return c;
+    };
+    const CardRecord kept = whole(QStringLiteral("甲")), moved = whole(QStringLiteral("移")),
+                     added = whole(QStringLiteral("新")), edited = whole(QStringLiteral("改"));
+    struct Op
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Op ops[] = {
+        { "add", [&] { CardFolder(path).add(added); } },
+        { "edit", [&] { CardFolder(path).add(edited, 2, QStringLiteral("移")); } },
+        { "move", [&] { moveCard(2, path, other); } },
+    };
+    const WriteStep steps[] = { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync,
+        WriteStep::Close };
+    for (const Op& op : ops) {
+        for (WriteStep step : steps) {
+            for (int passing = 0; passing < 3; ++passing) {
+                SCOPED_TRACE(std::string(op.what) + " step " + std::to_string(int(step)) + " after "
+                    + std::to_string(passing));
+                QDir(path).removeRecursively();
+                QDir(other).removeRecursively();
+                QDir().mkpath(path);
+                QDir().mkpath(other);
+                // 甲 in 1, a free record 2 that held a deleted card, 移 in 3.
+                CardFolder(path).add(kept);
+                CardFolder(path).add(whole(QStringLiteral("删")));
+                CardFolder(path).add(moved);
+                CardFolder(path).free(2);
+                CardFolder(path).add(moved, 3);
+                ASSERT_EQ(CardFolder(path).usedRecords(), (QList<int> { 1, 2 }));
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    killAtWriteStep(step, passing);
+                    op.run();
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                QList<CardRecord> all;
+                for (const QString& f : { path, other })
+                    CardFolder(f).forEachCard([&](int, const CardRecord& c) { all << c; });
+                for (const CardRecord& c : all)
+                    EXPECT_TRUE(c == kept || c == moved || c == added || c == edited)
+                        << "listed: \"" << c.text(Field::Name).toStdString() << '"';
+                EXPECT_TRUE(all.contains(kept));
+                EXPECT_TRUE(all.contains(moved) || (std::string(op.what) == "edit" && all.contains(edited)));
+            }
+        }
+    }
 }

@@ -1,4 +1,4 @@
-#include "controls/ui/line3d.h"
+#include "controls/ui/etchedline.h"
 
 #include "controls/ui/surface.h"
 
@@ -8,12 +8,12 @@ namespace velmora {
 
 using namespace surface;
 
-Line3d::Line3d(QWidget* parent)
-    : Line3d(Qt::Horizontal, parent)
+EtchedLine::EtchedLine(QWidget* parent)
+    : EtchedLine(Qt::Horizontal, parent)
 {
 }
 
-Line3d::Line3d(Qt::Orientation orientation, QWidget* parent)
+EtchedLine::EtchedLine(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
 {
     if (orientation == Qt::Horizontal) {
@@ -25,17 +25,17 @@ Line3d::Line3d(Qt::Orientation orientation, QWidget* parent)
     }
 }
 
-Qt::Orientation Line3d::orientation() const
+Qt::Orientation EtchedLine::orientation() const
 {
     return width() > height() ? Qt::Horizontal : Qt::Vertical;
 }
 
-QSize Line3d::sizeHint() const
+QSize EtchedLine::sizeHint() const
 {
     return orientation() == Qt::Horizontal ? QSize(20, 2) : QSize(2, 20);
 }
 
-void Line3d::paintEvent(QPaintEvent*)
+void EtchedLine::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int sw = width();
@@ -49,7 +49,7 @@ void Line3d::paintEvent(QPaintEvent*)
     }
 }
 
-void Line3d::resizeEvent(QResizeEvent*)
+void EtchedLine::resizeEvent(QResizeEvent*)
 {
     if (orientation() == Qt::Horizontal) {
         if (height() != 2)

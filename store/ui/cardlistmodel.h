@@ -36,6 +36,9 @@ public:
     // Removes the entry of this card if the list shows it; true when one was removed.
     bool remove(const CardRef& ref);
     void removeRow(int row);
+    // Entries of cards in oldPath or below it now name newPath instead: the
+    // folder was renamed or moved.
+    void followFolderMove(const QString& oldPath, const QString& newPath);
 
     // The small icons of the entries, by sex; none until set.
     void setSexIcons(const QIcon& man, const QIcon& woman);

@@ -1,4 +1,4 @@
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 
 #include "controls/ui/surface.h"
 
@@ -25,12 +25,12 @@ QList<QToolBar*> toolbarsOf(QWidget* tb)
 
 } // namespace
 
-void tbMakeFlat(QWidget* tb, bool tbList)
+void makeToolbarFlat(QWidget* tb, bool textBesideIcons)
 {
     if (!tb)
         return;
     for (QToolBar* bar : toolbarsOf(tb)) {
-        if (tbList)
+        if (textBesideIcons)
             bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             button->setAutoRaise(true);
@@ -38,30 +38,30 @@ void tbMakeFlat(QWidget* tb, bool tbList)
     }
 }
 
-Hand::Hand(QWidget* parent)
+ToolbarHost::ToolbarHost(QWidget* parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
     resize(50, 40);
 }
 
-QSize Hand::sizeHint() const
+QSize ToolbarHost::sizeHint() const
 {
     return m_hint;
 }
 
-void Hand::maxControl(QWidget* control, int lm, int rm, int um, int bm)
+void ToolbarHost::fitControl(QWidget* control, int lm, int rm, int um, int bm)
 {
     if (!control)
         return;
-    control->setGeometry(x1() + lm, y1() + um, cWidth() - (lm + rm), cHeight() - (um + bm));
+    control->setGeometry(contentLeft() + lm, contentTop() + um, contentWidth() - (lm + rm), contentHeight() - (um + bm));
 }
 
-void Hand::setMe(QWidget* toolbar, bool col, int h, bool handle)
+void ToolbarHost::hostToolbar(QWidget* toolbar, bool col, int h, bool handle)
 {
     if (!toolbar)
         return;
-    tbMakeFlat(toolbar, col);
+    makeToolbarFlat(toolbar, col);
 
     // The frame is the toolbar's container among our own children.
     QWidget* frame = toolbar->parentWidget();
@@ -89,10 +89,10 @@ void Hand::setMe(QWidget* toolbar, bool col, int h, bool handle)
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         if (!m_collapsed) {
             resize(parentWidth, buttons.height() + 6);
-            maxControl(frame, -10, 0, 0, 0);
+            fitControl(frame, -10, 0, 0, 0);
         } else {
             resize(parentWidth, height());
-            frame->resize(cWidth(), frame->height());
+            frame->resize(contentWidth(), frame->height());
         }
         toolbar->resize(frame->width(), frame->height());
     } else {
@@ -101,14 +101,14 @@ void Hand::setMe(QWidget* toolbar, bool col, int h, bool handle)
             toolbar->resize(buttons.width() + 6, toolbar->height());
             resize(buttons.width() + 24, parentHeight - h);
             if (handle) {
-                maxControl(frame, 0, 0, 0, 0);
+                fitControl(frame, 0, 0, 0, 0);
             } else {
                 resize(buttons.width() + 6, height());
-                maxControl(frame, -15, 0, 0, 0);
+                fitControl(frame, -15, 0, 0, 0);
             }
         } else {
             resize(width(), parentHeight - h);
-            maxControl(frame, 0, 0, 0, 0);
+            fitControl(frame, 0, 0, 0, 0);
         }
         toolbar->resize(toolbar->width(), frame->height());
     }
@@ -123,7 +123,7 @@ void Hand::setMe(QWidget* toolbar, bool col, int h, bool handle)
     frame->installEventFilter(this);
 }
 
-bool Hand::eventFilter(QObject* watched, QEvent* event)
+bool ToolbarHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_frame && event->type() == QEvent::Resize && m_toolbar) {
         if (m_column)
@@ -134,24 +134,24 @@ bool Hand::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Hand::setMaxMin(bool expand)
+void ToolbarHost::setExpanded(bool expand)
 {
     if (expand == m_collapsed)
         gripClicked(Qt::LeftButton, 1);
 }
 
-bool Hand::onButton(const QWidget* window)
+bool ToolbarHost::isUnderCursor(const QWidget* window)
 {
     return window && QApplication::widgetAt(QCursor::pos()) == window;
 }
 
-void Hand::gripClicked(Qt::MouseButton button, int x)
+void ToolbarHost::gripClicked(Qt::MouseButton button, int x)
 {
-    if (button != Qt::LeftButton || !m_eChange)
+    if (button != Qt::LeftButton || !m_collapsible)
         return;
     if (!m_collapsed && x > 18)
         return;
-    if (!m_style) {
+    if (!m_horizontalStrip) {
         if (!m_collapsed) {
             m_savedWidth = width();
             resize(18, height());
@@ -169,7 +169,7 @@ void Hand::gripClicked(Qt::MouseButton button, int x)
     setCollapsed(!m_collapsed);
 }
 
-void Hand::setCollapsed(bool collapsed)
+void ToolbarHost::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -180,7 +180,7 @@ void Hand::setCollapsed(bool collapsed)
     emit changed();
 }
 
-void Hand::paintEvent(QPaintEvent*)
+void ToolbarHost::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int sw = width();
@@ -190,7 +190,7 @@ void Hand::paintEvent(QPaintEvent*)
     box(p, -1, -1, sw - 2, sh - 2, Grey);
     box(p, 0, 0, sw - 1, sh + 1, Grey);
     box(p, -1, -1, sw - 1, sh - 1, White);
-    if (m_collapsed && m_style) {
+    if (m_collapsed && m_horizontalStrip) {
         box(p, 3, 3, sw - 3, 5, White);
         line(p, sw - 3, 3, sw - 3, 5, Grey);
         line(p, sw - 3, 5, 3, 5, Grey);
@@ -201,7 +201,7 @@ void Hand::paintEvent(QPaintEvent*)
     }
 }
 
-void Hand::mousePressEvent(QMouseEvent* event)
+void ToolbarHost::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     m_downPos = pos;
@@ -209,7 +209,7 @@ void Hand::mousePressEvent(QMouseEvent* event)
     emit mouseDown(event->button(), pos.x(), pos.y());
 }
 
-void Hand::mouseMoveEvent(QMouseEvent* event)
+void ToolbarHost::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     emit mouseMove(event->buttons(), pos.x(), pos.y());
@@ -219,14 +219,14 @@ void Hand::mouseMoveEvent(QMouseEvent* event)
         unsetCursor();
 }
 
-void Hand::mouseReleaseEvent(QMouseEvent* event)
+void ToolbarHost::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     emit mouseUp(event->button(), pos.x(), pos.y());
     gripClicked(event->button(), pos.x());
 }
 
-void Hand::leaveEvent(QEvent*)
+void ToolbarHost::leaveEvent(QEvent*)
 {
     unsetCursor();
 }

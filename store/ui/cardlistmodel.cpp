@@ -1,4 +1,4 @@
-#include "shell/ui/cardlistmodel.h"
+#include "store/ui/cardlistmodel.h"
 
 #include "platform/errors.h"
 
@@ -68,6 +68,18 @@ void CardListModel::append(const CardEntry& entry)
 }
 
 void CardListModel::clear() { setEntries({}); }
+
+void CardListModel::followFolderMove(const QString& oldPath, const QString& newPath)
+{
+    for (qsizetype row = 0; row < m_entries.size(); ++row) {
+        QString& folder = m_entries[row].ref.folder;
+        if (!folder.startsWith(oldPath))
+            continue;
+        folder = newPath + folder.mid(oldPath.size());
+        const QModelIndex i = index(int(row));
+        emit dataChanged(i, i, {FolderRole});
+    }
+}
 
 int CardListModel::rowOf(const CardRef& ref) const
 {

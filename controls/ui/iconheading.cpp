@@ -1,4 +1,4 @@
-#include "controls/ui/piclabel.h"
+#include "controls/ui/iconheading.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,12 +18,12 @@ QString firstLine(const QString& text)
 
 } // namespace
 
-PicLabel::PicLabel(QWidget* parent)
-    : PicLabel(QStringLiteral("PicLabel第一行"), QStringLiteral("PicLabel第二行"), parent)
+IconHeading::IconHeading(QWidget* parent)
+    : IconHeading(QStringLiteral("PicLabel第一行"), QStringLiteral("PicLabel第二行"), parent)
 {
 }
 
-PicLabel::PicLabel(const QString& caption1, const QString& caption2, QWidget* parent)
+IconHeading::IconHeading(const QString& caption1, const QString& caption2, QWidget* parent)
     : QWidget(parent)
     , m_image(new QLabel(this))
     , m_label1(new QLabel(this))
@@ -43,12 +43,12 @@ PicLabel::PicLabel(const QString& caption1, const QString& caption2, QWidget* pa
     arrange();
 }
 
-QString PicLabel::caption1() const
+QString IconHeading::caption1() const
 {
     return m_label1->text();
 }
 
-void PicLabel::setCaption1(const QString& text)
+void IconHeading::setCaption1(const QString& text)
 {
     m_label1->setText(firstLine(text));
     arrange();
@@ -56,12 +56,12 @@ void PicLabel::setCaption1(const QString& text)
     emit propertyChanged(QStringLiteral("caption1"));
 }
 
-QString PicLabel::caption2() const
+QString IconHeading::caption2() const
 {
     return m_label2->text();
 }
 
-void PicLabel::setCaption2(const QString& text)
+void IconHeading::setCaption2(const QString& text)
 {
     m_label2->setText(firstLine(text));
     arrange();
@@ -69,12 +69,12 @@ void PicLabel::setCaption2(const QString& text)
     emit propertyChanged(QStringLiteral("caption2"));
 }
 
-QColor PicLabel::backColor() const
+QColor IconHeading::backColor() const
 {
     return m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button);
 }
 
-void PicLabel::setBackColor(const QColor& colour)
+void IconHeading::setBackColor(const QColor& colour)
 {
     m_backColor = colour;
     QPalette pal = palette();
@@ -85,7 +85,7 @@ void PicLabel::setBackColor(const QColor& colour)
     emit propertyChanged(QStringLiteral("BackColor"));
 }
 
-QSize PicLabel::sizeHint() const
+QSize IconHeading::sizeHint() const
 {
     const int icon = height() < 32 ? 16 : 32;
     int text = m_label1->sizeHint().width();
@@ -94,7 +94,7 @@ QSize PicLabel::sizeHint() const
     return { icon + 5 + text, icon };
 }
 
-void PicLabel::arrange()
+void IconHeading::arrange()
 {
     if (m_arranging)
         return;
@@ -117,12 +117,12 @@ void PicLabel::arrange()
     m_arranging = false;
 }
 
-void PicLabel::resizeEvent(QResizeEvent*)
+void IconHeading::resizeEvent(QResizeEvent*)
 {
     arrange();
 }
 
-void PicLabel::changeEvent(QEvent* event)
+void IconHeading::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {

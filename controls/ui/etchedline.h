@@ -6,12 +6,12 @@
 
 namespace velmora {
 
-class Line3d final : public QWidget
+class EtchedLine final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Line3d(QWidget* parent = nullptr);
-    Line3d(Qt::Orientation orientation, QWidget* parent = nullptr);
+    explicit EtchedLine(QWidget* parent = nullptr);
+    EtchedLine(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     Qt::Orientation orientation() const;
     QSize sizeHint() const override;

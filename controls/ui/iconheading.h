@@ -10,7 +10,7 @@ class QLabel;
 
 namespace velmora {
 
-class PicLabel final : public QWidget
+class IconHeading final : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString caption1 READ caption1 WRITE setCaption1)
@@ -18,8 +18,8 @@ class PicLabel final : public QWidget
     Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
 
 public:
-    explicit PicLabel(QWidget* parent = nullptr);
-    PicLabel(const QString& caption1, const QString& caption2, QWidget* parent = nullptr);
+    explicit IconHeading(QWidget* parent = nullptr);
+    IconHeading(const QString& caption1, const QString& caption2, QWidget* parent = nullptr);
 
     // Only the text before the first CR LF is kept.
     QString caption1() const;

@@ -1,10 +1,10 @@
-#include "shell/ui/frmgo.h"
+#include "shell/ui/movecardsdialog.h"
 
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
-#include "shell/ui/cardlistmodel.h"
-#include "shell/ui/foldertree.h"
+#include "shell/ui/foldertreeview.h"
+#include "store/ui/cardlistmodel.h"
 #include "shell/ui/mainwindow.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
@@ -23,7 +23,7 @@ using namespace velmora::test;
 
 namespace {
 
-class FrmGoTest : public ::testing::Test
+class MoveCardsDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -39,10 +39,10 @@ protected:
         messages::setAutoAnswer(false);
     }
 
-    FrmGo* open()
+    MoveCardsDialog* open()
     {
-        dialogs.push_back(std::make_unique<FrmGo>(store, cards));
-        FrmGo* d = dialogs.back().get();
+        dialogs.push_back(std::make_unique<MoveCardsDialog>(store, cards));
+        MoveCardsDialog* d = dialogs.back().get();
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
             d->tree()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
         d->show();
@@ -50,21 +50,27 @@ protected:
         d->tree()->expandAllFolders(true);
         return d;
     }
-    QTreeWidgetItem* node(FrmGo& d, const QString& text) const
+    QModelIndex node(MoveCardsDialog& d, const QString& text) const
     {
-        const auto found = d.tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
+        const QModelIndexList found = d.tree()->model()->match(d.tree()->rootFolder(), Qt::DisplayRole, text, 1,
+                                                               Qt::MatchExactly | Qt::MatchRecursive);
+        return found.value(0);
+    }
+    static int childCount(FolderTreeView* tree, const QModelIndex& n) { return tree->folders()->rowCount(n); }
+    static QModelIndex child(FolderTreeView* tree, const QModelIndex& n, int row)
+    {
+        return tree->folders()->index(row, 0, n);
     }
     // Presses the mouse on `from` (or on an empty spot), then drops the drag's text on `onto`.
-    void dragFolder(FrmGo& d, QTreeWidgetItem* from, QTreeWidgetItem* onto)
+    void dragFolder(MoveCardsDialog& d, const QModelIndex& from, const QModelIndex& onto)
     {
-        FolderTree* tree = d.tree();
-        const QPoint press = from ? tree->visualItemRect(from).center() : QPoint(5, tree->viewport()->height() - 3);
+        FolderTreeView* tree = d.tree();
+        const QPoint press = from.isValid() ? tree->visualRect(from).center() : QPoint(5, tree->viewport()->height() - 3);
         QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, press);
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, press);
         QMimeData mime;
-        mime.setText(QStringLiteral("node:") + QString::number(tree->pressedIndex()));
-        const QPoint at = tree->visualItemRect(onto).center();
+        mime.setText(QStringLiteral("node:") + QString::number(tree->pressedNumber()));
+        const QPoint at = tree->visualRect(onto).center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &enter);
         QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -77,22 +83,22 @@ protected:
     CardStore store{install.appPath()};
     CardListModel cards;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-    std::vector<std::unique_ptr<FrmGo>> dialogs;
+    std::vector<std::unique_ptr<MoveCardsDialog>> dialogs;
 };
 
-TEST_F(FrmGoTest, OpensOnTheRootInCardMode)
+TEST_F(MoveCardsDialogTest, OpensOnTheRootInCardMode)
 {
     auto d = open();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("选择要转到的名片夹"));
-    EXPECT_EQ(d->tree()->root()->text(0), QStringLiteral("我的名片夹"));
-    EXPECT_EQ(FolderTree::tag(d->tree()->root()), store.cardsPath());
+    EXPECT_EQ(FolderModel::folderName(d->tree()->rootFolder()), QStringLiteral("我的名片夹"));
+    EXPECT_EQ(FolderModel::folderFromIndex(d->tree()->rootFolder()), store.cardsPath());
     EXPECT_EQ(d->okButton()->caption(), QStringLiteral("确定"));
     EXPECT_EQ(d->cancelButton()->caption(), QStringLiteral("关闭"));
     EXPECT_FALSE(d->changed());
-    EXPECT_EQ(d->tree()->pressedIndex(), 0);
+    EXPECT_EQ(d->tree()->pressedNumber(), 0);
 }
 
-TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
+TEST_F(MoveCardsDialogTest, KeyboardPicksAFolderAndEnterMovesTheCards)
 {
     const QString from = install.makeFolder(QStringLiteral("来源"));
     install.makeFolder(QStringLiteral("目标"));
@@ -104,7 +110,7 @@ TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
     d->activateWindow();
     EXPECT_TRUE(d->okButton()->isDefault());
     EXPECT_EQ(QApplication::focusWidget(), d->tree());
-    d->tree()->setCurrentItem(d->tree()->root(), 0, QItemSelectionModel::NoUpdate);
+    d->tree()->selectionModel()->setCurrentIndex(d->tree()->rootFolder(), QItemSelectionModel::NoUpdate);
     QTest::keyClick(d->tree(), Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
@@ -112,8 +118,9 @@ TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
     // Arrow keys pick a folder, Enter moves the card there.
     auto again = open();
     again->tree()->setFocus();
-    again->tree()->setCurrentItem(again->tree()->root());
-    while (again->tree()->currentItem() && again->tree()->currentItem()->text(0) != u"目标")
+    again->tree()->setCurrentFolder(again->tree()->rootFolder());
+    while (again->tree()->currentFolder().isValid()
+           && FolderModel::folderName(again->tree()->currentFolder()) != u"目标")
         QTest::keyClick(again->tree(), Qt::Key_Down);
     QTest::keyClick(again->tree(), Qt::Key_Return);
     EXPECT_FALSE(again->isVisible());
@@ -121,14 +128,14 @@ TEST_F(FrmGoTest, KeyboardPicksAFolderAndEnterMovesTheCards)
     EXPECT_EQ(cards.rowCount(), 0);
 }
 
-TEST_F(FrmGoTest, EscapeCloses)
+TEST_F(MoveCardsDialogTest, EscapeCloses)
 {
     auto d = open();
     QTest::keyClick(d->tree(), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
 }
 
-TEST_F(FrmGoTest, AFolderCannotMoveIntoItselfOrItsSubtree)
+TEST_F(MoveCardsDialogTest, AFolderCannotMoveIntoItselfOrItsSubtree)
 {
     install.makeFolder(QStringLiteral("甲/乙/丙"));
     auto d = open();
@@ -137,10 +144,10 @@ TEST_F(FrmGoTest, AFolderCannotMoveIntoItselfOrItsSubtree)
         EXPECT_FALSE(d->changed());
         EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("甲/乙/丙")).exists());
     }
-    EXPECT_EQ(node(*d, QStringLiteral("甲"))->parent(), d->tree()->root());
+    EXPECT_EQ(node(*d, QStringLiteral("甲")).parent(), d->tree()->rootFolder());
 }
 
-TEST_F(FrmGoTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
+TEST_F(MoveCardsDialogTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
 {
     const QString a = install.makeFolder(QStringLiteral("甲"));
     install.makeFolder(QStringLiteral("甲/子"));
@@ -153,41 +160,42 @@ TEST_F(FrmGoTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
     EXPECT_TRUE(QDir(moved + QStringLiteral("子")).exists());
     EXPECT_FALSE(QDir(a).exists());
     EXPECT_EQ(CardFolder(moved).usedRecords(), (QList<int>{1}));
-    QTreeWidgetItem* n = node(*d, QStringLiteral("甲"));
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->parent()->text(0), QStringLiteral("乙"));
-    EXPECT_EQ(FolderTree::tag(n), moved);
-    EXPECT_FALSE(n->isExpanded());
-    ASSERT_EQ(n->childCount(), 1);
-    EXPECT_TRUE(FolderTree::isPlaceholder(n->child(0)));
-    n->setExpanded(true);
-    ASSERT_EQ(n->childCount(), 1);
-    EXPECT_EQ(n->child(0)->text(0), QStringLiteral("子"));
+    const QPersistentModelIndex n = node(*d, QStringLiteral("甲"));
+    ASSERT_TRUE(n.isValid());
+    EXPECT_EQ(FolderModel::folderName(n.parent()), QStringLiteral("乙"));
+    EXPECT_EQ(FolderModel::folderFromIndex(n), moved);
+    EXPECT_FALSE(d->tree()->isExpanded(n));
+    // Its sub-folders are there but not read yet.
+    EXPECT_TRUE(d->tree()->folders()->hasChildren(n));
+    EXPECT_FALSE(d->tree()->folders()->isLoaded(n));
+    d->tree()->expand(n);
+    ASSERT_EQ(childCount(d->tree(), n), 1);
+    EXPECT_EQ(FolderModel::folderName(child(d->tree(), n, 0)), QStringLiteral("子"));
 }
 
-TEST_F(FrmGoTest, RefusedMovesChangeNothing)
+TEST_F(MoveCardsDialogTest, RefusedMovesChangeNothing)
 {
     install.makeFolder(QStringLiteral("甲/同名"));
     install.makeFolder(QStringLiteral("同名"));
     install.makeFolder(QStringLiteral("乙"));
     auto d = open();
     // The target holds a folder of that name already.
-    QTreeWidgetItem* top = nullptr;
-    for (int i = 0; i < d->tree()->root()->childCount(); ++i)
-        if (d->tree()->root()->child(i)->text(0) == u"同名")
-            top = d->tree()->root()->child(i);
-    ASSERT_NE(top, nullptr);
+    QModelIndex top;
+    for (int i = 0; i < childCount(d->tree(), d->tree()->rootFolder()); ++i)
+        if (FolderModel::folderName(child(d->tree(), d->tree()->rootFolder(), i)) == u"同名")
+            top = child(d->tree(), d->tree()->rootFolder(), i);
+    ASSERT_TRUE(top.isValid());
     dragFolder(*d, top, node(*d, QStringLiteral("甲")));
     EXPECT_FALSE(d->changed());
     EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("同名")).exists());
     // A press on no node before any node was pressed drags node 0: nothing.
     auto fresh = open();
-    dragFolder(*fresh, nullptr, node(*fresh, QStringLiteral("乙")));
+    dragFolder(*fresh, QModelIndex(), node(*fresh, QStringLiteral("乙")));
     EXPECT_FALSE(fresh->changed());
     EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("甲")).exists());
 }
 
-TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
+TEST_F(MoveCardsDialogTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
 {
     const QString from = install.makeFolder(QStringLiteral("来源"));
     const QString to = install.makeFolder(QStringLiteral("目标"));
@@ -201,8 +209,8 @@ TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     cards.selection()->select(cards.index(2), QItemSelectionModel::Select);
     auto d = open();
     QList<CardRef> moved;
-    QObject::connect(d, &FrmGo::cardsMoved, [&](const QList<CardRef>& refs) { moved = refs; });
-    d->tree()->setCurrentItem(node(*d, QStringLiteral("目标")));
+    QObject::connect(d, &MoveCardsDialog::cardsMoved, [&](const QList<CardRef>& refs) { moved = refs; });
+    d->tree()->setCurrentFolder(node(*d, QStringLiteral("目标")));
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2}));
@@ -213,13 +221,13 @@ TEST_F(FrmGoTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
 
     // With nothing selected OK only closes.
     auto again = open();
-    again->tree()->setCurrentItem(node(*again, QStringLiteral("目标")));
+    again->tree()->setCurrentFolder(node(*again, QStringLiteral("目标")));
     QTest::mouseClick(again->okButton(), Qt::LeftButton);
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2}));
 }
 
-TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
+TEST_F(MoveCardsDialogTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
 {
     install.makeFolder(QStringLiteral("甲"));
     install.makeFolder(QStringLiteral("乙"));
@@ -229,7 +237,7 @@ TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
     w.show();
     bool seen = false;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<FrmGo*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<MoveCardsDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         seen = true;
         EXPECT_EQ(d->windowTitle(), QStringLiteral("你可以通过拖拽来改变各种间的父子关系"));
@@ -240,11 +248,11 @@ TEST_F(FrmGoTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
     w.commands().reorganiseFolders->trigger();
     ASSERT_TRUE(seen);
     // The main tree is read anew: 甲 now lies under 乙, not yet read.
-    ASSERT_EQ(w.tree()->root()->childCount(), 1);
-    QTreeWidgetItem* b = w.tree()->root()->child(0);
-    EXPECT_EQ(b->text(0), QStringLiteral("乙"));
-    ASSERT_EQ(b->childCount(), 1);
-    EXPECT_TRUE(FolderTree::isPlaceholder(b->child(0)));
+    ASSERT_EQ(childCount(w.tree(), w.tree()->rootFolder()), 1);
+    const QModelIndex b = child(w.tree(), w.tree()->rootFolder(), 0);
+    EXPECT_EQ(FolderModel::folderName(b), QStringLiteral("乙"));
+    EXPECT_TRUE(w.tree()->folders()->hasChildren(b));
+    EXPECT_FALSE(w.tree()->folders()->isLoaded(b));
 }
 
 } // namespace

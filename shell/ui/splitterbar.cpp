@@ -1,13 +1,60 @@
-#include "shell/ui/splitter.h"
+#include "shell/ui/splitterbar.h"
 
 #include <QFrame>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace velmora {
 
-cSplitDDC::~cSplitDDC() { hideBand(); }
+SplitterBar::SplitterBar(QObject* parent)
+    : QObject(parent)
+{
+}
 
-void cSplitDDC::setSplitObject(QWidget* bar)
+SplitterBar::~SplitterBar()
+{
+    hideBand();
+}
+
+void SplitterBar::attach(QWidget* bar, QWidget* window)
+{
+    if (m_bar)
+        m_bar->removeEventFilter(this);
+    setBar(bar);
+    m_attachedWindow = window;
+    if (bar)
+        bar->installEventFilter(this);
+}
+
+bool SplitterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_bar || !m_attachedWindow)
+        return false;
+    // Only mouse events may be cast; the bar also sees child and paint events.
+    const auto* me = dynamic_cast<QMouseEvent*>(event);
+    if (!me)
+        return false;
+    const QPoint at = m_bar->mapTo(m_attachedWindow, me->position().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton) {
+            setBar(m_bar); // the pressed bar is the one that moves
+            beginDrag(m_attachedWindow, at);
+        }
+        return true;
+    case QEvent::MouseMove:
+        dragTo(at);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (endDrag(at))
+            emit dropped();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SplitterBar::setBar(QWidget* bar)
 {
     m_bar = bar;
     if (!bar)
@@ -17,7 +64,7 @@ void cSplitDDC::setSplitObject(QWidget* bar)
     bar->setCursor(m_orientation == UpDown ? Qt::SizeVerCursor : Qt::SizeHorCursor);
 }
 
-void cSplitDDC::setOrientation(int orientation)
+void SplitterBar::setOrientation(int orientation)
 {
     m_orientation = orientation == UpDown ? UpDown : Across;
     if (m_orientation == UpDown) {
@@ -28,18 +75,21 @@ void cSplitDDC::setOrientation(int orientation)
         m_borders[1] = m_borders[3] = 0;
     }
     if (m_bar)
-        setSplitObject(m_bar);
+        setBar(m_bar);
 }
 
-int cSplitDDC::border(int n) const { return n >= 1 && n <= 4 ? m_borders[n - 1] : 0; }
+int SplitterBar::border(int n) const
+{
+    return n >= 1 && n <= 4 ? m_borders[n - 1] : 0;
+}
 
-void cSplitDDC::setBorder(int n, int pixels)
+void SplitterBar::setBorder(int n, int pixels)
 {
     if (n >= 1 && n <= 4)
         m_borders[n - 1] = pixels;
 }
 
-void cSplitDDC::splitterMouseDown(QWidget* window, QPoint pos)
+void SplitterBar::beginDrag(QWidget* window, QPoint pos)
 {
     if (!window)
         return;
@@ -49,13 +99,13 @@ void cSplitDDC::splitterMouseDown(QWidget* window, QPoint pos)
     showBand(pos);
 }
 
-void cSplitDDC::splitterFormMouseMove(QPoint pos)
+void SplitterBar::dragTo(QPoint pos)
 {
     if (m_dragging)
         showBand(pos);
 }
 
-bool cSplitDDC::splitterFormMouseUp(QPoint pos)
+bool SplitterBar::endDrag(QPoint pos)
 {
     if (!m_dragging)
         return false;
@@ -64,8 +114,10 @@ bool cSplitDDC::splitterFormMouseUp(QPoint pos)
     if (!m_window || !m_bar)
         return true;
     const QRect client = m_window->rect();
-    const int x = qBound(client.left() + m_borders[0], pos.x(), qMax(client.left() + m_borders[0], client.right() + 1 - m_borders[2]));
-    const int y = qBound(client.top() + m_borders[1], pos.y(), qMax(client.top() + m_borders[1], client.bottom() + 1 - m_borders[3]));
+    const int x = qBound(client.left() + m_borders[0], pos.x(),
+        qMax(client.left() + m_borders[0], client.right() + 1 - m_borders[2]));
+    const int y = qBound(client.top() + m_borders[1], pos.y(),
+        qMax(client.top() + m_borders[1], client.bottom() + 1 - m_borders[3]));
     // The bar is placed in its parent's coordinates.
     QWidget* parent = m_bar->parentWidget();
     const QPoint at = parent ? parent->mapFrom(m_window, QPoint(x, y)) : QPoint(x, y);
@@ -76,12 +128,12 @@ bool cSplitDDC::splitterFormMouseUp(QPoint pos)
     return true;
 }
 
-QRect cSplitDDC::bandRect() const
+QRect SplitterBar::bandRect() const
 {
     return m_band && m_band->isVisible() ? m_band->geometry() : QRect();
 }
 
-QRect cSplitDDC::bandAt(QPoint pos) const
+QRect SplitterBar::bandAt(QPoint pos) const
 {
     const QRect client = m_window->rect();
     const int left = client.left() + m_borders[0];
@@ -104,7 +156,7 @@ QRect cSplitDDC::bandAt(QPoint pos) const
     return QRect(QPoint(pos.x() - 2, ctop), QPoint(pos.x() + 1, cbottom - 1));
 }
 
-void cSplitDDC::showBand(QPoint pos)
+void SplitterBar::showBand(QPoint pos)
 {
     if (!m_window)
         return;
@@ -124,7 +176,7 @@ void cSplitDDC::showBand(QPoint pos)
     m_band->show();
 }
 
-void cSplitDDC::hideBand()
+void SplitterBar::hideBand()
 {
     if (m_band)
         m_band->hide();

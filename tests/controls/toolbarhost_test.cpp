@@ -1,4 +1,4 @@
-#include "controls/ui/hand.h"
+#include "controls/ui/toolbarhost.h"
 
 #include "tests/controls/controltest.h"
 
@@ -27,7 +27,7 @@ struct HostedToolbar
         : window(std::make_unique<QWidget>())
     {
         window->resize(600, 400);
-        hand = new Hand(window.get());
+        hand = new ToolbarHost(window.get());
         frame = new QFrame(hand);
         frame->setFrameShape(QFrame::NoFrame);
         toolbar = new QToolBar(frame);
@@ -37,23 +37,23 @@ struct HostedToolbar
     }
 
     std::unique_ptr<QWidget> window;
-    Hand* hand = nullptr;
+    ToolbarHost* hand = nullptr;
     QFrame* frame = nullptr;
     QToolBar* toolbar = nullptr;
 };
 
-void clickAt(Hand& hand, int x, Qt::MouseButton button = Qt::LeftButton)
+void clickAt(ToolbarHost& hand, int x, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(&hand, button, {}, QPoint(x, 4));
 }
 
 } // namespace
 
-TEST(Hand, SetMeAcrossFillsTheParentWidthAndHoldsTheToolbarBesideTheGrip)
+TEST(ToolbarHost, HostToolbarAcrossFillsTheParentWidthAndHoldsTheToolbarBesideTheGrip)
 {
     HostedToolbar t;
     const int buttons = t.toolbar->sizeHint().height();
-    t.hand->setMe(t.toolbar, false, 5);
+    t.hand->hostToolbar(t.toolbar, false, 5);
 
     EXPECT_EQ(t.hand->width(), 600);
     EXPECT_EQ(t.hand->height(), buttons + 6);
@@ -63,16 +63,16 @@ TEST(Hand, SetMeAcrossFillsTheParentWidthAndHoldsTheToolbarBesideTheGrip)
     EXPECT_EQ(t.hand->sizeHint(), t.hand->size());
 }
 
-TEST(Hand, ToolbarFollowsItsFrameWhenTheOwnerResizesIt)
+TEST(ToolbarHost, ToolbarFollowsItsFrameWhenTheOwnerResizesIt)
 {
     HostedToolbar t;
-    t.hand->setMe(t.toolbar, false, 5);
+    t.hand->hostToolbar(t.toolbar, false, 5);
     t.hand->resize(400, t.hand->height());
     t.frame->resize(400 - 10, t.frame->height());
     EXPECT_EQ(t.toolbar->size(), t.frame->size());
 }
 
-TEST(Hand, SetMeAsAColumn)
+TEST(ToolbarHost, HostToolbarAsAColumn)
 {
     struct Case
     {
@@ -82,48 +82,48 @@ TEST(Hand, SetMeAsAColumn)
     };
     for (const Case& c : { Case { true, 24, 18 }, Case { false, 6, 3 } }) {
         HostedToolbar t;
-        t.hand->setMe(t.toolbar, true, 40, c.handle);
+        t.hand->hostToolbar(t.toolbar, true, 40, c.handle);
         const int buttons = t.toolbar->sizeHint().width();
         EXPECT_EQ(t.toolbar->orientation(), Qt::Vertical);
         EXPECT_EQ(t.hand->height(), 400 - 40);
         EXPECT_EQ(t.hand->width(), buttons + c.handWidthExtra) << c.handle;
         EXPECT_EQ(t.frame->x(), c.frameLeft) << c.handle;
-        EXPECT_EQ(t.frame->height(), t.hand->cHeight());
+        EXPECT_EQ(t.frame->height(), t.hand->contentHeight());
     }
 }
 
-TEST(Hand, SetMeGivesAToolbarPlacedDirectlyAFrameOfItsOwn)
+TEST(ToolbarHost, HostToolbarGivesAToolbarPlacedDirectlyAFrameOfItsOwn)
 {
     QWidget window;
     window.resize(500, 300);
-    auto* hand = new Hand(&window);
+    auto* hand = new ToolbarHost(&window);
     auto* toolbar = new QToolBar(hand);
     toolbar->addAction(QStringLiteral("查找"));
     window.show();
 
-    hand->setMe(toolbar, false, 5);
+    hand->hostToolbar(toolbar, false, 5);
     auto* frame = hand->findChild<QFrame*>(QStringLiteral("Frame"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(toolbar->parentWidget(), frame);
     EXPECT_EQ(frame->geometry(), QRect(8, 3, 500 - 11, toolbar->sizeHint().height()));
 }
 
-TEST(Hand, SetMeTakesAWidgetHoldingTheToolbar)
+TEST(ToolbarHost, HostToolbarTakesAWidgetHoldingTheToolbar)
 {
     HostedToolbar t;
     auto* holder = new QWidget(t.frame);
     t.toolbar->setParent(holder);
-    t.hand->setMe(holder, true, 0, true);
+    t.hand->hostToolbar(holder, true, 0, true);
     EXPECT_EQ(t.toolbar->orientation(), Qt::Vertical);
     EXPECT_EQ(t.hand->height(), 400);
 }
 
-TEST(Hand, GripClicksCollapseAndExpandOnlyWhenAllowed)
+TEST(ToolbarHost, GripClicksCollapseAndExpandOnlyWhenAllowed)
 {
     struct Case
     {
         const char* name;
-        bool eChange;
+        bool collapsible;
         bool style;
         int x;
         Qt::MouseButton button;
@@ -140,11 +140,11 @@ TEST(Hand, GripClicksCollapseAndExpandOnlyWhenAllowed)
     };
     for (const Case& c : cases) {
         HostedToolbar t;
-        t.hand->setMe(t.toolbar, false, 5);
-        t.hand->setEChange(c.eChange);
-        t.hand->setHandStyle(c.style);
+        t.hand->hostToolbar(t.toolbar, false, 5);
+        t.hand->setCollapsible(c.collapsible);
+        t.hand->setHorizontalStrip(c.style);
         const QSize before = t.hand->size();
-        QSignalSpy changed(t.hand, &Hand::changed);
+        QSignalSpy changed(t.hand, &ToolbarHost::changed);
 
         clickAt(*t.hand, c.x, c.button);
         EXPECT_EQ(t.hand->isCollapsed(), c.collapses) << c.name;
@@ -167,47 +167,47 @@ TEST(Hand, GripClicksCollapseAndExpandOnlyWhenAllowed)
     }
 }
 
-TEST(Hand, SetMaxMinActsOnlyWhenItChangesTheState)
+TEST(ToolbarHost, SetExpandedActsOnlyWhenItChangesTheState)
 {
     HostedToolbar t;
-    t.hand->setMe(t.toolbar, false, 5);
-    QSignalSpy changed(t.hand, &Hand::changed);
+    t.hand->hostToolbar(t.toolbar, false, 5);
+    QSignalSpy changed(t.hand, &ToolbarHost::changed);
 
-    t.hand->setMaxMin(false);
-    EXPECT_FALSE(t.hand->isCollapsed()) << "eChange off";
+    t.hand->setExpanded(false);
+    EXPECT_FALSE(t.hand->isCollapsed()) << "not collapsible";
 
-    t.hand->setEChange(true);
-    t.hand->setMaxMin(true);
+    t.hand->setCollapsible(true);
+    t.hand->setExpanded(true);
     EXPECT_FALSE(t.hand->isCollapsed());
     EXPECT_EQ(changed.count(), 0);
-    t.hand->setMaxMin(false);
+    t.hand->setExpanded(false);
     EXPECT_TRUE(t.hand->isCollapsed());
-    t.hand->setMaxMin(false);
+    t.hand->setExpanded(false);
     EXPECT_TRUE(t.hand->isCollapsed());
     EXPECT_EQ(changed.count(), 1);
-    t.hand->setMaxMin(true);
+    t.hand->setExpanded(true);
     EXPECT_FALSE(t.hand->isCollapsed());
     EXPECT_EQ(t.hand->width(), 600);
 }
 
-TEST(Hand, SetMeOnACollapsedHostKeepsItCollapsed)
+TEST(ToolbarHost, HostToolbarOnACollapsedHostKeepsItCollapsed)
 {
     HostedToolbar t;
-    t.hand->setMe(t.toolbar, false, 5);
-    t.hand->setEChange(true);
-    t.hand->setHandStyle(true);
-    t.hand->setMaxMin(false);
+    t.hand->hostToolbar(t.toolbar, false, 5);
+    t.hand->setCollapsible(true);
+    t.hand->setHorizontalStrip(true);
+    t.hand->setExpanded(false);
     t.window->resize(700, 400);
-    t.hand->setMe(t.toolbar, false, 5);
+    t.hand->hostToolbar(t.toolbar, false, 5);
     EXPECT_EQ(t.hand->size(), QSize(700, 9));
-    EXPECT_EQ(t.frame->width(), t.hand->cWidth());
+    EXPECT_EQ(t.frame->width(), t.hand->contentWidth());
 }
 
-TEST(Hand, SizingCursorOverTheGripOnly)
+TEST(ToolbarHost, SizingCursorOverTheGripOnly)
 {
     HostedToolbar t;
-    t.hand->setMe(t.toolbar, false, 5);
-    QSignalSpy moves(t.hand, &Hand::mouseMove);
+    t.hand->hostToolbar(t.toolbar, false, 5);
+    QSignalSpy moves(t.hand, &ToolbarHost::mouseMove);
     sendMove(*t.hand, QPoint(10, 10));
     EXPECT_EQ(t.hand->cursor().shape(), Qt::SizeHorCursor);
     sendMove(*t.hand, QPoint(15, 10));
@@ -218,11 +218,11 @@ TEST(Hand, SizingCursorOverTheGripOnly)
     EXPECT_EQ(moves.count(), 3);
 }
 
-TEST(Hand, MouseEventsArePassedOn)
+TEST(ToolbarHost, MouseEventsArePassedOn)
 {
     HostedToolbar t;
-    QSignalSpy down(t.hand, &Hand::mouseDown);
-    QSignalSpy up(t.hand, &Hand::mouseUp);
+    QSignalSpy down(t.hand, &ToolbarHost::mouseDown);
+    QSignalSpy up(t.hand, &ToolbarHost::mouseUp);
     QTest::mouseClick(t.hand, Qt::RightButton, {}, QPoint(7, 9));
     ASSERT_EQ(down.count(), 1);
     ASSERT_EQ(up.count(), 1);
@@ -231,10 +231,10 @@ TEST(Hand, MouseEventsArePassedOn)
     EXPECT_EQ(up.at(0).at(2).toInt(), 9);
 }
 
-TEST(Hand, PaintsAnEtchedFrameAndARaisedGrip)
+TEST(ToolbarHost, PaintsAnEtchedFrameAndARaisedGrip)
 {
     QWidget window;
-    auto* hand = new Hand(&window);
+    auto* hand = new ToolbarHost(&window);
     hand->resize(100, 40);
     window.show();
     const QImage img = shot(*hand);
@@ -252,13 +252,13 @@ TEST(Hand, PaintsAnEtchedFrameAndARaisedGrip)
         EXPECT_EQ(at(img, p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-TEST(Hand, CollapsedColumnStyleShowsAHorizontalGrip)
+TEST(ToolbarHost, CollapsedColumnStyleShowsAHorizontalGrip)
 {
     HostedToolbar t;
-    t.hand->setMe(t.toolbar, false, 5);
-    t.hand->setEChange(true);
-    t.hand->setHandStyle(true);
-    t.hand->setMaxMin(false);
+    t.hand->hostToolbar(t.toolbar, false, 5);
+    t.hand->setCollapsible(true);
+    t.hand->setHorizontalStrip(true);
+    t.hand->setExpanded(false);
     const QImage img = shot(*t.hand);
     EXPECT_EQ(at(img, 50, 3), White);
     EXPECT_EQ(at(img, 3, 4), White);
@@ -266,7 +266,7 @@ TEST(Hand, CollapsedColumnStyleShowsAHorizontalGrip)
     EXPECT_EQ(at(img, t.hand->width() - 3, 4), Grey);
 }
 
-TEST(Hand, MakeFlatAddsOnlyFlatnessAndTheListLayout)
+TEST(ToolbarHost, MakeFlatAddsOnlyFlatnessAndTheListLayout)
 {
     QToolBar bar;
     bar.setIconSize(QSize(20, 20));
@@ -274,14 +274,14 @@ TEST(Hand, MakeFlatAddsOnlyFlatnessAndTheListLayout)
     bar.setMovable(false);
     bar.addAction(QStringLiteral("打印"));
 
-    tbMakeFlat(&bar, false);
+    makeToolbarFlat(&bar, false);
     EXPECT_EQ(bar.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(bar.iconSize(), QSize(20, 20));
     EXPECT_FALSE(bar.isMovable());
     for (QToolButton* b : bar.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(b->autoRaise());
 
-    tbMakeFlat(&bar, true);
+    makeToolbarFlat(&bar, true);
     EXPECT_EQ(bar.toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(bar.iconSize(), QSize(20, 20));
 }

@@ -9,45 +9,45 @@
 namespace velmora {
 
 // Gives the toolbar (a QToolBar, or every QToolBar inside the widget) the
-// flat style; with tbList the text stands beside the icons.
-void tbMakeFlat(QWidget* tb, bool tbList);
+// flat style; with textBesideIcons the text stands beside the icons.
+void makeToolbarFlat(QWidget* tb, bool textBesideIcons);
 
-class Hand final : public QWidget
+class ToolbarHost final : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool eChange READ eChange WRITE setEChange)
-    Q_PROPERTY(bool handStyle READ handStyle WRITE setHandStyle)
+    Q_PROPERTY(bool collapsible READ isCollapsible WRITE setCollapsible)
+    Q_PROPERTY(bool horizontalStrip READ horizontalStrip WRITE setHorizontalStrip)
 
 public:
-    explicit Hand(QWidget* parent = nullptr);
+    explicit ToolbarHost(QWidget* parent = nullptr);
 
     // false: collapsing leaves an 18 px wide strip; true: a 9 px high one.
-    bool handStyle() const { return m_style; }
-    void setHandStyle(bool style) { m_style = style; }
+    bool horizontalStrip() const { return m_horizontalStrip; }
+    void setHorizontalStrip(bool style) { m_horizontalStrip = style; }
     // Whether a click on the grip collapses or expands the control.
-    bool eChange() const { return m_eChange; }
-    void setEChange(bool on) { m_eChange = on; }
+    bool isCollapsible() const { return m_collapsible; }
+    void setCollapsible(bool on) { m_collapsible = on; }
     bool isCollapsed() const { return m_collapsed; }
 
     // The area beside the grip, in pixels.
-    int x1() const { return 18; }
-    int y1() const { return 3; }
-    int cWidth() const { return width() - 21; }
-    int cHeight() const { return height() - 6; }
+    int contentLeft() const { return 18; }
+    int contentTop() const { return 3; }
+    int contentWidth() const { return width() - 21; }
+    int contentHeight() const { return height() - 6; }
 
     // Makes the toolbar flat and lays out this control and the frame holding
     // the toolbar (its container among this control's children; a toolbar
     // placed here directly gets a borderless frame of its own). col lays the
     // toolbar out as a column as tall as the parent less h pixels, otherwise
     // as a row across the parent; handle keeps the grip beside a column.
-    void setMe(QWidget* toolbar, bool col, int h, bool handle = false);
+    void hostToolbar(QWidget* toolbar, bool col, int h, bool handle = false);
     // Places the control in the client area with margins in pixels.
-    void maxControl(QWidget* control, int lm, int rm, int um, int bm);
+    void fitControl(QWidget* control, int lm, int rm, int um, int bm);
     // true expands a collapsed control, false collapses an expanded one; only
-    // while eChange is on.
-    void setMaxMin(bool expand);
+    // while collapsible.
+    void setExpanded(bool expand);
     // Whether the widget under the mouse cursor is the given one.
-    static bool onButton(const QWidget* window);
+    static bool isUnderCursor(const QWidget* window);
 
     QSize sizeHint() const override;
 
@@ -69,8 +69,8 @@ private:
     void gripClicked(Qt::MouseButton button, int x);
     void setCollapsed(bool collapsed);
 
-    bool m_style = false;
-    bool m_eChange = false;
+    bool m_horizontalStrip = false;
+    bool m_collapsible = false;
     bool m_collapsed = false;
     int m_savedWidth = 0;
     int m_savedHeight = 0;

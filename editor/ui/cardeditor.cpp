@@ -98,13 +98,13 @@ void CardEditor::buildButtonFrame()
     m_ok = make(editorhandles::okButton, QStringLiteral("确定"));
     m_apply = make(editorhandles::applyButton, QStringLiteral("应用"));
     m_cancel = make(editorhandles::cancelButton, QStringLiteral("取消"));
-    m_goBack = make(editorhandles::cardListButton, QStringLiteral("列表"));
-    for (Button* b : { m_ok, m_apply, m_cancel, m_goBack })
+    m_toCardList = make(editorhandles::cardListButton, QStringLiteral("列表"));
+    for (Button* b : { m_ok, m_apply, m_cancel, m_toCardList })
         row->addWidget(b);
     connect(m_ok, &Button::click, this, &CardEditor::pressOk);
     connect(m_apply, &Button::click, this, &CardEditor::pressApply);
     connect(m_cancel, &Button::click, this, &CardEditor::pressCancel);
-    connect(m_goBack, &Button::click, this, [this] { m_host.showTable(); });
+    connect(m_toCardList, &Button::click, this, [this] { m_host.showTable(); });
 }
 
 void CardEditor::showEvent(QShowEvent* event)

@@ -147,7 +147,7 @@ private:
     Button* m_ok = nullptr;
     Button* m_apply = nullptr;
     Button* m_cancel = nullptr;
-    Button* m_goBack = nullptr;
+    Button* m_toCardList = nullptr;
     PhotoBox* m_photo = nullptr;
     QMenu* m_detailsMenu = nullptr;
 

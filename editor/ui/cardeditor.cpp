@@ -8,9 +8,12 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/ui/messages.h"
+#include "search/pinyin.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -75,6 +78,18 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
     }
+
+    // An empty pinyin box takes the pinyin of the name when a name box loses the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (!m_editable || !old || !trimSpaces(fieldText(Field::PinYin)).isEmpty())
+            return;
+        for (EditorPageBase* p : m_built) {
+            if (p && p->boxes().value(Field::Name) == old) {
+                showFieldText(Field::PinYin, pinyinOfName(fieldText(Field::Name)));
+                return;
+            }
+        }
+    });
 
     // At start the editor is empty and viewing.
     setEditable(false);

@@ -67,15 +67,6 @@ void prepareApplication(QApplication& app)
     app.setApplicationName(QStringLiteral("Velmora"));
 }
 
-bool isNewCardCommandLine(const QStringList& arguments)
-{
-    QString line = arguments.mid(1).join(u' ').toLower();
-    const qsizetype nul = line.indexOf(QChar(0));
-    if (nul >= 0)
-        line.truncate(nul);
-    return trimSpaces(line) == u"newcard";
-}
-
 namespace {
 
 // Qt aborts with a hint to reinstall when it finds no display; say what is

@@ -16,7 +16,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 #include "prefs/ui/passworddialogs.h"
 #include "search/ui/searchwindows.h"
-#include "shell/ui/application.h"
+#include "shell/commandline.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"

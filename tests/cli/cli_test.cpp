@@ -417,6 +417,7 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
         {QStringLiteral("search"), QStringLiteral("--in"), QStringLiteral("x")},
         {QStringLiteral("birthdays")},
         {QStringLiteral("zip"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("zip"), QStringLiteral("北京")},
         {QStringLiteral("export"), QStringLiteral("--all")},
         {QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x")},
         {QStringLiteral("export")},

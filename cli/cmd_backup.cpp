@@ -60,7 +60,7 @@ public:
 
 protected:
     virtual CopyPlan makePlan(Context& ctx, const QString& folder) const = 0;
-    virtual void prepareTarget(Context&) const {}
+    virtual void prepareTarget(Context&) const { }
 };
 
 class BackupCommand final : public CopyCommand
@@ -73,7 +73,7 @@ protected:
     {
         const QString cards = ctx.store.existingCardsPath();
         if (!isFolder(cards))
-            throw Failure{QStringLiteral("还没有 Cards 目录，没有名片可以备份")};
+            throw Failure { QStringLiteral("还没有 Cards 目录，没有名片可以备份") };
         return backupPlan(cards, folder);
     }
 };

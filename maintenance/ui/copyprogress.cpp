@@ -84,7 +84,11 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
     };
     if (mode == ReplaceMode::Ask)
         callbacks.askReplace = [&](const QString& target) {
-            return askReplace(progress.isVisible() ? &progress : owner, target);
+            // The progress window shows itself after a moment, even while the
+            // question is open, and would then cover it: show it first and
+            // put the question on it.
+            progress.show();
+            return askReplace(&progress, target);
         };
     CopyResult result = copyFiles(plan, callbacks);
     progress.close();

@@ -179,7 +179,7 @@ void writeCardText(QByteArray& out, const CardRecord& card, const QString& cards
 
 void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 {
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     const QByteArray relation = cp936::encode(relationPath(cards, folder));
     // An unreadable record ends the set with its error.
     CardFolder(folder).forEachCard([&](int, const CardRecord& card) { appendBlock(out, card, relation); });
@@ -187,13 +187,13 @@ void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 
 void writeAllCards(QByteArray& out, CardStore& store)
 {
-    for (const QString& folder : walkCardFolders(store.cardsPath()))
+    for (const QString& folder : walkCardFolders(store.existingCardsPath()))
         writeFolderCards(out, store, withSlash(folder));
 }
 
 void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
 {
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     for (const CardEntry& e : entries) {
         const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
         writeCardText(out, card, cards, e.ref.folder);

@@ -11,6 +11,7 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 #include "shell/ui/movecardsdialog.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
@@ -94,6 +95,11 @@ protected:
         window->tree()->setCurrentFolder(item);
         const QRect r = window->tree()->visualRect(item);
         QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // The find box and the name list under it, the region the name list had alone before.
+    static QRect listRegion(const MainWindow& w)
+    {
+        return w.quickFind()->geometry().united(w.nameList()->geometry());
     }
     void clickEntry(int row, Qt::KeyboardModifiers mods = {})
     {
@@ -232,7 +238,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
             n += a->isSeparator();
         return n;
     };
-    EXPECT_EQ(separators("MnuFile"), 5);
+    EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
     EXPECT_EQ(separators("MnuGroupMan"), 4);
     QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
@@ -378,8 +384,9 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
         EXPECT_EQ(view->geometry(), QRect(L, K, W - L, HS - K)) << view->objectName().toStdString();
     EXPECT_EQ(w.logoBox()->geometry(), QRect(W - 57, 2, 55, K - 4));
     EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
-    EXPECT_EQ(w.nameList()->geometry(), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
-                                              HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(listRegion(w), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
+                                   HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(w.quickFind()->geometry().bottom() + 1, w.nameList()->y());
     // The logo panel: banners across the top, the notice near the bottom.
     LogoPanel* panel = w.logoPanel();
     EXPECT_EQ(panel->topBanner()->geometry().topLeft(), QPoint(0, 0));
@@ -426,7 +433,7 @@ TEST_F(MainWindowTest, WideningTheWindowWidensTheLeftPane)
     EXPECT_EQ(w.editor()->width(), right);
     EXPECT_EQ(w.nameList()->width(), w.tree()->width());
     EXPECT_EQ(w.splitBar()->y(), w.tree()->y() + w.tree()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
 }
 
 class BarDrag : public MainWindowTest
@@ -461,8 +468,8 @@ TEST_F(BarDrag, DropNearTheTreeTopPutsTheListOverTheTree)
     MainWindow& w = start();
     drag(w.tree()->y() + 2 + 9); // bar top 9 pixels below the tree's top
     EXPECT_EQ(w.splitBar()->y(), w.toolbarHost()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
-    EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     EXPECT_TRUE(above(w.nameList(), w.tree()));
     EXPECT_TRUE(above(w.splitBar(), w.nameList()));
 }
@@ -486,8 +493,8 @@ TEST_F(BarDrag, DropTenPixelsAwayStaysWhereItFell)
         drag(y);
         EXPECT_EQ(w.splitBar()->y(), y - 2);
         EXPECT_EQ(w.tree()->height(), y - 2 - w.tree()->y());
-        EXPECT_EQ(w.nameList()->y(), y - 2 + barH);
-        EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+        EXPECT_EQ(listRegion(w).y(), y - 2 + barH);
+        EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     }
     // A drop past the window's bottom is held at the lower limit.
     drag(clientHeight() + 50);
@@ -595,7 +602,7 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
     EXPECT_GE(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
     EXPECT_GE(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
-    EXPECT_EQ(w.editor()->groupPath(), friends);
+    EXPECT_EQ(w.editor()->folderPath(), friends);
 
     click(node(QStringLiteral("空的")));
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
@@ -667,7 +674,7 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     m->hide();
     // The menu's commands act on the folder pointed at, the one the lists show.
     EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
-    EXPECT_EQ(w.editor()->groupPath(), b);
+    EXPECT_EQ(w.editor()->folderPath(), b);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
 
@@ -689,7 +696,8 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
     click(node(QStringLiteral("甲")));
     w.commands().newCard->trigger();
     ASSERT_TRUE(w.editor()->isEditable());
-    auto* name = w.findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    // The editor builds a page when it is first shown.
+    auto* name = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("李雷"));
 
@@ -703,10 +711,10 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
     EXPECT_TRUE(w.editor()->isEditable());
     EXPECT_TRUE(w.editor()->isVisible());
     EXPECT_EQ(name->text(), QStringLiteral("李雷"));
-    EXPECT_EQ(w.editor()->groupPath(), a);
+    EXPECT_EQ(w.editor()->folderPath(), a);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).ref.folder, a);
-    EXPECT_NE(w.editor()->groupPath(), b);
+    EXPECT_NE(w.editor()->folderPath(), b);
 }
 
 // F7 on the listed folder while one of its cards is edited: the entries and
@@ -731,10 +739,10 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     ASSERT_EQ(w.cardList().rowCount(), 2);
     for (const CardEntry& e : w.cardList().entries())
         EXPECT_EQ(e.ref.folder, renamed);
-    EXPECT_EQ(w.editor()->groupPath(), renamed);
+    EXPECT_EQ(w.editor()->folderPath(), renamed);
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(w.editor()->editorCardRef()->folder, renamed);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtGroup")), QStringLiteral("伙伴"));
+    EXPECT_EQ(w.editor()->folderName(), QStringLiteral("伙伴"));
 
     w.editor()->pressOk();
     EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
@@ -742,7 +750,7 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
     EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
     clickEntry(0);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 // A listed folder moved in the reorganisation dialog: its entries open their
@@ -769,7 +777,7 @@ TEST_F(MainWindowTest, EntriesOfAMovedFolderOpenTheirOwnCards)
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).ref.folder, moved);
     clickEntry(0);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("张三"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("张三"));
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(w.editor()->editorCardRef()->folder, moved);
 
@@ -802,7 +810,8 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
-    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("LstName"),
+    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("TxtQuickFind"),
+                               QStringLiteral("LstName"),
                                QStringLiteral("LvAll")};
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -848,7 +857,7 @@ TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
     EXPECT_TRUE(w.editor()->isVisible());
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 2}));
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
@@ -859,11 +868,11 @@ TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     clickEntry(0);
-    ASSERT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("甲"));
+    ASSERT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("甲"));
 
     w.nameList()->setFocus();
     QTest::keyClick(w.nameList(), Qt::Key_Down);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
     QTest::keyClick(w.nameList(), Qt::Key_End);
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 3}));
 }
@@ -880,7 +889,7 @@ TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
@@ -897,7 +906,7 @@ TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
     table->setCurrentIndex(w.tableModel().index(1, 0));
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, TableColumnsShowTheirHeadersAndNamesUncut)
@@ -1112,7 +1121,7 @@ TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
     EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("根"));
-    EXPECT_EQ(w.editor()->groupPath(), store.cardsPath());
+    EXPECT_EQ(w.editor()->folderPath(), store.cardsPath());
     EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
 }
 

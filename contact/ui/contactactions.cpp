@@ -3,7 +3,7 @@
 #include "contact/desktopopen.h"
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
-#include "editor/ui/contactlistdialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/icons.h"
 
 #include <QObject>

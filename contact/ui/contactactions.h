@@ -4,7 +4,7 @@
 // "发" of the editor. Every action names the card it acts on, so the editor's
 // card and the person chosen in the birthday list use the same code.
 
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 #include "store/cardrecord.h"
 
 #include <QString>

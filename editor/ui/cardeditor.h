@@ -12,7 +12,7 @@
 #include "contact/ui/contactactions.h"
 #include "editor/carddetails.h"
 #include "editor/editorfields.h"
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 #include "store/cardstore.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -25,7 +25,7 @@
 #include "shell/ui/quickfindbox.h"
 #include "vcard/ui/vcardcommands.h"
 #include "shell/ui/shellicons.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"

@@ -2,7 +2,7 @@
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
-#include "editor/ui/contactlistdialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/messages.h"
 
 #include "tests/contact/desktoprecorder.h"

@@ -2,7 +2,7 @@
 // card and saves a picture of every page: editor_preview OUTDIR.
 
 #include "editor/ui/cardeditor.h"
-#include "editor/ui/contactlistdialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "fakehost.h"
 
 #include <QApplication>

@@ -10,6 +10,13 @@
 
 #include "store/cardfolder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -250,4 +257,62 @@ TEST_F(BackupCommandsTest, ABackupRestoredIntoAnEmptyInstallationGivesBackEveryB
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(treeContent(fresh.cardsPath()), treeContent(install.cardsPath()));
     EXPECT_FALSE(treeContent(fresh.cardsPath()).isEmpty());
+}
+
+TEST_F(BackupCommandsTest, RestoreAsksOnceForEachCardFolderAndReplacesItsFilesTogether)
+{
+    // 否 for 客户 and 是 for 朋友: each answer covers a folder's record file and slot map.
+    const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
+    for (const char* folder : { "客户", "朋友" }) {
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Crd"), QByteArray(6145, 'b'));
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Spc"), QByteArray(1, char(255)));
+    }
+    const auto customers = treeContent(install.cardsPath() + QStringLiteral("客户"));
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Ok);
+    // Two spare answers: a question per file must not wait for a box nobody sees.
+    for (ReplaceAnswer a : { ReplaceAnswer::No, ReplaceAnswer::Yes, ReplaceAnswer::No, ReplaceAnswer::No })
+        setNextReplaceAnswer(a);
+    restoreAllCards(nullptr, store);
+    EXPECT_EQ(replaceQuestions(),
+        (QStringList { install.cardsPath() + QStringLiteral("客户/card.Crd"),
+            install.cardsPath() + QStringLiteral("朋友/card.Crd") }));
+    EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("客户")), customers);
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Spc")), QByteArray(1, char(255)));
+    EXPECT_EQ(lastText(), QStringLiteral("恢复完毕........"));
+    EXPECT_EQ(restarts, 1);
+}
+
+// The replace question stands above the progress window: the progress window
+// used to appear a moment later on top of the open question and hide it.
+TEST_F(BackupCommandsTest, TheReplaceQuestionIsNeverHiddenByTheProgressWindow)
+{
+    const QString target = elsewhere.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("Cards/客户")));
+    writeFile(target + QStringLiteral("Cards/客户/card.Crd"), "older");
+    const CopyPlan plan = planCopy({ install.cardsPath() }, target);
+    QWidget owner;
+    owner.show();
+    QString questionOwner;
+    bool progressShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        // Longer than the progress window waits before it shows itself.
+        QTest::qWait(700);
+        questionOwner = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+        progressShown = owner.findChild<QProgressDialog*>()->isVisible();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    const CopyResult result = copyWithProgress(&owner, plan);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(replaceQuestions().size(), 1);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(questionOwner, QStringLiteral("CopyProgress"));
+    EXPECT_EQ(readFile(target + QStringLiteral("Cards/客户/card.Crd")), "older");
 }

@@ -12,7 +12,7 @@
 #include "prefs/ui/tipsdialog.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 

@@ -1,4 +1,4 @@
-#include "editor/ui/contactlistdialog.h"
+#include "contact/ui/contactlistdialog.h"
 
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"

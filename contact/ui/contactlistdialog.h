@@ -4,7 +4,7 @@
 // when it may change the list, and writes the list back into the editor's
 // record on "关闭".
 
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -212,14 +212,17 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::memcpy(&record, q, 4);
         if (record == 0 || record > quint32(INT_MAX))
             return false;
+        // Without branches, so the compiler checks many lengths at once.
+        std::array<quint16, elementCount()> lens;
+        std::memcpy(lens.data(), q + 4, sizeof lens);
         qsizetype bytes = 0;
-        for (int k = 0; k < elementCount(); ++k) {
-            quint16 len;
-            std::memcpy(&len, q + 4 + 2 * k, 2);
-            if (len > widths[size_t(k)])
-                return false;
-            bytes += len;
+        bool tooLong = false;
+        for (size_t k = 0; k < lens.size(); ++k) {
+            tooLong |= lens[k] > widths[k];
+            bytes += lens[k];
         }
+        if (tooLong)
+            return false;
         q += kCardHead;
         if (end - q < bytes)
             return false;
@@ -237,14 +240,18 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         quint32 record;
         std::memcpy(&record, q, 4);
         const char* b = q + kCardHead;
-        for (int k = 0; k < elementCount(); ++k) {
-            quint16 len;
-            std::memcpy(&len, q + 4 + 2 * k, 2);
-            char* at = out + offsets[size_t(k)];
+        std::array<quint16, elementCount()> lens;
+        std::memcpy(lens.data(), q + 4, sizeof lens);
+        for (size_t k = 0; k < lens.size(); ++k) {
+            const quint16 len = lens[k];
+            // Most elements are empty and were empty in the card before.
+            if (len == 0 && held[k] == 0)
+                continue;
+            char* at = out + offsets[k];
             std::memcpy(at, b, len);
-            if (held[size_t(k)] > len)
-                std::memset(at + len, 0, size_t(held[size_t(k)] - len));
-            held[size_t(k)] = len;
+            if (held[k] > len)
+                std::memset(at + len, 0, size_t(held[k] - len));
+            held[k] = len;
             b += len;
         }
         q = b;

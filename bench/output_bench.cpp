@@ -21,15 +21,15 @@ constexpr int kCardsPerFolder = 100;
 struct Fixture
 {
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
     QStringList folders; // in walk order, ending in the separator
     qsizetype textBytes = 0;
 
     Fixture()
     {
         const QString cards = store.cardsPath();
-        const QString family[] = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
-            QStringLiteral("赵"), QStringLiteral("孙")};
+        const QString family[] = { QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
+            QStringLiteral("赵"), QStringLiteral("孙") };
         // Ten top folders of 99 sub-folders each, plus the ten themselves: 1000.
         for (int f = 0; f < kFolders; ++f) {
             const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
@@ -41,7 +41,8 @@ struct Fixture
                 card.setText(Field::Name, family[n % 5] + QStringLiteral("明%1").arg(n % 97));
                 card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
                 card.setSex(n % 2);
-                card.setText(Field::Birthday, QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+                card.setText(Field::Birthday,
+                    QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
                 card.setText(Field::Address, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
                 card.setText(Field::ZIP, QStringLiteral("100080"));
                 card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);

@@ -17,14 +17,17 @@ void writeRaw(Context& ctx, const QByteArray& bytes)
     ctx.out.flush();
     QIODevice* dev = ctx.out.device();
     if (!dev || dev->write(bytes) != bytes.size())
-        throw Failure{QStringLiteral("cannot write to standard output")};
+        throw Failure { QStringLiteral("cannot write to standard output") };
 }
 
 class ExportCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("export"); }
-    QString usage() const override { return QStringLiteral("(--all | --folder FOLDER | --record FOLDER RECORD) [--out FILE]"); }
+    QString usage() const override
+    {
+        return QStringLiteral("(--all | --folder FOLDER | --record FOLDER RECORD) [--out FILE]");
+    }
     int run(const QStringList& argsIn, Context& ctx) override
     {
         QStringList args = argsIn;
@@ -48,7 +51,7 @@ public:
             const QString folder = folderArgument(ctx, args[0]);
             const int record = recordArgument(args[1]);
             requireCardInUse(ctx, folder, record);
-            writeEntryCards(text, ctx.store, {CardEntry{{}, {folder, record}, false}});
+            writeEntryCards(text, ctx.store, { CardEntry { {}, { folder, record }, false } });
         } else {
             throw usageError();
         }
@@ -60,7 +63,7 @@ public:
     }
 
 private:
-    Failure usageError() const { return Failure{QStringLiteral("usage: export %1").arg(usage())}; }
+    Failure usageError() const { return Failure { QStringLiteral("usage: export %1").arg(usage()) }; }
 };
 
 class LabelsCommand final : public Command
@@ -71,13 +74,13 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.isEmpty() || args.size() % 2 != 0)
-            throw Failure{QStringLiteral("usage: labels %1").arg(usage())};
+            throw Failure { QStringLiteral("usage: labels %1").arg(usage()) };
         QList<CardEntry> entries;
         for (qsizetype i = 0; i < args.size(); i += 2) {
             const QString folder = folderArgument(ctx, args[i]);
             const int record = recordArgument(args[i + 1]);
             requireCardInUse(ctx, folder, record);
-            entries << CardEntry{{}, {folder, record}, false};
+            entries << CardEntry { {}, { folder, record }, false };
         }
         QByteArray text;
         writeLabels(text, ctx.store, entries);
@@ -88,7 +91,13 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> makeExportCommand() { return std::make_unique<ExportCommand>(); }
-std::unique_ptr<Command> makeLabelsCommand() { return std::make_unique<LabelsCommand>(); }
+std::unique_ptr<Command> makeExportCommand()
+{
+    return std::make_unique<ExportCommand>();
+}
+std::unique_ptr<Command> makeLabelsCommand()
+{
+    return std::make_unique<LabelsCommand>();
+}
 
 } // namespace velmora::cli

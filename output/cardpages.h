@@ -46,7 +46,7 @@ private:
     QStringList m_lines;
     int m_nextLine = 1;
     int m_pageNo = 1;
-    QList<int> m_pageStarts{1};
+    QList<int> m_pageStarts { 1 };
 };
 
 } // namespace velmora

@@ -24,44 +24,44 @@ struct Line
 
 // The block in order. Three of the company lists carry the full-width colon.
 constexpr Line kBlock[] = {
-    {u"姓名:", Field::Name, Kind::Always},
-    {u"姓别:", Field::Sex, Kind::Sex},
-    {u"关系:", Field::Name, Kind::Relation},
-    {u"英文名称:", Field::EName},
-    {u"网名:", Field::WebName},
-    {u"血型:", Field::Blood},
-    {u"生日:", Field::Birthday, Kind::Always},
-    {u"民族:", Field::Nation},
-    {u"家庭地址:", Field::Address},
-    {u"联系地址:", Field::Letter},
-    {u"邮编:", Field::ZIP},
-    {u"乘车路线:", Field::Path},
-    {u"ICQ UIN:", Field::ICQUIN},
-    {u"爱好:", Field::Love},
-    {u"特长:", Field::Speciality},
-    {u"手机:", Field::Palm},
-    {u"传真:", Field::Fax},
-    {u"电话", Field::Tele, Kind::List},
-    {u"BP", Field::BP, Kind::List},
-    {u"E_MAIL", Field::EMail, Kind::List},
-    {u"网址", Field::WWW, Kind::List},
-    {u"公司:", Field::Com},
-    {u"公司老板:", Field::ComBoss},
-    {u"所在部门:", Field::ComPart},
-    {u"本人职称:", Field::ZhiCheng},
-    {u"现任职务:", Field::Position},
-    {u"公司地址:", Field::ComAddress},
-    {u"公司联系地址:", Field::ComLetter},
-    {u"公司邮编:", Field::ComZip},
-    {u"公司乘车路线:", Field::ComPath},
-    {u"公司开户:", Field::ComKaiHu},
-    {u"公司账号:", Field::ComBillNo},
-    {u"公司税号:", Field::ComTaxNo},
-    {u"公司传真", Field::ComFax, Kind::List, u"："},
-    {u"公司电话", Field::ComTele, Kind::List, u"："},
-    {u"公司E_MAIL", Field::ComEMail, Kind::List},
-    {u"公司网站", Field::ComWWW, Kind::List, u"："},
-    {u"其它:", Field::Note},
+    { u"姓名:", Field::Name, Kind::Always },
+    { u"姓别:", Field::Sex, Kind::Sex },
+    { u"关系:", Field::Name, Kind::Relation },
+    { u"英文名称:", Field::EName },
+    { u"网名:", Field::WebName },
+    { u"血型:", Field::Blood },
+    { u"生日:", Field::Birthday, Kind::Always },
+    { u"民族:", Field::Nation },
+    { u"家庭地址:", Field::Address },
+    { u"联系地址:", Field::Letter },
+    { u"邮编:", Field::ZIP },
+    { u"乘车路线:", Field::Path },
+    { u"ICQ UIN:", Field::ICQUIN },
+    { u"爱好:", Field::Love },
+    { u"特长:", Field::Speciality },
+    { u"手机:", Field::Palm },
+    { u"传真:", Field::Fax },
+    { u"电话", Field::Tele, Kind::List },
+    { u"BP", Field::BP, Kind::List },
+    { u"E_MAIL", Field::EMail, Kind::List },
+    { u"网址", Field::WWW, Kind::List },
+    { u"公司:", Field::Com },
+    { u"公司老板:", Field::ComBoss },
+    { u"所在部门:", Field::ComPart },
+    { u"本人职称:", Field::ZhiCheng },
+    { u"现任职务:", Field::Position },
+    { u"公司地址:", Field::ComAddress },
+    { u"公司联系地址:", Field::ComLetter },
+    { u"公司邮编:", Field::ComZip },
+    { u"公司乘车路线:", Field::ComPath },
+    { u"公司开户:", Field::ComKaiHu },
+    { u"公司账号:", Field::ComBillNo },
+    { u"公司税号:", Field::ComTaxNo },
+    { u"公司传真", Field::ComFax, Kind::List, u"：" },
+    { u"公司电话", Field::ComTele, Kind::List, u"：" },
+    { u"公司E_MAIL", Field::ComEMail, Kind::List },
+    { u"公司网站", Field::ComWWW, Kind::List, u"：" },
+    { u"其它:", Field::Note },
 };
 
 constexpr int kLines = int(std::size(kBlock));
@@ -79,7 +79,8 @@ struct Labels
             const QString label = QString::fromUtf16(l.label);
             if (l.kind == Kind::List) {
                 for (int e = 0; e < fieldInfo(l.field).count; ++e)
-                    bytes[size_t(i)] << cp936::encode(label + QString::number(e) + QString::fromUtf16(l.colon));
+                    bytes[size_t(i)] << cp936::encode(
+                        label + QString::number(e) + QString::fromUtf16(l.colon));
             } else {
                 bytes[size_t(i)] << cp936::encode(label);
             }
@@ -178,7 +179,7 @@ void writeCardText(QByteArray& out, const CardRecord& card, const QString& cards
 
 void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 {
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     const QByteArray relation = cp936::encode(relationPath(cards, folder));
     // An unreadable record ends the set with its error.
     CardFolder(folder).forEachCard([&](int, const CardRecord& card) { appendBlock(out, card, relation); });
@@ -186,13 +187,13 @@ void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 
 void writeAllCards(QByteArray& out, CardStore& store)
 {
-    for (const QString& folder : walkCardFolders(store.cardsPath()))
+    for (const QString& folder : walkCardFolders(store.existingCardsPath()))
         writeFolderCards(out, store, withSlash(folder));
 }
 
 void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
 {
-    const QString cards = store.cardsPath();
+    const QString cards = store.existingCardsPath();
     for (const CardEntry& e : entries) {
         const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
         writeCardText(out, card, cards, e.ref.folder);

@@ -14,10 +14,10 @@ QStringList labelLines(const CardRecord& card)
         Field zip;
     };
     constexpr Choice kOrder[] = {
-        {Field::Address, Field::ZIP},
-        {Field::Letter, Field::ZIP},
-        {Field::ComLetter, Field::ComZip},
-        {Field::ComAddress, Field::ComZip},
+        { Field::Address, Field::ZIP },
+        { Field::Letter, Field::ZIP },
+        { Field::ComLetter, Field::ComZip },
+        { Field::ComAddress, Field::ComZip },
     };
     QString address, zip;
     for (const Choice& c : kOrder) {
@@ -31,8 +31,8 @@ QStringList labelLines(const CardRecord& card)
     if (name.isEmpty())
         name = card.text(Field::EName);
     const QString space = QStringLiteral(" ");
-    return {space, zip, address, space, space,
-        QStringLiteral("    ") + name + QStringLiteral("   收"), space, QString(10, QChar(0x2026))};
+    return { space, zip, address, space, space, QStringLiteral("    ") + name + QStringLiteral("   收"),
+        space, QString(10, QChar(0x2026)) };
 }
 
 void writeLabels(QByteArray& out, CardStore&, const QList<CardEntry>& entries)

@@ -60,15 +60,30 @@ void PrintJob::printStartDoc(PrintSurface& target, double zoom)
     canvas.startDoc(zoom, m_paperW, m_paperH);
 }
 
-void PrintJob::printPrint(const QString& text) { t().printText(text); }
-void PrintJob::printSet(double x, double y, quint32 color) { t().point(x, y, color); }
-void PrintJob::printLine(double x0, double y0, double x1, double y1) { t().line(x0, y0, x1, y1); }
-void PrintJob::printBox(double x0, double y0, double x1, double y1) { t().box(x0, y0, x1, y1); }
+void PrintJob::printPrint(const QString& text)
+{
+    t().printText(text);
+}
+void PrintJob::printSet(double x, double y, quint32 color)
+{
+    t().point(x, y, color);
+}
+void PrintJob::printLine(double x0, double y0, double x1, double y1)
+{
+    t().line(x0, y0, x1, y1);
+}
+void PrintJob::printBox(double x0, double y0, double x1, double y1)
+{
+    t().box(x0, y0, x1, y1);
+}
 void PrintJob::printFilledBox(double x0, double y0, double x1, double y1, quint32 color)
 {
     t().filledBox(x0, y0, x1, y1, color);
 }
-void PrintJob::printCircle(double x, double y, double r) { t().circle(x, y, r); }
+void PrintJob::printCircle(double x, double y, double r)
+{
+    t().circle(x, y, r);
+}
 void PrintJob::printPicture(const QImage& picture, double left, double top, double width, double height)
 {
     t().picture(picture, left, top, width, height);
@@ -88,8 +103,14 @@ void PrintJob::endDoc()
         static_cast<PaperSurface&>(t()).endDocument();
 }
 
-double PrintJob::textWidth(const QString& text) const { return t().textWidth(text); }
-double PrintJob::textHeight(const QString& text) const { return t().textHeight(text); }
+double PrintJob::textWidth(const QString& text) const
+{
+    return t().textWidth(text);
+}
+double PrintJob::textHeight(const QString& text) const
+{
+    return t().textHeight(text);
+}
 
 void PrintJob::setMarge(double left, double top)
 {
@@ -139,7 +160,8 @@ void PrintJob::printSetPsize(const QString& name, double width, double height)
     }
 }
 
-void PrintJob::drawCell(QString& text, double width, const QString& align, double space, const QString* border)
+void PrintJob::drawCell(
+    QString& text, double width, const QString& align, double space, const QString* border)
 {
     PrintSurface& s = t();
     const double x0 = s.currentX(), y0 = s.currentY();
@@ -147,7 +169,8 @@ void PrintJob::drawCell(QString& text, double width, const QString& align, doubl
     const double y1 = y0 + s.textHeight(QStringLiteral("XX的")) + space + m_gap;
     const int lineWidth = s.drawWidth();
     if (border) {
-        const double edges[4][4] = {{x0, y0, x0, y1}, {x0, y0, x1, y0}, {x1, y0, x1, y1}, {x0, y1, x1, y1}};
+        const double edges[4][4]
+            = { { x0, y0, x0, y1 }, { x0, y0, x1, y0 }, { x1, y0, x1, y1 }, { x0, y1, x1, y1 } };
         for (int i = 0; i < 4 && i < border->size(); ++i) {
             const int w = border->at(i).digitValue();
             if (w > 0) {
@@ -184,15 +207,42 @@ void PrintJob::boxOutA(QString& text, double width, const QString& align, double
     drawCell(text, width, align, space, nullptr);
 }
 
-double PrintJob::currentX() const { return t().currentX(); }
-void PrintJob::setCurrentX(double x) { t().setCurrentX(x); }
-double PrintJob::currentY() const { return t().currentY(); }
-void PrintJob::setCurrentY(double y) { t().setCurrentY(y); }
-quint32 PrintJob::backColor() const { return t().backColor(); }
-void PrintJob::setBackColor(quint32 c) { t().setBackColor(c); }
-quint32 PrintJob::foreColor() const { return t().foreColor(); }
-void PrintJob::setForeColor(quint32 c) { t().setForeColor(c); }
-void PrintJob::setFontName(const QString& family) { t().setFontName(family); }
+double PrintJob::currentX() const
+{
+    return t().currentX();
+}
+void PrintJob::setCurrentX(double x)
+{
+    t().setCurrentX(x);
+}
+double PrintJob::currentY() const
+{
+    return t().currentY();
+}
+void PrintJob::setCurrentY(double y)
+{
+    t().setCurrentY(y);
+}
+quint32 PrintJob::backColor() const
+{
+    return t().backColor();
+}
+void PrintJob::setBackColor(quint32 c)
+{
+    t().setBackColor(c);
+}
+quint32 PrintJob::foreColor() const
+{
+    return t().foreColor();
+}
+void PrintJob::setForeColor(quint32 c)
+{
+    t().setForeColor(c);
+}
+void PrintJob::setFontName(const QString& family)
+{
+    t().setFontName(family);
+}
 
 double PrintJob::fontSize() const
 {
@@ -200,22 +250,73 @@ double PrintJob::fontSize() const
     return m_isPrinter || m_zoom == 0 ? s : s / m_zoom;
 }
 
-void PrintJob::setFontSize(double points) { t().setFontSize(m_isPrinter ? points : points * m_zoom); }
-bool PrintJob::fontBold() const { return t().fontBold(); }
-void PrintJob::setFontBold(bool on) { t().setFontBold(on); }
-bool PrintJob::fontItalic() const { return t().fontItalic(); }
-void PrintJob::setFontItalic(bool on) { t().setFontItalic(on); }
-bool PrintJob::fontStrikethru() const { return t().fontStrikethru(); }
-void PrintJob::setFontStrikethru(bool on) { t().setFontStrikethru(on); }
-bool PrintJob::fontUnderline() const { return t().fontUnderline(); }
-void PrintJob::setFontUnderline(bool on) { t().setFontUnderline(on); }
-int PrintJob::drawWidth() const { return t().drawWidth(); }
-void PrintJob::setDrawWidth(int w) { t().setDrawWidth(w); }
-int PrintJob::drawStyle() const { return t().drawStyle(); }
-void PrintJob::setDrawStyle(int s) { t().setDrawStyle(s); }
-int PrintJob::drawMode() const { return t().drawMode(); }
-void PrintJob::setDrawMode(int m) { t().setDrawMode(m); }
-double PrintJob::paperWidth() const { return t().scaleWidth(); }
-double PrintJob::paperHeight() const { return t().scaleHeight(); }
+void PrintJob::setFontSize(double points)
+{
+    t().setFontSize(m_isPrinter ? points : points * m_zoom);
+}
+bool PrintJob::fontBold() const
+{
+    return t().fontBold();
+}
+void PrintJob::setFontBold(bool on)
+{
+    t().setFontBold(on);
+}
+bool PrintJob::fontItalic() const
+{
+    return t().fontItalic();
+}
+void PrintJob::setFontItalic(bool on)
+{
+    t().setFontItalic(on);
+}
+bool PrintJob::fontStrikethru() const
+{
+    return t().fontStrikethru();
+}
+void PrintJob::setFontStrikethru(bool on)
+{
+    t().setFontStrikethru(on);
+}
+bool PrintJob::fontUnderline() const
+{
+    return t().fontUnderline();
+}
+void PrintJob::setFontUnderline(bool on)
+{
+    t().setFontUnderline(on);
+}
+int PrintJob::drawWidth() const
+{
+    return t().drawWidth();
+}
+void PrintJob::setDrawWidth(int w)
+{
+    t().setDrawWidth(w);
+}
+int PrintJob::drawStyle() const
+{
+    return t().drawStyle();
+}
+void PrintJob::setDrawStyle(int s)
+{
+    t().setDrawStyle(s);
+}
+int PrintJob::drawMode() const
+{
+    return t().drawMode();
+}
+void PrintJob::setDrawMode(int m)
+{
+    t().setDrawMode(m);
+}
+double PrintJob::paperWidth() const
+{
+    return t().scaleWidth();
+}
+double PrintJob::paperHeight() const
+{
+    return t().scaleHeight();
+}
 
 } // namespace velmora

@@ -104,6 +104,9 @@ QByteArray readTextFile(const QString& path)
     return out;
 }
 
-QString printFilePath(const CardStore& store) { return store.programFile(QStringLiteral("pcards.dat")); }
+QString printFilePath(const CardStore& store)
+{
+    return store.programFile(QStringLiteral("pcards.dat"));
+}
 
 } // namespace velmora

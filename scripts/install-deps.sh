@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-image-formats-plugins
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # pinyin from names (ICU's transliteration); an independent vCard parser for the tests
+  libicu-dev python3-vobject
   fonts-noto-cjk
   # the printing tests read their PDF pages back with pdftotext and pdfinfo
   poppler-utils

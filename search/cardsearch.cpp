@@ -3,6 +3,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
 
@@ -139,6 +140,16 @@ bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criter
     return fuzzyText(bytes, isAsciiBytes(bytes) ? QString() : card.text(f), criterion);
 }
 
+// A card without stored pinyin is matched by the pinyin of its name.
+bool pinyinMatches(const CardRecord& card, const CardMatcher::Text& criterion)
+{
+    if (criterion.isEmpty())
+        return true;
+    if (!visibleBytes(card, Field::PinYin).isEmpty())
+        return fuzzyField(card, Field::PinYin, criterion);
+    return FuzzyMatch(pinyinOfName(card.text(Field::Name)), criterion.text);
+}
+
 } // namespace
 
 bool FuzzyMatch(QStringView candidate, QStringView criterion)
@@ -220,7 +231,7 @@ bool CardMatcher::matches(const CardRecord& card) const
     if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true))
         return false;
 
-    if (!fuzzyField(card, Field::Name, m_name) || !fuzzyField(card, Field::PinYin, m_pinYin)
+    if (!fuzzyField(card, Field::Name, m_name) || !pinyinMatches(card, m_pinYin)
         || !fuzzyField(card, Field::Note, m_note) || !fuzzyField(card, Field::WebName, m_webName)
         || !fuzzyField(card, Field::EName, m_eName))
         return false;

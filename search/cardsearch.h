@@ -30,7 +30,7 @@ int Mask123(int keyCode);
 struct SearchCriteria
 {
     QString name; // TxtName
-    QString pinYin; // TxtPinYin
+    QString pinYin; // TxtPinYin; a card without pinyin is matched by the pinyin of its name
     QString eName; // TxtEName
     QString webName; // TxtWebName
     QString note; // TxtNote

@@ -486,6 +486,64 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
     return n;
 }
 
+QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
+{
+    QList<int> numbers;
+    if (cards.isEmpty())
+        return numbers;
+    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
+    if (!crd.isOpen() || !spc.isOpen())
+        throwErrno(ENOENT);
+    spc.lock();
+    const QByteArray map = readSlotMap(spc, crd.size());
+    int n = 0;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        ++n;
+        while (n <= map.size() && map[n - 1] != 0)
+            ++n;
+        numbers << n;
+    }
+    // Consecutive numbers are written together: one write for their records, one for their slots.
+    auto runEnd = [&](qsizetype i) {
+        qsizetype j = i + 1;
+        while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1)
+            ++j;
+        return j;
+    };
+    QByteArray run;
+    for (qsizetype i = 0; i < cards.size();) {
+        const qsizetype j = runEnd(i);
+        run.resize((j - i) * RecordSize);
+        for (qsizetype k = i; k < j; ++k)
+            std::memcpy(run.data() + (k - i) * RecordSize, cards[k]->bytes().data(), RecordSize);
+        crd.writeAt(run.constData(), size_t(run.size()), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        i = j;
+    }
+    crd.syncData(WriteStep::RecordSync);
+    crd.close();
+    auto markAll = [&](bool inUse) {
+        for (qsizetype i = 0; i < numbers.size();) {
+            const qsizetype j = runEnd(i);
+            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(numbers[i] - 1), WriteStep::Slot);
+            i = j;
+        }
+        spc.syncData(WriteStep::SlotSync);
+    };
+    try {
+        markAll(true);
+    } catch (const FileError&) {
+        try {
+            markAll(false);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    closeAfterSync(spc);
+    return numbers;
+}
+
 void CardFolder::replace(int record, const CardRecord& card)
 {
     Q_ASSERT(record >= 1);

@@ -65,6 +65,11 @@ public:
     // `listed` too, the record must still hold the card listed under that text
     // (else CardChanged). On failure the slot map is as it was.
     int add(const CardRecord& card, int replacing = 0, const std::optional<QString>& listed = {});
+    // Stores the cards under the lowest free numbers, in order, and gives the
+    // numbers. Every record is written and flushed before the slot bytes that
+    // make them live, so many cards cost two flushes in all rather than two
+    // each. On failure none of them is in use.
+    QList<int> addAll(const QList<const CardRecord*>& cards);
     // Rewrites a record in place; it stays in use.
     void replace(int record, const CardRecord& card);
     // Marks the record free; with `listed`, only while it holds the card

@@ -7,7 +7,9 @@
 #include "editor/ui/photobox.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -191,6 +193,14 @@ void CardEditor::wireBoxes()
         if (name1->text() != cut)
             name1->setText(cut);
         name1->setCursorPosition(int(name1->text().size()));
+    });
+
+    // An empty pinyin box takes the pinyin of the name when the name box loses the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this, name, name1](QWidget* old, QWidget*) {
+        QLineEdit* pinyin = box(QStringLiteral("TxtPinYin"));
+        if ((old == name || old == name1) && !name->isReadOnly() && pinyin && !pinyin->isReadOnly()
+            && trimSpaces(pinyin->text()).isEmpty())
+            pinyin->setText(pinyinOfName(name->text()));
     });
 
     for (const CommonCopy& c : commonCopies()) {

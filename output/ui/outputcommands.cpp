@@ -16,8 +16,7 @@ namespace velmora {
 namespace {
 
 // Writes the print file, then prints it on the default printer.
-template<typename Fill>
-bool printThroughFile(QWidget* parent, CardStore& store, Fill&& fill)
+template <typename Fill> bool printThroughFile(QWidget* parent, CardStore& store, Fill&& fill)
 {
     try {
         QByteArray text;

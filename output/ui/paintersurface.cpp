@@ -23,11 +23,16 @@ QColor colorOf(quint32 value)
     if (value & 0x80000000u) {
         const QPalette pal = QGuiApplication::palette();
         switch (value & 0xFF) {
-        case 5: return pal.color(QPalette::Base);
-        case 8: return pal.color(QPalette::Text);
-        case 15: return pal.color(QPalette::Button);
-        case 18: return pal.color(QPalette::ButtonText);
-        default: return pal.color(QPalette::WindowText);
+        case 5:
+            return pal.color(QPalette::Base);
+        case 8:
+            return pal.color(QPalette::Text);
+        case 15:
+            return pal.color(QPalette::Button);
+        case 18:
+            return pal.color(QPalette::ButtonText);
+        default:
+            return pal.color(QPalette::WindowText);
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
@@ -38,7 +43,7 @@ PageMetrics pageMetricsOf(const QPagedPaintDevice& device)
     const QPageLayout layout = device.pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);
-    return {full.width() * 20, full.height() * 20, paint.width() * 20, paint.height() * 20};
+    return { full.width() * 20, full.height() * 20, paint.width() * 20, paint.height() * 20 };
 }
 
 PagedSurface::PagedSurface(DeviceFactory makeDevice, bool oneFile)
@@ -67,7 +72,10 @@ void PagedSurface::useDevice(std::unique_ptr<QPagedPaintDevice> device)
     m_used = false;
 }
 
-std::optional<PageMetrics> PagedSurface::pageMetrics() const { return pageMetricsOf(*m_device); }
+std::optional<PageMetrics> PagedSurface::pageMetrics() const
+{
+    return pageMetricsOf(*m_device);
+}
 
 void PagedSurface::checkDevice() const
 {
@@ -119,8 +127,14 @@ void PagedSurface::finish()
     checkDevice();
 }
 
-double PagedSurface::scaleWidth() const { return pageMetricsOf(*m_device).printableWidth; }
-double PagedSurface::scaleHeight() const { return pageMetricsOf(*m_device).printableHeight; }
+double PagedSurface::scaleWidth() const
+{
+    return pageMetricsOf(*m_device).printableWidth;
+}
+double PagedSurface::scaleHeight() const
+{
+    return pageMetricsOf(*m_device).printableHeight;
+}
 
 void PagedSurface::paint(const std::function<void(QPainter&)>& step)
 {
@@ -131,8 +145,17 @@ void PagedSurface::paint(const std::function<void(QPainter&)>& step)
     m_painter.restore();
 }
 
-const QPaintDevice* PagedSurface::measuringDevice() const { return m_device.get(); }
-double PagedSurface::scaleX() const { return m_device->logicalDpiX() / 1440.0; }
-double PagedSurface::scaleY() const { return m_device->logicalDpiY() / 1440.0; }
+const QPaintDevice* PagedSurface::measuringDevice() const
+{
+    return m_device.get();
+}
+double PagedSurface::scaleX() const
+{
+    return m_device->logicalDpiX() / 1440.0;
+}
+double PagedSurface::scaleY() const
+{
+    return m_device->logicalDpiY() / 1440.0;
+}
 
 } // namespace velmora

@@ -22,8 +22,7 @@ namespace velmora {
 // A colour of the form 0x00BBGGRR, or 0x800000nn for a system colour.
 QColor colorOf(quint32 value);
 
-template<typename Base>
-class PainterSurface : public Base
+template <typename Base> class PainterSurface : public Base
 {
 public:
     double currentX() const override { return m_x; }
@@ -100,7 +99,8 @@ public:
         if (picture.isNull())
             return;
         paint([&](QPainter& p) {
-            p.drawImage(QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), picture);
+            p.drawImage(
+                QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), picture);
         });
     }
 
@@ -121,7 +121,7 @@ public:
     void setForeColor(quint32 c) override { m_fore = c; }
     QFont font() const override { return m_font; }
     void setFont(const QFont& f) override { m_font = f; }
-    void setFontName(const QString& family) override { m_font.setFamilies({family}); }
+    void setFontName(const QString& family) override { m_font.setFamilies({ family }); }
     double fontSize() const override { return m_font.pointSizeF(); }
     void setFontSize(double points) override
     {
@@ -164,8 +164,8 @@ protected:
     // The pen of the line width, line style and drawing mode; the mode is set on the painter.
     QPen pen() const
     {
-        static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-            Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+        static constexpr Qt::PenStyle kStyles[] = { Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+            Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine };
         QPen p(colorOf(m_fore));
         p.setWidth(m_drawWidth);
         p.setStyle(m_drawStyle >= 0 && m_drawStyle <= 6 ? kStyles[m_drawStyle] : Qt::SolidLine);
@@ -177,17 +177,24 @@ protected:
         if (!raster)
             return QPainter::CompositionMode_SourceOver;
         switch (mode) {
-        case 4: return QPainter::RasterOp_NotSource;
-        case 6: return QPainter::RasterOp_NotDestination;
-        case 7: return QPainter::RasterOp_SourceXorDestination;
-        case 9: return QPainter::RasterOp_SourceAndDestination;
-        case 15: return QPainter::RasterOp_SourceOrDestination;
-        default: return QPainter::CompositionMode_SourceOver;
+        case 4:
+            return QPainter::RasterOp_NotSource;
+        case 6:
+            return QPainter::RasterOp_NotDestination;
+        case 7:
+            return QPainter::RasterOp_SourceXorDestination;
+        case 9:
+            return QPainter::RasterOp_SourceAndDestination;
+        case 15:
+            return QPainter::RasterOp_SourceOrDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
         }
     }
     QRectF rect(double x0, double y0, double x1, double y1) const
     {
-        return QRectF(QPointF(x0 * scaleX(), y0 * scaleY()), QPointF(x1 * scaleX(), y1 * scaleY())).normalized();
+        return QRectF(QPointF(x0 * scaleX(), y0 * scaleY()), QPointF(x1 * scaleX(), y1 * scaleY()))
+            .normalized();
     }
 
     double m_x = 0;

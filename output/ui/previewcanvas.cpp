@@ -17,8 +17,14 @@ constexpr quint32 ButtonFace = 0x8000000F;
 constexpr quint32 ButtonText = 0x80000012;
 constexpr int ShadowPixels = 3;
 
-int pxX(double twips) { return int(std::floor(twips / twips::perPixelX())); }
-int pxY(double twips) { return int(std::floor(twips / twips::perPixelY())); }
+int pxX(double twips)
+{
+    return int(std::floor(twips / twips::perPixelX()));
+}
+int pxY(double twips)
+{
+    return int(std::floor(twips / twips::perPixelY()));
+}
 
 QRect pixels(const QRect& t)
 {
@@ -70,7 +76,7 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
     m_line1->setObjectName(QStringLiteral("Line1"));
     m_line2 = new QFrame(m_outp);
     m_line2->setObjectName(QStringLiteral("Line2"));
-    for (QFrame* l : {m_line1, m_line2}) {
+    for (QFrame* l : { m_line1, m_line2 }) {
         l->setAutoFillBackground(true);
         QPalette pal = l->palette();
         pal.setColor(QPalette::Window, QColor(64, 64, 64));
@@ -93,8 +99,14 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
     cls();
 }
 
-double PreviewCanvas::scaleX() const { return m_scaleW > 0 ? m_image.width() / m_scaleW : 1.0 / twips::perPixelX(); }
-double PreviewCanvas::scaleY() const { return m_scaleH > 0 ? m_image.height() / m_scaleH : 1.0 / twips::perPixelY(); }
+double PreviewCanvas::scaleX() const
+{
+    return m_scaleW > 0 ? m_image.width() / m_scaleW : 1.0 / twips::perPixelX();
+}
+double PreviewCanvas::scaleY() const
+{
+    return m_scaleH > 0 ? m_image.height() / m_scaleH : 1.0 / twips::perPixelY();
+}
 
 void PreviewCanvas::paint(const std::function<void(QPainter&)>& step)
 {
@@ -109,7 +121,8 @@ void PreviewCanvas::paint(const std::function<void(QPainter&)>& step)
 
 void PreviewCanvas::resizeSheet()
 {
-    const QSize px(std::max(1, pxX(m_layout.sheetSize().width())), std::max(1, pxY(m_layout.sheetSize().height())));
+    const QSize px(
+        std::max(1, pxX(m_layout.sheetSize().width())), std::max(1, pxY(m_layout.sheetSize().height())));
     if (m_image.size() == px)
         return;
     QImage next(px, QImage::Format_RGB32);
@@ -132,7 +145,8 @@ void PreviewCanvas::startDoc(double zoom, double width, double height)
 {
     const std::optional<PageMetrics> m = m_printerMetrics ? m_printerMetrics() : std::nullopt;
     if (m) {
-        m_layout.setSheetSize(QSize(int(std::lround(zoom * m->paperWidth)), int(std::lround(zoom * m->paperHeight))));
+        m_layout.setSheetSize(
+            QSize(int(std::lround(zoom * m->paperWidth)), int(std::lround(zoom * m->paperHeight))));
         m_scaleW = m->printableWidth;
         m_scaleH = m->printableHeight;
     } else {
@@ -263,7 +277,10 @@ void PreviewCanvas::setCurrentY(double y)
     changed("CurrentY");
 }
 
-void PreviewCanvas::changed(const char* name) { emit propertyChanged(QString::fromLatin1(name)); }
+void PreviewCanvas::changed(const char* name)
+{
+    emit propertyChanged(QString::fromLatin1(name));
+}
 
 void PreviewCanvas::refresh()
 {
@@ -294,7 +311,8 @@ QVariantMap PreviewCanvas::storedProperties() const
 
 void PreviewCanvas::loadProperties(const QVariantMap& values)
 {
-    auto get = [&](const char* name, const QVariant& def) { return values.value(QString::fromLatin1(name), def); };
+    auto get
+        = [&](const char* name, const QVariant& def) { return values.value(QString::fromLatin1(name), def); };
     m_sheetColor = get("BackColor", ButtonFace).toUInt();
     m_fore = get("ForeColor", ButtonText).toUInt();
     const QWidget* host = parentWidget();
@@ -354,7 +372,8 @@ void PreviewCanvas::placeSheet()
     const QRect s = m_layout.sheet();
     m_dc->setGeometry(pxX(s.x()), pxY(s.y()), m_image.width(), m_image.height());
     const QLine b = m_layout.bottomShadow(), r = m_layout.rightShadow();
-    m_line1->setGeometry(pxX(b.x1()) , pxY(b.y1()), std::max(0, pxX(b.x2()) - pxX(b.x1())) + ShadowPixels, ShadowPixels);
+    m_line1->setGeometry(
+        pxX(b.x1()), pxY(b.y1()), std::max(0, pxX(b.x2()) - pxX(b.x1())) + ShadowPixels, ShadowPixels);
     m_line2->setGeometry(pxX(r.x1()), pxY(r.y1()), ShadowPixels, std::max(0, pxY(r.y2()) - pxY(r.y1())));
 }
 

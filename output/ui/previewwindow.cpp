@@ -54,13 +54,13 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
         void (PreviewWindow::*run)();
     };
     const Entry entries[] = {
-        {"MNuPrint", u"打印", nullptr},
-        {"MnuPdf", u"输出PDF...", nullptr},
-        {"MnuPrevPage", u"上一页", &PreviewWindow::previousPage},
-        {"MnuNextPage", u"下一页", &PreviewWindow::nextPage},
-        {"MNuAllCards", u"所有名片", nullptr},
-        {"MnuCurCards", u"当前名片", nullptr},
-        {"MNuSelCards", u"选择的名片", nullptr},
+        { "MNuPrint", u"打印", nullptr },
+        { "MnuPdf", u"输出PDF...", nullptr },
+        { "MnuPrevPage", u"上一页", &PreviewWindow::previousPage },
+        { "MnuNextPage", u"下一页", &PreviewWindow::nextPage },
+        { "MNuAllCards", u"所有名片", nullptr },
+        { "MnuCurCards", u"当前名片", nullptr },
+        { "MNuSelCards", u"选择的名片", nullptr },
     };
     for (const Entry& e : entries) {
         QAction* a = m_menu->addAction(QString::fromUtf16(e.caption));
@@ -83,10 +83,10 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
     QFont sheetFont(QStringLiteral("宋体"));
     sheetFont.setPointSize(9);
     m_canvas->loadProperties({
-        {QStringLiteral("BackColor"), quint32(0x80000005)},
-        {QStringLiteral("ForeColor"), quint32(0x80000008)},
-        {QStringLiteral("Font"), sheetFont},
-        {QStringLiteral("BorderStyle"), 0},
+        { QStringLiteral("BackColor"), quint32(0x80000005) },
+        { QStringLiteral("ForeColor"), quint32(0x80000008) },
+        { QStringLiteral("Font"), sheetFont },
+        { QStringLiteral("BorderStyle"), 0 },
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -141,9 +141,15 @@ void PreviewWindow::chooseSet(CardSet set)
     showPage();
 }
 
-void PreviewWindow::showPage() { m_pages.printPage(job(), *m_canvas, lineHeight()); }
+void PreviewWindow::showPage()
+{
+    m_pages.printPage(job(), *m_canvas, lineHeight());
+}
 
-void PreviewWindow::nextPage() { showPage(); }
+void PreviewWindow::nextPage()
+{
+    showPage();
+}
 
 void PreviewWindow::previousPage()
 {
@@ -183,8 +189,8 @@ void PreviewWindow::writePdf(const QString& path)
                 w->setTitle(QStringLiteral("名片"));
                 w->setCreator(QStringLiteral("Velmora"));
                 w->setResolution(1200);
-                w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                    QPageLayout::Millimeter));
+                w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
                 return std::unique_ptr<QPagedPaintDevice>(std::move(w));
             },
             true);

@@ -30,8 +30,8 @@ OutputFolder& outputFolder()
 QFont monospaceCjk()
 {
     QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
-    f.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("monospace")});
+    f.setFamilies({ QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("monospace") });
     f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(10);
     return f;
@@ -102,7 +102,10 @@ std::unique_ptr<QPrinter> makePrinter(bool forJob)
 
 } // namespace
 
-std::unique_ptr<QPrinter> defaultPrinter() { return makePrinter(true); }
+std::unique_ptr<QPrinter> defaultPrinter()
+{
+    return makePrinter(true);
+}
 
 bool defaultPrinterMetrics(PageMetrics* out)
 {
@@ -177,7 +180,10 @@ bool isFile(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-int printerCount() { return int(QPrinterInfo::availablePrinterNames().size()); }
+int printerCount()
+{
+    return int(QPrinterInfo::availablePrinterNames().size());
+}
 
 void setPrinterOutputFolder(const QString& folder)
 {
@@ -185,6 +191,9 @@ void setPrinterOutputFolder(const QString& folder)
     outputFolder().jobs.clear();
 }
 
-QStringList printedJobs() { return outputFolder().jobs; }
+QStringList printedJobs()
+{
+    return outputFolder().jobs;
+}
 
 } // namespace velmora

@@ -34,6 +34,9 @@ struct MainCommands
     QAction* exportAll = nullptr; // 输出-所有名片到文件
     QAction* exportSelected = nullptr; // 输出-选择的名片到文件
     QAction* exportList = nullptr; // 输出-列表中的名片到文件
+    QAction* vcardExportSelected = nullptr; // 导出vCard-选择的名片...
+    QAction* vcardExportList = nullptr; // 导出vCard-列表中的名片...
+    QAction* vcardImport = nullptr; // 导入vCard...
     QAction* printSelected = nullptr; // 打印-所选名片
     QAction* printAll = nullptr; // 打印-所有名片
     QAction* printList = nullptr; // 打印-列表中的名片
@@ -72,6 +75,7 @@ struct MainCommands
     QAction* findCards = nullptr; // 查找所需的名片
     QAction* birthdays = nullptr; // 看看今天谁过生日
     QAction* zipCodes = nullptr; // 邮编和区号查询
+    QAction* quickFind = nullptr; // Ctrl+F: the find box above the card list (in no menu)
 
     // 其它
     QMenu* otherMenu = nullptr;

@@ -13,6 +13,7 @@
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 #include "shell/ui/movecardsdialog.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
@@ -87,6 +88,8 @@ void MainWindow::showFolder(const QModelIndex& folder)
     if (!folder.isValid())
         return;
     listFolderCards(FolderModel::folderFromIndex(folder));
+    // A search in the find box goes on in the folder clicked.
+    m_quickFind->folderChanged();
     m_editor->clearEditor();
     updateCount();
     showCardTable();

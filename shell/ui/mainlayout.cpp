@@ -12,6 +12,7 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -66,7 +67,7 @@ void MainWindow::layoutWindow()
     m_splitBar->setGeometry(0, m_folderTree->y() + m_folderTree->height(), L, barH);
     m_barUpButton->move(m_splitBar->width() - m_barUpButton->width(), 0);
     m_barDownButton->move(0, 0);
-    m_nameList->setGeometry(0, m_folderTree->y() + m_folderTree->height() + barH, L, qMax(0, HS - m_folderTree->height() - barH));
+    placeNameList(0, m_folderTree->y() + m_folderTree->height() + barH, L, qMax(0, HS - m_folderTree->height() - barH));
 
     // The three views of the right pane share its place under the toolbar.
     m_editor->setGeometry(L, K, R, paneHeight);
@@ -93,13 +94,20 @@ void MainWindow::layoutWindow()
     m_laying = false;
 }
 
+void MainWindow::placeNameList(int x, int y, int w, int h)
+{
+    const int box = qMin(h, m_quickFind->sizeHint().height());
+    m_quickFind->setGeometry(x, y, w, box);
+    m_nameList->setGeometry(x, y + box, w, h - box);
+}
+
 void MainWindow::moveBarToTop()
 {
     const int K = m_toolbarHost->height();
     const int HS = m_client->height();
     m_splitBar->move(0, K);
-    m_nameList->setGeometry(0, m_splitBar->y() + m_splitBar->height(), m_nameList->width(),
-                           qMax(0, HS - m_splitBar->height() - K));
+    placeNameList(0, m_splitBar->y() + m_splitBar->height(), m_nameList->width(), qMax(0, HS - m_splitBar->height() - K));
+    m_quickFind->raise();
     m_nameList->raise();
     m_splitBar->raise();
 }
@@ -132,8 +140,8 @@ void MainWindow::finishBarDrag()
     if (HS - (m_splitBar->y() + m_splitBar->height()) < 10)
         moveBarToBottom();
     m_folderTree->resize(m_folderTree->width(), qMax(0, m_splitBar->y() - m_folderTree->y()));
-    m_nameList->setGeometry(0, m_splitBar->y() + m_splitBar->height(), m_folderTree->width(),
-                           qMax(0, HS - m_splitBar->y() - m_splitBar->height()));
+    placeNameList(0, m_splitBar->y() + m_splitBar->height(), m_folderTree->width(),
+                  qMax(0, HS - m_splitBar->y() - m_splitBar->height()));
 }
 
 void MainWindow::showEditorPages()

@@ -22,6 +22,8 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
+#include "vcard/ui/vcardcommands.h"
 #include "shell/ui/shellicons.h"
 #include "shell/ui/siteaddresses.h"
 #include "shell/ui/startuphooks.h"
@@ -36,6 +38,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
@@ -167,6 +170,19 @@ void MainWindow::createViews()
     delete own;
     m_cardList.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
+    m_quickFind = new QuickFindBox(m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
+    connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
+        listFolderCards(selectedFolderPath());
+        updateCount();
+    });
+    // Ctrl+F reaches the box from anywhere in the window; the entry is in no menu.
+    m_commands.quickFind = new QAction(QStringLiteral("查找名片"), this);
+    m_commands.quickFind->setObjectName(QStringLiteral("ActQuickFind"));
+    m_commands.quickFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(m_commands.quickFind);
+    connect(m_commands.quickFind, &QAction::triggered, m_quickFind, &QuickFindBox::focusBox);
+
     createToolbar();
     m_logoBox = new LogoBox(m_client);
     m_logoBox->setToolTip(site::homePage());
@@ -188,7 +204,8 @@ void MainWindow::createViews()
     // Tab goes down the left pane, the bar's buttons left to right, then right.
     setTabOrder(m_folderTree, m_barDownButton);
     setTabOrder(m_barDownButton, m_barUpButton);
-    setTabOrder(m_barUpButton, m_nameList);
+    setTabOrder(m_barUpButton, m_quickFind->edit());
+    setTabOrder(m_quickFind->edit(), m_nameList);
     setTabOrder(m_nameList, m_cardTable);
 
     QStatusBar* status = statusBar();
@@ -251,6 +268,24 @@ void MainWindow::connectCommands()
     on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
     on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
     on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    auto refs = [this](bool selectedOnly) {
+        QList<CardRef> out;
+        if (selectedOnly)
+            for (int row : m_cardList.selectedRows())
+                out << m_cardList.entry(row).ref;
+        else
+            for (const CardEntry& e : m_cardList.entries())
+                out << e.ref;
+        return out;
+    };
+    on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
+    on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.vcardImport, [this] {
+        importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
+        if (!m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
     on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
@@ -332,8 +367,10 @@ void MainWindow::updateActions()
     m_logoPanel->setHasFolders(hasFoldersBesidesRoot());
 
     const bool listed = m_cardList.rowCount() > 0;
-    for (QAction* a : { c.editCard, c.selectAll, c.invertSelection })
+    for (QAction* a : { c.editCard, c.selectAll, c.invertSelection, c.vcardExportList })
         a->setEnabled(listed);
+    c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
+    c.vcardImport->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     const bool print = m_printersKnown && m_hasPrinter;

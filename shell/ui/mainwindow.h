@@ -30,6 +30,7 @@ class ContactMenu;
 class FolderTreeView;
 class LogoBox;
 class LogoPanel;
+class QuickFindBox;
 class Settings;
 class ToolbarHost;
 
@@ -80,6 +81,7 @@ public:
     // The views.
     FolderTreeView* tree() const { return m_folderTree; }
     CardNameList* nameList() const { return m_nameList; }
+    QuickFindBox* quickFind() const { return m_quickFind; }
     CardTableView* cardTable() const { return m_cardTable; }
     CardTableModel& tableModel() { return m_tableModel; }
     CardEditor* editor() const { return m_editor; }
@@ -154,6 +156,8 @@ private:
     void fitToFrame();
     QModelIndex selectedFolder() const;
     void openCard(const CardRef& ref);
+    // The name list with the find box above it.
+    void placeNameList(int x, int y, int w, int h);
 
     CardStore& m_store;
     Settings& m_settings;
@@ -168,6 +172,7 @@ private:
     Button* m_barUpButton = nullptr;
     Button* m_barDownButton = nullptr;
     CardNameList* m_nameList = nullptr;
+    QuickFindBox* m_quickFind = nullptr;
     ToolbarHost* m_toolbarHost = nullptr;
     QFrame* m_toolbarFrame = nullptr;
     QToolBar* m_toolbar = nullptr;

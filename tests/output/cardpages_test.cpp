@@ -15,7 +15,7 @@ namespace {
 class CardPagesTest : public ::testing::Test
 {
 protected:
-    PrintJob job{[] { return std::optional<PageMetrics>(PageMetrics{12000, 2400, 11000, 2000}); }};
+    PrintJob job { [] { return std::optional<PageMetrics>(PageMetrics { 12000, 2400, 11000, 2000 }); } };
     FakeCanvas canvas;
     FakePaper paper;
     CardPages pages;
@@ -63,13 +63,13 @@ TEST_F(CardPagesTest, PagingPastTheEndShowsAnEmptySheetAndComesBack)
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(show());
         EXPECT_TRUE(shown().isEmpty());
-        EXPECT_EQ(canvas.drawn, QStringList{QStringLiteral("text@0,0:")});
+        EXPECT_EQ(canvas.drawn, QStringList { QStringLiteral("text@0,0:") });
         EXPECT_EQ(pages.pageNo(), 4);
     }
     ASSERT_TRUE(pages.backOnePage());
     show();
     EXPECT_EQ(shown().first(), QStringLiteral("   行15"));
-    EXPECT_EQ(pages.pageStarts(), (QList<int>{1, 8, 15, 21}));
+    EXPECT_EQ(pages.pageStarts(), (QList<int> { 1, 8, 15, 21 }));
 }
 
 TEST_F(CardPagesTest, ForwardThreeBackTwoShowsTheSecondPageAgain)
@@ -122,7 +122,7 @@ TEST(CardPagesText, ThePrintFileIsReadAsLinesOfTheCodePage)
 {
     CardPages pages;
     pages.setText(QByteArray("\xd0\xd5\xc3\xfb:\xd5\xc5\xc8\xfd\r\n \r\n"));
-    EXPECT_EQ(pages.lines(), (QStringList{QStringLiteral("姓名:张三"), QStringLiteral(" ")}));
+    EXPECT_EQ(pages.lines(), (QStringList { QStringLiteral("姓名:张三"), QStringLiteral(" ") }));
     pages.setText({});
     EXPECT_TRUE(pages.lines().isEmpty());
 }

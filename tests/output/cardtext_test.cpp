@@ -34,8 +34,8 @@ TEST_F(CardTextTest, OnlyANameGivesTheFourAlwaysLinesAndTheClosingLine)
         c.setSex(true);
     });
     EXPECT_EQ(folderText(s.friends),
-        gbkLines({QStringLiteral("姓名:张三"), QStringLiteral("姓别:男"), QStringLiteral("关系:朋友"),
-            QStringLiteral("生日:"), QStringLiteral(" ")}));
+        gbkLines({ QStringLiteral("姓名:张三"), QStringLiteral("姓别:男"), QStringLiteral("关系:朋友"),
+            QStringLiteral("生日:"), QStringLiteral(" ") }));
 }
 
 TEST_F(CardTextTest, WomanNestedFolderAndNumberedListsWithGaps)
@@ -48,9 +48,9 @@ TEST_F(CardTextTest, WomanNestedFolderAndNumberedListsWithGaps)
         c.setText(Field::EMail, QStringLiteral("su@example.cn"), 0);
     });
     EXPECT_EQ(folderText(s.classmates),
-        gbkLines({QStringLiteral("姓名:苏珍"), QStringLiteral("姓别:女"), QStringLiteral("关系:朋友\\同学"),
+        gbkLines({ QStringLiteral("姓名:苏珍"), QStringLiteral("姓别:女"), QStringLiteral("关系:朋友\\同学"),
             QStringLiteral("生日:"), QStringLiteral("电话2:010-3333"), QStringLiteral("BP1:12345"),
-            QStringLiteral("E_MAIL0:su@example.cn"), QStringLiteral(" ")}));
+            QStringLiteral("E_MAIL0:su@example.cn"), QStringLiteral(" ") }));
 }
 
 TEST_F(CardTextTest, EveryFieldInOrderWithTheCompanyColons)
@@ -95,14 +95,14 @@ TEST_F(CardTextTest, EveryFieldInOrderWithTheCompanyColons)
     c.setText(Field::OICQ, QStringLiteral("888"));
     c.setText(Field::PinYin, QStringLiteral("lisi"));
     c.setText(Field::Photo, QStringLiteral("p.gif"));
-    const QStringList expected = {u"姓名:李四"_qs, u"姓别:男"_qs, u"关系:同事"_qs, u"英文名称:Li Si"_qs,
+    const QStringList expected = { u"姓名:李四"_qs, u"姓别:男"_qs, u"关系:同事"_qs, u"英文名称:Li Si"_qs,
         u"网名:xiaosi"_qs, u"血型:AB"_qs, u"生日:1970-01-02"_qs, u"民族:汉"_qs, u"家庭地址:家"_qs,
         u"联系地址:信"_qs, u"邮编:100000"_qs, u"乘车路线:路"_qs, u"ICQ UIN:999"_qs, u"爱好:书"_qs,
         u"特长:棋"_qs, u"手机:139"_qs, u"传真:f"_qs, u"网址3:w3"_qs, u"公司:公司甲"_qs, u"公司老板:老板"_qs,
         u"所在部门:部"_qs, u"本人职称:工"_qs, u"现任职务:长"_qs, u"公司地址:址"_qs, u"公司联系地址:司信"_qs,
         u"公司邮编:200000"_qs, u"公司乘车路线:司路"_qs, u"公司开户:行"_qs, u"公司账号:账"_qs,
         u"公司税号:税"_qs, u"公司传真4：cf"_qs, u"公司电话0：ct0"_qs, u"公司电话9：ct9"_qs,
-        u"公司E_MAIL1:ce"_qs, u"公司网站2：cw"_qs, u"其它:注"_qs, u" "_qs};
+        u"公司E_MAIL1:ce"_qs, u"公司网站2：cw"_qs, u"其它:注"_qs, u" "_qs };
     EXPECT_EQ(cardTextLines(c, QStringLiteral("同事")), expected);
     QByteArray out;
     writeCardText(out, c, s.store.cardsPath(), s.colleagues);
@@ -115,8 +115,8 @@ TEST_F(CardTextTest, TextOutsideTheCodePageIsWrittenAsQuestionMarks)
     test::storeCard(s.store, folder, [](CardRecord& c) { c.setText(Field::Name, QStringLiteral("ñ王")); });
     const QByteArray text = folderText(folder);
     // "ñ" is not in the code page; the emoji is one character, one "?".
-    EXPECT_TRUE(text.startsWith(gbkLines({QStringLiteral("姓名:?王"), QStringLiteral("姓别:女"),
-        QStringLiteral("关系:家?人")})))
+    EXPECT_TRUE(text.startsWith(
+        gbkLines({ QStringLiteral("姓名:?王"), QStringLiteral("姓别:女"), QStringLiteral("关系:家?人") })))
         << text.toHex().constData();
 }
 
@@ -129,14 +129,16 @@ TEST_F(CardTextTest, BytesThatAreNoCharacterAreWrittenAsTheStoreShowsThem)
     std::memcpy(c.bytes().data() + fieldInfo(Field::Address).offset, raw.constData(), size_t(raw.size()));
     QByteArray out;
     writeCardText(out, c, s.store.cardsPath(), s.friends);
-    EXPECT_TRUE(out.contains(gbkLines({QStringLiteral("家庭地址:A? ?B")}))) << out.toHex().constData();
+    EXPECT_TRUE(out.contains(gbkLines({ QStringLiteral("家庭地址:A? ?B") }))) << out.toHex().constData();
     EXPECT_EQ(cardTextLines(c, u"朋友"_qs)[4], QStringLiteral("家庭地址:A? ?B"));
 }
 
 TEST_F(CardTextTest, AllCardsWalkTheFoldersAndListSetsFollowTheirEntries)
 {
-    const int a = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"甲"_qs); });
-    const int b = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"乙"_qs); });
+    const int a
+        = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"甲"_qs); });
+    const int b
+        = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"乙"_qs); });
     test::storeCard(s.store, s.classmates, [](CardRecord& c) { c.setText(Field::Name, u"丙"_qs); });
     test::storeCard(s.store, s.colleagues, [](CardRecord& c) { c.setText(Field::Name, u"丁"_qs); });
     // A card in the Cards directory itself is not part of "all".
@@ -155,11 +157,12 @@ TEST_F(CardTextTest, AllCardsWalkTheFoldersAndListSetsFollowTheirEntries)
     writeAllCards(all, s.store);
     // Walk order: the top folders by pinyin (朋友 before 同事), then the folders below them;
     // within a folder by record number, the freed and reused number 1 first.
-    EXPECT_EQ(names(all), (QStringList{u"戊"_qs, u"乙"_qs, u"丁"_qs, u"丙"_qs}));
+    EXPECT_EQ(names(all), (QStringList { u"戊"_qs, u"乙"_qs, u"丁"_qs, u"丙"_qs }));
 
     QByteArray list;
-    writeEntryCards(list, s.store, {s.entry(s.friends, b), s.entry(s.colleagues, 1), s.entry(s.friends, b)});
-    EXPECT_EQ(names(list), (QStringList{u"乙"_qs, u"丁"_qs, u"乙"_qs}));
+    writeEntryCards(
+        list, s.store, { s.entry(s.friends, b), s.entry(s.colleagues, 1), s.entry(s.friends, b) });
+    EXPECT_EQ(names(list), (QStringList { u"乙"_qs, u"丁"_qs, u"乙"_qs }));
     QByteArray none;
     writeCardSet(none, s.store, CardSet::Selected, {});
     EXPECT_TRUE(none.isEmpty());
@@ -169,12 +172,12 @@ TEST_F(CardTextTest, ACardThatCannotBeReadEndsTheSetWithItsError)
 {
     QByteArray out;
     // The folder is gone: its record file cannot be made or read.
-    EXPECT_THROW(writeEntryCards(out, s.store, {s.entry(s.friends + QStringLiteral("无/"), 1)}), FileError);
+    EXPECT_THROW(writeEntryCards(out, s.store, { s.entry(s.friends + QStringLiteral("无/"), 1) }), FileError);
 }
 
 TEST(CardSetNames, TheThreeNames)
 {
-    CardSet set{};
+    CardSet set {};
     ASSERT_TRUE(cardSetByName(u"all", &set));
     EXPECT_EQ(set, CardSet::All);
     ASSERT_TRUE(cardSetByName(u"cur", &set));

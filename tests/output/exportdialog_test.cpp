@@ -39,10 +39,11 @@ protected:
             c.setText(Field::Name, u"张三"_qs);
             c.setSex(true);
         });
-        const int b = test::storeCard(s.store, s.classmates, [](CardRecord& c) { c.setText(Field::Name, u"李四"_qs); });
-        list.setEntries({s.entry(s.friends, a), s.entry(s.classmates, b)});
-        zhang = {u"姓名:张三"_qs, u"姓别:男"_qs, u"关系:朋友"_qs, u"生日:"_qs, u" "_qs};
-        li = {u"姓名:李四"_qs, u"姓别:女"_qs, u"关系:朋友\\同学"_qs, u"生日:"_qs, u" "_qs};
+        const int b = test::storeCard(
+            s.store, s.classmates, [](CardRecord& c) { c.setText(Field::Name, u"李四"_qs); });
+        list.setEntries({ s.entry(s.friends, a), s.entry(s.classmates, b) });
+        zhang = { u"姓名:张三"_qs, u"姓别:男"_qs, u"关系:朋友"_qs, u"生日:"_qs, u" "_qs };
+        li = { u"姓名:李四"_qs, u"姓别:女"_qs, u"关系:朋友\\同学"_qs, u"生日:"_qs, u" "_qs };
     }
     void TearDown() override
     {
@@ -78,7 +79,8 @@ TEST_F(ExportDialogTest, TxtIsAppendedUnlessTheNameEndsInItInAnyCase)
     {
         const char16_t* typed;
         const char16_t* shown;
-    } cases[] = {{u"名片", u"名片.txt"}, {u"a.TXT", u"a.TXT"}, {u"b.tXt", u"b.tXt"}, {u"c.txt.bak", u"c.txt.bak.txt"}};
+    } cases[] = { { u"名片", u"名片.txt" }, { u"a.TXT", u"a.TXT" }, { u"b.tXt", u"b.tXt" },
+        { u"c.txt.bak", u"c.txt.bak.txt" } };
     for (const auto& c : cases) {
         ExportDialog dlg(s.store, list, CardSet::List);
         ASSERT_TRUE(run(dlg, dir() + QString::fromUtf16(c.typed)));
@@ -122,9 +124,9 @@ TEST_F(ExportDialogTest, FailuresShowTheDescriptionAndKeepTheDialogOpen)
         QString name;
         const char16_t* message;
     } cases[] = {
-        {QStringLiteral("   "), u"请输入文件名"},
-        {dir() + QStringLiteral("无此目录/x.txt"), u"系统找不到指定的路径。"},
-        {dir() + QStringLiteral("full.txt"), u"磁盘空间不足。"},
+        { QStringLiteral("   "), u"请输入文件名" },
+        { dir() + QStringLiteral("无此目录/x.txt"), u"系统找不到指定的路径。" },
+        { dir() + QStringLiteral("full.txt"), u"磁盘空间不足。" },
     };
     for (const auto& c : cases) {
         ExportDialog dlg(s.store, list, CardSet::List);
@@ -180,7 +182,7 @@ TEST_F(ExportDialogTest, TheCommandShowsTheDialogForItsSet)
     showExportDialog(nullptr, s.store, list, CardSet::Selected);
     showExportDialog(nullptr, s.store, list, CardSet::All);
     setModalRunner({});
-    EXPECT_EQ(sets, (QList<CardSet>{CardSet::Selected, CardSet::All}));
+    EXPECT_EQ(sets, (QList<CardSet> { CardSet::Selected, CardSet::All }));
 }
 
 } // namespace

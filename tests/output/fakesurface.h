@@ -10,8 +10,7 @@
 
 namespace velmora::test {
 
-template<typename Base>
-class FakeSurface : public Base
+template <typename Base> class FakeSurface : public Base
 {
 public:
     // Every character 100 wide, a line 200 high (`lineHeight`).
@@ -39,7 +38,10 @@ public:
     }
     void filledBox(double, double, double, double, quint32) override { drawn << QStringLiteral("filled"); }
     void circle(double, double, double) override { drawn << QStringLiteral("circle"); }
-    void picture(const QImage&, double, double, double, double) override { drawn << QStringLiteral("picture"); }
+    void picture(const QImage&, double, double, double, double) override
+    {
+        drawn << QStringLiteral("picture");
+    }
     double textWidth(const QString& text) const override { return 100.0 * text.size(); }
     double textHeight(const QString&) const override { return lineHeight; }
     quint32 backColor() const override { return back; }
@@ -47,24 +49,24 @@ public:
     quint32 foreColor() const override { return fore; }
     void setForeColor(quint32 c) override { fore = c; }
     QFont font() const override { return {}; }
-    void setFont(const QFont&) override {}
-    void setFontName(const QString&) override {}
+    void setFont(const QFont&) override { }
+    void setFontName(const QString&) override { }
     double fontSize() const override { return size; }
     void setFontSize(double s) override { size = s; }
     bool fontBold() const override { return false; }
-    void setFontBold(bool) override {}
+    void setFontBold(bool) override { }
     bool fontItalic() const override { return false; }
-    void setFontItalic(bool) override {}
+    void setFontItalic(bool) override { }
     bool fontStrikethru() const override { return false; }
-    void setFontStrikethru(bool) override {}
+    void setFontStrikethru(bool) override { }
     bool fontUnderline() const override { return false; }
-    void setFontUnderline(bool) override {}
+    void setFontUnderline(bool) override { }
     int drawWidth() const override { return width; }
     void setDrawWidth(int w) override { width = w; }
     int drawStyle() const override { return 0; }
-    void setDrawStyle(int) override {}
+    void setDrawStyle(int) override { }
     int drawMode() const override { return 13; }
-    void setDrawMode(int) override {}
+    void setDrawMode(int) override { }
     double scaleWidth() const override { return scaleW; }
     double scaleHeight() const override { return scaleH; }
 
@@ -76,7 +78,10 @@ public:
 class FakePaper final : public FakeSurface<PaperSurface>
 {
 public:
-    std::optional<PageMetrics> pageMetrics() const override { return PageMetrics{12000, 17000, scaleW, scaleH}; }
+    std::optional<PageMetrics> pageMetrics() const override
+    {
+        return PageMetrics { 12000, 17000, scaleW, scaleH };
+    }
     void beginDocument() override
     {
         ++jobs;

@@ -28,19 +28,19 @@ TEST_P(LabelChoice, AddressPostalCodeAndName)
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[1], QString::fromUtf16(GetParam().zip));
     EXPECT_EQ(lines[2], QString::fromUtf16(GetParam().address));
-    EXPECT_EQ(lines[5], QStringLiteral("    ") + QString::fromUtf16(GetParam().name) + QStringLiteral("   收"));
+    EXPECT_EQ(
+        lines[5], QStringLiteral("    ") + QString::fromUtf16(GetParam().name) + QStringLiteral("   收"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, LabelChoice,
-    ::testing::Values(
-        LabelCase{"home only",
-            [](CardRecord& c) {
-                c.setText(Field::Name, u"张三"_qs);
-                c.setText(Field::Address, u"北京市东城区"_qs);
-                c.setText(Field::ZIP, u"100010"_qs);
-            },
-            u"100010", u"北京市东城区", u"张三"},
-        LabelCase{"home and company: the company wins with its code",
+    ::testing::Values(LabelCase { "home only",
+                          [](CardRecord& c) {
+                              c.setText(Field::Name, u"张三"_qs);
+                              c.setText(Field::Address, u"北京市东城区"_qs);
+                              c.setText(Field::ZIP, u"100010"_qs);
+                          },
+                          u"100010", u"北京市东城区", u"张三" },
+        LabelCase { "home and company: the company wins with its code",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
                 c.setText(Field::Address, u"家"_qs);
@@ -48,29 +48,29 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelChoice,
                 c.setText(Field::ComAddress, u"公司"_qs);
                 c.setText(Field::ComZip, u"200020"_qs);
             },
-            u"200020", u"公司", u"张三"},
-        LabelCase{"company mailing address without company address",
+            u"200020", u"公司", u"张三" },
+        LabelCase { "company mailing address without company address",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
                 c.setText(Field::Letter, u"信"_qs);
                 c.setText(Field::ComLetter, u"司信"_qs);
                 c.setText(Field::ComZip, u"300030"_qs);
             },
-            u"300030", u"司信", u"张三"},
-        LabelCase{"mailing address with an empty ZIP keeps the empty code",
+            u"300030", u"司信", u"张三" },
+        LabelCase { "mailing address with an empty ZIP keeps the empty code",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
                 c.setText(Field::Letter, u"信"_qs);
                 c.setText(Field::ComZip, u"300030"_qs);
             },
-            u"", u"信", u"张三"},
-        LabelCase{"English name",
+            u"", u"信", u"张三" },
+        LabelCase { "English name",
             [](CardRecord& c) {
                 c.setText(Field::EName, u"Tom"_qs);
                 c.setText(Field::WebName, u"tommy"_qs);
             },
-            u"", u"", u"Tom"},
-        LabelCase{"no name at all", [](CardRecord&) {}, u"", u"", u""}),
+            u"", u"", u"Tom" },
+        LabelCase { "no name at all", [](CardRecord&) {}, u"", u"", u"" }),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Labels, BlocksInListOrderWithTheSeparatorBytes)
@@ -81,17 +81,18 @@ TEST(Labels, BlocksInListOrderWithTheSeparatorBytes)
         c.setText(Field::Address, u"北京"_qs);
         c.setText(Field::ZIP, u"100000"_qs);
     });
-    const int b = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"乙"_qs); });
+    const int b
+        = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"乙"_qs); });
     QByteArray out;
     // The card without an address follows one with an address and takes nothing of it.
-    writeLabels(out, s.store, {s.entry(s.friends, a), s.entry(s.friends, b)});
+    writeLabels(out, s.store, { s.entry(s.friends, a), s.entry(s.friends, b) });
     // Ten U+2026 are A1AD each in the code page: 20 bytes.
     const QByteArray separator = QByteArray::fromHex("a1ad").repeated(10);
     const QByteArray expected
-        = test::gbkLines({u" "_qs, u"100000"_qs, u"北京"_qs, u" "_qs, u" "_qs, u"    甲   收"_qs, u" "_qs})
+        = test::gbkLines({ u" "_qs, u"100000"_qs, u"北京"_qs, u" "_qs, u" "_qs, u"    甲   收"_qs, u" "_qs })
         + separator + "\r\n"
-        + test::gbkLines({u" "_qs, u""_qs, u""_qs, u" "_qs, u" "_qs, u"    乙   收"_qs, u" "_qs}) + separator
-        + "\r\n";
+        + test::gbkLines({ u" "_qs, u""_qs, u""_qs, u" "_qs, u" "_qs, u"    乙   收"_qs, u" "_qs })
+        + separator + "\r\n";
     EXPECT_EQ(out, expected);
 }
 

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     prepareApplication(app);
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("preview");
     test::OutputStore s;
-    const QStringList names = QStringLiteral("欧阳明月 李晓红 王建国 陈静 张伟 刘洋 杨帆 赵敏 黄磊 周杰 吴昊 徐丽 孙强 马超 朱琳 胡军 郭涛 何平 林峰 罗文")
+    const QStringList names = QStringLiteral("欧阳明月 李晓红 王建国 陈静 张伟 刘洋 杨帆 赵敏 黄磊 周杰 吴昊 "
+                                             "徐丽 孙强 马超 朱琳 胡军 郭涛 何平 林峰 罗文")
                                   .split(u' ');
     QList<CardEntry> entries;
     for (int i = 0; i < 20; ++i) {
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
         }
         PreviewWindow preview(s.store, list);
         if (!preview.printPages()) {
-            std::fprintf(stderr, "printing from the preview failed: %s\n", qPrintable(messages::history().last().text));
+            std::fprintf(stderr, "printing from the preview failed: %s\n",
+                qPrintable(messages::history().last().text));
             return 1;
         }
         return 0;

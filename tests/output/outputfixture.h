@@ -33,8 +33,8 @@ inline QByteArray gbkLines(const QStringList& lines)
 struct OutputStore
 {
     TempInstall install;
-    CardStore store{install.appPath()};
-    QString friends;    // 朋友
+    CardStore store { install.appPath() };
+    QString friends; // 朋友
     QString classmates; // 朋友/同学
     QString colleagues; // 同事
 
@@ -45,7 +45,10 @@ struct OutputStore
         colleagues = install.makeFolder(QStringLiteral("同事"));
     }
 
-    CardEntry entry(const QString& folder, int record) const { return CardEntry{{}, {folder, record}, false}; }
+    CardEntry entry(const QString& folder, int record) const
+    {
+        return CardEntry { {}, { folder, record }, false };
+    }
 };
 
 } // namespace velmora::test

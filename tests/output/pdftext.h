@@ -21,8 +21,9 @@ inline QString comparable(const QString& line)
 {
     QString out;
     for (QChar c : line.simplified())
-        out += (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) ? QString(c).normalized(QString::NormalizationForm_KC)
-                                                               : QString(c);
+        out += (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+            ? QString(c).normalized(QString::NormalizationForm_KC)
+            : QString(c);
     return out;
 }
 
@@ -31,9 +32,12 @@ inline QStringList pdfLines(const QString& pdf)
 {
     QProcess p;
     p.start(pdfToTextProgram(),
-        {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        { QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+            QStringLiteral("-") });
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()))};
+        return {
+            QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()))
+        };
     QStringList out;
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
         const QString t = comparable(QString(l).remove(QChar(0x0C)));
@@ -57,5 +61,8 @@ inline QStringList visibleLines(const QStringList& lines)
 
 // Readable failure messages for texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE

@@ -1,8 +1,8 @@
 #include "output/printjob.h"
 #include "output/ui/previewcanvas.h"
 #include "output/ui/previewwindow.h"
-#include "platform/ui/twips.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/twips.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 
@@ -36,7 +36,9 @@ TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
     EXPECT_EQ(canvas.scaleHeight(), A5Height);
 
     // With a printer its paper stands, whatever is asked for.
-    canvas.setPrinterMetrics([] { return std::optional<PageMetrics>(PageMetrics{11907, 16832, 11500, 16400}); });
+    canvas.setPrinterMetrics([] {
+        return std::optional<PageMetrics>(PageMetrics { 11907, 16832, 11500, 16400 });
+    });
     canvas.startDoc(1, A5Width, A5Height);
     EXPECT_EQ(canvas.sheetLayout().sheetSize(), QSize(11907, 16832));
     EXPECT_EQ(canvas.scaleWidth(), 11500);
@@ -70,7 +72,8 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     PreviewCanvas canvas;
     canvas.resize(600, 400);
     canvas.show();
-    canvas.loadProperties({{QStringLiteral("BackColor"), quint32(0xFFFFFF)}, {QStringLiteral("ForeColor"), quint32(0)}});
+    canvas.loadProperties(
+        { { QStringLiteral("BackColor"), quint32(0xFFFFFF) }, { QStringLiteral("ForeColor"), quint32(0) } });
     PrintJob job;
     job.printStartDoc(canvas, 1);
     job.setFontSize(12);
@@ -101,9 +104,9 @@ TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)
     QObject::connect(canvas, &PreviewCanvas::propertyChanged, [&](const QString& n) { told << n; });
     canvas->setFontName(QStringLiteral("宋体"));
     canvas->setDrawMode(7);
-    EXPECT_EQ(told, (QStringList{u"fontname"_qs, u"DrawMode"_qs}));
+    EXPECT_EQ(told, (QStringList { u"fontname"_qs, u"DrawMode"_qs }));
     const QVariantMap stored = canvas->storedProperties();
-    EXPECT_EQ(stored.keys(), (QStringList{u"DrawMode"_qs, u"Font"_qs}));
+    EXPECT_EQ(stored.keys(), (QStringList { u"DrawMode"_qs, u"Font"_qs }));
     canvas->loadProperties({});
     EXPECT_TRUE(canvas->storedProperties().isEmpty());
 }
@@ -141,10 +144,12 @@ TEST_F(PreviewWindowTest, OpensOnTheListWithItsCommandGreyed)
     EXPECT_EQ(w.pages().lines().first(), QStringLiteral("姓名:王0"));
     EXPECT_GT(w.pages().nextLine(), 1);
     QStringList captions;
-    for (const char* name : {"MNuPrint", "MnuPdf", "MnuPrevPage", "MnuNextPage", "MNuAllCards", "MnuCurCards", "MNuSelCards"})
+    for (const char* name :
+        { "MNuPrint", "MnuPdf", "MnuPrevPage", "MnuNextPage", "MNuAllCards", "MnuCurCards", "MNuSelCards" })
         captions << w.command(name)->text();
-    EXPECT_EQ(captions, (QStringList{u"打印"_qs, u"输出PDF..."_qs, u"上一页"_qs, u"下一页"_qs, u"所有名片"_qs,
-                            u"当前名片"_qs, u"选择的名片"_qs}));
+    EXPECT_EQ(captions,
+        (QStringList { u"打印"_qs, u"输出PDF..."_qs, u"上一页"_qs, u"下一页"_qs, u"所有名片"_qs,
+            u"当前名片"_qs, u"选择的名片"_qs }));
 }
 
 TEST_F(PreviewWindowTest, TheSetCommandsRewriteThePrintFileAndStartAtLineOne)

@@ -12,8 +12,8 @@
 #include "tests/output/pdftext.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,7 +57,8 @@ protected:
         list.setEntries(entries);
         QByteArray text;
         writeEntryCards(text, s.store, entries);
-        allLines = test::visibleLines(QString(QStringDecoder("GBK").decode(text)).split(QStringLiteral("\r\n")));
+        allLines
+            = test::visibleLines(QString(QStringDecoder("GBK").decode(text)).split(QStringLiteral("\r\n")));
     }
     void TearDown() override
     {
@@ -88,8 +89,8 @@ TEST_F(PrintingTest, LabelsOfTheSelectedCardsInListOrder)
     list.selection()->select(list.index(1), QItemSelectionModel::Select);
     ASSERT_TRUE(printLabels(nullptr, s.store, list));
     const QStringList text = jobText();
-    const QStringList expected = {u"100011"_qs, u"北京市海淀区2号"_qs, u"张乙 收"_qs, u"…………………………"_qs,
-        u"100013"_qs, u"北京市海淀区4号"_qs, u"张丁 收"_qs, u"…………………………"_qs};
+    const QStringList expected = { u"100011"_qs, u"北京市海淀区2号"_qs, u"张乙 收"_qs, u"…………………………"_qs,
+        u"100013"_qs, u"北京市海淀区4号"_qs, u"张丁 收"_qs, u"…………………………"_qs };
     EXPECT_EQ(text, expected);
 }
 
@@ -133,9 +134,10 @@ TEST_F(PrintingTest, ThePreviewWritesThePagesIntoOnePdf)
     EXPECT_TRUE(printedJobs().isEmpty());
     EXPECT_EQ(test::pdfLines(pdf), allLines);
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), { pdf });
     info.waitForFinished();
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+[2-9]"))));
 }
 
 TEST_F(PrintingTest, LatinLinesInTheCjkFontKeepTheirDigitsInThePdfText)

@@ -33,7 +33,7 @@ TEST(PrintJob, ACanvasWithoutPrinterTakesTheStoredPaperOrA4)
 
 TEST(PrintJob, ACanvasTakesThePrintersMetricsWhenThereIsOne)
 {
-    PrintJob job([] { return std::optional<PageMetrics>(PageMetrics{12000, 17000, 11500, 16400}); });
+    PrintJob job([] { return std::optional<PageMetrics>(PageMetrics { 12000, 17000, 11500, 16400 }); });
     FakeCanvas canvas;
     job.printStartDoc(canvas, 1);
     EXPECT_EQ(canvas.paperW, 12000);
@@ -86,8 +86,9 @@ TEST(PrintJob, ThePrinterBeginsWithOneEmptyLineAndEveryPrintEndsALine)
     EXPECT_EQ(job.currentY(), 600);
     EXPECT_EQ(job.currentX(), 0);
     job.endDoc();
-    EXPECT_EQ(paper.drawn, (QStringList{u"begin"_qs, u"text@0,0:"_qs, u"text@300,200:一"_qs, u"text@0,400:二"_qs,
-                                        u"end"_qs}));
+    EXPECT_EQ(paper.drawn,
+        (QStringList {
+            u"begin"_qs, u"text@0,0:"_qs, u"text@300,200:一"_qs, u"text@0,400:二"_qs, u"end"_qs }));
 }
 
 TEST(PrintJob, CenterPrn)
@@ -100,7 +101,7 @@ TEST(PrintJob, CenterPrn)
     struct
     {
         double area, left;
-    } cases[] = {{0, 50}, {-5, 50}, {11000, 0}, {20000, 0}, {4000, 3500}};
+    } cases[] = { { 0, 50 }, { -5, 50 }, { 11000, 0 }, { 20000, 0 }, { 4000, 3500 } };
     for (const auto& c : cases) {
         job.centerPrn(c.area);
         EXPECT_EQ(job.leftMargin(), c.left) << c.area;
@@ -137,11 +138,11 @@ TEST(PrintJob, BoxOutDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
         const char16_t* border;
         QStringList lines;
     } cases[] = {
-        {u"1010", {u"line:1000,500,1000,1110:1"_qs, u"line:1410,500,1410,1110:1"_qs}},
-        {u"0000", {}},
-        {u"2000", {u"line:1000,500,1000,1110:2"_qs}},
-        {u"0001", {u"line:1000,1110,1410,1110:1"_qs}},
-        {u"01", {u"line:1000,500,1410,500:1"_qs}},
+        { u"1010", { u"line:1000,500,1000,1110:1"_qs, u"line:1410,500,1410,1110:1"_qs } },
+        { u"0000", {} },
+        { u"2000", { u"line:1000,500,1000,1110:2"_qs } },
+        { u"0001", { u"line:1000,1110,1410,1110:1"_qs } },
+        { u"01", { u"line:1000,500,1410,500:1"_qs } },
     };
     for (const auto& c : cases) {
         canvas.drawn.clear();
@@ -196,7 +197,8 @@ TEST(PrintJob, BoxOutAOutlinesTheCellOnePixelWide)
     job.setCurrentY(100);
     QString text = QStringLiteral("x");
     job.boxOutA(text, 200, QStringLiteral("c"), 0);
-    EXPECT_TRUE(canvas.drawn.contains(QStringLiteral("box:100,100,310,310:1"))) << canvas.drawn.join(u' ').toStdString();
+    EXPECT_TRUE(canvas.drawn.contains(QStringLiteral("box:100,100,310,310:1")))
+        << canvas.drawn.join(u' ').toStdString();
     EXPECT_EQ(canvas.width, 3);
     EXPECT_EQ(job.currentX(), 310);
 }

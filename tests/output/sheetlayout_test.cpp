@@ -30,7 +30,7 @@ TEST(SheetLayout, ABarHidesOnlyWhenTheViewportIsMoreThanSixHundredLarger)
         int spare; // viewport minus sheet
         bool visible;
         int maximum;
-    } cases[] = {{600, true, 0}, {601, false, 0}, {599, true, 1}, {-1000, true, 1600}};
+    } cases[] = { { 600, true, 0 }, { 601, false, 0 }, { 599, true, 1 }, { -1000, true, 1600 } };
     for (const auto& c : cases) {
         SheetLayout l;
         l.setSheetSize(QSize(9000, 9000));

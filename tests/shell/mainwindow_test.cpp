@@ -11,6 +11,7 @@
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
+#include "shell/ui/quickfindbox.h"
 #include "shell/ui/movecardsdialog.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
@@ -94,6 +95,11 @@ protected:
         window->tree()->setCurrentFolder(item);
         const QRect r = window->tree()->visualRect(item);
         QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // The find box and the name list under it, the region the name list had alone before.
+    static QRect listRegion(const MainWindow& w)
+    {
+        return w.quickFind()->geometry().united(w.nameList()->geometry());
     }
     void clickEntry(int row, Qt::KeyboardModifiers mods = {})
     {
@@ -232,7 +238,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
             n += a->isSeparator();
         return n;
     };
-    EXPECT_EQ(separators("MnuFile"), 5);
+    EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
     EXPECT_EQ(separators("MnuGroupMan"), 4);
     QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
@@ -378,8 +384,9 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
         EXPECT_EQ(view->geometry(), QRect(L, K, W - L, HS - K)) << view->objectName().toStdString();
     EXPECT_EQ(w.logoBox()->geometry(), QRect(W - 57, 2, 55, K - 4));
     EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
-    EXPECT_EQ(w.nameList()->geometry(), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
-                                              HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(listRegion(w), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
+                                   HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(w.quickFind()->geometry().bottom() + 1, w.nameList()->y());
     // The logo panel: banners across the top, the notice near the bottom.
     LogoPanel* panel = w.logoPanel();
     EXPECT_EQ(panel->topBanner()->geometry().topLeft(), QPoint(0, 0));
@@ -426,7 +433,7 @@ TEST_F(MainWindowTest, WideningTheWindowWidensTheLeftPane)
     EXPECT_EQ(w.editor()->width(), right);
     EXPECT_EQ(w.nameList()->width(), w.tree()->width());
     EXPECT_EQ(w.splitBar()->y(), w.tree()->y() + w.tree()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
 }
 
 class BarDrag : public MainWindowTest
@@ -461,8 +468,8 @@ TEST_F(BarDrag, DropNearTheTreeTopPutsTheListOverTheTree)
     MainWindow& w = start();
     drag(w.tree()->y() + 2 + 9); // bar top 9 pixels below the tree's top
     EXPECT_EQ(w.splitBar()->y(), w.toolbarHost()->height());
-    EXPECT_EQ(w.nameList()->y(), w.splitBar()->y() + w.splitBar()->height());
-    EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+    EXPECT_EQ(listRegion(w).y(), w.splitBar()->y() + w.splitBar()->height());
+    EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     EXPECT_TRUE(above(w.nameList(), w.tree()));
     EXPECT_TRUE(above(w.splitBar(), w.nameList()));
 }
@@ -486,8 +493,8 @@ TEST_F(BarDrag, DropTenPixelsAwayStaysWhereItFell)
         drag(y);
         EXPECT_EQ(w.splitBar()->y(), y - 2);
         EXPECT_EQ(w.tree()->height(), y - 2 - w.tree()->y());
-        EXPECT_EQ(w.nameList()->y(), y - 2 + barH);
-        EXPECT_EQ(w.nameList()->y() + w.nameList()->height(), clientHeight());
+        EXPECT_EQ(listRegion(w).y(), y - 2 + barH);
+        EXPECT_EQ(listRegion(w).y() + listRegion(w).height(), clientHeight());
     }
     // A drop past the window's bottom is held at the lower limit.
     drag(clientHeight() + 50);
@@ -802,7 +809,8 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
-    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("LstName"),
+    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("TxtQuickFind"),
+                               QStringLiteral("LstName"),
                                QStringLiteral("LvAll")};
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

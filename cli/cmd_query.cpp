@@ -1,0 +1,80 @@
+// query: the mail client's address query (mutt's and neomutt's
+// query_command); fill-pinyin: the pinyin of stored cards from their names.
+#include "cli/command.h"
+#include "platform/paths.h"
+#include "store/cardfolder.h"
+#include "search/pinyin.h"
+#include "search/quickfind.h"
+#include "store/cardentry.h"
+
+#include <QFile>
+
+namespace velmora::cli {
+
+namespace {
+
+class QueryCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("query"); }
+    QString usage() const override { return QStringLiteral("TEXT    (address TAB name TAB relation path)"); }
+    int run(const QStringList& args, Context& ctx) override
+    {
+        if (args.size() != 1)
+            throw Failure{QStringLiteral("usage: query %1").arg(usage())};
+        const QString needle = quickFindNeedle(args[0]);
+        const QString cards = ctx.store.cardsPath();
+        QStringList lines;
+        for (const QString& folder : allCardFolders(ctx.store)) {
+            const QString relation = relationPath(cards, folder);
+            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
+                if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
+                    return;
+                for (Field f : {Field::EMail, Field::ComEMail})
+                    for (const QString& mail : card.elements(f))
+                        if (!mail.isEmpty())
+                            lines << mail + u'\t' + cardListText(card) + u'\t' + relation;
+            });
+        }
+        // The first line is free text for the mail client to show.
+        ctx.out << "Velmora: " << lines.size() << (lines.size() == 1 ? " address" : " addresses") << '\n';
+        for (const QString& l : lines)
+            ctx.out << l << '\n';
+        // mutt reads a failing exit as "no match".
+        return lines.isEmpty() ? 1 : 0;
+    }
+};
+
+class FillPinyinCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("fill-pinyin"); }
+    QString usage() const override { return QStringLiteral("[FOLDER]    (prints how many cards it changed)"); }
+    int run(const QStringList& args, Context& ctx) override
+    {
+        if (args.size() > 1)
+            throw Failure{QStringLiteral("usage: fill-pinyin %1").arg(usage())};
+        const QStringList folders =
+            args.isEmpty() ? allCardFolders(ctx.store) : QStringList{folderArgument(ctx, args[0])};
+        int changed = 0;
+        for (const QString& folder : folders) {
+            CardFolder cards(folder);
+            for (int n : cards.usedRecords()) {
+                CardRecord card = cards.read(n);
+                if (!fillPinyin(card))
+                    continue;
+                cards.replace(n, card);
+                ++changed;
+            }
+        }
+        ctx.out << changed << '\n';
+        return 0;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeQueryCommand() { return std::make_unique<QueryCommand>(); }
+std::unique_ptr<Command> makeFillPinyinCommand() { return std::make_unique<FillPinyinCommand>(); }
+
+} // namespace velmora::cli

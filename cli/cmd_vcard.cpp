@@ -1,0 +1,151 @@
+// vcard export / vcard import: cards as vCards and back.
+#include "cli/command.h"
+#include "platform/paths.h"
+#include "search/quickfind.h"
+#include "vcard/vcardexport.h"
+#include "vcard/vcardimport.h"
+
+#include <QFile>
+
+namespace velmora::cli {
+
+namespace {
+
+class VcardCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("vcard"); }
+    QString usage() const override
+    {
+        return QStringLiteral("export (--all | --folder FOLDER | --record FOLDER RECORD) [--version 3|4] [--out FILE]"
+                              " | import FILE --into FOLDER [--dry-run] [--with-duplicates]");
+    }
+    int run(const QStringList& args, Context& ctx) override
+    {
+        if (args.value(0) == u"export")
+            return exportCards(args.mid(1), ctx);
+        if (args.value(0) == u"import")
+            return importCards(args.mid(1), ctx);
+        throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+    }
+
+private:
+    int exportCards(QStringList args, Context& ctx)
+    {
+        vcard::Version version = vcard::Version::V40;
+        QString out;
+        QStringList folders;
+        QList<CardRef> cards;
+        bool chosen = false;
+        auto value = [&](const QString& opt) {
+            if (args.isEmpty())
+                throw Failure{QStringLiteral("%1 needs a value").arg(opt)};
+            return args.takeFirst();
+        };
+        auto choose = [&]() {
+            if (chosen)
+                throw Failure{QStringLiteral("give one of --all, --folder and --record")};
+            chosen = true;
+        };
+        while (!args.isEmpty()) {
+            const QString opt = args.takeFirst();
+            if (opt == u"--all") {
+                choose();
+                folders = allCardFolders(ctx.store);
+            } else if (opt == u"--folder") {
+                choose();
+                folders = {folderArgument(ctx, value(opt))};
+            } else if (opt == u"--record") {
+                choose();
+                const QString folder = folderArgument(ctx, value(opt));
+                const int record = recordArgument(value(opt));
+                requireCardInUse(ctx, folder, record);
+                cards = {CardRef{folder, record}};
+            } else if (opt == u"--version") {
+                const QString v = value(opt);
+                if (v == u"3" || v == u"3.0")
+                    version = vcard::Version::V30;
+                else if (v == u"4" || v == u"4.0")
+                    version = vcard::Version::V40;
+                else
+                    throw Failure{QStringLiteral("--version takes 3 or 4, not \"%1\"").arg(v)};
+            } else if (opt == u"--out") {
+                out = value(opt);
+            } else {
+                throw Failure{QStringLiteral("unknown option %1; usage: vcard %2").arg(opt, usage())};
+            }
+        }
+        if (!chosen)
+            throw Failure{QStringLiteral("give one of --all, --folder and --record")};
+        const QByteArray bytes = cards.isEmpty() ? vcard::exportFolders(ctx.store, folders, version)
+                                                 : vcard::exportCards(ctx.store, cards, version);
+        if (out.isEmpty())
+            ctx.out << QString::fromUtf8(bytes);
+        else
+            vcard::writeFileBytes(out, bytes);
+        return 0;
+    }
+
+    int importCards(QStringList args, Context& ctx)
+    {
+        QString file, into;
+        bool dryRun = false, withDuplicates = false, haveInto = false;
+        while (!args.isEmpty()) {
+            const QString a = args.takeFirst();
+            if (a == u"--into") {
+                if (args.isEmpty())
+                    throw Failure{QStringLiteral("--into needs a value")};
+                into = args.takeFirst();
+                haveInto = true;
+            } else if (a == u"--dry-run") {
+                dryRun = true;
+            } else if (a == u"--with-duplicates") {
+                withDuplicates = true;
+            } else if (a.startsWith(u"--") || !file.isEmpty()) {
+                throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+            } else {
+                file = a;
+            }
+        }
+        if (file.isEmpty() || !haveInto)
+            throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+        const QString folder = folderArgument(ctx, into);
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Failure{QStringLiteral("cannot read %1: %2").arg(file, f.errorString())};
+        const vcard::ReadResult read = vcard::readVcards(f.readAll());
+        if (!read.isVcard)
+            throw Failure{QStringLiteral("%1 is not a vCard file; nothing was imported").arg(file)};
+
+        const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
+        QList<vcard::ImportedCard> chosen;
+        for (qsizetype i = 0; i < read.cards.size(); ++i)
+            if (withDuplicates || !duplicate[i])
+                chosen << read.cards[i];
+        const QList<int> numbers = dryRun ? QList<int>() : vcard::storeCards(ctx.store, folder, chosen);
+
+        qsizetype stored = 0;
+        for (qsizetype i = 0; i < read.cards.size(); ++i) {
+            const vcard::ImportedCard& c = read.cards[i];
+            const bool taken = withDuplicates || !duplicate[i];
+            QString status = taken ? (dryRun ? QStringLiteral("would import") : QStringLiteral("imported"))
+                                   : QStringLiteral("skipped");
+            if (duplicate[i])
+                status += QStringLiteral(", probable duplicate");
+            const QString number = taken && !dryRun ? QString::number(numbers[stored]) : QStringLiteral("-");
+            if (taken)
+                ++stored;
+            ctx.out << number << '\t' << cardListText(c.card) << '\t' << status << '\n';
+            for (const vcard::FieldChange& ch : c.changes)
+                ctx.out << "\tchanged\t" << ch.field << ": \"" << ch.original << "\" -> \"" << ch.stored << "\" ("
+                        << ch.reason << ")\n";
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeVcardCommand() { return std::make_unique<VcardCommand>(); }
+
+} // namespace velmora::cli

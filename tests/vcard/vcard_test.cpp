@@ -1,0 +1,525 @@
+#include "cli/cli.h"
+#include "platform/paths.h"
+#include "store/cardfolder.h"
+#include "store/cardstore.h"
+#include "tests/support/testenv.h"
+#include "tests/vcard/vcardtestutil.h"
+#include "vcard/vcardexport.h"
+#include "vcard/vcardimport.h"
+#include "vcard/vcardreader.h"
+#include "vcard/vcardsyntax.h"
+#include "vcard/vcardwriter.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::vcard;
+
+namespace {
+
+QString s(const char16_t* t) { return QString::fromUtf16(t); }
+
+struct Cli
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Cli runCli(const QString& home, const QStringList& args)
+{
+    QByteArray inBytes, outBytes, errBytes;
+    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = cli::run(QStringList{QStringLiteral("--home"), home} + args, QString(), &in, &out, &err);
+    return {code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes)};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void addCard(const QString& folder, const CardRecord& card)
+{
+    CardFolder(folder).add(card);
+}
+
+QByteArray smallGif()
+{
+    return QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+}
+
+// The properties vobject reads from a file: [name, params, value] per property.
+QJsonArray readWithVobject(const QString& path)
+{
+    QProcess p;
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+    p.start(python, {test::sourceDir() + QStringLiteral("/tests/vcard/read_vobject.py"), path});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QString joined(const QJsonValue& v)
+{
+    if (v.isArray()) {
+        QStringList parts;
+        for (const QJsonValue& x : v.toArray())
+            parts << x.toString();
+        return parts.join(u'|');
+    }
+    if (v.isObject())
+        return v.toObject().value(QStringLiteral("sha1")).toString();
+    return v.toString();
+}
+
+// Each property as "NAME;types=value", structured values with "|" between parts.
+QStringList propertyLines(const QJsonArray& card)
+{
+    QStringList out;
+    for (const QJsonValue& pv : card) {
+        const QJsonArray p = pv.toArray();
+        QStringList types;
+        for (const QJsonValue& t : p[1].toObject().value(QStringLiteral("TYPE")).toArray())
+            types << t.toString().toLower();
+        const QString lang = joined(p[1].toObject().value(QStringLiteral("LANGUAGE")));
+        out << p[0].toString() + (types.isEmpty() ? QString() : u';' + types.join(u','))
+                   + (lang.isEmpty() ? QString() : QStringLiteral(";lang=") + lang) + u'=' + joined(p[2]);
+    }
+    return out;
+}
+
+class VcardTest : public ::testing::Test
+{
+protected:
+    test::TempInstall install;
+};
+
+} // namespace
+
+TEST(VcardSyntax, FoldingKeepsLinesShortAndUtf8SequencesWhole)
+{
+    const QString cases[] = {
+        QStringLiteral("NOTE:") + QString(200, u'a'),
+        QStringLiteral("NOTE:") + QString(90, QChar(0x4E2D)),
+        QStringLiteral("NOTE:a") + QString(40, QChar(0x6587)) + QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"),
+        QStringLiteral("FN:short"),
+    };
+    for (const QString& c : cases) {
+        QByteArray out;
+        appendFolded(out, c.toUtf8());
+        ASSERT_TRUE(out.endsWith("\r\n"));
+        const QList<QByteArray> lines = out.left(out.size() - 2).split('\n');
+        QByteArray unfolded;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QByteArray l = lines[i];
+            if (i + 1 < lines.size()) {
+                ASSERT_TRUE(l.endsWith('\r'));
+                l.chop(1);
+            }
+            EXPECT_LE(l.size(), 75) << c.toStdString();
+            if (i > 0) {
+                ASSERT_TRUE(l.startsWith(' '));
+                l = l.mid(1);
+            }
+            // Every physical line is valid UTF-8 on its own.
+            EXPECT_EQ(QString::fromUtf8(l).toUtf8(), l) << i;
+            EXPECT_FALSE(QString::fromUtf8(l).contains(QChar(0xFFFD)));
+            unfolded += l;
+        }
+        EXPECT_EQ(QString::fromUtf8(unfolded), c);
+    }
+}
+
+TEST(VcardSyntax, EscapedTextReadsBack)
+{
+    const QString cases[] = {s(u"a,b;c\\d"), s(u"第一行\r\n第二行"), s(u"\\n 不是换行"), s(u"结尾\\")};
+    for (const QString& c : cases) {
+        const QString e = escapeText(c);
+        EXPECT_FALSE(e.contains(u'\n'));
+        QString want = c;
+        want.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(unescapeText(e, Version::V40), want) << c.toStdString();
+        EXPECT_EQ(splitValue(e + u';' + e, u';', Version::V30), (QStringList{want, want}));
+    }
+}
+
+TEST_F(VcardTest, AnIndependentParserReadsEveryField)
+{
+    const QString folder = install.makeFolder(s(u"朋友/同学"));
+    CardStore store(install.appPath());
+    QFile photo(store.photosPath() + QStringLiteral("p1.gif"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(smallGif());
+    photo.close();
+    CardRecord card = test::fullCard();
+    card.setText(Field::Photo, QStringLiteral("p1.gif"));
+    addCard(folder, card);
+    const QString gifSha = QString::fromLatin1(QCryptographicHash::hash(smallGif(), QCryptographicHash::Sha1).toHex());
+
+    // What each of the 40 fields becomes, in both versions, as vobject reads it.
+    const QStringList common{
+        s(u"N=单|田芳|||"),
+        s(u"NICKNAME=老单"),
+        QStringLiteral("X-PHONETIC-LAST-NAME=shan"),
+        QStringLiteral("X-PHONETIC-FIRST-NAME=tian fang"),
+        s(u"X-VELMORA-NATION=满族"),
+        QStringLiteral("X-VELMORA-ICQ=1234567"),
+        QStringLiteral("X-VELMORA-BLOOD=AB"),
+        s(u"X-VELMORA-SPECIALITY=评书；说唱;曲艺,相声"),
+        s(u"X-VELMORA-HOBBIES=京剧、围棋和书法，还喜欢在长长的午后读一本很厚很厚的旧书，一直读到太阳落山"),
+        QStringLiteral("TEL;cell=13900001111"),
+        QStringLiteral("TEL;home,fax=010-66660000"),
+        QStringLiteral("TEL;home,voice=010-88880000"),
+        QStringLiteral("TEL;home,voice=010-88880004"),
+        QStringLiteral("TEL;pager=191-1234"),
+        QStringLiteral("TEL;pager=192-5678"),
+        QStringLiteral("EMAIL;home=shan@example.cn"),
+        QStringLiteral("EMAIL;home=laoshan@example.com"),
+        QStringLiteral("URL;home=http://shan.example.cn/a,b;c"),
+        s(u"ADR;home,postal=||北京市邮政信箱9号|||100022|"),
+        s(u"ADR;home=||北京市朝阳区建国路88号院3号楼|||100022|"),
+        s(u"X-VELMORA-HOME-ROUTE=地铁1号线国贸站下车，向东200米"),
+        s(u"NOTE=第一行\n第二行：反斜杠\\不是转义; 逗号, 也不是\n第三行"),
+        QStringLiteral("X-VELMORA-OICQ=88889999"),
+        s(u"ROLE=国家一级演员"),
+        QStringLiteral("TEL;work,voice=010-65000000"),
+        QStringLiteral("TEL;work,voice=010-65000009"),
+        QStringLiteral("TEL;work,fax=010-65009999"),
+        QStringLiteral("EMAIL;work=office@radio.example.cn"),
+        QStringLiteral("URL;work=https://radio.example.cn/"),
+        s(u"ORG=北京人民广播电台|文艺部"),
+        s(u"TITLE=主任"),
+        s(u"X-VELMORA-COMPANY-HEAD=王台长"),
+        s(u"ADR;work=||北京市西城区复兴门外大街2号|||100866|"),
+        s(u"X-VELMORA-WORK-ROUTE=乘1路公交车到复兴门"),
+        s(u"ADR;work,postal=||北京市100866信箱|||100866|"),
+        QStringLiteral("X-VELMORA-TAX-NUMBER=110102000000001"),
+        s(u"X-VELMORA-BANK=中国工商银行复兴门支行"),
+        QStringLiteral("X-VELMORA-BANK-ACCOUNT=0200001234567890"),
+        s(u"CATEGORIES=朋友\\同学"),
+    };
+    const QStringList v4{s(u"FN;lang=zh=单田芳"), QStringLiteral("FN;lang=en=Shan, Tianfang"), QStringLiteral("GENDER=M"),
+                         QStringLiteral("BDAY=19341201"),
+                         QStringLiteral("PHOTO=") + gifSha};
+    const QStringList v3{s(u"FN=单田芳"), QStringLiteral("X-VELMORA-ENAME=Shan, Tianfang"),
+                         QStringLiteral("X-GENDER=Male"), QStringLiteral("BDAY=1934-12-01"),
+                         QStringLiteral("PHOTO;gif=") + gifSha};
+    for (const auto& [version, arg, own] :
+         {std::tuple{Version::V40, QStringLiteral("4"), v4}, std::tuple{Version::V30, QStringLiteral("3"), v3}}) {
+        const QString out = install.appPath() + QStringLiteral("out.vcf");
+        const Cli r = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                                                 QStringLiteral("--version"), arg, QStringLiteral("--out"), out});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QJsonArray cards = readWithVobject(out);
+        ASSERT_EQ(cards.size(), 1);
+        const QStringList props = propertyLines(cards[0].toArray());
+        for (const QString& want : common + own)
+            EXPECT_TRUE(props.contains(want)) << arg.toStdString() << ": " << want.toStdString();
+        EXPECT_EQ(props.filter(QStringLiteral("TEL;work,voice=")).size(), 10);
+        EXPECT_EQ(props.filter(QStringLiteral("TEL;home,voice=")).size(), 5);
+        const QByteArray bytes = readAll(out);
+        EXPECT_FALSE(bytes.contains("\n\n"));
+        EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+        Q_UNUSED(version);
+    }
+}
+
+TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
+{
+    const QString folder = install.makeFolder(s(u"朋友/同学"));
+    CardStore store(install.appPath());
+    QFile photo(store.photosPath() + QStringLiteral("Me.GIF"));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(smallGif());
+    photo.close();
+    QList<CardRecord> cards;
+    CardRecord full = test::fullCard();
+    full.setText(Field::Photo, QStringLiteral("me.gif"));
+    cards << full;
+    CardRecord englishOnly;
+    englishOnly.setText(Field::EName, QStringLiteral("Mary Jones"));
+    englishOnly.setText(Field::Birthday, s(u"八月十五"));
+    cards << englishOnly;
+    CardRecord webOnly;
+    webOnly.setText(Field::WebName, s(u"小猫"));
+    webOnly.setText(Field::PinYin, QStringLiteral("xiaomao"));
+    webOnly.setText(Field::Birthday, QStringLiteral("1990/1/2"));
+    cards << webOnly;
+    CardRecord doubleSurname;
+    doubleSurname.setText(Field::Name, s(u"令狐冲"));
+    doubleSurname.setText(Field::PinYin, QStringLiteral("ling hu chong"));
+    cards << doubleSurname;
+    cards << CardRecord();
+    for (const CardRecord& c : cards)
+        addCard(folder, c);
+
+    for (const QString& version : {QStringLiteral("4"), QStringLiteral("3")}) {
+        test::TempInstall other;
+        other.makeFolder(s(u"朋友/同学"));
+        const QString first = install.appPath() + QStringLiteral("first.vcf");
+        const QString second = other.appPath() + QStringLiteral("second.vcf");
+        ASSERT_EQ(runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
+                                             s(u"朋友/同学"), QStringLiteral("--version"), version, QStringLiteral("--out"), first})
+                      .code,
+                  0);
+        const Cli imported = runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), first,
+                                                      QStringLiteral("--into"), s(u"朋友\\同学")});
+        ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+        EXPECT_FALSE(imported.out.contains(QStringLiteral("changed"))) << imported.out.toStdString();
+        ASSERT_EQ(runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                                           QStringLiteral("--version"), version, QStringLiteral("--out"), second})
+                      .code,
+                  0);
+        EXPECT_EQ(readAll(first), readAll(second)) << version.toStdString();
+
+        // The cards themselves came back field by field; the photo under a name of its own.
+        const QString back = other.cardsPath() + s(u"朋友/同学/");
+        CardStore otherStore(other.appPath());
+        ASSERT_EQ(CardFolder(back).usedRecords().size(), cards.size());
+        for (int i = 0; i < cards.size(); ++i) {
+            const CardRecord got = CardFolder(back).read(i + 1);
+            // List fields come back in order, without the empty elements between values.
+            auto values = [](const CardRecord& c, Field f) {
+                QStringList v = c.elements(f);
+                v.removeAll(QString());
+                return v;
+            };
+            for (int f = 0; f < FieldCount; ++f) {
+                if (Field(f) == Field::Photo || Field(f) == Field::Sex)
+                    continue;
+                EXPECT_EQ(values(got, Field(f)), values(cards[i], Field(f))) << i << ' ' << fieldInfo(Field(f)).name;
+            }
+            EXPECT_EQ(got.sex(), cards[i].sex()) << i;
+            if (i == 0) {
+                EXPECT_TRUE(got.sex());
+                EXPECT_EQ(readAll(otherStore.photosPath() + got.text(Field::Photo)), smallGif());
+            }
+        }
+    }
+}
+
+TEST_F(VcardTest, FilesOfOtherProgramsImportWithEveryFieldInPlace)
+{
+    struct Expect
+    {
+        Field field;
+        int element;
+        QString value;
+    };
+    struct Case
+    {
+        const char* file;
+        int card;
+        QList<Expect> fields;
+        bool man;
+        QString photoSuffix;
+    };
+    const Case cases[] = {
+        {"phone-2.1.vcf", 0,
+         {{Field::Name, 0, s(u"王小明")},
+          {Field::Palm, 0, QStringLiteral("13912345678")},
+          {Field::Tele, 0, QStringLiteral("010-62345678")},
+          {Field::ComTele, 0, QStringLiteral("010-88886666")},
+          {Field::ComFax, 0, QStringLiteral("010-88886667")},
+          {Field::EMail, 0, QStringLiteral("xiaoming@example.cn")},
+          {Field::Com, 0, s(u"华星电子")},
+          {Field::ComPart, 0, s(u"研发部")},
+          {Field::Position, 0, s(u"工程师")},
+          {Field::Address, 0, s(u"北京市海淀区中关村大街1号")},
+          {Field::ZIP, 0, QStringLiteral("100080")},
+          {Field::Note, 0, s(u"第一行备注\r\n第二行备注，很长很长很长的说明文字")},
+          {Field::Birthday, 0, QStringLiteral("1985-07-15")}},
+         true, QStringLiteral(".jpg")},
+        {"phone-2.1.vcf", 1,
+         {{Field::Name, 0, s(u"曾志伟")},
+          {Field::Palm, 0, QStringLiteral("+86 137 0000 1111")},
+          {Field::EMail, 0, QStringLiteral("zeng@example.com")}},
+         true, QString()},
+        {"addressbook-3.0.vcf", 0,
+         {{Field::Name, 0, s(u"欧阳娜娜")},
+          {Field::WebName, 0, s(u"娜娜")},
+          {Field::PinYin, 0, QStringLiteral("ou yang na na")},
+          {Field::Com, 0, s(u"上海市第一人民医院")},
+          {Field::ComPart, 0, s(u"心血管内科")},
+          {Field::Position, 0, s(u"主任医师")},
+          {Field::ComTele, 0, QStringLiteral("021-63240090")},
+          {Field::Palm, 0, QStringLiteral("13600000000")},
+          {Field::ComEMail, 0, QStringLiteral("nana@hospital.example.cn")},
+          {Field::EMail, 0, QStringLiteral("nana@home.example.cn")},
+          {Field::ComAddress, 0, s(u"中国上海市上海武进路85号")},
+          {Field::ComZip, 0, QStringLiteral("200080")},
+          {Field::ComWWW, 0, QStringLiteral("http://www.hospital.example.cn/")},
+          {Field::Note, 0,
+           s(u"她在心血管内科工作已经有十五年了\r\n擅长冠心病、高血压的诊治, 每周二上午门诊; 周四下午查房。\r\n网名：小娜")},
+          {Field::Birthday, 0, QStringLiteral("1979-03-08")}},
+         false, QStringLiteral(".png")},
+        {"contacts-4.0.vcf", 0,
+         {{Field::Name, 0, s(u"解晓东")},
+          {Field::EName, 0, QStringLiteral("Xiaodong Xie")},
+          {Field::PinYin, 0, QStringLiteral("xie xiao dong")},
+          {Field::Birthday, 0, QStringLiteral("1990-01-02")},
+          {Field::ComTele, 0, QStringLiteral("+86-755-8888-0000")},
+          {Field::Palm, 0, QStringLiteral("+86-138-0013-8000")},
+          {Field::ComEMail, 0, QStringLiteral("xie@example.org")},
+          {Field::Address, 0, s(u"广东深圳深南大道6001号")},
+          {Field::ZIP, 0, QStringLiteral("518000")},
+          {Field::Com, 0, s(u"深圳市晓东科技有限公司")},
+          {Field::ZhiCheng, 0, s(u"高级工程师")},
+          {Field::Position, 0, s(u"技术总监")},
+          {Field::ICQUIN, 0, QStringLiteral("12345678")},
+          {Field::Note, 0, s(u"ANNIVERSARY：20150610")}},
+         true, QStringLiteral(".jpg")},
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = readVcards(test::fixture(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(r.isVcard) << c.file;
+        ASSERT_GT(r.cards.size(), c.card) << c.file;
+        const ImportedCard& got = r.cards[c.card];
+        for (const Expect& e : c.fields)
+            EXPECT_EQ(got.card.text(e.field, e.element), e.value) << c.file << ' ' << fieldInfo(e.field).name;
+        EXPECT_EQ(got.card.sex(), c.man) << c.file;
+        if (c.photoSuffix.isEmpty()) {
+            EXPECT_TRUE(got.photo.isEmpty());
+        } else {
+            EXPECT_FALSE(photoMimeType(got.photo).isEmpty()) << c.file;
+            EXPECT_TRUE(got.card.text(Field::Photo).endsWith(c.photoSuffix)) << got.card.text(Field::Photo).toStdString();
+        }
+        // What had no field of its own is listed, never dropped silently.
+        for (const FieldChange& ch : got.changes)
+            EXPECT_TRUE(got.card.text(Field::Note).contains(ch.original) || ch.field != s(u"备注")) << c.file;
+    }
+}
+
+TEST_F(VcardTest, AFileThatIsNoVcardImportsNothing)
+{
+    const QString folder = install.makeFolder(QStringLiteral("a"));
+    const QString path = test::sourceDir() + QStringLiteral("/tests/vcard/fixtures/not-a-vcard.txt");
+    EXPECT_FALSE(readVcards(readAll(path)).isVcard);
+    const Cli r = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), path,
+                                             QStringLiteral("--into"), QStringLiteral("a")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a vCard file"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("card.Spc")));
+    EXPECT_FALSE(readVcards(QByteArray()).isVcard);
+    EXPECT_FALSE(readVcards("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n").isVcard);
+}
+
+TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
+{
+    QByteArray v = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + s(u"爱新觉罗溥仪先生").toUtf8()
+                   + "\r\nNICKNAME:" + s(u"小😀").toUtf8() + "\r\n";
+    for (int i = 1; i <= 6; ++i)
+        v += "TEL;TYPE=HOME:010-" + QByteArray::number(i) + "\r\n";
+    v += "TEL;TYPE=HOME\r\n :010-\r\n\t7\r\nTITLE:a\r\nTITLE:b\r\nEND:VCARD\n";
+    const ReadResult r = readVcards(v);
+    ASSERT_EQ(r.cards.size(), 1);
+    const ImportedCard& c = r.cards[0];
+    EXPECT_EQ(c.card.text(Field::Name), s(u"爱新觉罗溥"));
+    EXPECT_EQ(c.card.text(Field::WebName), s(u"小?"));
+    EXPECT_EQ(c.card.text(Field::Tele, 4), QStringLiteral("010-5"));
+    EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"私人电话：010-6")));
+    EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"私人电话：010-7")));
+    EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"现任职务：b")));
+    QStringList listed;
+    for (const FieldChange& ch : c.changes)
+        listed << ch.field + u':' + ch.original + u'>' + ch.stored;
+    EXPECT_TRUE(listed.contains(s(u"中文名字:爱新觉罗溥仪先生>爱新觉罗溥"))) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed.contains(s(u"网名:小😀>小?"))) << listed.join(u'\n').toStdString();
+    EXPECT_EQ(listed.filter(s(u"备注:")).size(), 3);
+}
+
+TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
+{
+    const QString folder = install.makeFolder(QStringLiteral("a"));
+    CardRecord known;
+    known.setText(Field::Name, s(u"张三"));
+    known.setText(Field::ComTele, QStringLiteral("(010) 6123-4567"), 3);
+    known.setText(Field::EMail, QStringLiteral("Zhang@Example.cn"), 1);
+    addCard(folder, known);
+    const QByteArray file = s(u"BEGIN:VCARD\nVERSION:3.0\nFN:张三\nTEL:010 61234567\nEND:VCARD\n"
+                              u"BEGIN:VCARD\nVERSION:3.0\nFN:张三\nEMAIL:zhang@example.cn\nEND:VCARD\n"
+                              u"BEGIN:VCARD\nVERSION:3.0\nFN:张三\nTEL:010 7777\nEND:VCARD\n"
+                              u"BEGIN:VCARD\nVERSION:3.0\nFN:李四\nTEL:010 61234567\nEND:VCARD\n")
+                                .toUtf8();
+    const ReadResult r = readVcards(file);
+    EXPECT_EQ(probableDuplicates(folder, r.cards), (QList<bool>{true, true, false, false}));
+
+    QFile f(install.appPath() + QStringLiteral("d.vcf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    const Cli dry = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
+                                               QStringLiteral("--into"), QStringLiteral("a"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
+                         u"-\t张三\twould import\n-\t李四\twould import\n"));
+    EXPECT_EQ(CardFolder(folder).usedRecords().size(), 1);
+    const Cli real = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
+                                                QStringLiteral("--into"), QStringLiteral("a")});
+    EXPECT_EQ(real.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
+                          u"2\t张三\timported\n3\t李四\timported\n"));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(VcardTest, ExportOfOneRecordAndItsErrors)
+{
+    const QString folder = install.makeFolder(QStringLiteral("a"));
+    addCard(folder, test::fullCard());
+    const Cli one = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--record"),
+                                               QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("--version"),
+                                               QStringLiteral("3")});
+    ASSERT_EQ(one.code, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.startsWith(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n")));
+    EXPECT_TRUE(one.out.endsWith(QStringLiteral("END:VCARD\r\n")));
+    EXPECT_EQ(one.out.count(QStringLiteral("BEGIN:VCARD")), 1);
+    const QStringList bad[] = {
+        {QStringLiteral("export")},
+        {QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--folder"), QStringLiteral("a")},
+        {QStringLiteral("export"), QStringLiteral("--record"), QStringLiteral("a"), QStringLiteral("2")},
+        {QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--version"), QStringLiteral("2.1")},
+        {QStringLiteral("import"), QStringLiteral("x.vcf")},
+    };
+    for (const QStringList& args : bad) {
+        const Cli r = runCli(install.appPath(), QStringList{QStringLiteral("vcard")} + args);
+        EXPECT_NE(r.code, 0) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+TEST_F(VcardTest, ManyCardsAreStoredUnderTheLowestFreeNumbersOrNotAtAll)
+{
+    const QString folder = install.makeFolder(QStringLiteral("a"));
+    CardFolder cards(folder);
+    for (int i = 0; i < 4; ++i)
+        cards.add(CardRecord());
+    cards.free(2);
+    cards.free(4);
+    QList<CardRecord> fresh(3);
+    for (int i = 0; i < 3; ++i)
+        fresh[i].setText(Field::Name, QStringLiteral("n%1").arg(i));
+    EXPECT_EQ(cards.addAll({&fresh[0], &fresh[1], &fresh[2]}), (QList<int>{2, 4, 5}));
+    EXPECT_EQ(cards.read(4).text(Field::Name), QStringLiteral("n1"));
+    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+
+    // A slot that cannot be written leaves none of the new cards in use.
+    failWriteStep(WriteStep::Slot, EIO);
+    EXPECT_THROW(cards.addAll({&fresh[0], &fresh[1]}), FileError);
+    failWriteStep(WriteStep::Slot, 0);
+    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+}

@@ -1,0 +1,98 @@
+#include "vcard/vcardexport.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "store/cardfolder.h"
+#include "vcard/vcardwriter.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+#include <cerrno>
+
+namespace velmora::vcard {
+
+QByteArray cardPhoto(const QString& photosDir, const CardRecord& card)
+{
+    const QString name = card.text(Field::Photo);
+    // A card file names a photo beside the others, never a path elsewhere.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u"..")
+        return {};
+    QFile f(findCaseInsensitive(photosDir, name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count)
+{
+    const QString cardsDir = store.cardsPath();
+    const QString photos = store.photosPath();
+    QByteArray out;
+    int written = 0;
+    // Each run of cards from one folder is read in one pass over its record file.
+    for (qsizetype i = 0; i < cards.size();) {
+        qsizetype j = i;
+        while (j < cards.size() && cards[j].folder == cards[i].folder)
+            ++j;
+        const QString relation = relationPath(cardsDir, cards[i].folder);
+        QHash<int, QByteArray> wanted;
+        for (qsizetype k = i; k < j; ++k)
+            wanted.insert(cards[k].record, QByteArray());
+        try {
+            CardFolder(cards[i].folder).forEachCard([&](int record, const CardRecord& card) {
+                auto it = wanted.find(record);
+                if (it != wanted.end())
+                    *it = writeVcard(card, v, relation, cardPhoto(photos, card));
+            });
+        } catch (const FileError&) {
+        }
+        for (qsizetype k = i; k < j; ++k) {
+            const QByteArray& one = wanted.value(cards[k].record);
+            if (one.isEmpty())
+                continue;
+            out += one;
+            ++written;
+        }
+        i = j;
+    }
+    if (count)
+        *count = written;
+    return out;
+}
+
+QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v, int* count)
+{
+    const QString cardsDir = store.cardsPath();
+    const QString photos = store.photosPath();
+    QByteArray out;
+    int written = 0;
+    for (const QString& folder : folders) {
+        const QString relation = relationPath(cardsDir, folder);
+        try {
+            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
+                out += writeVcard(card, v, relation, cardPhoto(photos, card));
+                ++written;
+            });
+        } catch (const FileError&) {
+            // An unreadable folder adds nothing; the others are still written.
+        }
+    }
+    if (count)
+        *count = written;
+    return out;
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (errno != 0)
+            throwErrno(errno);
+        throw FileError(f.errorString());
+    }
+}
+
+} // namespace velmora::vcard

@@ -1,0 +1,97 @@
+#include "vcard/vcardimport.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "store/cardfolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::vcard {
+
+namespace {
+
+// The card's telephone numbers as digits and e-mail addresses in lower case.
+QStringList contactKeys(const CardRecord& card)
+{
+    QStringList keys;
+    for (Field f : {Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax}) {
+        for (int i = 0; i < fieldInfo(f).count; ++i) {
+            // Digits are single bytes of the code page and never part of a double-byte character.
+            const char* bytes = card.fieldBytes(f, i);
+            QString digits;
+            for (int b = 0; b < fieldInfo(f).width && bytes[b] != 0; ++b)
+                if (bytes[b] >= '0' && bytes[b] <= '9')
+                    digits += QLatin1Char(bytes[b]);
+            if (!digits.isEmpty())
+                keys << QStringLiteral("t:") + digits;
+        }
+    }
+    for (Field f : {Field::EMail, Field::ComEMail})
+        for (int i = 0; i < fieldInfo(f).count; ++i)
+            if (const char b = *card.fieldBytes(f, i); b != 0 && b != ' ')
+                if (const QString m = card.text(f, i).toLower(); !m.isEmpty())
+                    keys << QStringLiteral("m:") + m;
+    return keys;
+}
+
+void writePhoto(const QString& photosDir, const ImportedCard& c)
+{
+    if (c.photo.isEmpty() || c.photoFile.isEmpty())
+        return;
+    const QString path = findCaseInsensitive(photosDir, c.photoFile);
+    // Named by its content: a file of that name holds this picture already.
+    if (QFile::exists(path) && QFile(path).size() == c.photo.size())
+        return;
+    QSaveFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(c.photo) != c.photo.size() || !f.commit()) {
+        if (errno != 0)
+            throwErrno(errno);
+        throw FileError(f.errorString());
+    }
+}
+
+} // namespace
+
+QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
+{
+    QSet<QString> known;
+    CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
+        const QString name = card.text(Field::Name);
+        if (name.isEmpty())
+            return;
+        for (const QString& k : contactKeys(card))
+            known.insert(name + QChar(0x1F) + k);
+    });
+    QList<bool> out;
+    if (known.isEmpty())
+        return QList<bool>(cards.size(), false);
+    for (const ImportedCard& c : cards) {
+        bool dup = false;
+        const QString name = c.card.text(Field::Name);
+        if (!name.isEmpty())
+            for (const QString& k : contactKeys(c.card))
+                dup = dup || known.contains(name + QChar(0x1F) + k);
+        out << dup;
+    }
+    return out;
+}
+
+QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards)
+{
+    const QString photos = store.photosPath();
+    QList<const CardRecord*> records;
+    records.reserve(cards.size());
+    for (const ImportedCard& c : cards) {
+        writePhoto(photos, c);
+        records << &c.card;
+    }
+    return CardFolder(folder).addAll(records);
+}
+
+} // namespace velmora::vcard

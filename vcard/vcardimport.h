@@ -1,0 +1,21 @@
+#pragma once
+// Imported vCards into a card folder: which of them are probably there
+// already, and storing the chosen ones with their photos.
+
+#include "store/cardstore.h"
+#include "vcard/vcardreader.h"
+
+#include <QList>
+
+namespace velmora::vcard {
+
+// True for each card whose name is that of a card in the folder that also
+// has one of its telephone numbers (digits compared) or e-mail addresses.
+QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards);
+
+// Writes each card's photo into the Photos directory and the card into the
+// folder; gives the record numbers, in order. Throws FileError; the cards
+// stored before the failure stay stored.
+QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards);
+
+} // namespace velmora::vcard

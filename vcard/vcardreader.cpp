@@ -1,0 +1,481 @@
+#include "vcard/vcardreader.h"
+
+#include "platform/cp936.h"
+#include "platform/dates.h"
+#include "vcard/vcardwriter.h"
+
+#include <QCryptographicHash>
+#include <QMimeDatabase>
+#include <QSet>
+
+namespace velmora::vcard {
+
+namespace {
+
+QString s(const char16_t* t) { return QString::fromUtf16(t); }
+
+bool hasCjk(const QString& t)
+{
+    for (QChar c : t)
+        if (c.unicode() >= 0x2E80)
+            return true;
+    return false;
+}
+
+// ASCII text without spaces at its ends that fits the width is stored as it is.
+bool fitsAsIs(const QString& v, int width)
+{
+    if (v.size() > width || (!v.isEmpty() && (v.front() == u' ' || v.back() == u' ')))
+        return false;
+    for (QChar c : v)
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
+            return false;
+    return true;
+}
+
+// The card being filled and what it could not take as given.
+class Mapper
+{
+public:
+    Mapper(ImportedCard& out, Version v)
+        : m_out(out)
+        , m_v(v)
+    {
+    }
+
+    bool isFree(Field f, int element = 0) const { return m_out.card.text(f, element).isEmpty(); }
+
+    void put(Field f, const QString& value, int element = 0)
+    {
+        QString v = value;
+        if (f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'))) {
+            // One-line fields keep their text on one line.
+            v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            v.replace(u'\r', u' ').replace(u'\n', u' ');
+        }
+        m_out.card.setText(f, v, element);
+        if (fitsAsIs(v, fieldInfo(f).width))
+            return;
+        const QString stored = m_out.card.text(f, element);
+        const QString wanted = trimSpaces(value);
+        if (stored == wanted)
+            return;
+        QStringList why;
+        if (v != value)
+            why << s(u"换行改为空格");
+        const QString trimmed = trimSpaces(v);
+        if (cp936::decode(cp936::encode(trimmed)) != trimmed)
+            why << s(u"代码页936不能表示的字符改为“?”");
+        if (cp936::byteLength(trimmed) > fieldInfo(f).width)
+            why << s(u"超过%1字节，截短").arg(fieldInfo(f).width);
+        m_out.changes.append({fieldCaption(f), wanted, stored, why.join(u'，')});
+    }
+
+    // The next free element of a list field; false when the field is full.
+    bool putNext(Field f, const QString& value)
+    {
+        for (int i = 0; i < fieldInfo(f).count; ++i) {
+            if (isFree(f, i)) {
+                put(f, value, i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void putOrNote(Field f, const QString& value, const char16_t* caption)
+    {
+        if (value.isEmpty())
+            return;
+        if (!putNext(f, value))
+            toNote(QString::fromUtf16(caption), value);
+    }
+
+    void toNote(const QString& caption, const QString& value)
+    {
+        if (trimSpaces(value).isEmpty())
+            return;
+        const QString line = caption + s(u"：") + value;
+        m_extra << line;
+        m_out.changes.append({s(u"备注"), line, s(u"写入备注"), s(u"没有相应的栏目")});
+    }
+
+    void finishNote(const QStringList& notes)
+    {
+        QStringList all = notes;
+        all << m_extra;
+        QString note = all.join(u'\n');
+        note.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        note.replace(u'\n', QStringLiteral("\r\n"));
+        if (!note.isEmpty())
+            put(Field::Note, note);
+    }
+
+    Version version() const { return m_v; }
+    ImportedCard& out() { return m_out; }
+
+private:
+    ImportedCard& m_out;
+    Version m_v;
+    QStringList m_extra;
+};
+
+// Apple's and others' "item1.X-ABLabel" names the use of the grouped property.
+QStringList labelTypes(const RawCard& raw, const Property& p)
+{
+    if (p.group.isEmpty())
+        return {};
+    for (const Property& q : raw.properties) {
+        if (q.name != u"X-ABLABEL" || q.group.compare(p.group, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString l = q.value.toLower();
+        QStringList t;
+        if (l.contains(u"work") || l.contains(u"工作") || l.contains(u"公司") || l.contains(u"单位"))
+            t << QStringLiteral("work");
+        if (l.contains(u"home") || l.contains(u"住宅") || l.contains(u"家"))
+            t << QStringLiteral("home");
+        if (l.contains(u"mobile") || l.contains(u"手机"))
+            t << QStringLiteral("cell");
+        if (l.contains(u"fax") || l.contains(u"传真"))
+            t << QStringLiteral("fax");
+        if (l.contains(u"pager") || l.contains(u"传呼"))
+            t << QStringLiteral("pager");
+        return t;
+    }
+    return {};
+}
+
+QString joinParts(const QStringList& parts, const QString& sep)
+{
+    QStringList kept;
+    for (const QString& p : parts) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            kept << t;
+    }
+    return kept.join(sep);
+}
+
+// An address in one text: Chinese addresses from the largest place down,
+// others in their own order with commas.
+QString addressText(const QStringList& c)
+{
+    auto at = [&](int i) { return i < c.size() ? QString(c[i]).replace(u',', u' ') : QString(); };
+    const QString pobox = at(0), ext = at(1), street = at(2), locality = at(3), region = at(4), country = at(6);
+    if (pobox.isEmpty() && ext.isEmpty() && locality.isEmpty() && region.isEmpty() && country.isEmpty())
+        return street;
+    const QStringList all{pobox, ext, street, locality, region, country};
+    if (hasCjk(all.join(QString())))
+        return joinParts({country, region, locality, street, ext, pobox}, QString());
+    return joinParts({street, ext, pobox, locality, region, country}, QStringLiteral(", "));
+}
+
+// "YYYYMMDD" or "YYYY-MM-DD", with or without a time after "T"; other texts as written.
+QString isoBirthday(const QString& value)
+{
+    QString v = value.trimmed();
+    const qsizetype t = v.indexOf(u'T');
+    if (t > 0)
+        v = v.left(t);
+    auto number = [&](qsizetype at, qsizetype len) {
+        int n = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            if (i >= v.size() || !v[i].isDigit())
+                return -1;
+            n = n * 10 + v[i].digitValue();
+        }
+        return n;
+    };
+    QDate d;
+    if (v.size() == 8)
+        d = QDate(number(0, 4), number(4, 2), number(6, 2));
+    else if (v.size() == 10 && v[4] == u'-' && v[7] == u'-')
+        d = QDate(number(0, 4), number(5, 2), number(8, 2));
+    if (!d.isValid())
+        if (const std::optional<QDate> p = parseDate(v))
+            d = *p;
+    if (!d.isValid())
+        return v;
+    // Written by hand: QDate::toString goes through a printf-style formatter.
+    const int y = d.year(), m = d.month(), day = d.day();
+    const char16_t text[] = {char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
+                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return y >= 1000 && y <= 9999 ? QString::fromUtf16(text, 10) : d.toString(Qt::ISODate);
+}
+
+QByteArray photoBytes(const Property& p, QString* uri)
+{
+    if (p.isBinary)
+        return p.data;
+    const QString v = p.value.trimmed();
+    if (v.startsWith(u"data:", Qt::CaseInsensitive)) {
+        const qsizetype comma = v.indexOf(u',');
+        if (comma > 0 && v.left(comma).contains(u";base64", Qt::CaseInsensitive))
+            return QByteArray::fromBase64(v.mid(comma + 1).toLatin1());
+        return {};
+    }
+    *uri = v;
+    return {};
+}
+
+void mapCard(const RawCard& raw, ImportedCard& out)
+{
+    // A card without a sex starts as the editor starts a new card: a man.
+    out.card.setSex(true);
+    Mapper m(out, raw.version);
+    const Version v = raw.version;
+    auto text = [&](const Property& p) { return unescapeText(p.value, v); };
+    auto first = [&](QStringView name) -> const Property* {
+        for (const Property& p : raw.properties)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    };
+    auto firstText = [&](QStringView name) {
+        const Property* p = first(name);
+        return p ? text(*p) : QString();
+    };
+
+    // Names.
+    QString fnOwn, fnEnglish;
+    bool anyFn = false;
+    for (const Property& p : raw.properties) {
+        if (p.name != u"FN")
+            continue;
+        anyFn = true;
+        QString& target = p.param(u"LANGUAGE").startsWith(u"en", Qt::CaseInsensitive) ? fnEnglish : fnOwn;
+        if (target.isEmpty())
+            target = text(p);
+    }
+    const Property* n = first(u"N");
+    const QStringList nParts = n ? splitValue(n->value, u';', v) : QStringList();
+    const QString family = nParts.value(0).trimmed(), given = nParts.value(1).trimmed();
+    const QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
+    const QStringList nicknames = first(u"NICKNAME") ? splitValue(first(u"NICKNAME")->value, u',', v) : QStringList();
+    const QString webName = nicknames.value(0).trimmed();
+    QString name = fnOwn;
+    if (n && family.isEmpty() && given.isEmpty() && (fnOwn == ename || fnOwn == webName))
+        name.clear(); // FN stood in for a card without a Chinese name
+    if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
+        name = hasCjk(family + given) ? family + given : joinParts({given, family}, QStringLiteral(" "));
+    m.put(Field::Name, name);
+    m.put(Field::EName, ename);
+    m.put(Field::WebName, webName);
+    for (qsizetype i = 1; i < nicknames.size(); ++i)
+        m.toNote(s(u"网名"), nicknames[i]);
+
+    QString pinyin = joinParts({firstText(u"X-PHONETIC-LAST-NAME"), firstText(u"X-PHONETIC-FIRST-NAME")},
+                               QStringLiteral(" "));
+    if (pinyin.isEmpty() && n)
+        pinyin = joinParts(n->param(u"SORT-AS").split(u','), QStringLiteral(" "));
+    m.put(Field::PinYin, pinyin);
+
+    if (const Property* g = first(u"GENDER")) {
+        const QString sex = splitValue(g->value, u';', v).value(0).trimmed().toUpper();
+        if (sex == u"M" || sex == u"F")
+            out.card.setSex(sex == u"M");
+        else if (!text(*g).isEmpty())
+            m.toNote(s(u"性别"), text(*g));
+    } else if (const Property* x = first(u"X-GENDER")) {
+        const QString sex = text(*x).trimmed().toLower();
+        if (sex == u"male" || sex == u"m" || sex == u"男")
+            out.card.setSex(true);
+        else if (sex == u"female" || sex == u"f" || sex == u"女")
+            out.card.setSex(false);
+        else
+            m.toNote(s(u"性别"), text(*x));
+    }
+
+    if (first(xprop::Birthday))
+        m.put(Field::Birthday, firstText(xprop::Birthday));
+    else if (first(u"BDAY"))
+        m.put(Field::Birthday, isoBirthday(firstText(u"BDAY")));
+
+    const std::pair<const char16_t*, Field> extra[] = {
+        {xprop::Nation, Field::Nation},         {xprop::Blood, Field::Blood},
+        {xprop::Icq, Field::ICQUIN},            {xprop::Oicq, Field::OICQ},
+        {xprop::Speciality, Field::Speciality}, {xprop::Hobbies, Field::Love},
+        {xprop::HomeRoute, Field::Path},        {xprop::WorkRoute, Field::ComPath},
+        {xprop::Head, Field::ComBoss},          {xprop::TaxNumber, Field::ComTaxNo},
+        {xprop::Bank, Field::ComKaiHu},         {xprop::BankAccount, Field::ComBillNo},
+    };
+    for (const auto& [prop, field] : extra)
+        if (first(prop))
+            m.put(field, firstText(prop));
+
+    QStringList notes;
+    QString zipHome, zipWork;
+    bool titleSeen = false, roleSeen = false, orgSeen = false, photoSeen = false;
+    static const QSet<QString> ignored{
+        QStringLiteral("PRODID"),       QStringLiteral("UID"),        QStringLiteral("REV"),
+        QStringLiteral("KIND"),         QStringLiteral("SOURCE"),     QStringLiteral("NAME"),
+        QStringLiteral("PROFILE"),      QStringLiteral("MAILER"),     QStringLiteral("CLIENTPIDMAP"),
+        QStringLiteral("LABEL"),        QStringLiteral("SORT-STRING"), QStringLiteral("X-ABLABEL"),
+        QStringLiteral("X-ABUID"),      QStringLiteral("X-ABSHOWAS"), QStringLiteral("X-ABADR"),
+        QStringLiteral("FN"),           QStringLiteral("N"),          QStringLiteral("NICKNAME"),
+        QStringLiteral("GENDER"),       QStringLiteral("X-GENDER"),   QStringLiteral("BDAY"),
+        QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"),
+        QStringLiteral("X-PHONETIC-MIDDLE-NAME"), QStringLiteral("CATEGORIES"), QStringLiteral("XML"),
+    };
+    static const QSet<QString> kept{
+        QStringLiteral("ANNIVERSARY"), QStringLiteral("RELATED"), QStringLiteral("TZ"), QStringLiteral("GEO"),
+        QStringLiteral("LANG"), QStringLiteral("MEMBER"), QStringLiteral("X-ANNIVERSARY"),
+        QStringLiteral("X-SPOUSE"), QStringLiteral("X-ASSISTANT"), QStringLiteral("X-MANAGER"),
+        QStringLiteral("X-AIM"), QStringLiteral("X-JABBER"), QStringLiteral("X-MSN"), QStringLiteral("X-YAHOO"),
+        QStringLiteral("X-SKYPE"), QStringLiteral("X-GOOGLE-TALK"), QStringLiteral("X-WECHAT"),
+    };
+
+    for (const Property& p : raw.properties) {
+        const QString& key = p.name;
+        if (key.startsWith(u"X-VELMORA-") || ignored.contains(key))
+            continue;
+        // The uses (TYPE) matter to the properties with several fields to go to.
+        QStringList types;
+        if (key == u"TEL" || key == u"EMAIL" || key == u"URL" || key == u"ADR") {
+            types = p.types();
+            types << labelTypes(raw, p);
+        }
+        auto has = [&](const char16_t* t) { return types.contains(QStringView(t)); };
+        const bool work = has(u"work");
+        if (key == u"TEL") {
+            QString tel = text(p).trimmed();
+            if (tel.startsWith(u"tel:", Qt::CaseInsensitive))
+                tel = tel.mid(4);
+            if (has(u"fax")) {
+                if (!work && m.isFree(Field::Fax))
+                    m.put(Field::Fax, tel);
+                else
+                    m.putOrNote(Field::ComFax, tel, u"传真");
+            } else if (has(u"pager")) {
+                m.putOrNote(Field::BP, tel, u"传呼");
+            } else if ((has(u"cell") || has(u"iphone")) && m.isFree(Field::Palm)) {
+                m.put(Field::Palm, tel);
+            } else if (work) {
+                m.putOrNote(Field::ComTele, tel, u"公司电话");
+            } else {
+                m.putOrNote(Field::Tele, tel, u"私人电话");
+            }
+        } else if (key == u"EMAIL") {
+            m.putOrNote(work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
+        } else if (key == u"URL") {
+            m.putOrNote(work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
+        } else if (key == u"ADR") {
+            const QStringList c = splitValue(p.value, u';', v);
+            const QString address = addressText(c);
+            const QString zip = c.value(5).trimmed();
+            const Field main = work ? Field::ComAddress : Field::Address;
+            const Field letter = work ? Field::ComLetter : Field::Letter;
+            const bool postal = has(u"postal");
+            const Field want = postal ? letter : main, other = postal ? main : letter;
+            if (!address.isEmpty()) {
+                if (m.isFree(want))
+                    m.put(want, address);
+                else if (m.isFree(other))
+                    m.put(other, address);
+                else
+                    m.toNote(work ? s(u"单位地址") : s(u"住宅地址"), address);
+            }
+            QString& seenZip = work ? zipWork : zipHome;
+            if (!zip.isEmpty()) {
+                if (seenZip.isEmpty()) {
+                    seenZip = zip;
+                    m.put(work ? Field::ComZip : Field::ZIP, zip);
+                } else if (seenZip != zip) {
+                    m.toNote(s(u"邮政编码"), zip);
+                }
+            }
+        } else if (key == u"ORG") {
+            const QStringList parts = splitValue(p.value, u';', v);
+            if (orgSeen) {
+                m.toNote(s(u"所在单位"), joinParts(parts, QStringLiteral(" ")));
+            } else {
+                orgSeen = true;
+                m.put(Field::Com, parts.value(0));
+                m.put(Field::ComPart, joinParts(parts.mid(1), QStringLiteral(" ")));
+            }
+        } else if (key == u"TITLE") {
+            if (titleSeen)
+                m.toNote(s(u"现任职务"), text(p));
+            else
+                m.put(Field::Position, text(p));
+            titleSeen = true;
+        } else if (key == u"ROLE") {
+            if (roleSeen)
+                m.toNote(s(u"职称"), text(p));
+            else
+                m.put(Field::ZhiCheng, text(p));
+            roleSeen = true;
+        } else if (key == u"NOTE") {
+            notes << text(p);
+        } else if (key == u"PHOTO") {
+            QString uri;
+            const QByteArray data = photoBytes(p, &uri);
+            if (!uri.isEmpty()) {
+                m.toNote(s(u"照片"), uri);
+            } else if (photoSeen || photoMimeType(data).isEmpty()) {
+                out.changes.append({s(u"照片"), s(u"%1 字节").arg(data.size()), s(u"没有导入"),
+                                    photoSeen ? s(u"只取第一张照片") : s(u"不是能显示的图片")});
+            } else {
+                photoSeen = true;
+                out.photo = data;
+                out.photoFile = photoFileName(data);
+                out.card.setText(Field::Photo, out.photoFile);
+            }
+        } else if (key == u"IMPP" || key == u"X-ICQ" || key == u"X-QQ") {
+            const QString value = text(p).trimmed();
+            const QString scheme = key == u"X-ICQ" ? QStringLiteral("icq")
+                                   : key == u"X-QQ" ? QStringLiteral("qq")
+                                                    : value.section(u':', 0, 0).toLower();
+            const QString id = key == u"IMPP" ? value.section(u':', 1) : value;
+            if (scheme == u"icq" && m.isFree(Field::ICQUIN))
+                m.put(Field::ICQUIN, id);
+            else if ((scheme == u"qq" || scheme == u"x-qq" || scheme == u"tencent") && m.isFree(Field::OICQ))
+                m.put(Field::OICQ, id);
+            else
+                m.toNote(key, value);
+        } else if (!p.isBinary && (kept.contains(key) || !key.startsWith(u"X-"))) {
+            m.toNote(key, text(p));
+        }
+    }
+    if (const Property* c = first(u"CATEGORIES"))
+        out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));
+    m.finishNote(notes);
+}
+
+} // namespace
+
+QString fieldCaption(Field f)
+{
+    static const char16_t* const captions[FieldCount] = {
+        u"中文名字", u"网名", u"英文名字", u"姓名拼音", u"性别", u"生日", u"民族", u"ICQ", u"血型", u"特长",
+        u"喜好", u"手机", u"传真", u"私人电话", u"私人BP", u"私人MAIL", u"个人主页", u"联系地址", u"住宅地址",
+        u"乘车路线", u"邮政编码", u"备注", u"OICQ", u"照片", u"职称", u"公司电话", u"公司传真", u"公司MAIL",
+        u"公司主页", u"所在单位", u"所在部门", u"现任职务", u"单位领导", u"单位地址", u"单位乘车路线",
+        u"单位联系地址", u"单位邮政编码", u"单位税号", u"开户行", u"帐号",
+    };
+    return QString::fromUtf16(captions[int(f)]);
+}
+
+QString photoFileName(const QByteArray& photo)
+{
+    static const QMimeDatabase db;
+    const QString suffix = db.mimeTypeForData(photo).preferredSuffix();
+    const QByteArray hash = QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex().left(12);
+    // The Photo field holds 20 bytes: "vc" + 12 + "." + a suffix of up to 4.
+    return QStringLiteral("vc") + QString::fromLatin1(hash) + u'.' + (suffix.isEmpty() ? QStringLiteral("img") : suffix.left(4));
+}
+
+ReadResult readVcards(QByteArrayView bytes)
+{
+    ReadResult r;
+    r.cards.reserve(bytes.size() / 400 + 1);
+    r.isVcard = parseVcards(bytes, [&](const RawCard& c) {
+        // Mapped in place: a card is 6 KB.
+        r.cards.emplaceBack();
+        mapCard(c, r.cards.last());
+    });
+    return r;
+}
+
+} // namespace velmora::vcard

@@ -1,0 +1,48 @@
+#pragma once
+// vCards of other programs (2.1, 3.0, 4.0) mapped back onto card fields. A
+// value that a field cannot hold as it is (too long, or with characters code
+// page 936 lacks) is stored as the store stores it and listed as a change; a
+// value without a field of its own goes into the note, listed too.
+
+#include "store/cardrecord.h"
+#include "vcard/vcardsyntax.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace velmora::vcard {
+
+struct FieldChange
+{
+    QString field;    // the field's caption, "中文名字"
+    QString original; // the value in the vCard
+    QString stored;   // what the card holds instead
+    QString reason;   // why, in the program's words
+};
+
+struct ImportedCard
+{
+    CardRecord card;             // Photo names the file below when there is a photo
+    QByteArray photo;            // the embedded picture
+    QString photoFile;           // its file name in the Photos directory
+    QList<FieldChange> changes;  // nothing silent: every value not stored as given
+    QString categories;          // CATEGORIES as written, for the preview
+};
+
+struct ReadResult
+{
+    bool isVcard = false;
+    QList<ImportedCard> cards;
+};
+
+ReadResult readVcards(QByteArrayView bytes);
+
+// The caption of a field in lists of changes.
+QString fieldCaption(Field f);
+
+// The photo's file name in the Photos directory: named by its content, so the
+// same picture imported twice is one file.
+QString photoFileName(const QByteArray& photo);
+
+} // namespace velmora::vcard

@@ -1,0 +1,505 @@
+#include "vcard/vcardsyntax.h"
+
+#include <QStringDecoder>
+
+namespace velmora::vcard {
+
+namespace {
+
+constexpr int MaxLine = 75;
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+} // namespace
+
+void appendFolded(QByteArray& out, QByteArrayView line)
+{
+    qsizetype at = 0;
+    int room = MaxLine;
+    while (line.size() - at > room) {
+        qsizetype cut = at + room;
+        // Back to the start of the UTF-8 sequence the cut would split.
+        while (cut > at && isContinuationByte(line[cut]))
+            --cut;
+        if (cut == at)
+            cut = at + room;
+        out.append(line.sliced(at, cut - at));
+        out.append("\r\n ");
+        at = cut;
+        room = MaxLine - 1;
+    }
+    out.append(line.sliced(at));
+    out.append("\r\n");
+}
+
+QString escapeText(QStringView text)
+{
+    bool plain = true;
+    for (QChar c : text)
+        if (c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n') {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text.toString();
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u',':
+            out += u"\\,";
+            break;
+        case u';':
+            out += u"\\;";
+            break;
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += u"\\n";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString paramValue(QStringView value)
+{
+    QString v;
+    bool quote = false;
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case u'^':
+            v += u"^^";
+            break;
+        case u'"':
+            v += u"^'";
+            break;
+        case u'\n':
+            v += u"^n";
+            break;
+        case u'\r':
+            break;
+        case u',':
+        case u';':
+        case u':':
+            quote = true;
+            v += c;
+            break;
+        default:
+            v += c;
+        }
+    }
+    return quote ? u'"' + v + u'"' : v;
+}
+
+QStringList Property::types() const
+{
+    QStringList out;
+    for (const auto& [k, v] : params)
+        if (k == u"TYPE")
+            for (const QString& t : v.split(u',', Qt::SkipEmptyParts))
+                out << t.trimmed().toLower();
+    return out;
+}
+
+bool Property::hasType(QStringView type) const
+{
+    for (const QString& t : types())
+        if (t == type)
+            return true;
+    return false;
+}
+
+QString Property::param(QStringView name) const
+{
+    for (const auto& [k, v] : params)
+        if (k == name)
+            return v;
+    return {};
+}
+
+namespace {
+
+QByteArray normalised(QByteArrayView in)
+{
+    if (in.startsWith("\xEF\xBB\xBF"))
+        return in.sliced(3).toByteArray();
+    const bool le = in.startsWith("\xFF\xFE"), be = in.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder d(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return QString(d.decode(in.sliced(2))).toUtf8();
+    }
+    return in.toByteArray();
+}
+
+// The lines of the text, without their line ends; views into the text.
+QList<QByteArrayView> physicalLines(QByteArrayView text)
+{
+    QList<QByteArrayView> lines;
+    lines.reserve(text.size() / 32);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+// The part of a content line before its value: up to the first colon outside quotes.
+qsizetype valueStart(QByteArrayView line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+// Whether the part before the value holds the word, letter case ignored.
+bool headHas(QByteArrayView line, QByteArrayView word)
+{
+    const qsizetype colon = valueStart(line);
+    for (qsizetype i = 0; colon > 0 && i + word.size() <= colon; ++i)
+        if (qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
+            return true;
+    return false;
+}
+
+bool isBase64Text(QByteArrayView line)
+{
+    if (line.isEmpty())
+        return false;
+    for (char c : line)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+              || c == '=' || c == ' ' || c == '\t'))
+            return false;
+    return true;
+}
+
+// Folded lines joined; 2.1's quoted-printable soft breaks and its base64
+// blocks, whose lines need not start with a space, joined too.
+QList<QByteArray> logicalLines(const QByteArray& text)
+{
+    QList<QByteArray> out;
+    bool softBreak = false, base64 = false;
+    for (const QByteArrayView line : physicalLines(text)) {
+        if (!out.isEmpty() && softBreak) {
+            out.last().chop(1);
+            out.last().append(line);
+        } else if (!out.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
+            out.last().append(line.sliced(1));
+        } else if (!out.isEmpty() && base64 && isBase64Text(line)) {
+            out.last().append(line);
+            continue;
+        } else {
+            if (line.trimmed().isEmpty()) {
+                base64 = false;
+                softBreak = false;
+                continue;
+            }
+            // Unfolded lines stay views into the text, which outlives them.
+            out.append(QByteArray::fromRawData(line.data(), line.size()));
+            base64 = headHas(line, "BASE64");
+        }
+        softBreak = out.last().endsWith('=') && headHas(out.last(), "QUOTED-PRINTABLE");
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray quotedPrintable(QByteArrayView in)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '=' && i + 2 < in.size() + 0 && hexValue(in[i + 1]) >= 0 && hexValue(in[i + 2]) >= 0) {
+            out.append(char(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2])));
+            i += 2;
+        } else if (in[i] == '=' && i + 1 == in.size()) {
+            // a soft break at the very end
+        } else {
+            out.append(in[i]);
+        }
+    }
+    return out;
+}
+
+QString decodeText(QByteArrayView bytes, const QString& charset)
+{
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.toLatin1().constData());
+        if (named.isValid()) {
+            QString s = named.decode(bytes);
+            if (!named.hasError())
+                return s;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    // 8-bit text without a valid charset: Chinese writers of 2.1 used GB 18030's subsets.
+    QStringDecoder gb("GB18030");
+    if (gb.isValid())
+        return gb.decode(bytes);
+    return s;
+}
+
+QString unquoted(QString v, bool caret)
+{
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+        v = v.mid(1, v.size() - 2);
+    if (!caret || !v.contains(u'^'))
+        return v;
+    QString out;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == u'^' && i + 1 < v.size()) {
+            const QChar n = v[i + 1];
+            if (n == u'n' || n == u'N') {
+                out += u'\n';
+                ++i;
+                continue;
+            }
+            if (n == u'^' || n == u'\'') {
+                out += n == u'^' ? u'^' : u'"';
+                ++i;
+                continue;
+            }
+        }
+        out += v[i];
+    }
+    return out;
+}
+
+QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
+{
+    QList<QString> parts;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'"')
+            quoted = !quoted;
+        else if (s[i] == sep && !quoted) {
+            parts << s.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    parts << s.mid(start);
+    return parts;
+}
+
+// The names met in nearly every card come from static text, so reading them allocates nothing.
+const QString* knownName(QStringView s)
+{
+    static const QString names[] = {
+        QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"), QStringLiteral("FN"),
+        QStringLiteral("N"), QStringLiteral("TEL"), QStringLiteral("EMAIL"), QStringLiteral("ADR"),
+        QStringLiteral("ORG"), QStringLiteral("NOTE"), QStringLiteral("URL"), QStringLiteral("TITLE"),
+        QStringLiteral("ROLE"), QStringLiteral("BDAY"), QStringLiteral("NICKNAME"), QStringLiteral("PHOTO"),
+        QStringLiteral("GENDER"), QStringLiteral("PRODID"), QStringLiteral("CATEGORIES"), QStringLiteral("TYPE"),
+        QStringLiteral("CHARSET"), QStringLiteral("ENCODING"), QStringLiteral("LANGUAGE"), QStringLiteral("ALTID"),
+        QStringLiteral("VALUE"), QStringLiteral("PREF"), QStringLiteral("SORT-AS"), QStringLiteral("UID"),
+        QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
+    };
+    for (const QString& n : names)
+        if (n.size() == s.size() && n.compare(s, Qt::CaseInsensitive) == 0)
+            return &n;
+    return nullptr;
+}
+
+QString upperAscii(QStringView s)
+{
+    if (const QString* known = knownName(s))
+        return *known;
+    for (QChar c : s)
+        if (c >= u'a' && c <= u'z')
+            return s.toString().toUpper();
+    return s.toString();
+}
+
+bool parseLine(const QByteArray& line, Property* p)
+{
+    const qsizetype colon = valueStart(line);
+    if (colon <= 0)
+        return false;
+    // Names and parameters are ASCII; UTF-8 keeps a stray byte readable.
+    const QString headText = QString::fromUtf8(QByteArrayView(line).first(colon));
+    const qsizetype semicolon = headText.indexOf(u';');
+    QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0) {
+        p->group = name.left(dot).toString();
+        name = name.mid(dot + 1);
+    }
+    p->name = upperAscii(name);
+    if (semicolon >= 0) {
+        const QList<QString> head = splitOutsideQuotes(headText.mid(semicolon + 1), u';');
+        for (const QString& part : head) {
+            const qsizetype eq = part.indexOf(u'=');
+            if (eq < 0) {
+                const QString bare = upperAscii(QStringView(part).trimmed());
+                if (bare.isEmpty())
+                    continue;
+                if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
+                    p->params.append({QStringLiteral("ENCODING"), bare});
+                else
+                    p->params.append({QStringLiteral("TYPE"), bare});
+                continue;
+            }
+            p->params.append({upperAscii(QStringView(part).left(eq).trimmed()),
+                              unquoted(part.mid(eq + 1).trimmed(), true)});
+        }
+    }
+    const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
+    const QString encoding = p->param(u"ENCODING");
+    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0 || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
+        QByteArray compact = raw.toByteArray();
+        compact.replace(' ', QByteArray()).replace('\t', QByteArray());
+        p->data = QByteArray::fromBase64(compact);
+        p->isBinary = true;
+        return true;
+    }
+    if (encoding.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"));
+    else
+        p->value = decodeText(raw, p->param(u"CHARSET"));
+    return true;
+}
+
+} // namespace
+
+bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit)
+{
+    bool any = false;
+    int depth = 0;
+    RawCard card;
+    const QByteArray text = normalised(bytes);
+    for (const QByteArray& line : logicalLines(text)) {
+        Property p;
+        if (!parseLine(line, &p))
+            continue;
+        const QString v = p.name == u"BEGIN" || p.name == u"END" || p.name == u"VERSION" ? p.value.trimmed().toUpper()
+                                                                                          : QString();
+        if (p.name == u"BEGIN" && v == u"VCARD") {
+            if (depth++ == 0) {
+                any = true;
+                card = RawCard{};
+                card.properties.reserve(32);
+            }
+            continue;
+        }
+        if (p.name == u"END" && v == u"VCARD") {
+            if (depth > 0 && --depth == 0)
+                visit(card);
+            continue;
+        }
+        // Agents nested in a card are not cards of the file.
+        if (depth != 1)
+            continue;
+        if (p.name == u"VERSION") {
+            card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
+            continue;
+        }
+        card.properties.append(std::move(p));
+    }
+    // A file cut off inside its last card still gives that card.
+    if (depth > 0)
+        visit(card);
+    return any;
+}
+
+QList<RawCard> parseVcards(QByteArrayView bytes, bool* isVcard)
+{
+    QList<RawCard> cards;
+    const bool any = parseVcards(bytes, [&](const RawCard& c) { cards.append(c); });
+    if (isVcard)
+        *isVcard = any;
+    return cards;
+}
+
+QString unescapeText(const QString& value, Version v)
+{
+    return value.contains(u'\\') ? unescapeText(QStringView(value), v) : value;
+}
+
+QString unescapeText(QStringView value, Version v)
+{
+    if (!value.contains(u'\\'))
+        return value.toString();
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = value[i + 1];
+        if (n == u'\\' || n == u',' || n == u';' || (v != Version::V21 && n == u':')) {
+            out += n;
+            ++i;
+        } else if (v != Version::V21 && (n == u'n' || n == u'N')) {
+            out += u'\n';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QStringList splitValue(QStringView value, QChar separator, Version v)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\') {
+            ++i;
+            continue;
+        }
+        if (value[i] == separator) {
+            parts << unescapeText(value.mid(start, i - start), v);
+            start = i + 1;
+        }
+    }
+    parts << unescapeText(value.mid(start), v);
+    return parts;
+}
+
+} // namespace velmora::vcard

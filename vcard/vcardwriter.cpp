@@ -1,0 +1,227 @@
+#include "vcard/vcardwriter.h"
+
+#include "platform/dates.h"
+#include "search/pinyin.h"
+#include "store/cardentry.h"
+
+#include <QMimeDatabase>
+
+namespace velmora::vcard {
+
+namespace {
+
+class Writer
+{
+public:
+    explicit Writer(Version v)
+        : m_v(v)
+    {
+    }
+
+    // One property; `head` is the name with its parameters, `value` already escaped.
+    void line(const QString& head, const QString& value)
+    {
+        QByteArray l = head.toLatin1();
+        l += ':';
+        l += value.toUtf8();
+        appendFolded(m_out, l);
+    }
+    void text(const QString& head, const QString& value)
+    {
+        if (!value.isEmpty())
+            line(head, escapeText(value));
+    }
+    // Every non-empty element of a list field, in order.
+    void elements(const CardRecord& card, Field f, const QString& head)
+    {
+        for (int i = 0; i < fieldInfo(f).count; ++i)
+            if (!isBlank(card, f, i))
+                text(head, card.text(f, i));
+    }
+    // Most elements are empty; telling so from the bytes saves decoding them.
+    static bool isBlank(const CardRecord& card, Field f, int i)
+    {
+        const char* b = card.fieldBytes(f, i);
+        for (int k = 0; k < fieldInfo(f).width && b[k] != 0; ++k)
+            if (b[k] != ' ')
+                return false;
+        return true;
+    }
+    QString structured(const QStringList& parts) const
+    {
+        QStringList escaped;
+        for (const QString& p : parts)
+            escaped << escapeText(p);
+        return escaped.join(u';');
+    }
+    bool v4() const { return m_v == Version::V40; }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    Version m_v;
+    QByteArray m_out;
+};
+
+qsizetype codePoints(QStringView s)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s[i].isLowSurrogate())
+            ++n;
+    return n;
+}
+
+// The pinyin split after the syllables of the family name; the whole pinyin
+// as the family part when it does not split there cleanly.
+std::pair<QString, QString> splitPinyin(const QString& pinyin, const QString& name)
+{
+    qsizetype words = codePoints(familyName(name));
+    qsizetype at = -1;
+    while (words-- > 0) {
+        at = pinyin.indexOf(u' ', at + 1);
+        if (at < 0)
+            break;
+    }
+    if (at <= 0 || at + 1 >= pinyin.size() || pinyin[at + 1] == u' ')
+        return {pinyin, QString()};
+    return {pinyin.left(at), pinyin.mid(at + 1)};
+}
+
+void writeAddresses(Writer& w, const CardRecord& card, bool work)
+{
+    const QString type = work ? QStringLiteral("work") : QStringLiteral("home");
+    const QString address = card.text(work ? Field::ComAddress : Field::Address);
+    const QString letter = card.text(work ? Field::ComLetter : Field::Letter);
+    const QString zip = card.text(work ? Field::ComZip : Field::ZIP);
+    // The street part holds the whole address, the postal code its own part.
+    auto adr = [&](const QString& types, const QString& street) {
+        w.line(QStringLiteral("ADR;TYPE=") + types,
+               w.structured({QString(), QString(), street, QString(), QString(), zip, QString()}));
+    };
+    if (!address.isEmpty() || (letter.isEmpty() && !zip.isEmpty()))
+        adr(type, address);
+    if (!letter.isEmpty())
+        adr(type + QStringLiteral(",postal"), letter);
+}
+
+// The stored form "YYYY-MM-DD" read directly; any other text as the program reads dates.
+std::optional<QDate> birthdayDate(const QString& text)
+{
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        bool y = false, m = false, d = false;
+        const QDate date(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
+        if (y && m && d && date.isValid())
+            return date;
+    }
+    return parseDate(text);
+}
+
+} // namespace
+
+QString photoMimeType(const QByteArray& photo)
+{
+    if (photo.isEmpty())
+        return {};
+    static const QMimeDatabase db;
+    const QString name = db.mimeTypeForData(photo).name();
+    return name.startsWith(u"image/") ? name : QString();
+}
+
+QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation, const QByteArray& photo)
+{
+    Writer w(version);
+    const bool v4 = version == Version::V40;
+    w.line(QStringLiteral("BEGIN"), QStringLiteral("VCARD"));
+    w.line(QStringLiteral("VERSION"), v4 ? QStringLiteral("4.0") : QStringLiteral("3.0"));
+    w.line(QStringLiteral("PRODID"), QStringLiteral("-//Velmora//Velmora " VELMORA_VERSION "//ZH"));
+
+    const QString name = card.text(Field::Name);
+    const QString ename = card.text(Field::EName);
+    const QString pinyin = card.text(Field::PinYin);
+    if (v4 && !name.isEmpty() && !ename.isEmpty()) {
+        // One name in two languages.
+        w.text(QStringLiteral("FN;ALTID=1;LANGUAGE=zh"), name);
+        w.text(QStringLiteral("FN;ALTID=1;LANGUAGE=en"), ename);
+    } else if (v4 && name.isEmpty() && !ename.isEmpty()) {
+        w.text(QStringLiteral("FN;LANGUAGE=en"), ename);
+    } else {
+        // FN is required; without a name the card's list text stands in.
+        w.line(QStringLiteral("FN"), escapeText(name.isEmpty() ? cardListText(card) : name));
+    }
+    const QString family = familyName(name);
+    const auto [lastReading, firstReading] = splitPinyin(pinyin, name);
+    QString nHead = QStringLiteral("N");
+    if (v4 && !pinyin.isEmpty()) {
+        QStringList sortAs{lastReading};
+        if (!firstReading.isEmpty())
+            sortAs << firstReading;
+        nHead += QStringLiteral(";SORT-AS=") + paramValue(sortAs.join(u','));
+    }
+    w.line(nHead, w.structured({family, name.mid(family.size()), QString(), QString(), QString()}));
+    if (!v4)
+        w.text(QString::fromUtf16(xprop::EName), ename);
+    w.text(QStringLiteral("NICKNAME"), card.text(Field::WebName));
+    w.text(QStringLiteral("X-PHONETIC-LAST-NAME"), lastReading);
+    w.text(QStringLiteral("X-PHONETIC-FIRST-NAME"), firstReading);
+
+    if (v4)
+        w.line(QStringLiteral("GENDER"), card.sex() ? QStringLiteral("M") : QStringLiteral("F"));
+    else
+        w.line(QStringLiteral("X-GENDER"), card.sex() ? QStringLiteral("Male") : QStringLiteral("Female"));
+
+    const QString birthday = card.text(Field::Birthday);
+    if (const std::optional<QDate> d = birthdayDate(birthday)) {
+        w.line(QStringLiteral("BDAY"), d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
+        if (birthday != d->toString(Qt::ISODate))
+            w.text(QString::fromUtf16(xprop::Birthday), birthday);
+    } else {
+        w.text(QString::fromUtf16(xprop::Birthday), birthday);
+    }
+
+    writeAddresses(w, card, false);
+    writeAddresses(w, card, true);
+
+    w.text(QStringLiteral("TEL;TYPE=cell"), card.text(Field::Palm));
+    w.elements(card, Field::Tele, QStringLiteral("TEL;TYPE=home,voice"));
+    w.elements(card, Field::BP, QStringLiteral("TEL;TYPE=pager"));
+    w.text(QStringLiteral("TEL;TYPE=home,fax"), card.text(Field::Fax));
+    w.elements(card, Field::ComTele, QStringLiteral("TEL;TYPE=work,voice"));
+    w.elements(card, Field::ComFax, QStringLiteral("TEL;TYPE=work,fax"));
+    w.elements(card, Field::EMail, QStringLiteral("EMAIL;TYPE=home"));
+    w.elements(card, Field::ComEMail, QStringLiteral("EMAIL;TYPE=work"));
+    w.elements(card, Field::WWW, QStringLiteral("URL;TYPE=home"));
+    w.elements(card, Field::ComWWW, QStringLiteral("URL;TYPE=work"));
+
+    const QString com = card.text(Field::Com), part = card.text(Field::ComPart);
+    if (!com.isEmpty() || !part.isEmpty())
+        w.line(QStringLiteral("ORG"), part.isEmpty() ? w.structured({com}) : w.structured({com, part}));
+    w.text(QStringLiteral("TITLE"), card.text(Field::Position));
+    w.text(QStringLiteral("ROLE"), card.text(Field::ZhiCheng));
+    w.text(QStringLiteral("NOTE"), card.text(Field::Note));
+    w.text(QStringLiteral("CATEGORIES"), relation);
+
+    const QString mime = photoMimeType(photo);
+    if (!mime.isEmpty()) {
+        const QString data = QString::fromLatin1(photo.toBase64());
+        if (v4)
+            w.line(QStringLiteral("PHOTO"), QStringLiteral("data:") + mime + QStringLiteral(";base64,") + data);
+        else
+            w.line(QStringLiteral("PHOTO;ENCODING=b;TYPE=") + mime.mid(6).toUpper(), data);
+    }
+
+    const std::pair<const char16_t*, Field> extra[] = {
+        {xprop::Nation, Field::Nation},         {xprop::Blood, Field::Blood},
+        {xprop::Icq, Field::ICQUIN},            {xprop::Oicq, Field::OICQ},
+        {xprop::Speciality, Field::Speciality}, {xprop::Hobbies, Field::Love},
+        {xprop::HomeRoute, Field::Path},        {xprop::WorkRoute, Field::ComPath},
+        {xprop::Head, Field::ComBoss},          {xprop::TaxNumber, Field::ComTaxNo},
+        {xprop::Bank, Field::ComKaiHu},         {xprop::BankAccount, Field::ComBillNo},
+    };
+    for (const auto& [prop, field] : extra)
+        w.text(QString::fromUtf16(prop), card.text(field));
+
+    w.line(QStringLiteral("END"), QStringLiteral("VCARD"));
+    return w.take();
+}
+
+} // namespace velmora::vcard

@@ -1,0 +1,41 @@
+#pragma once
+// One card as one vCard (4.0 by default, 3.0 on request): UTF-8, CR LF,
+// folded lines. Every field of the card has a home, so that reading the
+// vCard back gives the same card; the relation path of its folder becomes
+// CATEGORIES, its photo is embedded.
+
+#include "store/cardrecord.h"
+#include "vcard/vcardsyntax.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace velmora::vcard {
+
+// The card's vCard. `photo` is the content of the card's photo file (empty
+// for none); `relation` the relation path of its folder (empty for none).
+QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation = {},
+                      const QByteArray& photo = {});
+
+// The MIME type of a photo file's content ("image/jpeg"); empty when it is no picture.
+QString photoMimeType(const QByteArray& photo);
+
+// The names of the properties that carry the fields no vCard property carries.
+namespace xprop {
+inline constexpr char16_t EName[] = u"X-VELMORA-ENAME"; // 3.0 only; 4.0 has a second FN
+inline constexpr char16_t Birthday[] = u"X-VELMORA-BIRTHDAY"; // a birthday text as stored
+inline constexpr char16_t Nation[] = u"X-VELMORA-NATION";
+inline constexpr char16_t Icq[] = u"X-VELMORA-ICQ";
+inline constexpr char16_t Oicq[] = u"X-VELMORA-OICQ";
+inline constexpr char16_t Blood[] = u"X-VELMORA-BLOOD";
+inline constexpr char16_t Speciality[] = u"X-VELMORA-SPECIALITY";
+inline constexpr char16_t Hobbies[] = u"X-VELMORA-HOBBIES";
+inline constexpr char16_t HomeRoute[] = u"X-VELMORA-HOME-ROUTE";
+inline constexpr char16_t WorkRoute[] = u"X-VELMORA-WORK-ROUTE";
+inline constexpr char16_t Head[] = u"X-VELMORA-COMPANY-HEAD";
+inline constexpr char16_t TaxNumber[] = u"X-VELMORA-TAX-NUMBER";
+inline constexpr char16_t Bank[] = u"X-VELMORA-BANK";
+inline constexpr char16_t BankAccount[] = u"X-VELMORA-BANK-ACCOUNT";
+} // namespace xprop
+
+} // namespace velmora::vcard

@@ -129,7 +129,8 @@ public:
 
 void prepareApplication(QApplication& app)
 {
-    QApplication::setStyle(new StartUpStyle(QApplication::style()->name()));
+    if (!dynamic_cast<StartUpStyle*>(QApplication::style()))
+        QApplication::setStyle(new StartUpStyle(QApplication::style()->name()));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

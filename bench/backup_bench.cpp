@@ -28,10 +28,7 @@ struct Fixture
     {
         const QString cards = store.cardsPath();
         for (int f = 0; f < kFolders; ++f) {
-            const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
-            const QString folder = f % 100 == 0
-                ? cards + top + u'/'
-                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
+            const QString folder = bench::grownFolderPath(cards, f);
             bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
                 card.setText(Field::Name, QStringLiteral("李明%1").arg(n));

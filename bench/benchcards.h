@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace velmora::bench {
 
@@ -35,6 +36,31 @@ void writeCardFolder(const QString& folder, int count, Fill&& fill)
     QFile s(folder + QStringLiteral("card.Spc"));
     s.open(QIODevice::WriteOnly);
     s.write(QByteArray(count, char(0xFF)));
+}
+
+// Folder f of a grown store in `cards`: groups of `perGroup` folders, each a
+// top folder ("组00") holding the rest of its group as sub-folders ("子01").
+inline QString grownFolderPath(const QString& cards, int f, int perGroup = 100)
+{
+    const QString top = QStringLiteral("组%1").arg(f / perGroup, 2, 10, QLatin1Char('0'));
+    return f % perGroup == 0 ? cards + top + u'/'
+                             : cards + top + QStringLiteral("/子%1/").arg(f % perGroup, 2, 10, QLatin1Char('0'));
+}
+
+// The baseline the benchmarks compare with: every folder's slot and record
+// files read whole, nothing decoded. Gives the bytes read.
+inline qint64 readCardFilesRaw(const QStringList& folders)
+{
+    qint64 bytes = 0;
+    for (const QString& folder : folders) {
+        QFile spc(folder + QStringLiteral("card.Spc"));
+        if (spc.open(QIODevice::ReadOnly))
+            bytes += spc.readAll().size();
+        QFile crd(folder + QStringLiteral("card.Crd"));
+        if (crd.open(QIODevice::ReadOnly))
+            bytes += crd.readAll().size();
+    }
+    return bytes;
 }
 
 } // namespace velmora::bench

@@ -67,10 +67,7 @@ int main(int argc, char** argv)
     const int tops = qMax(1, folders / 100);
     const int perTop = qMax(1, folders / tops);
     for (int f = 0; f < folders; ++f) {
-        const QString top = QStringLiteral("组%1").arg(f / perTop, 2, 10, QLatin1Char('0'));
-        const QString folder = f % perTop == 0
-            ? cards + top + u'/'
-            : cards + top + QStringLiteral("/子%1/").arg(f % perTop, 2, 10, QLatin1Char('0'));
+        const QString folder = bench::grownFolderPath(cards, f, perTop);
         bench::writeCardFolder(folder, perFolder, [&](int i, CardRecord& card) {
             const int n = f * perFolder + i;
             const Person p = person(n);

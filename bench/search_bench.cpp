@@ -38,10 +38,7 @@ struct Fixture
             QStringLiteral("赵"), QStringLiteral("孙") };
         // Ten top folders of 99 sub-folders each, plus the ten themselves: 1000.
         for (int f = 0; f < kFolders; ++f) {
-            const QString top = QStringLiteral("组%1").arg(f / 100, 2, 10, QLatin1Char('0'));
-            const QString folder = f % 100 == 0
-                ? cards + top + u'/'
-                : cards + top + QStringLiteral("/子%1/").arg(f % 100, 2, 10, QLatin1Char('0'));
+            const QString folder = bench::grownFolderPath(cards, f);
             bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
                 card.setText(Field::Name, family[n % 5] + QStringLiteral("明%1").arg(n % 97));
@@ -73,18 +70,8 @@ Fixture& fixture()
 void BM_ReadCardFilesRaw(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        qint64 bytes = 0;
-        for (const QString& folder : f.folders) {
-            QFile spc(folder + QStringLiteral("card.Spc"));
-            spc.open(QIODevice::ReadOnly);
-            bytes += spc.readAll().size();
-            QFile crd(folder + QStringLiteral("card.Crd"));
-            crd.open(QIODevice::ReadOnly);
-            bytes += crd.readAll().size();
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::readCardFilesRaw(f.folders));
     state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
 }
 BENCHMARK(BM_ReadCardFilesRaw)->Unit(benchmark::kMillisecond);

@@ -104,10 +104,32 @@ QString paramValue(QStringView value)
 QStringList Property::types() const
 {
     QStringList out;
-    for (const auto& [k, v] : params)
-        if (k == u"TYPE")
-            for (const QString& t : v.split(u',', Qt::SkipEmptyParts))
-                out << t.trimmed().toLower();
+    for (const auto& [k, v] : params) {
+        if (k != u"TYPE")
+            continue;
+        qsizetype start = 0;
+        while (start <= v.size()) {
+            qsizetype comma = v.indexOf(u',', start);
+            if (comma < 0)
+                comma = v.size();
+            const QStringView part = QStringView(v).sliced(start, comma - start);
+            start = comma + 1;
+            if (part.isEmpty())
+                continue;
+            const QStringView t = part.trimmed();
+            bool plain = true;
+            for (QChar c : t)
+                if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+                    plain = false;
+                    break;
+                }
+            // A lone lower-case type shares the parameter's text.
+            if (plain && t.size() == v.size())
+                out << v;
+            else
+                out << (plain ? t.toString() : t.toString().toLower());
+        }
+    }
     return out;
 }
 
@@ -178,8 +200,9 @@ qsizetype valueStart(QByteArrayView line)
 bool headHas(QByteArrayView line, QByteArrayView word)
 {
     const qsizetype colon = valueStart(line);
+    const char first = char(word[0] | 0x20);
     for (qsizetype i = 0; colon > 0 && i + word.size() <= colon; ++i)
-        if (qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
+        if (char(line[i] | 0x20) == first && qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
             return true;
     return false;
 }
@@ -252,15 +275,17 @@ QByteArray quotedPrintable(QByteArrayView in)
     return out;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 QString decodeText(QByteArrayView bytes, const QString& charset)
 {
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     if (!charset.isEmpty()) {
         QStringDecoder named(charset.toLatin1().constData());
@@ -281,12 +306,12 @@ QString decodeText(QByteArrayView bytes, const QString& charset)
     return s;
 }
 
-QString unquoted(QString v, bool caret)
+QString unquoted(QStringView v, bool caret)
 {
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-        v = v.mid(1, v.size() - 2);
+        v = v.sliced(1, v.size() - 2);
     if (!caret || !v.contains(u'^'))
-        return v;
+        return v.toString();
     QString out;
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i] == u'^' && i + 1 < v.size()) {
@@ -307,9 +332,9 @@ QString unquoted(QString v, bool caret)
     return out;
 }
 
-QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
+QList<QStringView> splitOutsideQuotes(QStringView s, QChar sep)
 {
-    QList<QString> parts;
+    QList<QStringView> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -325,7 +350,7 @@ QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
 }
 
 // The names met in nearly every card come from static text, so reading them allocates nothing.
-const QString* knownName(QStringView s)
+const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
 {
     static const QString names[] = {
         QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"), QStringLiteral("FN"),
@@ -338,14 +363,32 @@ const QString* knownName(QStringView s)
         QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
     };
     for (const QString& n : names)
-        if (n.size() == s.size() && n.compare(s, Qt::CaseInsensitive) == 0)
+        if (n.size() == s.size() && QStringView(n).compare(s, cs) == 0)
             return &n;
     return nullptr;
 }
 
 QString upperAscii(QStringView s)
 {
-    if (const QString* known = knownName(s))
+    // ASCII names are upper-cased on the stack and looked up as they are.
+    char16_t up[40];
+    bool ascii = s.size() <= qsizetype(std::size(up)), lower = false;
+    for (qsizetype i = 0; ascii && i < s.size(); ++i) {
+        char16_t c = s[i].unicode();
+        ascii = c < 0x80;
+        if (c >= u'a' && c <= u'z') {
+            c -= 0x20;
+            lower = true;
+        }
+        up[i] = c;
+    }
+    if (ascii) {
+        const QStringView u(up, s.size());
+        if (const QString* known = knownName(u, Qt::CaseSensitive))
+            return *known;
+        return lower ? u.toString() : s.toString();
+    }
+    if (const QString* known = knownName(s, Qt::CaseInsensitive))
         return *known;
     for (QChar c : s)
         if (c >= u'a' && c <= u'z')
@@ -359,7 +402,8 @@ bool parseLine(const QByteArray& line, Property* p)
     if (colon <= 0)
         return false;
     // Names and parameters are ASCII; UTF-8 keeps a stray byte readable.
-    const QString headText = QString::fromUtf8(QByteArrayView(line).first(colon));
+    const QByteArrayView headBytes = QByteArrayView(line).first(colon);
+    const QString headText = isAscii(headBytes) ? QString::fromLatin1(headBytes) : QString::fromUtf8(headBytes);
     const qsizetype semicolon = headText.indexOf(u';');
     QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -369,11 +413,11 @@ bool parseLine(const QByteArray& line, Property* p)
     }
     p->name = upperAscii(name);
     if (semicolon >= 0) {
-        const QList<QString> head = splitOutsideQuotes(headText.mid(semicolon + 1), u';');
-        for (const QString& part : head) {
+        const QList<QStringView> head = splitOutsideQuotes(QStringView(headText).sliced(semicolon + 1), u';');
+        for (const QStringView part : head) {
             const qsizetype eq = part.indexOf(u'=');
             if (eq < 0) {
-                const QString bare = upperAscii(QStringView(part).trimmed());
+                const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
                     continue;
                 if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
@@ -382,8 +426,7 @@ bool parseLine(const QByteArray& line, Property* p)
                     p->params.append({QStringLiteral("TYPE"), bare});
                 continue;
             }
-            p->params.append({upperAscii(QStringView(part).left(eq).trimmed()),
-                              unquoted(part.mid(eq + 1).trimmed(), true)});
+            p->params.append({upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true)});
         }
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);

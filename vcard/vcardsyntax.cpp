@@ -1,6 +1,10 @@
 #include "vcard/vcardsyntax.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <array>
+#include <cstring>
 
 namespace velmora::vcard {
 
@@ -287,6 +291,13 @@ QString decodeText(QByteArrayView bytes, const QString& charset)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+    // Without a charset: UTF-8 that decodes without a replacement character was
+    // valid and reads alike through a decoder (which would drop a leading BOM).
+    if (charset.isEmpty() && !bytes.startsWith("\xEF\xBB\xBF")) {
+        QString s = QString::fromUtf8(bytes);
+        if (!s.contains(QChar::ReplacementCharacter))
+            return s;
+    }
     if (!charset.isEmpty()) {
         QStringDecoder named(charset.toLatin1().constData());
         if (named.isValid()) {
@@ -362,8 +373,24 @@ const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
         QStringLiteral("VALUE"), QStringLiteral("PREF"), QStringLiteral("SORT-AS"), QStringLiteral("UID"),
         QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
     };
+    if (cs == Qt::CaseSensitive) {
+        // By length: a lookup compares two or three names at most.
+        constexpr qsizetype Longest = 24;
+        static const auto byLength = [] {
+            std::array<QVarLengthArray<const QString*, 4>, Longest + 1> t;
+            for (const QString& n : names)
+                t[size_t(n.size())].append(&n);
+            return t;
+        }();
+        if (s.size() > Longest)
+            return nullptr;
+        for (const QString* n : byLength[size_t(s.size())])
+            if (std::memcmp(n->constData(), s.data(), size_t(s.size()) * sizeof(QChar)) == 0)
+                return n;
+        return nullptr;
+    }
     for (const QString& n : names)
-        if (n.size() == s.size() && QStringView(n).compare(s, cs) == 0)
+        if (n.size() == s.size() && n.compare(s, cs) == 0)
             return &n;
     return nullptr;
 }
@@ -403,7 +430,19 @@ bool parseLine(const QByteArray& line, Property* p)
         return false;
     // Names and parameters are ASCII; UTF-8 keeps a stray byte readable.
     const QByteArrayView headBytes = QByteArrayView(line).first(colon);
-    const QString headText = isAscii(headBytes) ? QString::fromLatin1(headBytes) : QString::fromUtf8(headBytes);
+    // An ASCII head is widened on the stack; only the pieces kept become strings.
+    QVarLengthArray<char16_t, 256> headBuffer;
+    QString headString;
+    QStringView headText;
+    if (isAscii(headBytes)) {
+        headBuffer.resize(headBytes.size());
+        for (qsizetype i = 0; i < headBytes.size(); ++i)
+            headBuffer[i] = char16_t(static_cast<unsigned char>(headBytes[i]));
+        headText = QStringView(headBuffer.constData(), headBuffer.size());
+    } else {
+        headString = QString::fromUtf8(headBytes);
+        headText = headString;
+    }
     const qsizetype semicolon = headText.indexOf(u';');
     QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -413,7 +452,7 @@ bool parseLine(const QByteArray& line, Property* p)
     }
     p->name = upperAscii(name);
     if (semicolon >= 0) {
-        const QList<QStringView> head = splitOutsideQuotes(QStringView(headText).sliced(semicolon + 1), u';');
+        const QList<QStringView> head = splitOutsideQuotes(headText.sliced(semicolon + 1), u';');
         for (const QStringView part : head) {
             const qsizetype eq = part.indexOf(u'=');
             if (eq < 0) {
@@ -457,9 +496,11 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         Property p;
         if (!parseLine(line, &p))
             continue;
-        const QString v = p.name == u"BEGIN" || p.name == u"END" || p.name == u"VERSION" ? p.value.trimmed().toUpper()
-                                                                                          : QString();
-        if (p.name == u"BEGIN" && v == u"VCARD") {
+        static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END"),
+                             version = QStringLiteral("VERSION");
+        const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
+        const QString v = isBegin || isEnd || isVersion ? p.value.trimmed().toUpper() : QString();
+        if (isBegin && v == u"VCARD") {
             if (depth++ == 0) {
                 any = true;
                 card = RawCard{};
@@ -467,7 +508,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
             }
             continue;
         }
-        if (p.name == u"END" && v == u"VCARD") {
+        if (isEnd && v == u"VCARD") {
             if (depth > 0 && --depth == 0)
                 visit(card);
             continue;
@@ -475,7 +516,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
             continue;
-        if (p.name == u"VERSION") {
+        if (isVersion) {
             card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
             continue;
         }
@@ -530,6 +571,7 @@ QString unescapeText(QStringView value, Version v)
 QStringList splitValue(QStringView value, QChar separator, Version v)
 {
     QStringList parts;
+    parts.reserve(8);
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\') {

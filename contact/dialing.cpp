@@ -5,7 +5,10 @@
 
 namespace velmora {
 
-QString dialCaption() { return QStringLiteral("打电话"); }
+QString dialCaption()
+{
+    return QStringLiteral("打电话");
+}
 
 int submitCall(Telephony& service, const QString& numberText)
 {
@@ -25,7 +28,8 @@ QString dialErrorMessage(int result)
         reason = QStringLiteral("The queue of pending Windows Telephony dialing requests is full.");
         break;
     case -2:
-        reason = QStringLiteral("No Windows Telephony dialing application is running and none could be started.");
+        reason = QStringLiteral(
+            "No Windows Telephony dialing application is running and none could be started.");
         break;
     default:
         reason = QStringLiteral("Unknown error.");

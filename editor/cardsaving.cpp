@@ -1,5 +1,6 @@
 #include "editor/cardsaving.h"
 
+#include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
@@ -30,10 +31,33 @@ int storeCard(const CardRecord& card, const QString& folder, const std::optional
     return record;
 }
 
+QString photoNameForCard(const QString& fileName)
+{
+    const int width = fieldInfo(Field::Photo).width;
+    QString name;
+    for (qsizetype i = 0; i < fileName.size(); ++i) {
+        // A surrogate pair is one character.
+        const qsizetype length = fileName.at(i).isHighSurrogate() && i + 1 < fileName.size() ? 2 : 1;
+        const QString one = fileName.mid(i, length);
+        i += length - 1;
+        const bool kept = one != u"?" && cp936::decode(cp936::encode(one)) == one;
+        name += kept ? one : QStringLiteral("_");
+    }
+    if (cp936::byteLength(name) <= width)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const int room = width - int(cp936::byteLength(extension));
+    if (room <= 0)
+        return name.left(cp936::prefixFitting(name, width));
+    return stem.left(cp936::prefixFitting(stem, room)) + extension;
+}
+
 QString copyPhotoToFolder(const QString& source, const QString& photosDir)
 {
     namespace fs = std::filesystem;
-    const QString name = QFileInfo(source).fileName();
+    const QString name = photoNameForCard(QFileInfo(source).fileName());
     const QString target = withSlash(photosDir) + name;
     const fs::path from(QFile::encodeName(source).toStdString());
     const fs::path to(QFile::encodeName(target).toStdString());

@@ -18,9 +18,14 @@ namespace velmora {
 int storeCard(const CardRecord& card, const QString& folder, const std::optional<CardRef>& replacing,
     const std::optional<QString>& listed = {});
 
-// Copies a picture into the photo folder under its own file name, replacing a
-// file of that name, and gives the name. A file that already is that photo is
-// not copied. The old photo stays whole when the copy fails.
+// The name a photo file is kept under: its own name when the card's photo
+// field holds it as it is; else characters code page 936 lacks become "_" and
+// the name is shortened before its extension until it fits the field.
+QString photoNameForCard(const QString& fileName);
+
+// Copies a picture into the photo folder under photoNameForCard of its file
+// name, replacing a file of that name, and gives the name. A file that already
+// is that photo is not copied. The old photo stays whole when the copy fails.
 QString copyPhotoToFolder(const QString& source, const QString& photosDir);
 
 } // namespace velmora

@@ -28,7 +28,7 @@ bool InputMethods::enumerateInputMethods()
         return false;
     m_known = true;
     for (const InputEngine& e : engines.mid(0, MaxLayouts)) {
-        const KeyboardLayout layout{inputEngineHandle(e), e.name, e.description};
+        const KeyboardLayout layout { inputEngineHandle(e), e.name, e.description };
         m_layouts.append(layout);
         if (layout.description.isEmpty())
             m_plain = layout.handle;
@@ -73,6 +73,9 @@ QString InputMethods::caption(const KeyboardLayout& layout)
     return layout.description.isEmpty() ? QStringLiteral("英语（美国）") : layout.description;
 }
 
-QString InputMethods::settingText(quint32 handle) { return QString::number(qint32(handle)); }
+QString InputMethods::settingText(quint32 handle)
+{
+    return QString::number(qint32(handle));
+}
 
 } // namespace velmora

@@ -28,9 +28,9 @@ public:
     void setBackend(InputBackend* backend) { m_backend = backend; }
     InputBackend* backend() const { return m_backend; }
 
-    // ChosenInputMethod := the stored "ImeSet", else PlainLayout.
+    // The chosen input method becomes the stored "ImeSet", else the plain layout.
     void readInputMethodSetting(const Settings& settings);
-    // Fills LayoutList, PlainLayout and LayoutsKnown; false when nothing was reported.
+    // Asks for the layouts and the plain one among them; false when nothing was reported.
     bool enumerateInputMethods();
     // Element i (from 1) of the menu chosen: stored and used from the next focus change.
     void selectInputMethod(int i, Settings& settings);

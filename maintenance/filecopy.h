@@ -9,6 +9,12 @@
 // - Every file is written under a temporary name in its target folder and then
 //   renamed onto its name, so an interrupted copy leaves the old file whole
 //   and never a half-written file under the real name.
+// - A card folder's record file and slot map (card.Crd and card.Spc in any
+//   case, or an older layout's NAME.crd and NAME.spc side by side) are one
+//   unit: one question covers both, and they are replaced together or not at
+//   all, also when the copy is cancelled or fails between them. A folder with
+//   the records of one copy over the slot map of another would show cards
+//   that are not there and lose others.
 // - Links are never followed: a link is copied as a link; where the target's
 //   file system cannot hold one it is skipped and reported as a notice. A
 //   target folder that is a link is not written through (a failure).
@@ -69,9 +75,12 @@ struct CopyCallbacks
     // Before each file or link: files done so far, all files, the item's file
     // name. Returning false cancels the copy before that file.
     std::function<bool(int done, int total, const QString& name)> progress;
-    // Asked before an existing file or link is replaced. Without it every
-    // existing target is replaced without a question.
+    // Asked before an existing file or link is replaced. Without it (and
+    // without askReplaceCard) every existing target is replaced without a question.
     std::function<ReplaceAnswer(const QString& target)> askReplace;
+    // Asked once for a card folder's two files when either exists; the answer
+    // covers both. Without it askReplace is asked with the record file.
+    std::function<ReplaceAnswer(const QString& records, const QString& slotMap)> askReplaceCard;
 };
 
 struct CopyResult
@@ -79,7 +88,7 @@ struct CopyResult
     enum class Status { Done, Cancelled, Failed };
     Status status = Status::Done;
     int copied = 0; // files and links written
-    int declined = 0; // existing files the user chose to keep
+    int declined = 0; // files left as they were by 否 (both files of a card folder)
     // For Failed: the first item that could not be copied, errno and its description.
     QString failedPath;
     int errorCode = 0;

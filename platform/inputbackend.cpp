@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QSemaphore>
 #include <QtEndian>
 
 namespace velmora {
@@ -25,9 +26,9 @@ bool runInputTool(const QString& program, const QStringList& arguments, QString*
 {
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForStarted(3000))
+    if (!p.waitForStarted(2000))
         return false;
-    if (!p.waitForFinished(3000)) {
+    if (!p.waitForFinished(2000)) {
         p.kill();
         p.waitForFinished();
         return false;
@@ -44,10 +45,74 @@ std::unique_ptr<InputBackend> detectInputBackend(const ToolRunner& run)
     std::unique_ptr<InputBackend> fcitx = std::make_unique<Fcitx5Backend>(run);
     if (hint.toLower().contains("fcitx"))
         std::swap(ibus, fcitx);
-    for (std::unique_ptr<InputBackend>* b : {&ibus, &fcitx})
+    for (std::unique_ptr<InputBackend>* b : { &ibus, &fcitx })
         if (!(*b)->engines().isEmpty())
             return std::move(*b);
     return nullptr;
+}
+
+BackgroundInputBackend::BackgroundInputBackend(Factory make)
+    : m_make(std::move(make))
+{
+    m_thread.setObjectName(QStringLiteral("input methods"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+BackgroundInputBackend::~BackgroundInputBackend()
+{
+    // Every tool call has its own time limit, so the thread ends soon.
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+void BackgroundInputBackend::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
+}
+
+void BackgroundInputBackend::queryEngines(std::function<void()> answered)
+{
+    post([this, answered = std::move(answered)] {
+        if (!m_framework && m_make)
+            m_framework = m_make();
+        const QList<InputEngine> found = m_framework ? m_framework->engines() : QList<InputEngine>();
+        // Back on the caller's thread; dropped when this object is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, found, answered] {
+                m_engines = found;
+                if (answered)
+                    answered();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<InputEngine> BackgroundInputBackend::engines()
+{
+    return m_engines;
+}
+
+bool BackgroundInputBackend::activate(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const quint64 mine = ++m_newestSwitch;
+    post([this, name, mine] {
+        if (m_framework && mine == m_newestSwitch.load())
+            m_framework->activate(name);
+    });
+    return true;
+}
+
+bool BackgroundInputBackend::waitForIdle(int ms)
+{
+    auto done = std::make_shared<QSemaphore>();
+    post([done] { done->release(); });
+    return done->tryAcquire(1, ms);
 }
 
 } // namespace velmora

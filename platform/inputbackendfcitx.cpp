@@ -80,9 +80,10 @@ QString Fcitx5Backend::describe(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         return name;
     const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                QStringLiteral("fcitx5/inputmethod/") + name + QStringLiteral(".conf"));
-    const auto im = iniSections(file.isEmpty() ? QString() : readText(file)).value(QStringLiteral("InputMethod"));
-    for (const QString& key : {QStringLiteral("Name[zh_CN]"), QStringLiteral("Name")})
+        QStringLiteral("fcitx5/inputmethod/") + name + QStringLiteral(".conf"));
+    const auto im
+        = iniSections(file.isEmpty() ? QString() : readText(file)).value(QStringLiteral("InputMethod"));
+    for (const QString& key : { QStringLiteral("Name[zh_CN]"), QStringLiteral("Name") })
         if (!im.value(key).isEmpty())
             return im.value(key);
     return name;
@@ -102,14 +103,14 @@ QList<InputEngine> Fcitx5Backend::engines()
     QList<InputEngine> out;
     for (const QString& name : parseProfile(readText(profile))) {
         const bool layout = name.startsWith(QStringLiteral("keyboard-"));
-        out.append({name, layout ? QString() : describe(name)});
+        out.append({ name, layout ? QString() : describe(name) });
     }
     return out;
 }
 
 bool Fcitx5Backend::activate(const QString& name)
 {
-    return m_run && !name.isEmpty() && m_run(remoteTool, {QStringLiteral("-s"), name}, nullptr);
+    return m_run && !name.isEmpty() && m_run(remoteTool, { QStringLiteral("-s"), name }, nullptr);
 }
 
 } // namespace velmora

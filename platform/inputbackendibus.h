@@ -17,6 +17,8 @@ public:
 
     // "  name - long name" lines of "ibus list-engine"; xkb layouts are plain.
     static QList<InputEngine> parseEngineList(const QString& output);
+    // The engines listed under a Chinese language heading.
+    static QStringList chineseEngines(const QString& output);
     // The names of the "preload-engines" line of "ibus read-config".
     static QStringList parsePreloadEngines(const QString& output);
 

@@ -1,9 +1,9 @@
 #include "contact/ui/contactactions.h"
 
+#include "contact/desktopopen.h"
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
-#include "contact/shellex.h"
-#include "editor/ui/otherinfodialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/icons.h"
 
 #include <QObject>
@@ -20,14 +20,14 @@ struct EntryInfo
 };
 
 constexpr EntryInfo entryTable[] = {
-    {ContactEntry::PTele, u"MnuPTele", Field::Tele},
-    {ContactEntry::ComTele, u"MnuComTele", Field::ComTele},
-    {ContactEntry::PBP, u"MnuPBP", Field::BP},
-    {ContactEntry::PPalm, u"MnuPPalm", Field::Palm},
-    {ContactEntry::PWWW, u"MnuPWWW", Field::WWW},
-    {ContactEntry::ComWWW, u"MnuComWWW", Field::ComWWW},
-    {ContactEntry::Pemail, u"MnuPemail", Field::EMail},
-    {ContactEntry::ComEmail, u"MnuComEmail", Field::ComEMail},
+    { ContactEntry::PrivateTelephone, u"MnuPTele", Field::Tele },
+    { ContactEntry::CompanyTelephone, u"MnuComTele", Field::ComTele },
+    { ContactEntry::PrivatePager, u"MnuPBP", Field::BP },
+    { ContactEntry::PrivateMobile, u"MnuPPalm", Field::Palm },
+    { ContactEntry::PrivateHomePage, u"MnuPWWW", Field::WWW },
+    { ContactEntry::CompanyHomePage, u"MnuComWWW", Field::ComWWW },
+    { ContactEntry::PrivateMail, u"MnuPemail", Field::EMail },
+    { ContactEntry::CompanyMail, u"MnuComEmail", Field::ComEMail },
 };
 
 const EntryInfo& infoOf(ContactEntry entry)
@@ -40,7 +40,10 @@ const EntryInfo& infoOf(ContactEntry entry)
 
 } // namespace
 
-QString contactEntryName(ContactEntry entry) { return QString::fromUtf16(infoOf(entry).name); }
+QString contactEntryName(ContactEntry entry)
+{
+    return QString::fromUtf16(infoOf(entry).name);
+}
 
 std::optional<ContactEntry> contactEntryOf(const QObject* action)
 {
@@ -55,14 +58,14 @@ std::optional<ContactEntry> contactEntryOf(const QObject* action)
 
 const ListKind* contactEntryList(ContactEntry entry)
 {
-    if (entry == ContactEntry::PPalm)
+    if (entry == ContactEntry::PrivateMobile)
         return nullptr;
     return listKindOf(infoOf(entry).field);
 }
 
 void performContactEntry(ContactEntry entry, const ContactCard& contact, QWidget* owner)
 {
-    if (entry == ContactEntry::PPalm) {
+    if (entry == ContactEntry::PrivateMobile) {
         const QString mobile = contact.mobile ? fieldText(*contact.mobile) : contact.card.text(Field::Palm);
         DialDialog::showDial(owner, mobile);
         return;
@@ -73,7 +76,7 @@ void performContactEntry(ContactEntry entry, const ContactCard& contact, QWidget
 
 void openContactList(const ListKind& kind, const ContactCard& contact, QWidget* owner)
 {
-    OtherInfoDialog dlg(kind, contact.card, contact.writeBack, owner);
+    ContactListDialog dlg(kind, contact.card, contact.writeBack, owner);
     dlg.setEntryIcon(velmoraIcon(QStringLiteral("place")));
     dlg.setContactHandler(&contactWithEntry);
     runModal(dlg);
@@ -88,10 +91,10 @@ void contactWithEntry(const ListKind& kind, const QString& entry, QWidget* dialo
         DialDialog::showDial(dialog, entry);
         break;
     case ContactUse::Mail:
-        shellEx(QStringLiteral("mailto:") + entry);
+        openOnDesktop(QStringLiteral("mailto:") + entry);
         break;
     case ContactUse::Open:
-        shellEx(entry);
+        openOnDesktop(entry);
         break;
     }
 }
@@ -108,6 +111,9 @@ void quickDialTelephone(QWidget* owner, const QString& telephoneText)
     DialDialog::dialDirectly(owner, telephoneText);
 }
 
-void quickMail(const QString& mailText) { shellEx(QStringLiteral("mailto:") + mailText); }
+void quickMail(const QString& mailText)
+{
+    openOnDesktop(QStringLiteral("mailto:") + mailText);
+}
 
 } // namespace velmora

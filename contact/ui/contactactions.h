@@ -4,7 +4,7 @@
 // "发" of the editor. Every action names the card it acts on, so the editor's
 // card and the person chosen in the birthday list use the same code.
 
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 #include "store/cardrecord.h"
 
 #include <QString>
@@ -26,7 +26,7 @@ struct ContactCard
     // while the editor is editing, else nullptr (the lists cannot change).
     CardRecord* writeBack = nullptr;
     // The mobile number to dial; unset means the visible text of the card's
-    // Palm field. The editor gives the text of TxtPalm, so a number just typed counts.
+    // Palm field. The editor gives the text of its mobile box, so a number just typed counts.
     std::optional<QString> mobile;
     // Called with the field after the list dialog wrote it back, so the
     // editor can show its element 0.
@@ -41,8 +41,17 @@ struct ContactCard
     }
 };
 
-// The entries of the contact menu, named like their QActions ("MnuPTele").
-enum class ContactEntry { PTele, ComTele, PBP, PPalm, PWWW, ComWWW, Pemail, ComEmail };
+// The entries of the contact menu; contactEntryName() gives their actions' handles.
+enum class ContactEntry {
+    PrivateTelephone,
+    CompanyTelephone,
+    PrivatePager,
+    PrivateMobile,
+    PrivateHomePage,
+    CompanyHomePage,
+    PrivateMail,
+    CompanyMail
+};
 
 QString contactEntryName(ContactEntry entry);
 // The entry of an action, by its objectName; nothing for another action.
@@ -59,15 +68,15 @@ void openContactList(const ListKind& kind, const ContactCard& contact, QWidget* 
 
 // "联络" on an entry: the dial dialog for telephones and pagers, "mailto:" and
 // the address for mail, the entry itself for everything else. Matches
-// OtherInfoDialog::ContactHandler.
+// ContactListDialog::ContactHandler.
 void contactWithEntry(const ListKind& kind, const QString& entry, QWidget* dialog);
 
 // The quick buttons of the page of most used items, given their box's text.
-// BtnCallBp: nothing for an empty pager box, else dials it directly.
+// "拨" beside the pager: nothing for an empty pager box, else dials it directly.
 void quickDialPager(QWidget* owner, const QString& pagerText);
-// BtnCallPhoto: dials directly, an empty number too.
+// "拨" beside the telephone: dials directly, an empty number too.
 void quickDialTelephone(QWidget* owner, const QString& telephoneText);
-// BtnGoMail: "mailto:" and the address, an empty one too.
+// "发": "mailto:" and the address, an empty one too.
 void quickMail(const QString& mailText);
 
 } // namespace velmora

@@ -42,18 +42,18 @@ QMenu* ContactMenu::createMenu(QWidget* parent)
     hi->menuAction()->setObjectName(QStringLiteral("MnuHi"));
 
     QMenu* tele = subMenu(hi, QStringLiteral("MnuTele"), QStringLiteral("打电话"));
-    addEntry(tele, ContactEntry::PTele, QStringLiteral("私人电话"));
-    addEntry(tele, ContactEntry::ComTele, QStringLiteral("公司电话"));
-    addEntry(tele, ContactEntry::PBP, QStringLiteral("私人BP"));
-    addEntry(tele, ContactEntry::PPalm, QStringLiteral("私人手机"));
+    addEntry(tele, ContactEntry::PrivateTelephone, QStringLiteral("私人电话"));
+    addEntry(tele, ContactEntry::CompanyTelephone, QStringLiteral("公司电话"));
+    addEntry(tele, ContactEntry::PrivatePager, QStringLiteral("私人BP"));
+    addEntry(tele, ContactEntry::PrivateMobile, QStringLiteral("私人手机"));
 
     QMenu* www = subMenu(hi, QStringLiteral("MnuwWW"), QStringLiteral("访问网站"));
-    addEntry(www, ContactEntry::PWWW, QStringLiteral("个人主页"));
-    addEntry(www, ContactEntry::ComWWW, QStringLiteral("公司主页"));
+    addEntry(www, ContactEntry::PrivateHomePage, QStringLiteral("个人主页"));
+    addEntry(www, ContactEntry::CompanyHomePage, QStringLiteral("公司主页"));
 
     QMenu* mail = subMenu(hi, QStringLiteral("MnuEMail"), QStringLiteral("发E_MAIL"));
-    addEntry(mail, ContactEntry::Pemail, QStringLiteral("私人MAIL"));
-    addEntry(mail, ContactEntry::ComEmail, QStringLiteral("公司MAIL"));
+    addEntry(mail, ContactEntry::PrivateMail, QStringLiteral("私人MAIL"));
+    addEntry(mail, ContactEntry::CompanyMail, QStringLiteral("公司MAIL"));
     return hi;
 }
 
@@ -74,7 +74,8 @@ ContactMenu::ContactMenu(QMenu* menu, QWidget* owner, CardSource editorCard)
 
 void ContactMenu::popupFor(const ContactCard& card, const QPoint& globalPos, QWidget* owner)
 {
-    runWithCard(card, [this, globalPos] { m_menu->exec(globalPos); }, owner);
+    runWithCard(
+        card, [this, globalPos] { m_menu->exec(globalPos); }, owner);
 }
 
 void ContactMenu::runWithCard(const ContactCard& card, const std::function<void()>& work, QWidget* owner)

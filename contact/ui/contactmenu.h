@@ -1,5 +1,5 @@
 #pragma once
-// The contact menu "联络这个人" (MnuHi): its entries act on the editor's card,
+// The contact menu "联络这个人": its entries act on the editor's card,
 // except while popupFor() shows it for another card, such as the person chosen
 // in the birthday list.
 
@@ -22,8 +22,8 @@ class ContactMenu final : public QObject
 public:
     using CardSource = std::function<ContactCard()>;
 
-    // Builds MnuHi with its submenus MnuTele "打电话", MnuwWW "访问网站" and
-    // MnuEMail "发E_MAIL" and the eight entries, each action named like its entry.
+    // Builds the menu with its submenus "打电话", "访问网站" and "发E_MAIL" and
+    // the eight entries, each action named by contactEntryName().
     static QMenu* createMenu(QWidget* parent);
 
     // Wires the entries found in `menu` and its submenus by their objectNames.

@@ -3,9 +3,9 @@
 #include "contact/dialing.h"
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
+#include "platform/telephony.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
-#include "platform/telephony.h"
 #include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
@@ -89,11 +89,20 @@ bool DialDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void DialDialog::setNumber(const QString& number) { m_number->setText(number); }
+void DialDialog::setNumber(const QString& number)
+{
+    m_number->setText(number);
+}
 
-QString DialDialog::number() const { return m_number->text(); }
+QString DialDialog::number() const
+{
+    return m_number->text();
+}
 
-void DialDialog::updateDialButton() { m_dial->setEnabled(!trimSpaces(m_number->text()).isEmpty()); }
+void DialDialog::updateDialButton()
+{
+    m_dial->setEnabled(!trimSpaces(m_number->text()).isEmpty());
+}
 
 int DialDialog::dial()
 {

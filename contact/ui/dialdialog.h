@@ -1,5 +1,5 @@
 #pragma once
-// FrmDial: the number box and "拨打". A call is handed to the telephony
+// The dial dialog: the number box and "拨打". A call is handed to the telephony
 // service; a failure is reported and the dialog stays open for another try.
 
 #include <QDialog>
@@ -21,9 +21,9 @@ public:
     void setNumber(const QString& number);
     QString number() const;
 
-    // cmdDial is enabled exactly when the visible number is not empty.
+    // "拨打" is enabled exactly when the visible number is not empty.
     void updateDialButton();
-    // The dial step (cmdDial, Enter in the number box): submits the request
+    // The dial step ("拨打", Enter in the number box): submits the request
     // and reports a failure; gives the request's result.
     int dial();
 

@@ -22,6 +22,9 @@ void runModal(QDialog& dialog)
         dialog.exec();
 }
 
-void setModalRunner(ModalRunner r) { runner() = std::move(r); }
+void setModalRunner(ModalRunner r)
+{
+    runner() = std::move(r);
+}
 
 } // namespace velmora

@@ -1,23 +1,28 @@
 #pragma once
 // The card editor: the seven pages on the tab strip and the button bar under
 // them. It shows one card for viewing or editing, keeps its own working record
-// (so listing, searching and printing, which read into the store's current
-// card, never disturb an edit), and stores, replaces and deletes cards through
-// the card store. The main window places it in its right pane.
+// (so listing, searching and printing never disturb an edit), and stores,
+// replaces and deletes cards through the card store. The main window places
+// it in its right pane.
+//
+// What the boxes show is kept by field, so every box of a field (a page's box
+// and its copy on the page of most used items) shows one text, and a page is
+// built only when it is first shown.
 
 #include "contact/ui/contactactions.h"
-#include "editor/listkinds.h"
+#include "editor/carddetails.h"
+#include "editor/editorfields.h"
+#include "contact/listkinds.h"
 #include "store/cardstore.h"
 
-#include <QHash>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QFrame;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QTreeWidget;
@@ -26,6 +31,7 @@ namespace velmora {
 
 class Button;
 class EditorHost;
+class EditorPageBase;
 class PhotoBox;
 
 class CardEditor final : public QWidget
@@ -34,7 +40,8 @@ class CardEditor final : public QWidget
 public:
     explicit CardEditor(EditorHost& host, QWidget* parent = nullptr);
 
-    // Reads the card and shows it; the folder box keeps naming the tree's folder.
+    // Reads the card and shows it; the folder box keeps naming the tree's
+    // folder. A card that cannot be read is reported and an empty card shown.
     void loadCard(int record, const QString& folder);
     // Fills the details list with the rows of the card on screen.
     void showCardDetails(const QString& folder);
@@ -57,7 +64,7 @@ public:
 
     // Stores the card in the editor; false (and everything as it was) when the
     // store failed, after the error was shown.
-    bool editAddCard();
+    bool storeShownCard();
     // Copies the boxes into the editor's record.
     void fillRecordFromEditor();
 
@@ -81,20 +88,21 @@ public:
     bool showPhoto(const QString& path);
 
     // Copy commands of the details list.
-    void copyDetailContent(); // MnuCopyContent
-    void copyDetailTitle(); // MnuCopyTitle
+    void copyDetailContent();
+    void copyDetailTitle();
 
     // What other windows read.
     const CardRecord& editorRecord() const { return m_record; }
     CardRecord& editorRecord() { return m_record; }
     const std::optional<CardRef>& editorCardRef() const { return m_ref; }
     bool isEditingExisting() const { return m_editingExisting; }
-    // The text of a box by its name ("TxtPalm", "TxtNote", ...).
-    QString boxText(const QString& box) const;
+    // The text the boxes of a field show.
+    QString fieldText(Field field) const { return m_texts.value(field); }
     // The visible text of the mobile box, so a number just typed counts.
     QString mobileNumber() const;
-    // The folder the next stored card goes into (the folder box's tag).
-    const QString& groupPath() const { return m_groupPath; }
+    // The folder the next stored card goes into, and its name in the folder box.
+    const QString& folderPath() const { return m_folderPath; }
+    const QString& folderName() const { return m_folderName; }
 
     // Tab n (1 to 7) selected; out-of-range numbers leave the selection.
     void selectTab(int tab);
@@ -102,48 +110,53 @@ public:
     void focusFirstBox();
     int selectedTab() const;
     QTabBar* tabStrip() const { return m_tabs; }
-    QWidget* page(int index) const;
+    // The page of tab index `index` (0 to 6), built when it was not yet.
+    QWidget* page(int index);
+    bool isPageBuilt(int index) const;
     QFrame* buttonFrame() const { return m_buttonFrame; }
     PhotoBox* photoBox() const { return m_photo; }
-    QTreeWidget* detailsList() const { return m_details; }
+    // The details list, its page built when it was not yet.
+    QTreeWidget* detailsList();
     QMenu* detailsMenu() const { return m_detailsMenu; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
-private slots:
-    // The quick contact buttons of the page of most used items.
+private:
+    EditorPageBase* buildPage(int index);
+    void showFieldText(Field field, const QString& text);
+    void showAllTexts();
+    void showTextOfList(Field field);
+    void buildButtonFrame();
+    void buildDetailsMenu();
+    void attachDetailsMenu(QTreeWidget* list);
+    void applyEditable();
+    bool validateForStore(bool apply);
+    int addTab() const;
+    void showCardAge();
     void dialFirstPager();
     void dialFirstTelephone();
     void mailFirstAddress();
 
-private:
-    QLineEdit* box(const QString& name) const;
-    void setBoxText(const QString& name, const QString& text);
-    void wireBoxes();
-    void wireButtons();
-    void buildButtonFrame();
-    void buildDetailsMenu();
-    void applyEditable();
-    void showBoxStarts();
-    void showListField(Field field);
-    bool validateForStore(bool apply);
-    bool filterBirthdayKey(QKeyEvent* event);
-    int addTab() const;
-
     EditorHost& m_host;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
+    std::array<QScrollArea*, EditorPageCount> m_holders {};
+    std::array<EditorPageBase*, EditorPageCount> m_built {};
     QFrame* m_buttonFrame = nullptr;
     Button* m_ok = nullptr;
     Button* m_apply = nullptr;
     Button* m_cancel = nullptr;
-    Button* m_goBack = nullptr;
+    Button* m_toCardList = nullptr;
     PhotoBox* m_photo = nullptr;
-    QPlainTextEdit* m_note = nullptr;
-    QTreeWidget* m_details = nullptr;
     QMenu* m_detailsMenu = nullptr;
-    QHash<QString, QLineEdit*> m_boxes;
+
+    // What the boxes show.
+    BoxTexts m_texts;
+    QString m_age;
+    QString m_folderName;
+    QString m_folderPath;
+    QList<DetailRow> m_detailRows;
 
     CardRecord m_record;
     // The list text of the card as loaded: storing over it checks that it is still there.
@@ -151,7 +164,6 @@ private:
     std::optional<CardRef> m_ref;
     bool m_editingExisting = false;
     bool m_editable = false;
-    QString m_groupPath;
 };
 
 } // namespace velmora

@@ -5,14 +5,12 @@
 
 #include "contact/ui/contactactions.h"
 #include "editor/cardsaving.h"
-#include "editor/ui/commdlg.h"
 #include "editor/editorfields.h"
 #include "editor/ui/editorhost.h"
+#include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "store/cardentry.h"
-
-#include <QLineEdit>
 
 namespace velmora {
 
@@ -91,27 +89,28 @@ void CardEditor::deleteSelectedCard()
 
 bool CardEditor::validateForStore(bool apply)
 {
-    if (boxText(QString::fromUtf16(GroupBox)).isEmpty()) {
+    if (m_folderName.isEmpty()) {
         messages::information(this, QStringLiteral("请在左边列表选择名片所在存放的组"));
         return false;
     }
-    if (!birthdayAccepted(boxText(QStringLiteral("TxtBirthday")), !apply)) {
+    if (!birthdayAccepted(fieldText(Field::Birthday), !apply)) {
         messages::information(this, QStringLiteral("生日日期格式错误,请重新输入..."));
         return false;
     }
     return true;
 }
 
-bool CardEditor::editAddCard()
+bool CardEditor::storeShownCard()
 {
     std::optional<CardRef> replacing;
     if (m_editingExisting && m_ref)
         replacing = m_ref;
-    const QString folder = m_groupPath;
+    const QString folder = m_folderPath;
     fillRecordFromEditor();
     int record = 0;
     try {
-        record = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
+        record
+            = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
     } catch (const CardChanged& e) {
         // The boxes keep every typed value: the user can store them as a new card.
         messages::warning(this, e.description());
@@ -135,7 +134,7 @@ bool CardEditor::editAddCard()
 
 void CardEditor::pressOk()
 {
-    if (!validateForStore(false) || !editAddCard())
+    if (!validateForStore(false) || !storeShownCard())
         return;
     setEditable(false);
     setOkCancelEnabled(false);
@@ -144,7 +143,7 @@ void CardEditor::pressOk()
 
 void CardEditor::pressApply()
 {
-    if (!validateForStore(true) || !editAddCard())
+    if (!validateForStore(true) || !storeShownCard())
         return;
     clearEditor();
 }
@@ -157,13 +156,10 @@ void CardEditor::pressCancel()
     m_editingExisting = false;
 }
 
-void CardEditor::showListField(Field field)
+void CardEditor::showTextOfList(Field field)
 {
-    const ListKind* kind = listKindOf(field);
-    if (!kind)
-        return;
-    setBoxText(kind->box, m_record.text(field, 0));
-    showBoxStarts();
+    if (listKindOf(field))
+        showFieldText(field, m_record.text(field, 0));
 }
 
 ContactCard CardEditor::contactCard()
@@ -171,8 +167,8 @@ ContactCard CardEditor::contactCard()
     ContactCard c;
     c.card = m_record;
     c.writeBack = m_editable ? &m_record : nullptr;
-    c.mobile = boxText(QStringLiteral("TxtPalm"));
-    c.listStored = [this](Field f) { showListField(f); };
+    c.mobile = fieldText(Field::Palm);
+    c.listStored = [this](Field f) { showTextOfList(f); };
     return c;
 }
 
@@ -199,22 +195,22 @@ void CardEditor::choosePhoto()
         return;
     }
     showPhoto(chosen);
-    setBoxText(QStringLiteral("TxtPhoto"), name);
+    showFieldText(Field::Photo, name);
 }
 
 void CardEditor::dialFirstPager()
 {
-    quickDialPager(this, boxText(QStringLiteral("TxtBP1")));
+    quickDialPager(this, fieldText(Field::BP));
 }
 
 void CardEditor::dialFirstTelephone()
 {
-    quickDialTelephone(this, boxText(QStringLiteral("TxtTele1")));
+    quickDialTelephone(this, fieldText(Field::Tele));
 }
 
 void CardEditor::mailFirstAddress()
 {
-    quickMail(boxText(QStringLiteral("TxtEMail1")));
+    quickMail(fieldText(Field::EMail));
 }
 
 } // namespace velmora

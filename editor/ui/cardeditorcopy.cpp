@@ -3,10 +3,12 @@
 #include "editor/ui/cardeditor.h"
 
 #include "editor/carddetails.h"
-#include "platform/ui/clipboard.h"
+#include "editor/ui/editorhandles.h"
 #include "editor/ui/editorhost.h"
+#include "editor/ui/editorpages.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/ui/clipboard.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -18,14 +20,17 @@ namespace velmora {
 void CardEditor::buildDetailsMenu()
 {
     m_detailsMenu = new QMenu(QStringLiteral("poplvcards"), this);
-    m_detailsMenu->setObjectName(QStringLiteral("MNuPopLvcards"));
+    m_detailsMenu->setObjectName(QString::fromUtf16(editorhandles::detailsMenu));
     QAction* content = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的内容"));
-    content->setObjectName(QStringLiteral("MnuCopyContent"));
+    content->setObjectName(QString::fromUtf16(editorhandles::copyContentAction));
     QAction* title = m_detailsMenu->addAction(QStringLiteral("拷贝此条信息的标题"));
-    title->setObjectName(QStringLiteral("MnuCopyTitle"));
+    title->setObjectName(QString::fromUtf16(editorhandles::copyTitleAction));
     connect(content, &QAction::triggered, this, &CardEditor::copyDetailContent);
     connect(title, &QAction::triggered, this, &CardEditor::copyDetailTitle);
+}
 
+void CardEditor::attachDetailsMenu(QTreeWidget* list)
+{
     // The menu opens when the right button is released over the list, and by
     // the keyboard's menu key (or Shift+F10) beside the current row.
     class RightRelease final : public QObject
@@ -60,34 +65,34 @@ void CardEditor::buildDetailsMenu()
         QMenu* m_menu;
         QTreeWidget* m_list;
     };
-    auto* opener = new RightRelease(m_detailsMenu, m_details);
-    m_details->installEventFilter(opener);
-    m_details->viewport()->installEventFilter(opener);
+    auto* opener = new RightRelease(m_detailsMenu, list);
+    list->installEventFilter(opener);
+    list->viewport()->installEventFilter(opener);
 }
 
 void CardEditor::showCardDetails(const QString& folder)
 {
-    m_details->clear();
     QString relation;
     try {
         relation = relationPath(m_host.store().cardsPath(), folder);
     } catch (const FileError&) {
+        // A folder outside the Cards directory has no relation to show; the
+        // other rows still are the card's.
     }
-    QList<QTreeWidgetItem*> items;
-    for (const DetailRow& row : cardDetailRows(m_record, relation))
-        items << new QTreeWidgetItem(QStringList { row.label, row.value });
-    m_details->addTopLevelItems(items);
+    m_detailRows = cardDetailRows(m_record, relation);
+    if (auto* details = qobject_cast<PageDetails*>(m_built[size_t(EditorPage::Details)]))
+        details->showRows(m_detailRows);
 }
 
 void CardEditor::copyDetailContent()
 {
-    QTreeWidgetItem* item = m_details->currentItem();
+    QTreeWidgetItem* item = detailsList()->currentItem();
     putOnClipboard(item && item->isSelected() ? item->text(1) : QString());
 }
 
 void CardEditor::copyDetailTitle()
 {
-    QTreeWidgetItem* item = m_details->currentItem();
+    QTreeWidgetItem* item = detailsList()->currentItem();
     putOnClipboard(item && item->isSelected() ? item->text(0) : QString());
 }
 

@@ -4,8 +4,8 @@
 // main window implements it; editor tests use a small fake.
 
 #include "prefs/settings.h"
-#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QDate>
 #include <QString>

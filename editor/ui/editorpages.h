@@ -1,23 +1,27 @@
 #pragma once
 // The seven pages of the card editor, one object per tab, all built on the
-// same base: each page lays out its labels and boxes and names every box after
-// its field's box, so the editor finds them by name. The pages hold no card
-// logic; the editor wires the boxes together.
+// same base. A page shows and reports the texts of its boxes by field, keeps
+// its boxes read-only or editable, and asks for the list dialog of a field; it
+// holds no card logic. The page of most used items holds copies of fields of
+// the other pages; the editor keeps every box of a field showing one text.
 
+#include "editor/carddetails.h"
 #include "editor/editorfields.h"
 
 #include <QFrame>
+#include <QHash>
 
 class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTreeWidget;
 
 namespace velmora {
 
 class Button;
+class EditorBox;
+class NoteBox;
 class PhotoBox;
 
 // Boxes limited to this many characters are drawn narrow, at least this wide.
@@ -31,14 +35,41 @@ public:
     EditorPageBase(EditorPage page, QWidget* parent);
     EditorPage page() const { return m_page; }
 
+    // The page's boxes by the field they show.
+    const QHash<Field, QLineEdit*>& boxes() const { return m_boxes; }
+    // Shows the texts of the fields the page has boxes for.
+    virtual void showTexts(const BoxTexts& texts);
+    virtual void showText(Field field, const QString& text);
+    virtual void setEditable(bool editable);
+    // The focus target when the page opens: its first box that takes typing,
+    // else (viewing) its first box.
+    virtual QWidget* firstBox() const;
+
+signals:
+    // The text of a box changed, typed or set.
+    void textChanged(Field field, const QString& text);
+    // A button of a list field was pressed.
+    void listRequested(Field field);
+    // A sex box was clicked.
+    void sexToggleRequested();
+
 protected:
-    // A label and the box of a field (or of a copy), placed in `row` at label
-    // column `col`; the box spans `span` box columns. Returns the box.
-    QLineEdit* addFieldBox(QGridLayout* grid, int row, int col, const QString& box, int span = 1,
-        const QList<Button*>& buttons = {});
-    QLineEdit* addPlainBox(QGridLayout* grid, int row, int col, const QString& box, const QString& label,
-        int limit, int span = 1, const QList<Button*>& buttons = {}, const QString& hint = {});
-    Button* smallButton(const QString& name, const QString& caption);
+    // A label and the box of a field, placed in `row` at label column `col`;
+    // the box spans `span` box columns, the buttons stand after it.
+    EditorBox* addFieldBox(
+        QGridLayout* grid, int row, int col, Field field, int span = 1, const QList<Button*>& buttons = {});
+    // The same for the copy of a field on the page of most used items.
+    EditorBox* addCopyBox(
+        QGridLayout* grid, int row, int col, Field field, const QList<Button*>& buttons = {});
+    // The box of a field that is never shown.
+    EditorBox* addHiddenBox(Field field);
+    // A box that belongs to no field.
+    EditorBox* addOwnBox(QGridLayout* grid, int row, int col, const QString& objectName, const QString& label,
+        int visibleChars = 0);
+    Button* smallButton(const QString& objectName, const QString& caption);
+    // A small button that opens the list dialog of `field`: "其它" beside
+    // its box, "▲" beside its copy.
+    Button* listButton(Field field, bool besideCopy = false);
     // A grid with two label and box pairs per row, labels right-aligned.
     QGridLayout* fieldGrid(int firstColumn = 0);
     static QLabel* fieldLabel(const QString& text, QWidget* parent);
@@ -46,18 +77,33 @@ protected:
     void finishPage(QBoxLayout* outer, QGridLayout* grid);
 
 private:
+    EditorBox* makeBox(Field field, const QString& objectName, int limit, bool tooltip, bool alwaysReadOnly,
+        InputGroup input);
+    void place(QGridLayout* grid, int row, int col, EditorBox* box, const QString& label, int span,
+        const QList<Button*>& buttons, const QString& hint, int visibleChars);
+
     EditorPage m_page;
+    QHash<Field, QLineEdit*> m_boxes;
+    QList<QLineEdit*> m_alwaysReadOnly;
+    QList<QWidget*> m_order; // the boxes in the order they were placed
 };
 
 class PagePersonal final : public EditorPageBase
 {
     Q_OBJECT
 public:
-    explicit PagePersonal(QWidget* parent);
-    PhotoBox* photo() const { return m_photo; }
+    // The photo box is the editor's; the page places it.
+    PagePersonal(PhotoBox* photo, QWidget* parent);
+    void showAge(const QString& age);
+    void showFolderName(const QString& name);
+    void setEditable(bool editable) override;
+
+signals:
+    void folderNameChanged(const QString& name);
 
 private:
-    PhotoBox* m_photo = nullptr;
+    EditorBox* m_age = nullptr;
+    EditorBox* m_folder = nullptr;
 };
 
 class PagePersonalContact final : public EditorPageBase
@@ -86,10 +132,13 @@ class PageNote final : public EditorPageBase
     Q_OBJECT
 public:
     explicit PageNote(QWidget* parent);
-    QPlainTextEdit* note() const { return m_note; }
+    void showTexts(const BoxTexts& texts) override;
+    void showText(Field field, const QString& text) override;
+    void setEditable(bool editable) override;
+    QWidget* firstBox() const override;
 
 private:
-    QPlainTextEdit* m_note = nullptr;
+    NoteBox* m_note = nullptr;
 };
 
 class PageDetails final : public EditorPageBase
@@ -98,16 +147,27 @@ class PageDetails final : public EditorPageBase
 public:
     explicit PageDetails(QWidget* parent);
     QTreeWidget* list() const { return m_list; }
+    void showRows(const QList<DetailRow>& rows);
+    QWidget* firstBox() const override;
 
 private:
     QTreeWidget* m_list = nullptr;
 };
 
+// The page of most used items, with the quick contact buttons.
 class PageCommon final : public EditorPageBase
 {
     Q_OBJECT
 public:
     explicit PageCommon(QWidget* parent);
+
+signals:
+    void dialPagerRequested();
+    void dialTelephoneRequested();
+    void mailRequested();
 };
+
+// Builds the page of tab index `page` (0 to 6).
+EditorPageBase* createEditorPage(EditorPage page, PhotoBox* photo, QWidget* parent);
 
 } // namespace velmora

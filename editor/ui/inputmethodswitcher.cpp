@@ -3,29 +3,36 @@
 #include "platform/inputbackend.h"
 
 #include <QAction>
-#include <QEvent>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace velmora {
 
 namespace {
 
-// Which group a box belongs to, as a property of the box.
-const char* const groupProperty = "velmoraInputMethod";
-enum Group { OnAndOff = 1, OnOnly = 2 };
+// Which group an editor box belongs to, as a property of the box.
+const char* const groupProperty = "velmoraInputGroup";
 
-void attach(QWidget* box, Group group)
+std::optional<InputGroup> groupOf(const QWidget* w)
 {
-    if (!box)
-        return;
-    const bool known = box->property(groupProperty).isValid();
-    box->setProperty(groupProperty, int(group));
-    if (!known)
-        box->installEventFilter(&InputMethodSwitcher::instance());
+    if (!w)
+        return std::nullopt;
+    const QVariant v = w->property(groupProperty);
+    if (!v.isValid())
+        return std::nullopt;
+    return InputGroup(v.toInt());
 }
 
 } // namespace
+
+InputMethodSwitcher::InputMethodSwitcher()
+{
+    m_factory = [] { return detectInputBackend(); };
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, &InputMethodSwitcher::focusMoved);
+}
 
 InputMethodSwitcher& InputMethodSwitcher::instance()
 {
@@ -36,27 +43,59 @@ InputMethodSwitcher& InputMethodSwitcher::instance()
 void InputMethodSwitcher::setBackend(std::unique_ptr<InputBackend> backend)
 {
     m_backend = std::move(backend);
+    m_background = nullptr;
     m_backendGiven = true;
     m_state.setBackend(m_backend.get());
+}
+
+void InputMethodSwitcher::setBackendFactory(BackgroundInputBackend::Factory make)
+{
+    m_factory = std::move(make);
 }
 
 void InputMethodSwitcher::setUp(QMenu* allInput, const Settings& settings)
 {
     m_settings = settings;
     m_menu = allInput;
-    if (!m_backendGiven)
-        setBackend(detectInputBackend());
     readInputMethodSetting();
-    enumerateInputMethods();
-    readInputMethodSetting();
+    if (m_backendGiven) {
+        finishSetUp();
+        return;
+    }
+    auto background = std::make_unique<BackgroundInputBackend>(m_factory);
+    m_background = background.get();
+    m_backend = std::move(background);
+    m_state.setBackend(m_backend.get());
+    // The heading stands alone until the desktop answers. The question waits
+    // for the event loop, so the window is up before any tool runs.
+    fillMenu();
+    QTimer::singleShot(0, this, [this, asked = m_background] {
+        if (asked == m_background)
+            asked->queryEngines([this] { finishSetUp(); });
+    });
 }
 
-void InputMethodSwitcher::readInputMethodSetting() { m_state.readInputMethodSetting(m_settings); }
+void InputMethodSwitcher::finishSetUp()
+{
+    enumerateInputMethods();
+    readInputMethodSetting();
+    emit layoutsAnswered();
+}
+
+void InputMethodSwitcher::readInputMethodSetting()
+{
+    m_state.readInputMethodSetting(m_settings);
+}
 
 void InputMethodSwitcher::enumerateInputMethods()
 {
     m_state.enumerateInputMethods();
     fillMenu();
+}
+
+bool InputMethodSwitcher::finishSwitching(int ms)
+{
+    return !m_background || m_background->waitForIdle(ms);
 }
 
 void InputMethodSwitcher::fillMenu()
@@ -102,53 +141,25 @@ QList<QAction*> InputMethodSwitcher::menuElements() const
     return out;
 }
 
-void InputMethodSwitcher::attachChinese(QWidget* box) { attach(box, OnAndOff); }
-
-void InputMethodSwitcher::attachChineseOnEntry(QWidget* box) { attach(box, OnOnly); }
-
-const QStringList& InputMethodSwitcher::chineseBoxes()
+void InputMethodSwitcher::attach(QWidget* box, InputGroup group)
 {
-    static const QStringList names{
-        QStringLiteral("TxtName"),        QStringLiteral("TxtName1"),      QStringLiteral("TxtWebName"),
-        QStringLiteral("CobNation"),      QStringLiteral("TxtLove"),       QStringLiteral("TxtSpeciality"),
-        QStringLiteral("TxtAddress"),     QStringLiteral("TxtLetter"),     QStringLiteral("TxtLetter1"),
-        QStringLiteral("TxtPath"),        QStringLiteral("TxtComAddress"), QStringLiteral("TxtComAddress1"),
-        QStringLiteral("TxtComLetter"),   QStringLiteral("TxtComPath"),    QStringLiteral("TxtCom1"),
-        QStringLiteral("TxtComPart1"),    QStringLiteral("TxtPosition1"),  QStringLiteral("TxtNote"),
-    };
-    return names;
+    if (box)
+        box->setProperty(groupProperty, int(group));
+    instance(); // follows the focus from now on
 }
 
-const QStringList& InputMethodSwitcher::chineseOnEntryBoxes()
+void InputMethodSwitcher::focusMoved(QWidget* from, QWidget* to)
 {
-    static const QStringList names{
-        QStringLiteral("TxtCom"),      QStringLiteral("TxtComPart"), QStringLiteral("TxtPosition"),
-        QStringLiteral("TxtZhiCheng"), QStringLiteral("TxtComBoss"), QStringLiteral("TxtComKaiHu"),
-    };
-    return names;
-}
-
-void InputMethodSwitcher::attachEditorBoxes(QWidget* editor)
-{
-    if (!editor)
+    // Both ends must be editor boxes: a menu, a pop-up, a dialog or another
+    // window taking the focus switches nothing, and neither does its return.
+    const std::optional<InputGroup> left = groupOf(from);
+    const std::optional<InputGroup> entered = groupOf(to);
+    if (!left || !entered)
         return;
-    for (const QString& n : chineseBoxes())
-        attachChinese(editor->findChild<QWidget*>(n));
-    for (const QString& n : chineseOnEntryBoxes())
-        attachChineseOnEntry(editor->findChild<QWidget*>(n));
-}
-
-bool InputMethodSwitcher::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-        const int group = watched->property(groupProperty).toInt();
-        if (type == QEvent::FocusIn && group != 0)
-            inputMethodOn();
-        else if (type == QEvent::FocusOut && group == OnAndOff)
-            inputMethodOff();
-    }
-    return QObject::eventFilter(watched, event);
+    if (*entered != InputGroup::Plain)
+        inputMethodOn();
+    else if (*left == InputGroup::Chinese)
+        inputMethodOff();
 }
 
 void InputMethodSwitcher::reset()
@@ -159,7 +170,9 @@ void InputMethodSwitcher::reset()
     m_menu = nullptr;
     m_state = InputMethods();
     m_backend.reset();
+    m_background = nullptr;
     m_backendGiven = false;
+    m_factory = [] { return detectInputBackend(); };
     m_settings = Settings();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// Switches the Chinese input method with the focus of the editor's boxes and
-// keeps the menu "选择输入中文时的输入法" (MnuAllInput). One switcher serves
-// the program; boxes can be attached before the start-up has asked the
-// desktop for its layouts.
+// Switches the Chinese input method as the focus moves between the editor's
+// boxes, and keeps the menu "选择输入中文时的输入法" of the main window. One
+// switcher serves the program. Only a focus change from one editor box to
+// another switches: menus, pop-ups and other windows never do. The desktop's
+// framework is asked on a worker thread after the window is up, so neither its
+// start-up query nor a switch ever waits for a stalled daemon.
 
+#include "editor/editorfields.h"
 #include "editor/inputmethods.h"
 #include "platform/inputbackend.h"
 #include "prefs/settings.h"
@@ -26,50 +29,52 @@ class InputMethodSwitcher final : public QObject
 public:
     static InputMethodSwitcher& instance();
 
-    // The framework to use; set before setUp() (tests set a fake). Without
-    // one, setUp() looks for the running framework.
+    // A framework that answers at once, asked in place (tests give fakes).
     void setBackend(std::unique_ptr<InputBackend> backend);
+    // How the framework is found when none was given: on the worker thread.
+    void setBackendFactory(BackgroundInputBackend::Factory make);
 
-    // The start-up step: ReadInputMethodSetting, EnumerateInputMethods (fills
-    // the menu after its heading), ReadInputMethodSetting again.
+    // The start-up step: read the stored choice, ask for the layouts (fills
+    // the menu after its heading), read the choice again. With a given
+    // framework it happens at once; else the worker asks the desktop and the
+    // rest follows when it answered (layoutsAnswered()).
     void setUp(QMenu* allInput, const Settings& settings);
-    // The start-up step without a menu of its own (the heading, MnuInput0,
-    // and the elements are added to `allInput` when one is given).
     void enumerateInputMethods();
     void readInputMethodSetting();
-    // Click on element i (from 1) of MnuInput.
+    // A click on layout i (from 1) of the menu.
     void selectInputMethod(int i);
 
     void inputMethodOn() { m_state.inputMethodOn(); }
     void inputMethodOff() { m_state.inputMethodOff(); }
+    // Waits at most `ms` milliseconds for switches still under way (the
+    // program's end); true when none is left.
+    bool finishSwitching(int ms);
 
     const InputMethods& state() const { return m_state; }
-    // MnuInput: element 0 the heading, then one per layout.
+    // The menu's elements: element 0 the heading, then one per layout.
     QList<QAction*> menuElements() const;
 
-    // On at focus-in, off at focus-out.
-    static void attachChinese(QWidget* box);
-    // On at focus-in only: the input method stays after the box is left.
-    static void attachChineseOnEntry(QWidget* box);
-    // Attaches the editor's boxes of both groups, found by name below `editor`.
-    static void attachEditorBoxes(QWidget* editor);
-    // The names of the two groups.
-    static const QStringList& chineseBoxes();
-    static const QStringList& chineseOnEntryBoxes();
+    // Makes `box` an editor box that treats the input method as its group says.
+    static void attach(QWidget* box, InputGroup group);
 
     // Forgets layouts, menu, backend and settings (tests).
     void reset();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+signals:
+    // The desktop answered the start-up query and the menu is filled.
+    void layoutsAnswered();
 
 private:
-    InputMethodSwitcher() = default;
+    InputMethodSwitcher();
     void fillMenu();
+    void focusMoved(QWidget* from, QWidget* to);
+    void finishSetUp();
 
     InputMethods m_state;
     std::unique_ptr<InputBackend> m_backend;
+    BackgroundInputBackend* m_background = nullptr; // m_backend when asked on the worker
     bool m_backendGiven = false;
+    BackgroundInputBackend::Factory m_factory;
     Settings m_settings;
     QPointer<QMenu> m_menu;
     QList<QPointer<QAction>> m_elements;

@@ -1,5 +1,8 @@
 #include "editor/ui/editorpages.h"
 
+#include "controls/ui/button.h"
+#include "editor/ui/editorhandles.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -11,30 +14,31 @@ PageCommon::PageCommon(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
-    const QString up = QStringLiteral("▲");
 
-    addFieldBox(grid, 0, 0, QStringLiteral("TxtName1"));
-    addFieldBox(grid, 1, 0, QStringLiteral("TxtSex1"));
-    addFieldBox(grid, 2, 0, QStringLiteral("TxtEName1"));
-    addFieldBox(grid, 3, 0, QStringLiteral("TxtPinYin1"));
-    addFieldBox(grid, 4, 0, QStringLiteral("TxtCom1"));
-    addFieldBox(grid, 5, 0, QStringLiteral("TxtComPart1"));
-    addFieldBox(grid, 6, 0, QStringLiteral("TxtPosition1"));
-    addFieldBox(grid, 7, 0, QStringLiteral("TxtPalm1"));
+    addCopyBox(grid, 0, 0, Field::Name);
+    addCopyBox(grid, 1, 0, Field::Sex);
+    addCopyBox(grid, 2, 0, Field::EName);
+    addCopyBox(grid, 3, 0, Field::PinYin);
+    addCopyBox(grid, 4, 0, Field::Com);
+    addCopyBox(grid, 5, 0, Field::ComPart);
+    addCopyBox(grid, 6, 0, Field::Position);
+    addCopyBox(grid, 7, 0, Field::Palm);
 
-    addFieldBox(grid, 0, 2, QStringLiteral("TxtOICQ1"));
-    addFieldBox(grid, 1, 2, QStringLiteral("TxtBP1"), 1,
-        { smallButton(QStringLiteral("BtnOtherBp"), up),
-            smallButton(QStringLiteral("BtnCallBp"), QStringLiteral("拨")) });
-    addFieldBox(grid, 2, 2, QStringLiteral("TxtTele1"), 1,
-        { smallButton(QStringLiteral("BtnOtherTele"), up),
-            smallButton(QStringLiteral("BtnCallPhoto"), QStringLiteral("拨")) });
-    addFieldBox(grid, 3, 2, QStringLiteral("TxtZIP1"));
-    addFieldBox(grid, 4, 2, QStringLiteral("TxtEMail1"), 1,
-        { smallButton(QStringLiteral("BtnOtherMail"), up),
-            smallButton(QStringLiteral("BtnGoMail"), QStringLiteral("发")) });
-    addFieldBox(grid, 5, 2, QStringLiteral("TxtLetter1"));
-    addFieldBox(grid, 6, 2, QStringLiteral("TxtComAddress1"));
+    Button* dialPager = smallButton(QString::fromUtf16(editorhandles::dialPagerButton), QStringLiteral("拨"));
+    Button* dialTelephone
+        = smallButton(QString::fromUtf16(editorhandles::dialTelephoneButton), QStringLiteral("拨"));
+    Button* mail = smallButton(QString::fromUtf16(editorhandles::mailButton), QStringLiteral("发"));
+    connect(dialPager, &Button::click, this, &PageCommon::dialPagerRequested);
+    connect(dialTelephone, &Button::click, this, &PageCommon::dialTelephoneRequested);
+    connect(mail, &Button::click, this, &PageCommon::mailRequested);
+
+    addCopyBox(grid, 0, 2, Field::OICQ);
+    addCopyBox(grid, 1, 2, Field::BP, { listButton(Field::BP, true), dialPager });
+    addCopyBox(grid, 2, 2, Field::Tele, { listButton(Field::Tele, true), dialTelephone });
+    addCopyBox(grid, 3, 2, Field::ZIP);
+    addCopyBox(grid, 4, 2, Field::EMail, { listButton(Field::EMail, true), mail });
+    addCopyBox(grid, 5, 2, Field::Letter);
+    addCopyBox(grid, 6, 2, Field::ComAddress);
 
     finishPage(outer, grid);
 }

@@ -12,14 +12,14 @@ PageCompany::PageCompany(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
 
-    addFieldBox(grid, 0, 0, QStringLiteral("TxtCom"), 2);
-    addFieldBox(grid, 1, 0, QStringLiteral("TxtComPart"));
-    addFieldBox(grid, 1, 2, QStringLiteral("TxtPosition"));
-    addFieldBox(grid, 2, 0, QStringLiteral("TxtZhiCheng"));
-    addFieldBox(grid, 2, 2, QStringLiteral("TxtComBoss"));
-    addFieldBox(grid, 3, 0, QStringLiteral("TxtComTAxNo"));
-    addFieldBox(grid, 3, 2, QStringLiteral("TxtComKaiHu"));
-    addFieldBox(grid, 4, 0, QStringLiteral("TxtComBillNo"));
+    addFieldBox(grid, 0, 0, Field::Com, 2);
+    addFieldBox(grid, 1, 0, Field::ComPart);
+    addFieldBox(grid, 1, 2, Field::Position);
+    addFieldBox(grid, 2, 0, Field::ZhiCheng);
+    addFieldBox(grid, 2, 2, Field::ComBoss);
+    addFieldBox(grid, 3, 0, Field::ComTaxNo);
+    addFieldBox(grid, 3, 2, Field::ComKaiHu);
+    addFieldBox(grid, 4, 0, Field::ComBillNo);
 
     finishPage(outer, grid);
 }

@@ -11,18 +11,15 @@ PageCompanyContact::PageCompanyContact(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
-    const QString other = QStringLiteral("其它");
 
-    addFieldBox(
-        grid, 0, 0, QStringLiteral("CobComTele"), 1, { smallButton(QStringLiteral("BtnTele"), other) });
-    addFieldBox(grid, 0, 2, QStringLiteral("CobComFax"), 1, { smallButton(QStringLiteral("BtnFax"), other) });
-    addFieldBox(grid, 1, 0, QStringLiteral("TxtComZip"));
-    addFieldBox(grid, 2, 0, QStringLiteral("TxtComAddress"), 2);
-    addFieldBox(grid, 3, 0, QStringLiteral("TxtComLetter"), 2);
-    addFieldBox(grid, 4, 0, QStringLiteral("TxtComPath"), 2);
-    addFieldBox(
-        grid, 5, 0, QStringLiteral("CobComEMail"), 2, { smallButton(QStringLiteral("BtnEmail"), other) });
-    addFieldBox(grid, 6, 0, QStringLiteral("CobComWWW"), 2, { smallButton(QStringLiteral("BtnWWW"), other) });
+    addFieldBox(grid, 0, 0, Field::ComTele, 1, { listButton(Field::ComTele) });
+    addFieldBox(grid, 0, 2, Field::ComFax, 1, { listButton(Field::ComFax) });
+    addFieldBox(grid, 1, 0, Field::ComZip);
+    addFieldBox(grid, 2, 0, Field::ComAddress, 2);
+    addFieldBox(grid, 3, 0, Field::ComLetter, 2);
+    addFieldBox(grid, 4, 0, Field::ComPath, 2);
+    addFieldBox(grid, 5, 0, Field::ComEMail, 2, { listButton(Field::ComEMail) });
+    addFieldBox(grid, 6, 0, Field::ComWWW, 2, { listButton(Field::ComWWW) });
 
     finishPage(outer, grid);
 }

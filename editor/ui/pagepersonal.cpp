@@ -1,14 +1,14 @@
 #include "editor/ui/editorpages.h"
 
+#include "editor/ui/editorboxes.h"
 #include "editor/ui/photobox.h"
 
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-PagePersonal::PagePersonal(QWidget* parent)
+PagePersonal::PagePersonal(PhotoBox* photo, QWidget* parent)
     : EditorPageBase(EditorPage::Personal, parent)
 {
     auto* outer = new QVBoxLayout(this);
@@ -16,33 +16,50 @@ PagePersonal::PagePersonal(QWidget* parent)
     QGridLayout* grid = fieldGrid(1);
     grid->setHorizontalSpacing(10);
 
-    m_photo = new PhotoBox(this);
-    grid->addWidget(m_photo, 0, 0, 6, 1, Qt::AlignTop | Qt::AlignLeft);
-    grid->setColumnMinimumWidth(0, m_photo->width() + 8);
+    photo->setParent(this);
+    photo->show();
+    grid->addWidget(photo, 0, 0, 6, 1, Qt::AlignTop | Qt::AlignLeft);
+    grid->setColumnMinimumWidth(0, photo->width() + 8);
 
-    addFieldBox(grid, 0, 1, QStringLiteral("TxtName"));
-    addFieldBox(grid, 0, 3, QStringLiteral("TxtSex"));
-    addFieldBox(grid, 1, 1, QStringLiteral("TxtEName"));
-    addPlainBox(grid, 1, 3, QString::fromUtf16(AgeBox), QStringLiteral("年龄"), 0);
-    addFieldBox(grid, 2, 1, QStringLiteral("TxtPinYin"));
-    addPlainBox(grid, 2, 3, QString::fromUtf16(GroupBox), QStringLiteral("名片夹"), 0);
-    const FieldBox* birthday = boxNamed(QStringLiteral("TxtBirthday"));
-    addPlainBox(
-        grid, 3, 1, birthday->box, birthday->label, birthday->limit, 1, {}, QStringLiteral("YYYY-MM-DD"));
-    addFieldBox(grid, 3, 3, QStringLiteral("CobNation"));
-    addFieldBox(grid, 4, 1, QStringLiteral("TxtBlood"));
-    addFieldBox(grid, 4, 3, QStringLiteral("TxtWebName"));
-    addFieldBox(grid, 5, 1, QStringLiteral("TxtICQUIN"));
-    addFieldBox(grid, 5, 3, QStringLiteral("TxtOICQ"));
-    addFieldBox(grid, 6, 1, QStringLiteral("TxtLove"), 2);
-    addFieldBox(grid, 7, 1, QStringLiteral("TxtSpeciality"), 2);
+    addFieldBox(grid, 0, 1, Field::Name);
+    addFieldBox(grid, 0, 3, Field::Sex);
+    addFieldBox(grid, 1, 1, Field::EName);
+    m_age = addOwnBox(grid, 1, 3, QString::fromUtf16(AgeBoxName), QStringLiteral("年龄"), 3);
+    addFieldBox(grid, 2, 1, Field::PinYin);
+    m_folder = addOwnBox(grid, 2, 3, QString::fromUtf16(FolderBoxName), QStringLiteral("名片夹"));
+    connect(m_folder, &QLineEdit::textChanged, this, &PagePersonal::folderNameChanged);
+    EditorBox* birthday = addFieldBox(grid, 3, 1, Field::Birthday);
+    // A date stays readable when the window is at its smallest.
+    birthday->setMinimumWidth(birthday->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 16);
+    addFieldBox(grid, 3, 3, Field::Nation);
+    addFieldBox(grid, 4, 1, Field::Blood);
+    addFieldBox(grid, 4, 3, Field::WebName);
+    addFieldBox(grid, 5, 1, Field::ICQUIN);
+    addFieldBox(grid, 5, 3, Field::OICQ);
+    addFieldBox(grid, 6, 1, Field::Love, 2);
+    addFieldBox(grid, 7, 1, Field::Speciality, 2);
 
     // The photo's file name travels with the card but is never shown.
-    auto* photoName = new QLineEdit(this);
-    photoName->setObjectName(QStringLiteral("TxtPhoto"));
-    photoName->setVisible(false);
+    addHiddenBox(Field::Photo);
 
     finishPage(outer, grid);
+}
+
+void PagePersonal::showAge(const QString& age)
+{
+    m_age->showText(age);
+}
+
+void PagePersonal::showFolderName(const QString& name)
+{
+    m_folder->showText(name);
+}
+
+void PagePersonal::setEditable(bool editable)
+{
+    EditorPageBase::setEditable(editable);
+    m_age->setReadOnly(!editable);
+    m_folder->setReadOnly(true);
 }
 
 } // namespace velmora

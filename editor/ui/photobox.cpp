@@ -1,5 +1,7 @@
 #include "editor/ui/photobox.h"
 
+#include "editor/ui/editorhandles.h"
+
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,7 +12,7 @@ namespace velmora {
 PhotoBox::PhotoBox(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Picphoto"));
+    setObjectName(QString::fromUtf16(editorhandles::photo));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     m_surface = QImage(size(), QImage::Format_RGB32);

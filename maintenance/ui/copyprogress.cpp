@@ -29,17 +29,9 @@ QString progressText(int done, int total, const QString& name)
     return QStringLiteral("已复制 %1 / %2 个文件\n%3").arg(done).arg(total).arg(name);
 }
 
-} // namespace
-
-ReplaceAnswer askReplace(QWidget* owner, const QString& target)
+ReplaceAnswer askWithBox(QWidget* owner, const QString& text)
 {
-    asked() << target;
-    if (!queuedAnswers().isEmpty())
-        return queuedAnswers().dequeue();
-    const QFileInfo info(target);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("确认文件替换"),
-        QStringLiteral("此文件夹已包含一个名为“%1”的文件：\n%2\n\n要用正在复制的文件替换它吗？")
-            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认文件替换"), text,
         QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, owner);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::YesToAll)->setText(QStringLiteral("全部是(&A)"));
@@ -57,6 +49,32 @@ ReplaceAnswer askReplace(QWidget* owner, const QString& target)
     default:
         return ReplaceAnswer::Cancel;
     }
+}
+
+} // namespace
+
+ReplaceAnswer askReplace(QWidget* owner, const QString& target)
+{
+    asked() << target;
+    if (!queuedAnswers().isEmpty())
+        return queuedAnswers().dequeue();
+    const QFileInfo info(target);
+    return askWithBox(owner,
+        QStringLiteral("此文件夹已包含一个名为“%1”的文件：\n%2\n\n要用正在复制的文件替换它吗？")
+            .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+}
+
+ReplaceAnswer askReplaceCard(QWidget* owner, const QString& records, const QString& slotMap)
+{
+    asked() << records;
+    if (!queuedAnswers().isEmpty())
+        return queuedAnswers().dequeue();
+    const QFileInfo info(records);
+    return askWithBox(owner,
+        QStringLiteral("此文件夹已有名片文件：\n%1\n\n名片记录“%2”和名片位置表“%3”只能一起替换。\n"
+                       "要用正在复制的这两个文件替换它们吗？")
+            .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName(),
+                QFileInfo(slotMap).fileName()));
 }
 
 CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode, const QString& title)
@@ -82,10 +100,14 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
             QCoreApplication::processEvents();
         return !progress.wasCanceled();
     };
-    if (mode == ReplaceMode::Ask)
+    if (mode == ReplaceMode::Ask) {
         callbacks.askReplace = [&](const QString& target) {
             return askReplace(progress.isVisible() ? &progress : owner, target);
         };
+        callbacks.askReplaceCard = [&](const QString& records, const QString& slotMap) {
+            return askReplaceCard(progress.isVisible() ? &progress : owner, records, slotMap);
+        };
+    }
     CopyResult result = copyFiles(plan, callbacks);
     progress.close();
     return result;

@@ -28,6 +28,8 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
 
 // The replace question for one target file.
 ReplaceAnswer askReplace(QWidget* owner, const QString& target);
+// The one question for a card folder's record file and slot map together.
+ReplaceAnswer askReplaceCard(QWidget* owner, const QString& records, const QString& slotMap);
 
 // What to tell the user about a copy that was not finished: "没成功！！！", and
 // for a failure the error's description and the file that failed.
@@ -37,7 +39,8 @@ QString skippedLinksText(const CopyResult& result);
 
 // Test seams.
 void setNextReplaceAnswer(ReplaceAnswer answer);
-// The targets asked about, oldest first; cleared by clearReplaceQuestions().
+// The targets asked about, oldest first (a card folder's record file for its
+// two files); cleared by clearReplaceQuestions().
 const QStringList& replaceQuestions();
 void clearReplaceQuestions();
 

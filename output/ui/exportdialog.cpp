@@ -1,8 +1,8 @@
 #include "output/ui/exportdialog.h"
 
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/button.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
@@ -100,7 +100,7 @@ bool ExportDialog::exportCards()
         messages::warning(this, e.description());
         return false;
     }
-    shellEx(QFileInfo(path).absoluteFilePath());
+    openOnDesktop(QFileInfo(path).absoluteFilePath());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "output/ui/previewwindow.h"
 
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
 #include "output/ui/paintersurface.h"
@@ -204,13 +204,13 @@ void PreviewWindow::writePdf(const QString& path)
 
 bool PreviewWindow::exportPdf()
 {
-    CommDlg dlg;
+    FileDialogs dlg;
     dlg.setOwner(this);
     dlg.setDialogTitle(QStringLiteral("输出PDF"));
     dlg.setFilter(QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
     dlg.setFilterIndex(1);
     dlg.setDefaultExt(QStringLiteral("pdf"));
-    if (!dlg.action(CommDlg::Save))
+    if (!dlg.exec(FileDialogs::Save))
         return false;
     QString path = trimSpaces(dlg.fileName());
     if (path.isEmpty())

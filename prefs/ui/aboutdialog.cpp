@@ -6,7 +6,7 @@
 #include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "prefs/version.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

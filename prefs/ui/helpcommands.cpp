@@ -1,6 +1,6 @@
 #include "prefs/ui/helpcommands.h"
 
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "platform/paths.h"
 #include "prefs/settingkeys.h"
 
@@ -17,7 +17,7 @@ QString manualPath(const QString& appPath)
 void openManual(const QString& appPath)
 {
     // A manual the desktop cannot open gives no message of ours.
-    shellEx(manualPath(appPath));
+    openOnDesktop(manualPath(appPath));
 }
 
 void initTipsEntry(QAction* entry, const Settings& settings)

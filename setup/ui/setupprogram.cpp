@@ -4,7 +4,7 @@
 #include "setup/installer.h"
 #include "setup/ui/setupwindow.h"
 #include "shell/ui/application.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "platform/ui/messages.h"
 #include "setup/ui/folderbrowser.h"
 #include "setup/ui/progresscopier.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/urlopener.h"
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/uifont.h"
 #include "prefs/settings.h"
@@ -59,21 +59,12 @@ void prepareApplication(QApplication& app)
     // Link labels open their addresses the way the rest of the program does.
     // The desktop opens addresses for every part of the program.
     setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
-    LinkLabel::setOpener([](const QString& target) { return shellEx(target); });
+    LinkLabel::setOpener([](const QString& target) { return openOnDesktop(target); });
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
     preferCjkFont(app);
     // No display name: the window system would append it to every caption.
     app.setApplicationName(QStringLiteral("Velmora"));
-}
-
-bool isNewCardCommandLine(const QStringList& arguments)
-{
-    QString line = arguments.mid(1).join(u' ').toLower();
-    const qsizetype nul = line.indexOf(QChar(0));
-    if (nul >= 0)
-        line.truncate(nul);
-    return trimSpaces(line) == u"newcard";
 }
 
 namespace {

@@ -12,10 +12,6 @@ namespace velmora {
 // program's named Chinese fonts.
 void prepareApplication(QApplication& app);
 
-// True when the command line, joined, is "newcard" (case, a NUL cut and
-// surrounding spaces ignored).
-bool isNewCardCommandLine(const QStringList& arguments);
-
 int runCardManager(int argc, char** argv);
 
 } // namespace velmora

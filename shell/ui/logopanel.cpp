@@ -1,11 +1,11 @@
 #include "shell/ui/logopanel.h"
 
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-bool openSiteAddress(const QString& address) { return shellEx(address); }
+bool openSiteAddress(const QString& address) { return openOnDesktop(address); }
 
 Banner::Banner(const QPixmap& picture, const QString& title, const QString& line, QColor from, QColor to,
                QWidget* parent)

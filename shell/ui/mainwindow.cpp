@@ -16,7 +16,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 #include "prefs/ui/passworddialogs.h"
 #include "search/ui/searchwindows.h"
-#include "shell/ui/application.h"
+#include "shell/commandline.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
@@ -25,7 +25,7 @@
 #include "shell/ui/quickfindbox.h"
 #include "vcard/ui/vcardcommands.h"
 #include "shell/ui/shellicons.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
@@ -418,7 +418,7 @@ void MainWindow::findCards()
 {
     // Clearing also points the folder box at the tree's folder, the scope of "在当前组中查找".
     m_editor->clearEditor();
-    if (showSearchDialog(this, m_store, m_cardList, m_editor->groupPath(), today()))
+    if (showSearchDialog(this, m_store, m_cardList, m_editor->folderPath(), today()))
         updateCount();
 }
 
@@ -440,7 +440,7 @@ bool MainWindow::startUp(const QStringList& arguments)
         m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
     m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
-    setFullRowSelect(m_editor->detailsList());
+    // The editor's details list selects whole rows itself, when its page is built.
     setFullRowSelect(m_cardTable);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.

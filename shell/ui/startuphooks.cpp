@@ -15,18 +15,24 @@ namespace velmora {
 
 bool checkStartupPassword(QWidget* parent, Settings& settings) { return askStartupPassword(parent, settings); }
 
-void setUpInputMethods(QMenu* inputMenu, QWidget* editor, Settings& settings)
+void setUpInputMethods(QMenu* inputMenu, QWidget*, Settings& settings)
 {
     InputMethodSwitcher& switcher = InputMethodSwitcher::instance();
-    // The switcher writes the whole menu, its heading included.
+    // The switcher writes the whole menu, its heading included. The editor's
+    // boxes join it as their pages are built.
     if (inputMenu)
         inputMenu->clear();
     switcher.setUp(inputMenu, settings);
-    if (editor)
-        InputMethodSwitcher::attachEditorBoxes(editor);
 }
 
-void inputMethodOff() { InputMethodSwitcher::instance().inputMethodOff(); }
+void inputMethodOff()
+{
+    InputMethodSwitcher& switcher = InputMethodSwitcher::instance();
+    switcher.inputMethodOff();
+    // The plain layout should be back before the program is gone; a stalled
+    // framework does not hold the end up for long.
+    switcher.finishSwitching(1000);
+}
 
 void showTipsWindow(QWidget* parent, Settings& settings)
 {

@@ -2,11 +2,11 @@
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
-#include "editor/ui/otherinfodialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/messages.h"
 
+#include "tests/contact/desktoprecorder.h"
 #include "tests/contact/faketelephony.h"
-#include "tests/contact/shellrecorder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,9 +49,9 @@ protected:
                 dialled << dial->number();
                 return;
             }
-            auto* list = qobject_cast<OtherInfoDialog*>(&d);
+            auto* list = qobject_cast<ContactListDialog*>(&d);
             ASSERT_NE(list, nullptr);
-            lists << list->itmStyle();
+            lists << list->listName();
             listEntries << list->entries();
             mayChange << list->mayChange();
             if (onList)
@@ -67,11 +67,11 @@ protected:
     }
 
     FakeTelephony tel;
-    ShellRecorder shell;
+    DesktopRecorder shell;
     QStringList dialled, lists;
     QList<QStringList> listEntries;
     QList<bool> mayChange;
-    std::function<void(OtherInfoDialog&)> onList;
+    std::function<void(ContactListDialog&)> onList;
 };
 
 TEST_F(ContactTest, MenuHasItsSubmenusAndEntries)
@@ -86,10 +86,11 @@ TEST_F(ContactTest, MenuHasItsSubmenusAndEntries)
         const char* title;
         QList<std::pair<const char*, const char*>> entries;
     } expected[] = {
-        {"MnuTele", "打电话", {{"MnuPTele", "私人电话"}, {"MnuComTele", "公司电话"}, {"MnuPBP", "私人BP"},
-                              {"MnuPPalm", "私人手机"}}},
-        {"MnuwWW", "访问网站", {{"MnuPWWW", "个人主页"}, {"MnuComWWW", "公司主页"}}},
-        {"MnuEMail", "发E_MAIL", {{"MnuPemail", "私人MAIL"}, {"MnuComEmail", "公司MAIL"}}},
+        { "MnuTele", "打电话",
+            { { "MnuPTele", "私人电话" }, { "MnuComTele", "公司电话" }, { "MnuPBP", "私人BP" },
+                { "MnuPPalm", "私人手机" } } },
+        { "MnuwWW", "访问网站", { { "MnuPWWW", "个人主页" }, { "MnuComWWW", "公司主页" } } },
+        { "MnuEMail", "发E_MAIL", { { "MnuPemail", "私人MAIL" }, { "MnuComEmail", "公司MAIL" } } },
     };
     ASSERT_EQ(hi->actions().size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -114,13 +115,15 @@ struct EntryCase
 };
 
 const EntryCase entryCases[] = {
-    {ContactEntry::PTele, "私人电话", {QStringLiteral("010-1111"), QStringLiteral("010-3333")}},
-    {ContactEntry::ComTele, "公司电话", {QStringLiteral("021-5555")}},
-    {ContactEntry::PBP, "私人BP", {QStringLiteral("96001")}},
-    {ContactEntry::PWWW, "私人主页", {QStringLiteral("www.zhang.cn")}},
-    {ContactEntry::ComWWW, "公司主页", {QStringLiteral("https://velmora.cn/")}},
-    {ContactEntry::Pemail, "私人EMAIL", {QStringLiteral("zhang@velmora.cn"), QStringLiteral("z2@velmora.cn")}},
-    {ContactEntry::ComEmail, "公司EMAIL", {QStringLiteral("office@velmora.cn")}},
+    { ContactEntry::PrivateTelephone, "私人电话",
+        { QStringLiteral("010-1111"), QStringLiteral("010-3333") } },
+    { ContactEntry::CompanyTelephone, "公司电话", { QStringLiteral("021-5555") } },
+    { ContactEntry::PrivatePager, "私人BP", { QStringLiteral("96001") } },
+    { ContactEntry::PrivateHomePage, "私人主页", { QStringLiteral("www.zhang.cn") } },
+    { ContactEntry::CompanyHomePage, "公司主页", { QStringLiteral("https://velmora.cn/") } },
+    { ContactEntry::PrivateMail, "私人EMAIL",
+        { QStringLiteral("zhang@velmora.cn"), QStringLiteral("z2@velmora.cn") } },
+    { ContactEntry::CompanyMail, "公司EMAIL", { QStringLiteral("office@velmora.cn") } },
 };
 
 TEST_F(ContactTest, ListEntriesShowTheCardsListOrNothing)
@@ -131,7 +134,7 @@ TEST_F(ContactTest, ListEntriesShowTheCardsListOrNothing)
         listEntries.clear();
         performContactEntry(c.entry, ContactCard::readOnly(fullCard()), nullptr);
         performContactEntry(c.entry, ContactCard::readOnly(CardRecord()), nullptr);
-        EXPECT_EQ(lists, (QStringList{QString::fromUtf8(c.list), QString::fromUtf8(c.list)}));
+        EXPECT_EQ(lists, (QStringList { QString::fromUtf8(c.list), QString::fromUtf8(c.list) }));
         ASSERT_EQ(listEntries.size(), 2);
         EXPECT_EQ(listEntries[0], c.full);
         EXPECT_TRUE(listEntries[1].isEmpty());
@@ -143,29 +146,32 @@ TEST_F(ContactTest, ListEntriesShowTheCardsListOrNothing)
 TEST_F(ContactTest, ContactOnAnEntryDialsMailsOrOpens)
 {
     // "联络" on the first entry of each list.
-    onList = [](OtherInfoDialog& d) { d.contactEntry(); };
-    for (ContactEntry e : {ContactEntry::PTele, ContactEntry::ComTele, ContactEntry::PBP, ContactEntry::PWWW,
-                           ContactEntry::ComWWW, ContactEntry::Pemail, ContactEntry::ComEmail})
+    onList = [](ContactListDialog& d) { d.contactEntry(); };
+    for (ContactEntry e : { ContactEntry::PrivateTelephone, ContactEntry::CompanyTelephone,
+             ContactEntry::PrivatePager, ContactEntry::PrivateHomePage, ContactEntry::CompanyHomePage,
+             ContactEntry::PrivateMail, ContactEntry::CompanyMail })
         performContactEntry(e, ContactCard::readOnly(fullCard()), nullptr);
-    EXPECT_EQ(dialled, (QStringList{QStringLiteral("010-1111"), QStringLiteral("021-5555"), QStringLiteral("96001")}));
-    EXPECT_EQ(shell.urls(), (QStringList{QStringLiteral("http://www.zhang.cn"), QStringLiteral("https://velmora.cn/"),
-                                         QStringLiteral("mailto:zhang@velmora.cn"),
-                                         QStringLiteral("mailto:office@velmora.cn")}));
+    EXPECT_EQ(dialled,
+        (QStringList { QStringLiteral("010-1111"), QStringLiteral("021-5555"), QStringLiteral("96001") }));
+    EXPECT_EQ(shell.urls(),
+        (QStringList { QStringLiteral("http://www.zhang.cn"), QStringLiteral("https://velmora.cn/"),
+            QStringLiteral("mailto:zhang@velmora.cn"), QStringLiteral("mailto:office@velmora.cn") }));
 
     // An empty list: "联络" does nothing.
     dialled.clear();
-    performContactEntry(ContactEntry::PTele, ContactCard::readOnly(CardRecord()), nullptr);
+    performContactEntry(ContactEntry::PrivateTelephone, ContactCard::readOnly(CardRecord()), nullptr);
     EXPECT_TRUE(dialled.isEmpty());
 }
 
 TEST_F(ContactTest, MobileEntryDialsTheCardsOrTheTypedNumber)
 {
-    performContactEntry(ContactEntry::PPalm, ContactCard::readOnly(fullCard()), nullptr);
-    performContactEntry(ContactEntry::PPalm, ContactCard::readOnly(CardRecord()), nullptr);
+    performContactEntry(ContactEntry::PrivateMobile, ContactCard::readOnly(fullCard()), nullptr);
+    performContactEntry(ContactEntry::PrivateMobile, ContactCard::readOnly(CardRecord()), nullptr);
     ContactCard typed = ContactCard::readOnly(fullCard());
     typed.mobile = QStringLiteral(" 13800002222 ");
-    performContactEntry(ContactEntry::PPalm, typed, nullptr);
-    EXPECT_EQ(dialled, (QStringList{QStringLiteral("13900001111"), QString(), QStringLiteral("13800002222")}));
+    performContactEntry(ContactEntry::PrivateMobile, typed, nullptr);
+    EXPECT_EQ(
+        dialled, (QStringList { QStringLiteral("13900001111"), QString(), QStringLiteral("13800002222") }));
     EXPECT_TRUE(lists.isEmpty());
     // The dialog only opens: nothing is dialled until "拨打".
     EXPECT_TRUE(tel.requests.isEmpty());
@@ -175,23 +181,23 @@ TEST_F(ContactTest, EditorsCardTakesTheListBackOnlyWhenWritable)
 {
     CardRecord editorRecord = fullCard();
     QList<Field> stored;
-    onList = [](OtherInfoDialog& d) { d.deleteEntry(); }; // the first entry is selected
+    onList = [](ContactListDialog& d) { d.deleteEntry(); }; // the first entry is selected
     ContactCard editing;
     editing.card = editorRecord;
     editing.writeBack = &editorRecord;
     editing.listStored = [&](Field f) { stored << f; };
-    performContactEntry(ContactEntry::PTele, editing, nullptr);
-    EXPECT_EQ(mayChange, QList<bool>{true});
+    performContactEntry(ContactEntry::PrivateTelephone, editing, nullptr);
+    EXPECT_EQ(mayChange, QList<bool> { true });
     EXPECT_EQ(editorRecord.elements(Field::Tele),
-              (QStringList{QStringLiteral("010-3333"), QString(), QString(), QString(), QString()}));
-    EXPECT_EQ(stored, QList<Field>{Field::Tele});
+        (QStringList { QStringLiteral("010-3333"), QString(), QString(), QString(), QString() }));
+    EXPECT_EQ(stored, QList<Field> { Field::Tele });
 
     // Viewing: the same steps change nothing.
     CardRecord viewed = fullCard();
     ContactCard viewing = ContactCard::readOnly(viewed);
     viewing.listStored = [&](Field f) { stored << f; };
-    performContactEntry(ContactEntry::PTele, viewing, nullptr);
-    EXPECT_EQ(mayChange, (QList<bool>{true, false}));
+    performContactEntry(ContactEntry::PrivateTelephone, viewing, nullptr);
+    EXPECT_EQ(mayChange, (QList<bool> { true, false }));
     EXPECT_EQ(viewed, fullCard());
     EXPECT_EQ(stored.size(), 1);
 }
@@ -223,9 +229,10 @@ TEST_F(ContactTest, AnotherCardActsOnlyWhileItsMenuIsInUse)
     palm->trigger();
 
     EXPECT_EQ(dialled,
-              (QStringList{QStringLiteral("13011111111"), QStringLiteral("18922223333"), QStringLiteral("13011111111")}));
-    EXPECT_EQ(listEntries, QList<QStringList>{QStringList{QStringLiteral("birthday@velmora.cn")}});
-    EXPECT_EQ(mayChange, QList<bool>{false});
+        (QStringList {
+            QStringLiteral("13011111111"), QStringLiteral("18922223333"), QStringLiteral("13011111111") }));
+    EXPECT_EQ(listEntries, QList<QStringList> { QStringList { QStringLiteral("birthday@velmora.cn") } });
+    EXPECT_EQ(mayChange, QList<bool> { false });
     EXPECT_EQ(asked, 2);
 }
 
@@ -244,7 +251,7 @@ TEST_F(ContactTest, ActionsMadeByTheMainWindowAreFoundByName)
     EXPECT_TRUE(pTele->isEnabled());
     pTele->trigger();
     other->trigger();
-    EXPECT_EQ(lists, QStringList{QStringLiteral("私人电话")});
+    EXPECT_EQ(lists, QStringList { QStringLiteral("私人电话") });
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
 
+#include "tests/contact/desktoprecorder.h"
 #include "tests/contact/faketelephony.h"
-#include "tests/contact/shellrecorder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,16 +42,23 @@ protected:
     FakeTelephony tel;
 };
 
-QLineEdit* numberBox(DialDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("txtNumber")); }
-Button* dialButton(DialDialog& d) { return d.findChild<Button*>(QStringLiteral("cmdDial")); }
+QLineEdit* numberBox(DialDialog& d)
+{
+    return d.findChild<QLineEdit*>(QStringLiteral("txtNumber"));
+}
+Button* dialButton(DialDialog& d)
+{
+    return d.findChild<Button*>(QStringLiteral("cmdDial"));
+}
 
 TEST_F(DialTest, WindowHasItsCaptionLabelAndButtons)
 {
     DialDialog d;
     EXPECT_EQ(d.objectName(), QStringLiteral("FrmDial"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("打电话"));
-    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(d.windowFlags()
+        & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint));
     ASSERT_NE(d.findChild<QLabel*>(QStringLiteral("LblNumber")), nullptr);
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LblNumber"))->text(), QStringLiteral("电话号码："));
     ASSERT_NE(numberBox(d), nullptr);
@@ -73,7 +80,7 @@ TEST_F(DialTest, DialButtonFollowsTheVisibleNumber)
     {
         const char* text;
         bool enabled;
-    } cases[] = {{"1", true}, {"   ", false}, {" 8 ", true}, {"", false}, {"\t", true}};
+    } cases[] = { { "1", true }, { "   ", false }, { " 8 ", true }, { "", false }, { "\t", true } };
     for (const auto& c : cases) {
         numberBox(d)->setText(QString::fromUtf8(c.text));
         EXPECT_EQ(dialButton(d)->isEnabled(), c.enabled) << '"' << c.text << '"';
@@ -89,12 +96,14 @@ struct DialCase
 };
 
 const DialCase dialCases[] = {
-    {" 010-12345678 ", "010-12345678", 0, ""},
-    {"13900001111", "13900001111", -2,
-     "Error dialing number : No Windows Telephony dialing application is running and none could be started."},
-    {"abc", "abc", -4, "Error dialing number : The phone number is not valid."},
-    {"114", "114", -3, "Error dialing number : The queue of pending Windows Telephony dialing requests is full."},
-    {"911", "911", -9, "Error dialing number : Unknown error."},
+    { " 010-12345678 ", "010-12345678", 0, "" },
+    { "13900001111", "13900001111", -2,
+        "Error dialing number : No Windows Telephony dialing application is running and none could be "
+        "started." },
+    { "abc", "abc", -4, "Error dialing number : The phone number is not valid." },
+    { "114", "114", -3,
+        "Error dialing number : The queue of pending Windows Telephony dialing requests is full." },
+    { "911", "911", -9, "Error dialing number : Unknown error." },
 };
 
 TEST_F(DialTest, DialReportsFailuresAndStaysOpen)
@@ -103,12 +112,12 @@ TEST_F(DialTest, DialReportsFailuresAndStaysOpen)
         SCOPED_TRACE(c.typed);
         messages::clearHistory();
         tel.requests.clear();
-        tel.results = {{QString::fromUtf8(c.submitted), c.result}};
+        tel.results = { { QString::fromUtf8(c.submitted), c.result } };
         DialDialog d;
         d.show();
         QTest::keyClicks(numberBox(d), QString::fromUtf8(c.typed));
         QTest::mouseClick(dialButton(d), Qt::LeftButton);
-        EXPECT_EQ(tel.numbers(), QStringList{QString::fromUtf8(c.submitted)});
+        EXPECT_EQ(tel.numbers(), QStringList { QString::fromUtf8(c.submitted) });
         if (*c.message) {
             ASSERT_EQ(messages::history().size(), 1);
             EXPECT_EQ(messages::history()[0].text, QString::fromUtf8(c.message));
@@ -132,8 +141,9 @@ TEST_F(DialTest, EnterDialsEvenAnEmptyNumber)
     QTest::mouseClick(dialButton(d), Qt::LeftButton); // disabled: nothing
     EXPECT_TRUE(tel.requests.isEmpty());
     QTest::keyClick(numberBox(d), Qt::Key_Return);
-    EXPECT_EQ(tel.numbers(), QStringList{QString()});
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error dialing number : The phone number is not valid.")});
+    EXPECT_EQ(tel.numbers(), QStringList { QString() });
+    EXPECT_EQ(shownTexts(),
+        QStringList { QStringLiteral("Error dialing number : The phone number is not valid.") });
     EXPECT_TRUE(d.isVisible());
 }
 
@@ -147,7 +157,7 @@ TEST_F(DialTest, KeyboardEnterDialsOnceEscapeCloses)
     ASSERT_TRUE(dialButton(d)->isEnabled());
     // The box takes Enter itself, so the default button does not dial again.
     QTest::keyClick(numberBox(d), Qt::Key_Return);
-    EXPECT_EQ(tel.numbers(), QStringList{QStringLiteral("010-62345678")});
+    EXPECT_EQ(tel.numbers(), QStringList { QStringLiteral("010-62345678") });
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(tel.requests.size(), 1);
@@ -164,23 +174,25 @@ TEST_F(DialTest, CloseButtonClosesTheDialog)
 
 TEST_F(DialTest, QuickButtons)
 {
-    tel.results = {{QString(), -4}};
+    tel.results = { { QString(), -4 } };
     // "拨" beside an empty pager box does nothing.
     quickDialPager(nullptr, QStringLiteral("  "));
     EXPECT_TRUE(tel.requests.isEmpty());
     quickDialPager(nullptr, QStringLiteral("96001"));
-    EXPECT_EQ(tel.numbers(), QStringList{QStringLiteral("96001")});
+    EXPECT_EQ(tel.numbers(), QStringList { QStringLiteral("96001") });
     EXPECT_TRUE(messages::history().isEmpty());
     // "拨" beside an empty telephone box reports the answer to an empty number.
     quickDialTelephone(nullptr, QString());
-    EXPECT_EQ(tel.numbers(), (QStringList{QStringLiteral("96001"), QString()}));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error dialing number : The phone number is not valid.")});
+    EXPECT_EQ(tel.numbers(), (QStringList { QStringLiteral("96001"), QString() }));
+    EXPECT_EQ(shownTexts(),
+        QStringList { QStringLiteral("Error dialing number : The phone number is not valid.") });
 
     // "发" with an empty box opens an empty message.
-    ShellRecorder shell;
+    DesktopRecorder shell;
     quickMail(QString());
     quickMail(QStringLiteral("li@velmora.cn"));
-    EXPECT_EQ(shell.urls(), (QStringList{QStringLiteral("mailto:"), QStringLiteral("mailto:li@velmora.cn")}));
+    EXPECT_EQ(
+        shell.urls(), (QStringList { QStringLiteral("mailto:"), QStringLiteral("mailto:li@velmora.cn") }));
 }
 
 TEST_F(DialTest, WithoutATelHandlerTheDesktopServiceGivesTheNoDialerMessage)
@@ -190,8 +202,9 @@ TEST_F(DialTest, WithoutATelHandlerTheDesktopServiceGivesTheNoDialerMessage)
     setTelephony(&none);
     DialDialog::dialDirectly(nullptr, QStringLiteral("010-12345678"));
     setTelephony(&tel);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Error dialing number : No Windows Telephony dialing "
-                                                       "application is running and none could be started.")});
+    EXPECT_EQ(shownTexts(),
+        QStringList { QStringLiteral("Error dialing number : No Windows Telephony dialing "
+                                     "application is running and none could be started.") });
 }
 
 } // namespace

@@ -21,9 +21,9 @@ public:
     ~FakeTelephony() override { setTelephony(nullptr); }
 
     int makeCall(const QString& number, const QString& appName, const QString& calledParty,
-                 const QString& comment) override
+        const QString& comment) override
     {
-        requests.append({number, appName, calledParty, comment});
+        requests.append({ number, appName, calledParty, comment });
         return results.value(number, defaultResult);
     }
 

@@ -14,20 +14,20 @@ struct DesktopCase
 {
     const char16_t* number;
     const char* handler; // what xdg-mime reports
-    bool starts;         // whether the handler can be started
+    bool starts; // whether the handler can be started
     int result;
     bool handedOver;
 };
 
 const DesktopCase desktopCases[] = {
-    {u"", "org.example.Dialer.desktop", true, -4, false},
-    {u"   ", "org.example.Dialer.desktop", true, -4, false},
-    {u"abc-()", "org.example.Dialer.desktop", true, -4, false},
-    {u"010-12345678", "", true, -2, false},
-    {u"010-12345678", "  \n", true, -2, false},
-    {u"010-12345678", "org.example.Dialer.desktop", false, -2, true},
-    {u"010-12345678", "org.example.Dialer.desktop", true, 0, true},
-    {u"分机 8", "org.example.Dialer.desktop", true, 0, true},
+    { u"", "org.example.Dialer.desktop", true, -4, false },
+    { u"   ", "org.example.Dialer.desktop", true, -4, false },
+    { u"abc-()", "org.example.Dialer.desktop", true, -4, false },
+    { u"010-12345678", "", true, -2, false },
+    { u"010-12345678", "  \n", true, -2, false },
+    { u"010-12345678", "org.example.Dialer.desktop", false, -2, true },
+    { u"010-12345678", "org.example.Dialer.desktop", true, 0, true },
+    { u"分机 8", "org.example.Dialer.desktop", true, 0, true },
 };
 
 TEST(DesktopTelephony, ResultsFollowDigitsAndTheRegisteredHandler)
@@ -37,10 +37,10 @@ TEST(DesktopTelephony, ResultsFollowDigitsAndTheRegisteredHandler)
         SCOPED_TRACE(number.toStdString() + " / " + c.handler);
         QList<QUrl> opened;
         DesktopTelephony tel([&] { return QString::fromUtf8(c.handler); },
-                             [&](const QUrl& url) {
-                                 opened << url;
-                                 return c.starts;
-                             });
+            [&](const QUrl& url) {
+                opened << url;
+                return c.starts;
+            });
         EXPECT_EQ(tel.makeCall(number, dialCaption(), QStringLiteral("Test Dial"), QString()), c.result);
         ASSERT_EQ(opened.size(), c.handedOver ? 1 : 0);
         if (c.handedOver) {
@@ -65,12 +65,14 @@ TEST(Dialing, ResultsGiveTheirMessages)
         int result;
         const char* text;
     } cases[] = {
-        {0, ""},
-        {-4, "Error dialing number : The phone number is not valid."},
-        {-3, "Error dialing number : The queue of pending Windows Telephony dialing requests is full."},
-        {-2, "Error dialing number : No Windows Telephony dialing application is running and none could be started."},
-        {-1, "Error dialing number : Unknown error."},
-        {7, "Error dialing number : Unknown error."},
+        { 0, "" },
+        { -4, "Error dialing number : The phone number is not valid." },
+        { -3, "Error dialing number : The queue of pending Windows Telephony dialing requests is full." },
+        { -2,
+            "Error dialing number : No Windows Telephony dialing application is running and none could be "
+            "started." },
+        { -1, "Error dialing number : Unknown error." },
+        { 7, "Error dialing number : Unknown error." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(dialErrorMessage(c.result), QString::fromUtf8(c.text)) << c.result;

@@ -1,8 +1,8 @@
 #include "editor/ui/cardeditor.h"
 
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/button.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "editor/ui/photobox.h"
 #include "fakehost.h"
 #include "modal.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -40,7 +41,7 @@ protected:
         messages::clearHistory();
         // A box nobody answered must not wait for a user.
         messages::setAutoAnswer(true);
-        CommDlg::clearHistory();
+        FileDialogs::clearHistory();
         resetLastDialogFolder();
         folder = host.selectFolder(QStringLiteral("朋友"));
         photos = host.store().photosPath();
@@ -52,9 +53,23 @@ protected:
     }
     ~CardEditorTest() override { QGuiApplication::clipboard()->clear(); }
 
-    QLineEdit* box(const char* name) { return editor.findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QString text(const char* name) { return editor.boxText(QString::fromLatin1(name)); }
-    Button* button(const char* name) { return editor.findChild<Button*>(QString::fromLatin1(name)); }
+    // A widget of the editor by its name; every page is built first.
+    template <typename W> W* widget(const char* name)
+    {
+        for (int i = 0; i < 7; ++i)
+            editor.page(i);
+        return editor.findChild<W*>(QString::fromLatin1(name));
+    }
+    QLineEdit* box(const char* name) { return widget<QLineEdit>(name); }
+    QPlainTextEdit* note() { return widget<QPlainTextEdit>("TxtNote"); }
+    QString text(const char* name)
+    {
+        if (QByteArrayView(name) == "TxtNote")
+            return note()->toPlainText();
+        QLineEdit* e = box(name);
+        return e ? e->text() : QString();
+    }
+    Button* button(const char* name) { return widget<Button>(name); }
     void click(const char* name)
     {
         Button* b = button(name);
@@ -103,10 +118,7 @@ protected:
         r.setSex(man);
         return r;
     }
-    QString storedName(int record)
-    {
-        return CardFolder(folder).read(record).text(Field::Name);
-    }
+    QString storedName(int record) { return CardFolder(folder).read(record).text(Field::Name); }
     QStringList listTexts()
     {
         QStringList out;
@@ -272,7 +284,8 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
     host.addCard(folder, card(QStringLiteral("甲")));
     host.listFolder(folder);
     for (const auto& c : cases) {
-        host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QString::fromLatin1(c.tab));
+        host.settings().setValue(
+            QStringLiteral("Setting"), QStringLiteral("AddTab"), QString::fromLatin1(c.tab));
         editor.newCard();
         ASSERT_NE(editor.focusWidget(), nullptr) << c.tab;
         EXPECT_EQ(editor.focusWidget()->objectName(), QString::fromLatin1(c.box)) << c.tab;
@@ -286,7 +299,8 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
 TEST_F(CardEditorTest, LongLoadedTextsShowTheirBeginning)
 {
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::Path, QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
+    c.setText(Field::Path,
+        QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
     c.setText(Field::WWW, QStringLiteral("http://www.example.com.cn/personal/homepage/index.html"), 0);
     host.addCard(folder, c);
     editor.loadCard(1, folder);
@@ -402,7 +416,7 @@ TEST_F(CardEditorTest, CancelDiscardsAndReturnsToViewing)
     EXPECT_EQ(text("TxtName"), QString());
     EXPECT_FALSE(editor.isEditable());
     EXPECT_TRUE(box("TxtName")->isReadOnly());
-    EXPECT_TRUE(editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"))->isReadOnly());
+    EXPECT_TRUE(note()->isReadOnly());
     EXPECT_FALSE(button("BtnApply")->isEnabled());
     EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
 }
@@ -578,15 +592,15 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
 
     // Viewing: the click does nothing.
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    EXPECT_TRUE(CommDlg::history().isEmpty());
+    EXPECT_TRUE(FileDialogs::history().isEmpty());
 
     editor.newCard();
     editor.selectTab(1);
-    CommDlg::setNextFileName(wang);
+    FileDialogs::setNextFileName(wang);
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    ASSERT_EQ(CommDlg::history().size(), 1);
-    EXPECT_EQ(CommDlg::history().first().title, QStringLiteral("查找照片..."));
-    EXPECT_EQ(CommDlg::history().first().initDir, QString());
+    ASSERT_EQ(FileDialogs::history().size(), 1);
+    EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("查找照片..."));
+    EXPECT_EQ(FileDialogs::history().first().initDir, QString());
     EXPECT_TRUE(QFile::exists(photos + QStringLiteral("wang.jpg")));
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
@@ -600,11 +614,11 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
     editor.editCard();
     editor.selectTab(1);
     const QDateTime before = QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified();
-    CommDlg::setNextFileName(photos + QStringLiteral("wang.jpg"));
+    FileDialogs::setNextFileName(photos + QStringLiteral("wang.jpg"));
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(QFileInfo(photos + QStringLiteral("wang.jpg")).lastModified(), before);
-    CommDlg::setNextFileName(QString());
+    FileDialogs::setNextFileName(QString());
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(lastDialogFolder(), QString());
@@ -629,7 +643,7 @@ TEST_F(CardEditorTest, KeyboardReachesThePhotoTheSexAndThePages)
     editor.selectTab(1);
     ASSERT_NE(editor.photoBox()->focusPolicy(), Qt::NoFocus);
     editor.photoBox()->setFocus();
-    CommDlg::setNextFileName(li);
+    FileDialogs::setNextFileName(li);
     QTest::keyClick(editor.photoBox(), Qt::Key_Space);
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("li.jpg"));
     box("TxtSex")->setFocus();
@@ -660,7 +674,7 @@ TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
     editor.loadCard(1, folder);
     editor.editCard();
     editor.selectTab(1);
-    CommDlg::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
+    FileDialogs::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("系统找不到指定的路径。") });
     EXPECT_EQ(text("TxtPhoto"), QString());
@@ -712,10 +726,10 @@ TEST_F(CardEditorTest, NoteKeepsItsLineBreaksAsCrLf)
     host.addCard(folder, c);
     host.listFolder(folder);
     editor.loadCard(1, folder);
-    auto* note = editor.findChild<QPlainTextEdit*>(QStringLiteral("TxtNote"));
-    EXPECT_EQ(note->toPlainText(), QStringLiteral("第一行\n第二行"));
+    QPlainTextEdit* noteBox = note();
+    EXPECT_EQ(noteBox->toPlainText(), QStringLiteral("第一行\n第二行"));
     editor.editCard();
-    note->appendPlainText(QStringLiteral("第三行"));
+    noteBox->appendPlainText(QStringLiteral("第三行"));
     click("BtnOk");
     EXPECT_EQ(CardFolder(folder).read(1).text(Field::Note), QStringLiteral("第一行\r\n第二行\r\n第三行"));
 }
@@ -761,7 +775,7 @@ TEST_F(CardEditorTest, TheMenuKeyOpensTheDetailsMenuAtTheCurrentRow)
 TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
 {
     QList<QUrl> opened;
-    setShellOpener([&](const ShellRequest& r) {
+    setDesktopOpener([&](const DesktopRequest& r) {
         opened << r.url;
         return true;
     });
@@ -773,16 +787,192 @@ TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
     // An empty pager box: nothing happens.
     click("BtnCallBp");
     EXPECT_TRUE(messages::history().isEmpty());
-    setShellOpener({});
+    setDesktopOpener({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toString(), QStringLiteral("mailto:jia@example.com"));
+}
+
+// Texts written by another program, an import or the command line may be
+// longer than a box lets a user type; they are shown and stored whole.
+TEST_F(CardEditorTest, StoredTextsLongerThanTheTypingLimitStayWhole)
+{
+    const struct
+    {
+        Field field;
+        const char* box;
+        const char* copy; // on the page of most used items, or nullptr
+        QString stored;
+    } cases[] = {
+        { Field::WebName, "TxtWebName", nullptr, QStringLiteral("abcdefgh") },
+        { Field::Letter, "TxtLetter", "TxtLetter1", QStringLiteral("No. 18 Zhongguancun Street, Haidian") },
+        { Field::Com, "TxtCom", "TxtCom1", QStringLiteral("Beijing Example Technology Co") },
+        { Field::Position, "TxtPosition", "TxtPosition1", QStringLiteral("General Manager") },
+        { Field::ComBoss, "TxtComBoss", nullptr, QStringLiteral("Li Dawei") },
+    };
+    CardRecord c = card(QStringLiteral("甲"));
+    for (const auto& k : cases)
+        c.setText(k.field, k.stored);
+    ASSERT_EQ(c.text(Field::WebName), QStringLiteral("abcdefgh"));
+    host.addCard(folder, c);
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    for (const auto& k : cases) {
+        EXPECT_EQ(text(k.box), k.stored) << k.box;
+        if (k.copy) {
+            EXPECT_EQ(text(k.copy), k.stored) << k.copy;
+        }
+    }
+    EXPECT_EQ(box("TxtWebName")->toolTip(), QStringLiteral("abcdefgh"));
+
+    editor.editCard();
+    type("TxtPinYin", QStringLiteral("jia"));
+    click("BtnOk");
+    const CardRecord stored = CardFolder(folder).read(1);
+    for (const auto& k : cases)
+        EXPECT_EQ(stored.text(k.field), k.stored) << k.box;
+}
+
+TEST_F(CardEditorTest, TheTypingLimitHoldsAndAShortenedLongTextTakesNoMore)
+{
+    editor.newCard();
+    type("TxtWebName", QStringLiteral("abcdefg"));
+    EXPECT_EQ(text("TxtWebName"), QStringLiteral("abcde"));
+    editor.pressCancel();
+
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::WebName, QStringLiteral("abcdefgh"));
+    host.addCard(folder, c);
+    host.listFolder(folder);
+    editor.loadCard(1, folder);
+    editor.editCard();
+    QLineEdit* web = box("TxtWebName");
+    editor.selectTab(1);
+    web->setFocus();
+    web->end(false);
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClicks(web, QStringLiteral("xyz"));
+    EXPECT_EQ(web->text(), QStringLiteral("abcdef"));
+    QTest::keyClick(web, Qt::Key_Backspace);
+    QTest::keyClicks(web, QStringLiteral("xyz"));
+    EXPECT_EQ(web->text(), QStringLiteral("abcde"));
+}
+
+TEST_F(CardEditorTest, ACardThatCannotBeReadShowsTheErrorAndAnEmptyCard)
+{
+    const QString other = host.selectFolder(QStringLiteral("同事"));
+    host.addCard(folder, card(QStringLiteral("甲"), QStringLiteral("1970-12-31")));
+    host.addCard(other, card(QStringLiteral("乙")));
+    editor.loadCard(1, folder);
+    ASSERT_EQ(text("TxtName"), QStringLiteral("甲"));
+    // The folder moved away after it was listed: its entry is stale.
+    ASSERT_TRUE(QDir().rename(other, host.install().cardsPath() + QStringLiteral("别处")));
+    editor.loadCard(1, other);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(messages::history().first().icon, messages::Icon::Warning);
+    EXPECT_EQ(text("TxtName"), QString());
+    EXPECT_EQ(text("TxtName1"), QString());
+    EXPECT_EQ(text("TxtAge"), QString());
+    EXPECT_FALSE(editor.editorCardRef().has_value());
+    editor.showCardDetails(other);
+    EXPECT_EQ(editor.detailsList()->topLevelItem(0)->text(1), QString());
+}
+
+namespace {
+void dropText(QWidget* target, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+} // namespace
+
+TEST_F(CardEditorTest, TheCardDragMarkerIsNoText)
+{
+    editor.newCard();
+    QPlainTextEdit* noteBox = note();
+    for (const char* name : { "TxtName", "TxtPalm1", "TxtCom" }) {
+        dropText(box(name), QStringLiteral("cards:cards"));
+        EXPECT_EQ(text(name), QString()) << name;
+    }
+    dropText(noteBox->viewport(), QStringLiteral("cards:cards"));
+    EXPECT_EQ(noteBox->toPlainText(), QString());
+    // Text still drops in.
+    dropText(box("TxtCom"), QStringLiteral("维墨拉"));
+    EXPECT_EQ(text("TxtCom"), QStringLiteral("维墨拉"));
+    EXPECT_EQ(text("TxtCom1"), QStringLiteral("维墨拉"));
+}
+
+TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)
+{
+    CardEditor fresh(host);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(fresh.isPageBuilt(i)) << i;
+    CardRecord c = card(QStringLiteral("甲"));
+    c.setText(Field::Com, QStringLiteral("维墨拉"));
+    c.setText(Field::Tele, QStringLiteral("010-1"), 0);
+    const int n = host.addCard(folder, c);
+    host.listFolder(folder);
+    fresh.clearEditor();
+    fresh.loadCard(n, folder);
+    fresh.selectTab(1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(fresh.isPageBuilt(i)) << i;
+    fresh.show();
+    host.settings().setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("1"));
+    fresh.editCard();
+    EXPECT_TRUE(fresh.isPageBuilt(0));
+    EXPECT_FALSE(fresh.isPageBuilt(6));
+    auto* name = fresh.page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("A"));
+    fresh.selectTab(7);
+    ASSERT_TRUE(fresh.isPageBuilt(6));
+    QWidget* common = fresh.page(6);
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtName1"))->text(), QStringLiteral("甲A"));
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtCom1"))->text(), QStringLiteral("维墨拉"));
+    EXPECT_EQ(common->findChild<QLineEdit*>(QStringLiteral("TxtTele1"))->text(), QStringLiteral("010-1"));
+    EXPECT_FALSE(common->findChild<QLineEdit*>(QStringLiteral("TxtCom1"))->isReadOnly());
+    EXPECT_TRUE(common->findChild<QLineEdit*>(QStringLiteral("TxtTele1"))->isReadOnly());
+    EXPECT_FALSE(fresh.isPageBuilt(2));
+    fresh.pressOk();
+    const CardRecord stored = CardFolder(folder).read(1);
+    EXPECT_EQ(stored.text(Field::Name), QStringLiteral("甲A"));
+    EXPECT_EQ(stored.text(Field::Com), QStringLiteral("维墨拉"));
+    EXPECT_EQ(stored.text(Field::Tele, 0), QStringLiteral("010-1"));
+}
+
+TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
+{
+    QTemporaryDir pics;
+    const QString nino = pics.path() + QStringLiteral("/niño.jpg");
+    test::writePicture(nino, Qt::green);
+    editor.newCard();
+    editor.selectTab(1);
+    FileDialogs::setNextFileName(nino);
+    QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
+    EXPECT_EQ(text("TxtPhoto"), QStringLiteral("ni_o.jpg"));
+    EXPECT_TRUE(QFile::exists(photos + QStringLiteral("ni_o.jpg")));
+    type("TxtName", QStringLiteral("王"));
+    click("BtnOk");
+
+    // Reopened, the card shows its photo again.
+    editor.clearEditor();
+    editor.showPhoto(host.store().defaultPhoto(true));
+    editor.loadCard(1, folder);
+    EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);
 }
 
 // Another program (a second window, velmora-cli) freed 乙 and stored 新人 under
 // its number after the list was read: the editor acts on neither.
 TEST_F(CardEditorTest, DeletingOrStoringOverACardChangedOnDiskIsRefused)
 {
-    const QString changed = QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。");
+    const QString changed = QStringLiteral(
+        "这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。");
     struct Case
     {
         const char* what;

@@ -5,8 +5,8 @@
 
 #include <QDir>
 
-#include <cerrno>
 #include <QFile>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,7 @@ protected:
         r.setText(Field::Name, name);
         return r;
     }
-    QString nameAt(int record)
-    {
-        return CardFolder(folder).read(record).text(Field::Name);
-    }
+    QString nameAt(int record) { return CardFolder(folder).read(record).text(Field::Name); }
     // Every write of a card record fails with "disk full".
     void fillTheDisk() { failWriteStep(WriteStep::Record, ENOSPC); }
     void TearDown() override { failWriteStep(WriteStep::Record, 0); }
@@ -145,4 +142,39 @@ TEST(CopyPhoto, AFailedCopyKeepsTheOldPhoto)
                      src.path() + QStringLiteral("/li.jpg"), install.appPath() + QStringLiteral("gone/")),
         FileError);
     EXPECT_EQ(readAll(photos + QStringLiteral("li.jpg")), "old");
+}
+
+TEST(PhotoName, ANameTheCardFieldCannotHoldBecomesOneItCan)
+{
+    const struct
+    {
+        QString file, stored;
+    } cases[] = {
+        { QStringLiteral("wang.jpg"), QStringLiteral("wang.jpg") },
+        { QStringLiteral("王小明.jpg"), QStringLiteral("王小明.jpg") },
+        { QStringLiteral("niño.jpg"), QStringLiteral("ni_o.jpg") },
+        { QStringLiteral("smile😀.gif"), QStringLiteral("smile_.gif") },
+        // 20 bytes is the field: the end of the name goes, the extension stays.
+        { QStringLiteral("holiday-photo-2020-summer.jpg"), QStringLiteral("holiday-photo-20.jpg") },
+        { QStringLiteral("欧阳明月的照片一张.jpg"), QStringLiteral("欧阳明月的照片一.jpg") },
+    };
+    for (const auto& c : cases) {
+        const QString name = photoNameForCard(c.file);
+        EXPECT_EQ(name, c.stored) << c.file.toStdString();
+        // What the card field gives back is the name of the copied file.
+        CardRecord r;
+        r.setText(Field::Photo, name);
+        EXPECT_EQ(r.text(Field::Photo), name) << c.file.toStdString();
+    }
+}
+
+TEST(CopyPhoto, CopiesUnderTheNameTheCardHolds)
+{
+    test::TempInstall install;
+    CardStore store(install.appPath());
+    QTemporaryDir src;
+    writeAll(src.path() + QStringLiteral("/niño.jpg"), "picture");
+    EXPECT_EQ(copyPhotoToFolder(src.path() + QStringLiteral("/niño.jpg"), store.photosPath()),
+        QStringLiteral("ni_o.jpg"));
+    EXPECT_EQ(readAll(store.photosPath() + QStringLiteral("ni_o.jpg")), "picture");
 }

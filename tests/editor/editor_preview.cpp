@@ -2,7 +2,7 @@
 // card and saves a picture of every page: editor_preview OUTDIR.
 
 #include "editor/ui/cardeditor.h"
-#include "editor/ui/otherinfodialog.h"
+#include "contact/ui/contactlistdialog.h"
 #include "fakehost.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         if (page > 0)
             editor.grab().save(out + QStringLiteral("/editor-page%1.png").arg(page));
         if (page == 7) {
-            OtherInfoDialog dlg(*listKindOf(Field::Tele), editor.editorRecord(), nullptr, &editor);
+            ContactListDialog dlg(*listKindOf(Field::Tele), editor.editorRecord(), nullptr, &editor);
             dlg.show();
             QApplication::processEvents();
             dlg.grab().save(out + QStringLiteral("/editor-otherinfo.png"));

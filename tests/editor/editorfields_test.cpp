@@ -53,16 +53,16 @@ TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)
     CardRecord rec;
     rec.setText(Field::Tele, QStringLiteral("555"), 0);
     rec.setText(Field::Name, QStringLiteral("旧名"));
-    QHash<QString, QString> boxes {
-        { QStringLiteral("TxtName"), QStringLiteral("  张三 ") },
-        { QStringLiteral("TxtSex"), QStringLiteral("女") },
-        { QStringLiteral("TxtNote"), QStringLiteral("\t第一行 ") },
-        { QStringLiteral("TxtTele"), QStringLiteral("999") },
-        { QStringLiteral("TxtPhoto"), QStringLiteral("zhang.jpg") },
-        { QStringLiteral("CobNation"), QStringLiteral("汉") },
+    BoxTexts boxes {
+        { Field::Name, QStringLiteral("  张三 ") },
+        { Field::Sex, QStringLiteral("女") },
+        { Field::Note, QStringLiteral("\t第一行 ") },
+        { Field::Tele, QStringLiteral("999") },
+        { Field::Photo, QStringLiteral("zhang.jpg") },
+        { Field::Nation, QStringLiteral("汉") },
     };
     rec.setSex(true);
-    fillRecordFromBoxes(rec, [&](const QString& b) { return boxes.value(b); });
+    fillRecordFromBoxes(rec, boxes);
     EXPECT_EQ(rec.text(Field::Name), QStringLiteral("张三"));
     EXPECT_FALSE(rec.sex());
     // Only U+0020 is trimmed: the tab stays.
@@ -72,8 +72,8 @@ TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)
     EXPECT_EQ(rec.text(Field::Nation), QStringLiteral("汉"));
     EXPECT_EQ(rec.text(Field::EName), QString());
 
-    boxes[QStringLiteral("TxtSex")] = QStringLiteral("男");
-    fillRecordFromBoxes(rec, [&](const QString& b) { return boxes.value(b); });
+    boxes[Field::Sex] = QStringLiteral("男");
+    fillRecordFromBoxes(rec, boxes);
     EXPECT_TRUE(rec.sex());
 }
 
@@ -86,5 +86,5 @@ TEST(FieldBoxes, EveryFieldHasABoxListFieldsAListBox)
         EXPECT_EQ(b->kind == BoxKind::List, fieldInfo(f).count > 1) << fieldInfo(f).name;
     }
     for (const CommonCopy& c : commonCopies())
-        EXPECT_NE(boxNamed(c.primary), nullptr) << c.primary.toStdString();
+        EXPECT_NE(boxOfField(c.field), nullptr) << c.objectName.toStdString();
 }

@@ -45,10 +45,7 @@ public:
     void setHasFolders(bool on) { m_hasFolders = on; }
 
     // Stores a card directly, as another window would, and gives its number.
-    int addCard(const QString& folder, const CardRecord& card)
-    {
-        return CardFolder(folder).add(card);
-    }
+    int addCard(const QString& folder, const CardRecord& card) { return CardFolder(folder).add(card); }
     // Lists the folder's cards into the card list, as a folder click does.
     void listFolder(const QString& folder)
     {

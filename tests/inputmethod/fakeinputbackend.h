@@ -30,9 +30,9 @@ private:
 // A plain layout and two input methods, the layout in the middle.
 inline QList<InputEngine> threeEngines()
 {
-    return {{QStringLiteral("pinyin"), QStringLiteral("拼音")},
-            {QStringLiteral("keyboard-us"), QString()},
-            {QStringLiteral("wubi"), QStringLiteral("五笔字型")}};
+    return { { QStringLiteral("pinyin"), QStringLiteral("拼音") },
+        { QStringLiteral("keyboard-us"), QString() },
+        { QStringLiteral("wubi"), QStringLiteral("五笔字型") } };
 }
 
 } // namespace velmora::test

@@ -43,7 +43,7 @@ TEST_F(InputMethodsTest, NothingStoredChoosesThePlainLayout)
     EXPECT_EQ(InputMethods::caption(im.layoutList()[1]), QStringLiteral("英语（美国）"));
     im.inputMethodOn();
     im.inputMethodOff();
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("keyboard-us"), QStringLiteral("keyboard-us")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("keyboard-us"), QStringLiteral("keyboard-us") }));
 }
 
 TEST_F(InputMethodsTest, ChoiceIsStoredSignedAndSurvivesARestart)
@@ -56,7 +56,8 @@ TEST_F(InputMethodsTest, ChoiceIsStoredSignedAndSurvivesARestart)
         im.selectInputMethod(3, settings);
         const quint32 wubi = im.layoutList()[2].handle;
         EXPECT_EQ(im.chosenInputMethod(), wubi);
-        EXPECT_EQ(settings.value(QStringLiteral("setting"), QStringLiteral("imeset")), QString::number(qint32(wubi)));
+        EXPECT_EQ(settings.value(QStringLiteral("setting"), QStringLiteral("imeset")),
+            QString::number(qint32(wubi)));
         EXPECT_TRUE(settings.value(QStringLiteral("Setting"), QStringLiteral("ImeSet")).startsWith(u'-'));
         im.selectInputMethod(0, settings); // the heading is no choice
         im.selectInputMethod(4, settings);
@@ -68,14 +69,14 @@ TEST_F(InputMethodsTest, ChoiceIsStoredSignedAndSurvivesARestart)
     EXPECT_EQ(again.chosenInputMethod(), again.layoutList()[2].handle);
     again.inputMethodOn();
     again.inputMethodOff();
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("wubi"), QStringLiteral("keyboard-us")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("wubi"), QStringLiteral("keyboard-us") }));
 }
 
 TEST_F(InputMethodsTest, WithoutLayoutsNothingSwitches)
 {
     settings.setValue(QStringLiteral("Setting"), QStringLiteral("ImeSet"), QStringLiteral("-5"));
     FakeInputBackend empty({}, &activations);
-    for (InputBackend* b : {static_cast<InputBackend*>(nullptr), static_cast<InputBackend*>(&empty)}) {
+    for (InputBackend* b : { static_cast<InputBackend*>(nullptr), static_cast<InputBackend*>(&empty) }) {
         InputMethods im;
         im.setBackend(b);
         startUp(im);
@@ -98,14 +99,15 @@ TEST_F(InputMethodsTest, AStoredHandleOfNoInstalledLayoutSwitchesNothingOn)
     im.inputMethodOn();
     EXPECT_TRUE(activations.isEmpty());
     im.inputMethodOff();
-    EXPECT_EQ(activations, QStringList{QStringLiteral("keyboard-us")});
+    EXPECT_EQ(activations, QStringList { QStringLiteral("keyboard-us") });
 }
 
 TEST_F(InputMethodsTest, OnlyTheFirstSixteenAreTakenAndTheLastPlainOneIsPlain)
 {
     QList<InputEngine> many;
     for (int i = 0; i < 20; ++i)
-        many.append({QStringLiteral("e%1").arg(i), i % 5 == 0 ? QString() : QStringLiteral("输入法%1").arg(i)});
+        many.append(
+            { QStringLiteral("e%1").arg(i), i % 5 == 0 ? QString() : QStringLiteral("输入法%1").arg(i) });
     FakeInputBackend backend(many, &activations);
     InputMethods im;
     im.setBackend(&backend);

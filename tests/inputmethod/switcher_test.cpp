@@ -7,8 +7,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -64,15 +69,16 @@ protected:
 TEST_F(SwitcherTest, MenuListsTheLayoutsUnderItsHeading)
 {
     startUp(threeEngines());
-    EXPECT_EQ(captions(), (QStringList{QStringLiteral("当前计算机内的所有输入法"), QStringLiteral("拼音"),
-                                       QStringLiteral("英语（美国）"), QStringLiteral("五笔字型")}));
+    EXPECT_EQ(captions(),
+        (QStringList { QStringLiteral("当前计算机内的所有输入法"), QStringLiteral("拼音"),
+            QStringLiteral("英语（美国）"), QStringLiteral("五笔字型") }));
     ASSERT_EQ(switcher().menuElements().size(), 4);
     EXPECT_FALSE(menu.actions()[0]->isEnabled());
     EXPECT_EQ(menu.actions()[0]->objectName(), QStringLiteral("MnuInput0"));
     EXPECT_EQ(menu.actions()[3]->objectName(), QStringLiteral("MnuInput3"));
     // Nothing stored: the plain layout is chosen but carries no mark, as the
     // mark is given before the second reading.
-    EXPECT_EQ(checks(), (QList<bool>{false, false, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, false, false, false }));
     EXPECT_EQ(switcher().state().chosenInputMethod(), switcher().state().plainLayout());
 }
 
@@ -81,19 +87,19 @@ TEST_F(SwitcherTest, ChoosingMarksOneElementAndTheMarkSurvivesARestart)
     startUp(threeEngines());
     menu.actions()[3]->trigger();
     menu.actions()[1]->trigger();
-    EXPECT_EQ(checks(), (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, true, false, false }));
     EXPECT_EQ(Settings().value(QStringLiteral("Setting"), QStringLiteral("ImeSet")),
-              InputMethods::settingText(switcher().state().layoutList()[0].handle));
+        InputMethods::settingText(switcher().state().layoutList()[0].handle));
 
     menu.clear();
     startUp(threeEngines());
-    EXPECT_EQ(checks(), (QList<bool>{false, true, false, false}));
+    EXPECT_EQ(checks(), (QList<bool> { false, true, false, false }));
 }
 
 TEST_F(SwitcherTest, WithoutAFrameworkTheMenuKeepsOnlyItsHeading)
 {
     startUp({});
-    EXPECT_EQ(captions(), QStringList{QStringLiteral("当前计算机内的所有输入法")});
+    EXPECT_EQ(captions(), QStringList { QStringLiteral("当前计算机内的所有输入法") });
     switcher().inputMethodOn();
     switcher().inputMethodOff();
     EXPECT_TRUE(activations.isEmpty());
@@ -107,16 +113,24 @@ protected:
     {
         SwitcherTest::SetUp();
         auto* layout = new QVBoxLayout(&window);
-        for (const char* name : {"TxtBirthday", "TxtName", "TxtEName", "TxtCom", "TxtComTAxNo", "TxtComKaiHu"}) {
+        const struct
+        {
+            const char* name;
+            Field field;
+        } boxes[] = { { "TxtBirthday", Field::Birthday }, { "TxtName", Field::Name },
+            { "TxtEName", Field::EName }, { "TxtCom", Field::Com }, { "TxtComTAxNo", Field::ComTaxNo },
+            { "TxtComKaiHu", Field::ComKaiHu } };
+        for (const auto& b : boxes) {
             auto* e = new QLineEdit(&window);
-            e->setObjectName(QString::fromUtf8(name));
+            e->setObjectName(QString::fromUtf8(b.name));
             layout->addWidget(e);
+            // Attached before the start-up step knows any layout, as the editor is built first.
+            InputMethodSwitcher::attach(e, primaryInputGroup(b.field));
         }
         auto* note = new QPlainTextEdit(&window);
         note->setObjectName(QStringLiteral("TxtNote"));
         layout->addWidget(note);
-        // Attached before the start-up step knows any layout, as the editor is built first.
-        InputMethodSwitcher::attachEditorBoxes(&window);
+        InputMethodSwitcher::attach(note, primaryInputGroup(Field::Note));
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -128,7 +142,10 @@ protected:
         auto* w = window.findChild<QWidget*>(QString::fromUtf8(name));
         ASSERT_NE(w, nullptr);
         w->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(w->hasFocus()) << name << " " << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"));
+        ASSERT_TRUE(w->hasFocus()) << name << " "
+                                   << qPrintable(QApplication::focusWidget()
+                                              ? QApplication::focusWidget()->objectName()
+                                              : QStringLiteral("none"));
     }
 
     QWidget window;
@@ -144,8 +161,9 @@ TEST_F(FocusTest, ChineseBoxesSwitchOnAndBackOff)
     focus("TxtEName");
     focus("TxtNote");
     focus("TxtEName");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("wubi"), QStringLiteral("keyboard-us"), QStringLiteral("wubi"),
-                                        QStringLiteral("keyboard-us")}));
+    EXPECT_EQ(activations,
+        (QStringList { QStringLiteral("wubi"), QStringLiteral("keyboard-us"), QStringLiteral("wubi"),
+            QStringLiteral("keyboard-us") }));
 }
 
 TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
@@ -156,7 +174,7 @@ TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
     focus("TxtComTAxNo");
     focus("TxtComKaiHu");
     focus("TxtComTAxNo");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("pinyin"), QStringLiteral("pinyin")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("pinyin"), QStringLiteral("pinyin") }));
     // The program's end switches back.
     switcher().inputMethodOff();
     EXPECT_EQ(activations.last(), QStringLiteral("keyboard-us"));
@@ -164,11 +182,11 @@ TEST_F(FocusTest, CompanyBoxesLeaveTheInputMethodOn)
 
 TEST_F(FocusTest, OnlyPlainLayoutAndNothingStoredSwitchesToThatLayout)
 {
-    startUp({{QStringLiteral("xkb:us::eng"), QString()}});
-    EXPECT_EQ(checks(), (QList<bool>{false, false}));
+    startUp({ { QStringLiteral("xkb:us::eng"), QString() } });
+    EXPECT_EQ(checks(), (QList<bool> { false, false }));
     focus("TxtName");
     focus("TxtEName");
-    EXPECT_EQ(activations, (QStringList{QStringLiteral("xkb:us::eng"), QStringLiteral("xkb:us::eng")}));
+    EXPECT_EQ(activations, (QStringList { QStringLiteral("xkb:us::eng"), QStringLiteral("xkb:us::eng") }));
 }
 
 TEST_F(FocusTest, NoFrameworkNoSwitching)
@@ -181,3 +199,93 @@ TEST_F(FocusTest, NoFrameworkNoSwitching)
 }
 
 } // namespace
+
+namespace {
+
+// A framework whose switches hang until the test lets them go, as a stalled
+// daemon does; it notes the thread each call came on.
+class StallingBackend final : public InputBackend
+{
+public:
+    struct Shared
+    {
+        QSemaphore release;
+        QMutex lock;
+        QStringList activations;
+        QList<Qt::HANDLE> threads;
+    };
+    explicit StallingBackend(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+    QList<InputEngine> engines() override
+    {
+        QMutexLocker locked(&m_shared->lock);
+        m_shared->threads << QThread::currentThreadId();
+        return threeEngines();
+    }
+    bool activate(const QString& name) override
+    {
+        m_shared->release.tryAcquire(1, 10000);
+        QMutexLocker locked(&m_shared->lock);
+        m_shared->activations << name;
+        m_shared->threads << QThread::currentThreadId();
+        return true;
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace
+
+TEST_F(FocusTest, TheFrameworkIsAskedAfterStartAndNeverHoldsTheWindow)
+{
+    auto shared = std::make_shared<StallingBackend::Shared>();
+    switcher().reset();
+    switcher().setBackendFactory([shared] { return std::make_unique<StallingBackend>(shared); });
+    QSignalSpy answered(&switcher(), &InputMethodSwitcher::layoutsAnswered);
+    switcher().setUp(&menu, Settings());
+    // Nothing is asked before the event loop runs: the window shows first.
+    EXPECT_EQ(captions(), QStringList { QStringLiteral("当前计算机内的所有输入法") });
+    ASSERT_TRUE(answered.wait(5000));
+    EXPECT_EQ(captions().size(), 4);
+    menu.actions()[1]->trigger(); // 拼音
+
+    // The switch hangs in the framework; the focus moves on regardless.
+    focus("TxtName");
+    focus("TxtEName");
+    focus("TxtName");
+    shared->release.release(3);
+    ASSERT_TRUE(switcher().finishSwitching(5000));
+    QMutexLocker locked(&shared->lock);
+    // Only the newest switch counts once the first one returned.
+    ASSERT_FALSE(shared->activations.isEmpty());
+    EXPECT_EQ(shared->activations.last(), QStringLiteral("pinyin"));
+    EXPECT_LE(shared->activations.size(), 2);
+    for (Qt::HANDLE t : std::as_const(shared->threads))
+        EXPECT_NE(t, QThread::currentThreadId());
+}
+
+TEST_F(FocusTest, MenusAndOtherWidgetsSwitchNothing)
+{
+    startUp(threeEngines());
+    menu.actions()[1]->trigger(); // 拼音
+    focus("TxtName");
+    activations.clear();
+    // A menu opened and closed over a Chinese box.
+    QMenu popup;
+    popup.addAction(QStringLiteral("文件"));
+    popup.popup(window.mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    popup.close();
+    QCoreApplication::processEvents();
+    // A widget that is no editor box, and back.
+    auto* other = new QPushButton(QStringLiteral("按钮"), &window);
+    other->show();
+    other->setFocus(Qt::MouseFocusReason);
+    focus("TxtName");
+    EXPECT_TRUE(activations.isEmpty());
+    focus("TxtEName");
+    EXPECT_EQ(activations, QStringList { QStringLiteral("keyboard-us") });
+}

@@ -251,3 +251,28 @@ TEST_F(BackupCommandsTest, ABackupRestoredIntoAnEmptyInstallationGivesBackEveryB
     EXPECT_EQ(treeContent(fresh.cardsPath()), treeContent(install.cardsPath()));
     EXPECT_FALSE(treeContent(fresh.cardsPath()).isEmpty());
 }
+
+TEST_F(BackupCommandsTest, RestoreAsksOnceForEachCardFolderAndReplacesItsFilesTogether)
+{
+    // 否 for 客户 and 是 for 朋友: each answer covers a folder's record file and slot map.
+    const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
+    for (const char* folder : { "客户", "朋友" }) {
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Crd"), QByteArray(6145, 'b'));
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Spc"), QByteArray(1, char(255)));
+    }
+    const auto customers = treeContent(install.cardsPath() + QStringLiteral("客户"));
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Ok);
+    // Two spare answers: a question per file must not wait for a box nobody sees.
+    for (ReplaceAnswer a : { ReplaceAnswer::No, ReplaceAnswer::Yes, ReplaceAnswer::No, ReplaceAnswer::No })
+        setNextReplaceAnswer(a);
+    restoreAllCards(nullptr, store);
+    EXPECT_EQ(replaceQuestions(),
+        (QStringList { install.cardsPath() + QStringLiteral("客户/card.Crd"),
+            install.cardsPath() + QStringLiteral("朋友/card.Crd") }));
+    EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("客户")), customers);
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
+    EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Spc")), QByteArray(1, char(255)));
+    EXPECT_EQ(lastText(), QStringLiteral("恢复完毕........"));
+    EXPECT_EQ(restarts, 1);
+}

@@ -221,3 +221,144 @@ TEST_F(FileCopyTest, FailuresNameTheFirstFileAndTheReason)
 
     EXPECT_THROW(planCopy({ dir.path() + QStringLiteral("/nothing-here") }, dst), FileError);
 }
+
+namespace {
+
+// A card folder in the source and the same folder, older, at the target, with
+// one more file beside the two card files.
+class CardPairCopyTest : public FileCopyTest
+{
+protected:
+    void SetUp() override
+    {
+        FileCopyTest::SetUp();
+        QDir(src).removeRecursively();
+        QDir(dst + QStringLiteral("/Cards")).removeRecursively();
+        writeFile(src + QStringLiteral("/朋友/card.Crd"), "new records");
+        writeFile(src + QStringLiteral("/朋友/card.Spc"), "new map");
+        writeFile(src + QStringLiteral("/朋友/notes.txt"), "new notes");
+        writeFile(target(QStringLiteral("card.Crd")), "old records");
+        writeFile(target(QStringLiteral("card.Spc")), "old map");
+        writeFile(target(QStringLiteral("notes.txt")), "old notes");
+    }
+    QString target(const QString& name) const { return dst + QStringLiteral("/Cards/朋友/") + name; }
+    // The two card files as they are now, "<missing>" for one that is not there.
+    QByteArray records() const { return readFile(target(QStringLiteral("card.Crd"))); }
+    QByteArray slotMap() const { return readFile(target(QStringLiteral("card.Spc"))); }
+};
+
+} // namespace
+
+TEST_F(CardPairCopyTest, OneQuestionCoversBothFilesOfACardFolder)
+{
+    using A = ReplaceAnswer;
+    struct Case
+    {
+        const char* name;
+        const char* missingAtTarget; // nullptr: both card files are there
+        QList<ReplaceAnswer> answers; // for the card folder, then notes.txt
+        QByteArray records, slotMap, notes;
+    };
+    const Case cases[] = {
+        { "no, then yes for the next file", nullptr, { A::No, A::Yes }, "old records", "old map",
+            "new notes" },
+        { "yes, then no for the next file", nullptr, { A::Yes, A::No }, "new records", "new map",
+            "old notes" },
+        { "no with only the map there", "card.Crd", { A::No, A::Yes }, "<missing>", "old map", "new notes" },
+        { "no with only the records there", "card.Spc", { A::No, A::No }, "old records", "<missing>",
+            "old notes" },
+        { "yes with only the records there", "card.Spc", { A::Yes, A::No }, "new records", "new map",
+            "old notes" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.missingAtTarget)
+            QFile::remove(target(QString::fromUtf8(c.missingAtTarget)));
+        QStringList asked;
+        QList<ReplaceAnswer> answers = c.answers;
+        CopyCallbacks cb;
+        cb.askReplace = [&](const QString& t) {
+            asked << t;
+            return answers.isEmpty() ? ReplaceAnswer::Cancel : answers.takeFirst();
+        };
+        const CopyResult r = copyFiles(planCopy({ src }, dst), cb);
+        EXPECT_TRUE(r.ok());
+        // The card folder is named by its record file, also when only the map is there.
+        EXPECT_EQ(
+            asked, (QStringList { target(QStringLiteral("card.Crd")), target(QStringLiteral("notes.txt")) }));
+        EXPECT_EQ(records(), c.records);
+        EXPECT_EQ(slotMap(), c.slotMap);
+        EXPECT_EQ(readFile(target(QStringLiteral("notes.txt"))), c.notes);
+        EXPECT_TRUE(leftovers(dst).isEmpty());
+    }
+}
+
+TEST_F(CardPairCopyTest, OtherFilesAreStillAskedOneByOne)
+{
+    // A folder whose source holds only the records, an older layout's pair in
+    // the Cards directory itself, and two files beside a card folder's pair.
+    writeFile(src + QStringLiteral("/单/card.crd"), "records without a map");
+    writeFile(src + QStringLiteral("/同事.crd"), "old layout records");
+    writeFile(src + QStringLiteral("/同事.SPC"), "old layout map");
+    writeFile(src + QStringLiteral("/朋友/photo.jpg"), "new photo");
+    const QString cards = dst + QStringLiteral("/Cards/");
+    for (const char* rel : { "单/card.crd", "同事.crd", "同事.SPC", "朋友/photo.jpg" })
+        writeFile(cards + QString::fromUtf8(rel), "old");
+    QStringList asked;
+    CopyCallbacks cb;
+    cb.askReplace = [&](const QString& t) {
+        asked << t;
+        return ReplaceAnswer::Yes;
+    };
+    const CopyResult r = copyFiles(planCopy({ src }, dst), cb);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(asked,
+        (QStringList { cards + QStringLiteral("单/card.crd"), cards + QStringLiteral("同事.crd"),
+            target(QStringLiteral("card.Crd")), target(QStringLiteral("notes.txt")),
+            target(QStringLiteral("photo.jpg")) }));
+    EXPECT_EQ(treeContent(cards), treeContent(src));
+}
+
+TEST_F(CardPairCopyTest, ACancelBetweenTheTwoFilesLeavesBothAsTheyWere)
+{
+    for (const bool folderExists : { true, false }) {
+        SCOPED_TRACE(folderExists ? "replacing" : "new folder");
+        SetUp();
+        if (!folderExists)
+            QDir(dst + QStringLiteral("/Cards")).removeRecursively();
+        const auto before = treeContent(dst);
+        CopyCallbacks cb;
+        cb.progress = [](int, int, const QString& name) { return name != QStringLiteral("card.Spc"); };
+        const CopyResult r = copyFiles(planCopy({ src }, dst), cb);
+        EXPECT_EQ(r.status, CopyResult::Status::Cancelled);
+        EXPECT_EQ(r.copied, 0);
+        EXPECT_EQ(records(), folderExists ? "old records" : "<missing>");
+        EXPECT_EQ(slotMap(), folderExists ? "old map" : "<missing>");
+        EXPECT_TRUE(leftovers(dst).isEmpty());
+        if (folderExists) {
+            EXPECT_EQ(treeContent(dst), before);
+        }
+    }
+}
+
+TEST_F(CardPairCopyTest, AFailedSecondFilePutsTheFirstBack)
+{
+    for (const bool recordsExist : { true, false }) {
+        SCOPED_TRACE(recordsExist ? "records replaced" : "records new");
+        SetUp();
+        if (!recordsExist)
+            QFile::remove(target(QStringLiteral("card.Crd")));
+        // A folder holds the slot map's name: its rename fails after the records' one.
+        QFile::remove(target(QStringLiteral("card.Spc")));
+        writeFile(target(QStringLiteral("card.Spc/inside")), "a folder");
+        const CopyResult r = copyFiles(planCopy({ src }, dst));
+        EXPECT_EQ(r.status, CopyResult::Status::Failed);
+        EXPECT_EQ(r.failedPath, src + QStringLiteral("/朋友/card.Spc"));
+        EXPECT_FALSE(r.errorDescription.isEmpty());
+        EXPECT_EQ(records(), recordsExist ? "old records" : "<missing>");
+        EXPECT_EQ(readFile(target(QStringLiteral("card.Spc/inside"))), "a folder");
+        EXPECT_FALSE(r.written.contains(target(QStringLiteral("card.Crd"))));
+        EXPECT_TRUE(leftovers(dst).isEmpty());
+    }
+}

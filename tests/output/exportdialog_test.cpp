@@ -1,7 +1,7 @@
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "output/ui/exportdialog.h"
 #include "output/ui/outputcommands.h"
 #include "platform/ui/messages.h"
@@ -24,14 +24,14 @@ class ExportDialogTest : public ::testing::Test
 protected:
     test::OutputStore s;
     CardListModel list;
-    QList<ShellRequest> opened;
+    QList<DesktopRequest> opened;
     QStringList zhang, li;
 
     void SetUp() override
     {
         messages::clearHistory();
         messages::setAutoAnswer(true);
-        setShellOpener([this](const ShellRequest& r) {
+        setDesktopOpener([this](const DesktopRequest& r) {
             opened << r;
             return true;
         });
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        setShellOpener({});
+        setDesktopOpener({});
         messages::setAutoAnswer(false);
     }
     QByteArray content(const QString& path)
@@ -163,10 +163,10 @@ TEST_F(ExportDialogTest, TheBrowseButtonTakesTheSaveDialogsChoice)
     ExportDialog dlg(s.store, list, CardSet::List);
     dlg.show();
     dlg.fileNameBox()->setText(QStringLiteral("旧"));
-    CommDlg::setNextFileName(QString()); // cancelled
+    FileDialogs::setNextFileName(QString()); // cancelled
     QTest::mouseClick(dlg.findChild<Button*>(QStringLiteral("BtnOpen")), Qt::LeftButton);
     EXPECT_EQ(dlg.fileNameBox()->text(), QStringLiteral("旧"));
-    CommDlg::setNextFileName(dir() + QStringLiteral("选的.txt"));
+    FileDialogs::setNextFileName(dir() + QStringLiteral("选的.txt"));
     QTest::mouseClick(dlg.findChild<Button*>(QStringLiteral("BtnOpen")), Qt::LeftButton);
     EXPECT_EQ(dlg.fileNameBox()->text(), dir() + QStringLiteral("选的.txt"));
 }

@@ -1,6 +1,6 @@
 // Printing through Qt's PDF output: every job the default printer gets lands
 // in a PDF file of its own, whose text pdftotext reads back.
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "output/cardtext.h"
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
@@ -155,10 +155,10 @@ TEST_F(PrintingTest, LatinLinesInTheCjkFontKeepTheirDigitsInThePdfText)
 TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
 {
     PreviewWindow window(s.store, list);
-    CommDlg::setNextFileName(jobs.path() + QStringLiteral("/无此目录/x"));
+    FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/无此目录/x"));
     EXPECT_FALSE(window.exportPdf());
     EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
-    CommDlg::setNextFileName(jobs.path() + QStringLiteral("/名片"));
+    FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/名片"));
     EXPECT_TRUE(window.exportPdf());
     EXPECT_EQ(test::pdfLines(jobs.path() + QStringLiteral("/名片.pdf")), allLines);
 }

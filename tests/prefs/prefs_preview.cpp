@@ -55,11 +55,14 @@ int main(int argc, char** argv)
     } else if (which == u"replace") {
         QTimer::singleShot(800, [png] {
             if (QWidget* box = QApplication::activeModalWidget()) {
-                if (!png.isEmpty())
+                if (!png.isEmpty()) {
                     box->grab().save(png);
+                    box->close();
+                }
             }
         });
-        askReplace(nullptr, QStringLiteral("/home/user/备份/Cards/朋友/card.Crd"));
+        askReplaceCard(nullptr, QStringLiteral("/home/user/备份/Cards/朋友/card.Crd"),
+            QStringLiteral("/home/user/备份/Cards/朋友/card.Spc"));
         return 0;
     }
     if (!w)

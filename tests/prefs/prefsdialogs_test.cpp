@@ -1,4 +1,4 @@
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 #include "controls/ui/button.h"
 #include "controls/ui/linklabel.h"
 #include "platform/cp936.h"
@@ -12,7 +12,7 @@
 #include "prefs/ui/tipsdialog.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
-#include "shell/ui/siteaddresses.h"
+#include "prefs/siteaddresses.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 
@@ -46,7 +46,7 @@ protected:
     {
         messages::setAutoAnswer(false);
         messages::clearHistory();
-        setShellOpener({});
+        setDesktopOpener({});
         LinkLabel::setOpener({});
     }
     QStringList shownTexts() const
@@ -135,8 +135,8 @@ TEST_F(PrefsDialogsTest, ManualOpensHelpIndexThroughTheDesktop)
     test::TempInstall install;
     QDir().mkpath(install.appPath() + QStringLiteral("Help"));
     QFile(install.appPath() + QStringLiteral("Help/INDEX.htm")).open(QIODevice::WriteOnly);
-    QList<ShellRequest> opened;
-    setShellOpener([&](const ShellRequest& r) {
+    QList<DesktopRequest> opened;
+    setDesktopOpener([&](const DesktopRequest& r) {
         opened << r;
         return true;
     });
@@ -324,8 +324,8 @@ TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
     c.tipsAtStart->trigger();
     EXPECT_EQ(stored(prefs::ShowTipsAtStartup), QStringLiteral("1"));
 
-    QList<ShellRequest> opened;
-    setShellOpener([&](const ShellRequest& r) {
+    QList<DesktopRequest> opened;
+    setDesktopOpener([&](const DesktopRequest& r) {
         opened << r;
         return true;
     });

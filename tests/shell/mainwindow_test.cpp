@@ -602,7 +602,7 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
     EXPECT_GE(w.cardTable()->header()->sectionSize(0), twips::toPixelsX(800));
     EXPECT_GE(w.cardTable()->header()->sectionSize(3), twips::toPixelsX(1000));
-    EXPECT_EQ(w.editor()->groupPath(), friends);
+    EXPECT_EQ(w.editor()->folderPath(), friends);
 
     click(node(QStringLiteral("空的")));
     EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
@@ -674,7 +674,7 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     m->hide();
     // The menu's commands act on the folder pointed at, the one the lists show.
     EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
-    EXPECT_EQ(w.editor()->groupPath(), b);
+    EXPECT_EQ(w.editor()->folderPath(), b);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
 
@@ -696,7 +696,8 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
     click(node(QStringLiteral("甲")));
     w.commands().newCard->trigger();
     ASSERT_TRUE(w.editor()->isEditable());
-    auto* name = w.findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    // The editor builds a page when it is first shown.
+    auto* name = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("李雷"));
 
@@ -710,10 +711,10 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
     EXPECT_TRUE(w.editor()->isEditable());
     EXPECT_TRUE(w.editor()->isVisible());
     EXPECT_EQ(name->text(), QStringLiteral("李雷"));
-    EXPECT_EQ(w.editor()->groupPath(), a);
+    EXPECT_EQ(w.editor()->folderPath(), a);
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).ref.folder, a);
-    EXPECT_NE(w.editor()->groupPath(), b);
+    EXPECT_NE(w.editor()->folderPath(), b);
 }
 
 // F7 on the listed folder while one of its cards is edited: the entries and
@@ -738,10 +739,10 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     ASSERT_EQ(w.cardList().rowCount(), 2);
     for (const CardEntry& e : w.cardList().entries())
         EXPECT_EQ(e.ref.folder, renamed);
-    EXPECT_EQ(w.editor()->groupPath(), renamed);
+    EXPECT_EQ(w.editor()->folderPath(), renamed);
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(w.editor()->editorCardRef()->folder, renamed);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtGroup")), QStringLiteral("伙伴"));
+    EXPECT_EQ(w.editor()->folderName(), QStringLiteral("伙伴"));
 
     w.editor()->pressOk();
     EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
@@ -749,7 +750,7 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
     EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
     clickEntry(0);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 // A listed folder moved in the reorganisation dialog: its entries open their
@@ -776,7 +777,7 @@ TEST_F(MainWindowTest, EntriesOfAMovedFolderOpenTheirOwnCards)
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).ref.folder, moved);
     clickEntry(0);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("张三"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("张三"));
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(w.editor()->editorCardRef()->folder, moved);
 
@@ -856,7 +857,7 @@ TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
     EXPECT_TRUE(w.editor()->isVisible());
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 2}));
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
@@ -867,11 +868,11 @@ TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     clickEntry(0);
-    ASSERT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("甲"));
+    ASSERT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("甲"));
 
     w.nameList()->setFocus();
     QTest::keyClick(w.nameList(), Qt::Key_Down);
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
     QTest::keyClick(w.nameList(), Qt::Key_End);
     EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 3}));
 }
@@ -888,7 +889,7 @@ TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
@@ -905,7 +906,7 @@ TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
     table->setCurrentIndex(w.tableModel().index(1, 0));
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_TRUE(w.editor()->isVisible());
-    EXPECT_EQ(w.editor()->boxText(QStringLiteral("TxtName")), QStringLiteral("乙"));
+    EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, TableColumnsShowTheirHeadersAndNamesUncut)
@@ -1120,7 +1121,7 @@ TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
     EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
     ASSERT_EQ(w.cardList().rowCount(), 1);
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("根"));
-    EXPECT_EQ(w.editor()->groupPath(), store.cardsPath());
+    EXPECT_EQ(w.editor()->folderPath(), store.cardsPath());
     EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
 }
 

@@ -1,5 +1,5 @@
 #include "editor/ui/cardeditor.h"
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
 #include "shell/ui/cardviews.h"
@@ -41,7 +41,7 @@ protected:
         clearSettings();
         messages::clearHistory();
         messages::setAutoAnswer(true);
-        CommDlg::clearHistory();
+        FileDialogs::clearHistory();
     }
     void TearDown() override
     {
@@ -99,7 +99,7 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
     select(s(u"朋友"));
     ASSERT_EQ(listed(), QStringList{s(u"王小明")});
 
-    CommDlg::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/phone-2.1.vcf"));
+    FileDialogs::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/phone-2.1.vcf"));
     bool seen = false;
     whenModal([&](QWidget* dlg) {
         auto* preview = qobject_cast<VcardImportDialog*>(dlg);
@@ -144,7 +144,7 @@ TEST_F(VcardWindowTest, AFileThatIsNoVcardGivesAMessageAndImportsNothing)
     const QString folder = install.makeFolder(s(u"朋友"));
     MainWindow& w = start();
     select(s(u"朋友"));
-    CommDlg::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/not-a-vcard.txt"));
+    FileDialogs::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/not-a-vcard.txt"));
     w.commands().vcardImport->trigger();
     EXPECT_TRUE(shown(s(u"不是vCard文件，没有导入任何名片")));
     EXPECT_TRUE(CardFolder(folder).usedRecords().isEmpty());
@@ -227,9 +227,9 @@ TEST_F(VcardWindowTest, EditorFillsAnEmptyPinyinBoxWhenTheNameLosesTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.editor()->newCard();
     w.editor()->selectTab(0);
-    auto* name = w.editor()->findChild<QLineEdit*>(QStringLiteral("TxtName"));
-    auto* pinyin = w.editor()->findChild<QLineEdit*>(QStringLiteral("TxtPinYin"));
-    auto* ename = w.editor()->findChild<QLineEdit*>(QStringLiteral("TxtEName"));
+    auto* name = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"));
+    auto* pinyin = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtPinYin"));
+    auto* ename = w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtEName"));
     ASSERT_TRUE(name && pinyin && ename);
     name->setFocus();
     // What an input method commits.

@@ -1,6 +1,6 @@
 #include "vcard/ui/vcardcommands.h"
 
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "vcard/ui/vcardimportdialog.h"

@@ -1,4 +1,4 @@
-#include "contact/shellex.h"
+#include "contact/desktopopen.h"
 
 #include "platform/urlopener.h"
 
@@ -11,9 +11,9 @@ namespace velmora {
 
 namespace {
 
-ShellOpener& opener()
+DesktopOpener& opener()
 {
-    static ShellOpener o;
+    static DesktopOpener o;
     return o;
 }
 
@@ -25,24 +25,24 @@ bool hasScheme(const QString& text)
     return re.match(text).hasMatch();
 }
 
-bool openOnDesktop(const ShellRequest& r)
+bool openOnDesktop(const DesktopRequest& r)
 {
-    if (r.kind == ShellRequest::Kind::Program)
+    if (r.kind == DesktopRequest::Kind::Program)
         return QProcess::startDetached(r.program, r.arguments, QString());
     return openUrl(r.url);
 }
 
 } // namespace
 
-std::optional<ShellRequest> shellRequest(const QString& target)
+std::optional<DesktopRequest> desktopRequest(const QString& target)
 {
     if (target.trimmed().isEmpty())
         return std::nullopt;
-    ShellRequest r;
+    DesktopRequest r;
     if (QDir::isAbsolutePath(target) && QFileInfo::exists(target)) {
         const QFileInfo info(target);
         if (info.isFile() && info.isExecutable()) {
-            r.kind = ShellRequest::Kind::Program;
+            r.kind = DesktopRequest::Kind::Program;
             r.program = info.absoluteFilePath();
         } else {
             r.url = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -58,9 +58,9 @@ std::optional<ShellRequest> shellRequest(const QString& target)
     return r;
 }
 
-bool shellEx(const QString& target)
+bool openOnDesktop(const QString& target)
 {
-    const std::optional<ShellRequest> r = shellRequest(target);
+    const std::optional<DesktopRequest> r = desktopRequest(target);
     if (!r)
         return false;
     if (opener())
@@ -68,6 +68,9 @@ bool shellEx(const QString& target)
     return openOnDesktop(*r);
 }
 
-void setShellOpener(ShellOpener o) { opener() = std::move(o); }
+void setDesktopOpener(DesktopOpener o)
+{
+    opener() = std::move(o);
+}
 
 } // namespace velmora

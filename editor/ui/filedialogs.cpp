@@ -1,4 +1,4 @@
-#include "editor/ui/commdlg.h"
+#include "editor/ui/filedialogs.h"
 
 #include "platform/paths.h"
 #include "store/cardrecord.h"
@@ -18,9 +18,9 @@ QQueue<QString>& nextNames()
     static QQueue<QString> q;
     return q;
 }
-QList<CommDlg::Shown>& shownDialogs()
+QList<FileDialogs::Shown>& shownDialogs()
 {
-    static QList<CommDlg::Shown> h;
+    static QList<FileDialogs::Shown> h;
     return h;
 }
 QString& lastFolder()
@@ -48,7 +48,7 @@ QString cutAtNul(const QString& text)
 }
 } // namespace
 
-QStringList CommDlg::nameFilters(const QString& filter)
+QStringList FileDialogs::nameFilters(const QString& filter)
 {
     QStringList out;
     const QStringList parts = filter.split(u'|');
@@ -59,7 +59,7 @@ QStringList CommDlg::nameFilters(const QString& filter)
     return out;
 }
 
-bool CommDlg::action(Action which)
+bool FileDialogs::exec(Action which)
 {
     const QStringList filters = nameFilters(m_filter);
     shownDialogs().append({ which, m_dialogTitle, m_initDir, filters });
@@ -93,15 +93,15 @@ bool CommDlg::action(Action which)
     return true;
 }
 
-void CommDlg::setNextFileName(const QString& path)
+void FileDialogs::setNextFileName(const QString& path)
 {
     nextNames().enqueue(path);
 }
-const QList<CommDlg::Shown>& CommDlg::history()
+const QList<FileDialogs::Shown>& FileDialogs::history()
 {
     return shownDialogs();
 }
-void CommDlg::clearHistory()
+void FileDialogs::clearHistory()
 {
     shownDialogs().clear();
     nextNames().clear();
@@ -109,21 +109,21 @@ void CommDlg::clearHistory()
 
 QString openFileDialog(const QString& title, const QString& filter, const QString& defaultExt)
 {
-    CommDlg dlg;
+    FileDialogs dlg;
     dlg.setDialogTitle(title);
     dlg.setInitDir(lastFolder());
     dlg.setFilter(filter);
     dlg.setDefaultExt(defaultExt);
-    const QString result = dlg.action(CommDlg::Open) ? dlg.fileName() : QString();
+    const QString result = dlg.exec(FileDialogs::Open) ? dlg.fileName() : QString();
     lastFolder() = parentPart(result, true);
     return result;
 }
 
 QString saveFileDialog()
 {
-    CommDlg dlg;
+    FileDialogs dlg;
     dlg.setInitDir(lastFolder());
-    return dlg.action(CommDlg::Save) ? trimSpaces(dlg.fileName()) : QString();
+    return dlg.exec(FileDialogs::Save) ? trimSpaces(dlg.fileName()) : QString();
 }
 
 QString lastDialogFolder()

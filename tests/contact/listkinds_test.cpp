@@ -1,4 +1,4 @@
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The program's file-open and file-save dialogs, over QFileDialog. CommDlg
-// keeps the dialog settings as properties and shows a dialog through action();
+// The program's file-open and file-save dialogs, over QFileDialog. FileDialogs
+// keeps the dialog settings as properties and shows a dialog through exec();
 // openFileDialog() and saveFileDialog() are what the windows call. Tests queue
 // the user's answer with setNextFileName(), so no dialog blocks them.
 
@@ -11,7 +11,7 @@ class QWidget;
 
 namespace velmora {
 
-class CommDlg final
+class FileDialogs final
 {
 public:
     enum Action { Open = 1, Save = 2 };
@@ -43,7 +43,7 @@ public:
     void setOwner(QWidget* w) { m_owner = w; }
 
     // Shows the dialog; true when the user chose a file.
-    bool action(Action which);
+    bool exec(Action which);
 
     // Test seams: the next dialog is not shown and answers with this path (an
     // empty text is a cancel). Answers are used first-in first-out.

@@ -1,4 +1,4 @@
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 
 namespace velmora {
 
@@ -6,14 +6,14 @@ const QList<ListKind>& listKinds()
 {
     auto s = [](const char16_t* t) { return QString::fromUtf16(t); };
     static const QList<ListKind> kinds {
-        { s(u"私人电话"), Field::Tele, 5, s(u"TxtTele"), s(u"TxtTele1"), ContactUse::Dial },
-        { s(u"私人BP"), Field::BP, 2, s(u"Txtbp"), s(u"TxtBP1"), ContactUse::Dial },
-        { s(u"私人EMAIL"), Field::EMail, 5, s(u"TxtEMail"), s(u"TxtEMail1"), ContactUse::Mail },
-        { s(u"私人主页"), Field::WWW, 4, s(u"TxtWWW"), QString(), ContactUse::Open },
-        { s(u"公司电话"), Field::ComTele, 10, s(u"CobComTele"), QString(), ContactUse::Dial },
-        { s(u"公司传真"), Field::ComFax, 5, s(u"CobComFax"), QString(), ContactUse::Open },
-        { s(u"公司EMAIL"), Field::ComEMail, 5, s(u"CobComEMail"), QString(), ContactUse::Mail },
-        { s(u"公司主页"), Field::ComWWW, 5, s(u"CobComWWW"), QString(), ContactUse::Open },
+        { s(u"私人电话"), Field::Tele, 5, ContactUse::Dial },
+        { s(u"私人BP"), Field::BP, 2, ContactUse::Dial },
+        { s(u"私人EMAIL"), Field::EMail, 5, ContactUse::Mail },
+        { s(u"私人主页"), Field::WWW, 4, ContactUse::Open },
+        { s(u"公司电话"), Field::ComTele, 10, ContactUse::Dial },
+        { s(u"公司传真"), Field::ComFax, 5, ContactUse::Open },
+        { s(u"公司EMAIL"), Field::ComEMail, 5, ContactUse::Mail },
+        { s(u"公司主页"), Field::ComWWW, 5, ContactUse::Open },
     };
     return kinds;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The eight multi-valued contact lists of a card: their names, capacities,
-// editor boxes and what "联络" does with an entry, and how a list is read from
-// and written back into a record.
+// The eight multi-valued contact lists of a card: their names, capacities and
+// what "联络" does with an entry, and how a list is read from and written back
+// into a record.
 
 #include "store/cardrecord.h"
 
@@ -22,8 +22,6 @@ struct ListKind
     QString name; // shown in the dialog and its messages, e.g. "私人电话"
     Field field;
     int capacity;
-    QString box; // editor box that shows element 0
-    QString copy; // its copy on the page of most used items, or empty
     ContactUse use;
 };
 

@@ -1,4 +1,4 @@
-#include "editor/ui/otherinfodialog.h"
+#include "contact/ui/contactlistdialog.h"
 
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
@@ -13,33 +13,33 @@ using namespace velmora;
 
 namespace {
 
-class OtherInfoTest : public ::testing::Test
+class ContactListDialogTest : public ::testing::Test
 {
 protected:
-    OtherInfoTest()
+    ContactListDialogTest()
     {
         messages::clearHistory();
         messages::setAutoAnswer(true);
     }
 
-    std::unique_ptr<OtherInfoDialog> open(Field field, bool mayChange)
+    std::unique_ptr<ContactListDialog> open(Field field, bool mayChange)
     {
         auto dlg
-            = std::make_unique<OtherInfoDialog>(*listKindOf(field), record, mayChange ? &record : nullptr);
+            = std::make_unique<ContactListDialog>(*listKindOf(field), record, mayChange ? &record : nullptr);
         dlg->setContactHandler(
             [this](const ListKind& k, const QString& e, QWidget*) { contacted << k.name + u'=' + e; });
         dlg->show();
         return dlg;
     }
-    static void press(OtherInfoDialog& dlg, const char* name)
+    static void press(ContactListDialog& dlg, const char* name)
     {
         QTest::mouseClick(dlg.findChild<Button*>(QString::fromLatin1(name)), Qt::LeftButton);
     }
-    static QListWidget* list(OtherInfoDialog& dlg)
+    static QListWidget* list(ContactListDialog& dlg)
     {
         return dlg.findChild<QListWidget*>(QStringLiteral("LVOtherInfo"));
     }
-    void add(OtherInfoDialog& dlg, const QString& text)
+    void add(ContactListDialog& dlg, const QString& text)
     {
         messages::setNextInput(text);
         press(dlg, "BtnAdd");
@@ -51,14 +51,14 @@ protected:
 
 } // namespace
 
-TEST_F(OtherInfoTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
+TEST_F(ContactListDialogTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
 {
     record.setText(Field::Tele, QStringLiteral("111"), 0);
     record.setText(Field::Tele, QStringLiteral("333"), 2);
     auto dlg = open(Field::Tele, true);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Velmora"));
     EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("LblOtherInfo"))->text(), QStringLiteral("私人电话"));
-    EXPECT_EQ(dlg->maxItmNum(), 5);
+    EXPECT_EQ(dlg->capacity(), 5);
     EXPECT_EQ(dlg->entries(), (QStringList { QStringLiteral("111"), QStringLiteral("333") }));
 
     // Deleting the first entry moves the later ones up.
@@ -70,7 +70,7 @@ TEST_F(OtherInfoTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
         (QStringList { QStringLiteral("333"), QString(), QString(), QString(), QString() }));
 }
 
-TEST_F(OtherInfoTest, EachListStopsAtItsCapacity)
+TEST_F(ContactListDialogTest, EachListStopsAtItsCapacity)
 {
     const struct
     {
@@ -102,7 +102,7 @@ TEST_F(OtherInfoTest, EachListStopsAtItsCapacity)
     }
 }
 
-TEST_F(OtherInfoTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken)
+TEST_F(ContactListDialogTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken)
 {
     auto dlg = open(Field::EMail, true);
     add(*dlg, QStringLiteral("   "));
@@ -113,7 +113,7 @@ TEST_F(OtherInfoTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken)
     EXPECT_EQ(dlg->entries(), (QStringList { QStringLiteral("a@b.c"), QStringLiteral("a@b.c") }));
 }
 
-TEST_F(OtherInfoTest, WhileViewingTheListCannotChange)
+TEST_F(ContactListDialogTest, WhileViewingTheListCannotChange)
 {
     record.setText(Field::ComFax, QStringLiteral("010-1"), 0);
     const CardRecord before = record;
@@ -134,7 +134,7 @@ TEST_F(OtherInfoTest, WhileViewingTheListCannotChange)
     EXPECT_EQ(record, before);
 }
 
-TEST_F(OtherInfoTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
+TEST_F(ContactListDialogTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
 {
     auto dlg = open(Field::Tele, true);
     press(*dlg, "BtnHi");
@@ -148,7 +148,7 @@ TEST_F(OtherInfoTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
     EXPECT_EQ(contacted, QStringList { QStringLiteral("私人电话=12345") });
 }
 
-TEST_F(OtherInfoTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButton)
+TEST_F(ContactListDialogTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButton)
 {
     record.setText(Field::Tele, QStringLiteral("111"), 0);
     auto dlg = open(Field::Tele, true);

@@ -1,10 +1,10 @@
 #pragma once
-// FrmOtherInfo: the list dialog of one multi-valued contact field. It lists the
+// The list dialog of one multi-valued contact field. It lists the
 // non-empty elements of the contact card's field, can add and delete entries
 // when it may change the list, and writes the list back into the editor's
 // record on "关闭".
 
-#include "editor/listkinds.h"
+#include "contact/listkinds.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -18,7 +18,7 @@ namespace velmora {
 
 class Button;
 
-class OtherInfoDialog final : public QDialog
+class ContactListDialog final : public QDialog
 {
     Q_OBJECT
 public:
@@ -27,15 +27,15 @@ public:
 
     // contact: the card whose list is shown. writeBack: the record that
     // receives the list on "关闭", or nullptr when the list may not change.
-    OtherInfoDialog(
+    ContactListDialog(
         const ListKind& kind, const CardRecord& contact, CardRecord* writeBack, QWidget* parent = nullptr);
 
     void setContactHandler(ContactHandler handler) { m_contact = std::move(handler); }
     void setEntryIcon(const QIcon& icon);
 
-    // ItmStyle and MaxItmNum.
-    const QString& itmStyle() const { return m_kind.name; }
-    quint8 maxItmNum() const { return quint8(m_kind.capacity); }
+    // The list shown and how many entries it takes.
+    const QString& listName() const { return m_kind.name; }
+    quint8 capacity() const { return quint8(m_kind.capacity); }
     bool mayChange() const { return m_writeBack != nullptr; }
     QStringList entries() const;
 

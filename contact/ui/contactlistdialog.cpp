@@ -1,4 +1,4 @@
-#include "editor/ui/otherinfodialog.h"
+#include "contact/ui/contactlistdialog.h"
 
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-OtherInfoDialog::OtherInfoDialog(
+ContactListDialog::ContactListDialog(
     const ListKind& kind, const CardRecord& contact, CardRecord* writeBack, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_kind(kind)
@@ -47,10 +47,10 @@ OtherInfoDialog::OtherInfoDialog(
     hi->setDefault(true);
     add->setEnabled(mayChange());
     del->setEnabled(mayChange());
-    connect(hi, &Button::click, this, &OtherInfoDialog::contactEntry);
-    connect(add, &Button::click, this, &OtherInfoDialog::addEntry);
-    connect(del, &Button::click, this, &OtherInfoDialog::deleteEntry);
-    connect(close, &Button::click, this, &OtherInfoDialog::closeDialog);
+    connect(hi, &Button::click, this, &ContactListDialog::contactEntry);
+    connect(add, &Button::click, this, &ContactListDialog::addEntry);
+    connect(del, &Button::click, this, &ContactListDialog::deleteEntry);
+    connect(close, &Button::click, this, &ContactListDialog::closeDialog);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -67,14 +67,14 @@ OtherInfoDialog::OtherInfoDialog(
     centerOnScreen(this);
 }
 
-void OtherInfoDialog::setEntryIcon(const QIcon& icon)
+void ContactListDialog::setEntryIcon(const QIcon& icon)
 {
     m_icon = icon;
     for (int i = 0; i < m_list->count(); ++i)
         m_list->item(i)->setIcon(icon);
 }
 
-QStringList OtherInfoDialog::entries() const
+QStringList ContactListDialog::entries() const
 {
     QStringList out;
     for (int i = 0; i < m_list->count(); ++i)
@@ -82,7 +82,7 @@ QStringList OtherInfoDialog::entries() const
     return out;
 }
 
-void OtherInfoDialog::addEntry()
+void ContactListDialog::addEntry()
 {
     if (!mayChange())
         return;
@@ -97,7 +97,7 @@ void OtherInfoDialog::addEntry()
     m_list->setCurrentItem(item);
 }
 
-void OtherInfoDialog::deleteEntry()
+void ContactListDialog::deleteEntry()
 {
     if (!mayChange())
         return;
@@ -107,7 +107,7 @@ void OtherInfoDialog::deleteEntry()
     delete item;
 }
 
-void OtherInfoDialog::contactEntry()
+void ContactListDialog::contactEntry()
 {
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected() || !m_contact)
@@ -115,7 +115,7 @@ void OtherInfoDialog::contactEntry()
     m_contact(m_kind, trimSpaces(item->text()), this);
 }
 
-void OtherInfoDialog::closeDialog()
+void ContactListDialog::closeDialog()
 {
     if (m_writeBack)
         storeListEntries(*m_writeBack, m_kind.field, entries());

@@ -16,8 +16,10 @@ class QuitOnExpose final : public QObject
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // The window still paints this exposure; the loop ends after it,
+        // before work queued for after the start.
         if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exit(0);
         return false;
     }
 };

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/quickfind.h"
 #include "store/cardfolder.h"
 
 #include <QDir>
@@ -99,6 +100,12 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
     err << "velmora-cli: 未知的命令 " << name << '\n';
     printUsage(err);
     return 2;
+}
+
+QStringList allFoldersToRead(const Context& ctx)
+{
+    const QString cards = ctx.store.existingCardsPath();
+    return isFolder(cards) ? folderAndBelow(cards) : QStringList();
 }
 
 QString folderArgument(const Context& ctx, const QString& relation)

@@ -21,28 +21,32 @@ public:
         QStringList rest = args;
         const bool replace = rest.removeAll(QStringLiteral("--replace")) > 0;
         if (rest.size() != 1 || rest.first().startsWith(QStringLiteral("--")))
-            throw Failure { QStringLiteral("usage: %1 %2").arg(name(), usage()) };
+            throw Failure { QStringLiteral("用法：%1 %2").arg(name(), usage()) };
         const QString folder
             = withSlash(QDir::fromNativeSeparators(QFileInfo(rest.first()).absoluteFilePath()));
         if (!isFolder(folder))
             throw Failure {
-                QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(rest.first()))
+                QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(rest.first()))
             };
 
         const CopyPlan plan = makePlan(ctx, folder);
         const QStringList existing = plan.existingTargets();
         if (!replace && !existing.isEmpty()) {
             ctx.err << "velmora-cli " << name()
-                    << ": nothing copied; these files exist (--replace replaces them):\n";
+                    << ": 什么也没有复制；这些文件已经存在（加 --replace 就替换它们）：\n";
             for (const QString& t : existing)
                 ctx.err << "  " << QDir::toNativeSeparators(t) << '\n';
             return 1;
         }
+        // A restore into an installation without cards makes the Cards directory
+        // only now that there is something to put in it.
+        if (!plan.items.isEmpty())
+            prepareTarget(ctx);
         const CopyResult r = copyFiles(plan);
         for (const QString& t : r.written)
             ctx.out << QDir::toNativeSeparators(t) << '\n';
         for (const QString& link : r.skippedLinks)
-            ctx.err << "velmora-cli " << name() << ": link not copied: " << QDir::toNativeSeparators(link)
+            ctx.err << "velmora-cli " << name() << ": 链接没有复制：" << QDir::toNativeSeparators(link)
                     << '\n';
         if (!r.ok()) {
             ctx.out.flush();
@@ -50,12 +54,13 @@ public:
                     << QDir::toNativeSeparators(r.failedPath) << '\n';
             return 1;
         }
-        ctx.out << r.copied << " files copied\n";
+        ctx.out << "已复制 " << r.copied << " 个文件\n";
         return r.skippedLinks.isEmpty() ? 0 : 1;
     }
 
 protected:
     virtual CopyPlan makePlan(Context& ctx, const QString& folder) const = 0;
+    virtual void prepareTarget(Context&) const { }
 };
 
 class BackupCommand final : public CopyCommand
@@ -66,7 +71,10 @@ public:
 protected:
     CopyPlan makePlan(Context& ctx, const QString& folder) const override
     {
-        return backupPlan(ctx.store.cardsPath(), folder);
+        const QString cards = ctx.store.existingCardsPath();
+        if (!isFolder(cards))
+            throw Failure { QStringLiteral("还没有 Cards 目录，没有名片可以备份") };
+        return backupPlan(cards, folder);
     }
 };
 
@@ -78,8 +86,9 @@ public:
 protected:
     CopyPlan makePlan(Context& ctx, const QString& folder) const override
     {
-        return planCopy(restoreSources(folder), stripSlash(ctx.store.cardsPath()));
+        return planCopy(restoreSources(folder), stripSlash(ctx.store.existingCardsPath()));
     }
+    void prepareTarget(Context& ctx) const override { ctx.store.cardsPath(); }
 };
 
 } // namespace

@@ -17,7 +17,7 @@ void writeRaw(Context& ctx, const QByteArray& bytes)
     ctx.out.flush();
     QIODevice* dev = ctx.out.device();
     if (!dev || dev->write(bytes) != bytes.size())
-        throw Failure { QStringLiteral("cannot write to standard output") };
+        throw Failure { QStringLiteral("无法写入标准输出") };
 }
 
 class ExportCommand final : public Command
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    Failure usageError() const { return Failure { QStringLiteral("usage: export %1").arg(usage()) }; }
+    Failure usageError() const { return Failure { QStringLiteral("用法：export %1").arg(usage()) }; }
 };
 
 class LabelsCommand final : public Command
@@ -74,7 +74,7 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.isEmpty() || args.size() % 2 != 0)
-            throw Failure { QStringLiteral("usage: labels %1").arg(usage()) };
+            throw Failure { QStringLiteral("用法：labels %1").arg(usage()) };
         QList<CardEntry> entries;
         for (qsizetype i = 0; i < args.size(); i += 2) {
             const QString folder = folderArgument(ctx, args[i]);

@@ -17,15 +17,15 @@ class QueryCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("query"); }
-    QString usage() const override { return QStringLiteral("TEXT    (address TAB name TAB relation path)"); }
+    QString usage() const override { return QStringLiteral("TEXT    （每行一个：地址 TAB 姓名 TAB 关系路径）"); }
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.size() != 1)
-            throw Failure{QStringLiteral("usage: query %1").arg(usage())};
+            throw Failure{QStringLiteral("用法：query %1").arg(usage())};
         const QString needle = quickFindNeedle(args[0]);
-        const QString cards = ctx.store.cardsPath();
+        const QString cards = ctx.store.existingCardsPath();
         QStringList lines;
-        for (const QString& folder : allCardFolders(ctx.store)) {
+        for (const QString& folder : allFoldersToRead(ctx)) {
             const QString relation = relationPath(cards, folder);
             CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
                 if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
@@ -37,7 +37,7 @@ public:
             });
         }
         // The first line is free text for the mail client to show.
-        ctx.out << "Velmora: " << lines.size() << (lines.size() == 1 ? " address" : " addresses") << '\n';
+        ctx.out << "Velmora：" << lines.size() << " 个地址\n";
         for (const QString& l : lines)
             ctx.out << l << '\n';
         // mutt reads a failing exit as "no match".
@@ -49,13 +49,13 @@ class FillPinyinCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("fill-pinyin"); }
-    QString usage() const override { return QStringLiteral("[FOLDER]    (prints how many cards it changed)"); }
+    QString usage() const override { return QStringLiteral("[FOLDER]    （输出改动了几张名片）"); }
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.size() > 1)
-            throw Failure{QStringLiteral("usage: fill-pinyin %1").arg(usage())};
+            throw Failure{QStringLiteral("用法：fill-pinyin %1").arg(usage())};
         const QStringList folders =
-            args.isEmpty() ? allCardFolders(ctx.store) : QStringList{folderArgument(ctx, args[0])};
+            args.isEmpty() ? allFoldersToRead(ctx) : QStringList{folderArgument(ctx, args[0])};
         int changed = 0;
         for (const QString& folder : folders) {
             CardFolder cards(folder);

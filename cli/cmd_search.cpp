@@ -69,8 +69,27 @@ public:
         QStringList problems;
         const QList<CardEntry> found = SearchCard(ctx.store, c,
             inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders, folder, ctx.today, {}, &problems);
-        for (const CardEntry& e : found)
-            ctx.out << folderName(ctx, e.ref.folder) << '\t' << e.ref.record << '\t' << e.text << '\n';
+        // The matches come folder by folder: each folder's name is worked out
+        // once (it looks the Cards directory up on disk), each line written whole.
+        bool named = false;
+        QString lastFolder;
+        QString lastName;
+        QString line;
+        for (const CardEntry& e : found) {
+            if (!named || e.ref.folder != lastFolder) {
+                named = true;
+                lastFolder = e.ref.folder;
+                lastName = folderName(ctx, e.ref.folder);
+            }
+            line.clear();
+            line += lastName;
+            line += u'\t';
+            line += QString::number(e.ref.record);
+            line += u'\t';
+            line += e.text;
+            line += u'\n';
+            ctx.out << line;
+        }
         ctx.out.flush();
         for (const QString& p : problems)
             ctx.err << "velmora-cli search: " << p << '\n';

@@ -1,11 +1,14 @@
 // vcard export / vcard import: cards as vCards and back.
 #include "cli/command.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/quickfind.h"
+#include "store/cardentry.h"
 #include "vcard/vcardexport.h"
 #include "vcard/vcardimport.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace velmora::cli {
 
@@ -26,7 +29,7 @@ public:
             return exportCards(args.mid(1), ctx);
         if (args.value(0) == u"import")
             return importCards(args.mid(1), ctx);
-        throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+        throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
     }
 
 private:
@@ -39,19 +42,19 @@ private:
         bool chosen = false;
         auto value = [&](const QString& opt) {
             if (args.isEmpty())
-                throw Failure{QStringLiteral("%1 needs a value").arg(opt)};
+                throw Failure{QStringLiteral("%1 需要一个值").arg(opt)};
             return args.takeFirst();
         };
         auto choose = [&]() {
             if (chosen)
-                throw Failure{QStringLiteral("give one of --all, --folder and --record")};
+                throw Failure{QStringLiteral("请给出 --all、--folder 和 --record 中的一个")};
             chosen = true;
         };
         while (!args.isEmpty()) {
             const QString opt = args.takeFirst();
             if (opt == u"--all") {
                 choose();
-                folders = allCardFolders(ctx.store);
+                folders = allFoldersToRead(ctx);
             } else if (opt == u"--folder") {
                 choose();
                 folders = {folderArgument(ctx, value(opt))};
@@ -68,15 +71,15 @@ private:
                 else if (v == u"4" || v == u"4.0")
                     version = vcard::Version::V40;
                 else
-                    throw Failure{QStringLiteral("--version takes 3 or 4, not \"%1\"").arg(v)};
+                    throw Failure{QStringLiteral("--version 的值是 3 或 4，不是“%1”").arg(v)};
             } else if (opt == u"--out") {
                 out = value(opt);
             } else {
-                throw Failure{QStringLiteral("unknown option %1; usage: vcard %2").arg(opt, usage())};
+                throw Failure{QStringLiteral("未知的选项 %1；用法：vcard %2").arg(opt, usage())};
             }
         }
         if (!chosen)
-            throw Failure{QStringLiteral("give one of --all, --folder and --record")};
+            throw Failure{QStringLiteral("请给出 --all、--folder 和 --record 中的一个")};
         const QByteArray bytes = cards.isEmpty() ? vcard::exportFolders(ctx.store, folders, version)
                                                  : vcard::exportCards(ctx.store, cards, version);
         if (out.isEmpty())
@@ -94,7 +97,7 @@ private:
             const QString a = args.takeFirst();
             if (a == u"--into") {
                 if (args.isEmpty())
-                    throw Failure{QStringLiteral("--into needs a value")};
+                    throw Failure{QStringLiteral("--into 需要一个值")};
                 into = args.takeFirst();
                 haveInto = true;
             } else if (a == u"--dry-run") {
@@ -102,20 +105,21 @@ private:
             } else if (a == u"--with-duplicates") {
                 withDuplicates = true;
             } else if (a.startsWith(u"--") || !file.isEmpty()) {
-                throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+                throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
             } else {
                 file = a;
             }
         }
         if (file.isEmpty() || !haveInto)
-            throw Failure{QStringLiteral("usage: vcard %1").arg(usage())};
+            throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
         const QString folder = folderArgument(ctx, into);
         QFile f(file);
+        errno = 0;
         if (!f.open(QIODevice::ReadOnly))
-            throw Failure{QStringLiteral("cannot read %1: %2").arg(file, f.errorString())};
+            throw Failure{QStringLiteral("无法读取 %1：%2").arg(file, errorDescription(errno ? errno : EIO))};
         const vcard::ReadResult read = vcard::readVcards(f.readAll());
         if (!read.isVcard)
-            throw Failure{QStringLiteral("%1 is not a vCard file; nothing was imported").arg(file)};
+            throw Failure{QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file)};
 
         const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
         QList<vcard::ImportedCard> chosen;
@@ -128,17 +132,17 @@ private:
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
             const vcard::ImportedCard& c = read.cards[i];
             const bool taken = withDuplicates || !duplicate[i];
-            QString status = taken ? (dryRun ? QStringLiteral("would import") : QStringLiteral("imported"))
-                                   : QStringLiteral("skipped");
+            QString status = taken ? (dryRun ? QStringLiteral("将导入") : QStringLiteral("已导入"))
+                                   : QStringLiteral("跳过");
             if (duplicate[i])
-                status += QStringLiteral(", probable duplicate");
+                status += QStringLiteral("，可能重复");
             const QString number = taken && !dryRun ? QString::number(numbers[stored]) : QStringLiteral("-");
             if (taken)
                 ++stored;
             ctx.out << number << '\t' << cardListText(c.card) << '\t' << status << '\n';
             for (const vcard::FieldChange& ch : c.changes)
-                ctx.out << "\tchanged\t" << ch.field << ": \"" << ch.original << "\" -> \"" << ch.stored << "\" ("
-                        << ch.reason << ")\n";
+                ctx.out << "\t改动\t" << ch.field << "：“" << ch.original << "” → “" << ch.stored << "”（" << ch.reason
+                        << "）\n";
         }
         return 0;
     }

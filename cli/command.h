@@ -42,6 +42,9 @@ public:
 std::vector<std::unique_ptr<Command>> allCommands();
 
 // Shared argument helpers.
+// Every card folder, the Cards directory first; none while there is no Cards
+// directory, which only a command that stores a card may create.
+QStringList allFoldersToRead(const Context& ctx);
 // The folder path for a relation path argument; fails when it is not an existing folder.
 QString folderArgument(const Context& ctx, const QString& relation);
 // How `folders` and `search` name a folder: the relation path with "\" between

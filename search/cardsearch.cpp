@@ -68,26 +68,43 @@ QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
     return card.visible(f, element);
 }
 
+// The visible bytes of the fields' elements, one after another, copied into
+// `buf` (a card's size is always room enough), lower-cased when asked; false
+// when a byte is not ASCII. No allocation: this runs on every card.
+struct Joined
+{
+    char buf[RecordSize + 1];
+    qsizetype size = 0;
+    bool ascii = true;
+    QByteArrayView view() const { return QByteArrayView(buf, size); }
+    void append(QByteArrayView b, bool lower)
+    {
+        char* out = buf + size;
+        unsigned char any = 0;
+        for (char c : b) {
+            any |= static_cast<unsigned char>(c);
+            *out++ = lower ? asciiLower(c) : c;
+        }
+        ascii = ascii && any < 0x80;
+        size += b.size();
+    }
+};
+
 // A space, then the visible texts of the fields' elements with nothing
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
 bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields,
-    const CardMatcher::Text& criterion, bool lower, QByteArray& joined)
+    const CardMatcher::Text& criterion, bool lower)
 {
-    joined.resize(1);
-    joined[0] = ' ';
+    Joined joined;
+    joined.buf[0] = ' ';
+    joined.size = 1;
     for (Field f : fields)
         for (int i = 0; i < fieldInfo(f).count; ++i)
-            joined.append(visibleBytes(card, f, i));
-    if (isAsciiBytes(joined)) {
-        if (!criterion.isAscii)
-            return false;
-        if (lower)
-            for (char& c : joined)
-                c = asciiLower(c);
-        return QByteArrayView(joined).contains(criterion.ascii);
-    }
+            joined.append(visibleBytes(card, f, i), lower);
+    if (joined.ascii)
+        return criterion.isAscii && joined.view().contains(criterion.ascii);
     QString text(1, u' ');
     for (Field f : fields)
         for (int i = 0; i < fieldInfo(f).count; ++i)
@@ -207,11 +224,11 @@ bool CardMatcher::matches(const CardRecord& card) const
     if (a < m_low || a > m_high)
         return false;
 
-    if (!m_tele.isEmpty() && !joinedContains(card, { Field::Tele, Field::ComTele }, m_tele, false, m_joined))
+    if (!m_tele.isEmpty() && !joinedContains(card, { Field::Tele, Field::ComTele }, m_tele, false))
         return false;
-    if (!m_fax.isEmpty() && !joinedContains(card, { Field::ComFax, Field::Fax }, m_fax, false, m_joined))
+    if (!m_fax.isEmpty() && !joinedContains(card, { Field::ComFax, Field::Fax }, m_fax, false))
         return false;
-    if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true, m_joined))
+    if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true))
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !pinyinMatches(card, m_pinYin)
@@ -221,14 +238,14 @@ bool CardMatcher::matches(const CardRecord& card) const
 
     if (!m_address.isEmpty()) {
         const Field parts[] = { Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter };
-        m_joined.clear();
+        Joined joined;
         for (Field f : parts)
-            m_joined.append(visibleBytes(card, f));
+            joined.append(visibleBytes(card, f), false);
         QString decoded;
-        if (!isAsciiBytes(m_joined))
+        if (!joined.ascii)
             for (Field f : parts)
                 decoded += card.text(f);
-        if (!fuzzyText(m_joined, decoded, m_address))
+        if (!fuzzyText(joined.view(), decoded, m_address))
             return false;
     }
     return true;

@@ -77,7 +77,6 @@ private:
     int m_high = 200;
     QDate m_today;
     mutable BirthdayDates m_dates;
-    mutable QByteArray m_joined;
 };
 
 // The number an age box stands for: its leading digits (a bound above 255 is

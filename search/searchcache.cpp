@@ -11,7 +11,13 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -175,14 +181,63 @@ quint64 checksumOf(const char* p, qsizetype n)
 constexpr qsizetype kCardHead = 4 + 2 * elementCount();
 constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
+// The folder's card.Crd and card.Spc as crdFile() and spcFile() name them,
+// from one listing of the folder instead of one each; nullopt when the folder
+// cannot be listed.
+std::optional<std::pair<QString, QString>> cardFilesOf(const CardFolder& folder)
+{
+    DIR* d = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!d)
+        return std::nullopt;
+    QByteArray crd;
+    QByteArray spc;
+    while (const dirent* e = ::readdir(d)) {
+        if (crd.isEmpty() && ::strcasecmp(e->d_name, "card.Crd") == 0)
+            crd = e->d_name;
+        else if (spc.isEmpty() && ::strcasecmp(e->d_name, "card.Spc") == 0)
+            spc = e->d_name;
+        if (!crd.isEmpty() && !spc.isEmpty())
+            break;
+    }
+    ::closedir(d);
+    const auto named = [&](const QByteArray& found, const char* name) {
+        return folder.path() + (found.isEmpty() ? QString::fromLatin1(name) : QFile::decodeName(found));
+    };
+    return std::pair{named(crd, "card.Crd"), named(spc, "card.Spc")};
+}
+
+// The whole file, read with one status call; nullopt when it cannot be read.
+std::optional<QByteArray> readWhole(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got == data.size())
+            out = std::move(data);
+    }
+    ::close(fd);
+    return out;
+}
+
 // Visits the cached cards; false (and nothing visited) when the file cannot serve.
 bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
                  const std::function<void(int, const CardRecord&)>& visit)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> whole = readWhole(file);
+    if (!whole)
         return false;
-    const QByteArray data = f.readAll();
+    const QByteArray& data = *whole;
     if (data.size() < kFileHead + 8)
         return false;
     const char* p = data.constData();
@@ -212,14 +267,17 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::memcpy(&record, q, 4);
         if (record == 0 || record > quint32(INT_MAX))
             return false;
+        // Without branches, so the compiler checks many lengths at once.
+        std::array<quint16, elementCount()> lens;
+        std::memcpy(lens.data(), q + 4, sizeof lens);
         qsizetype bytes = 0;
-        for (int k = 0; k < elementCount(); ++k) {
-            quint16 len;
-            std::memcpy(&len, q + 4 + 2 * k, 2);
-            if (len > widths[size_t(k)])
-                return false;
-            bytes += len;
+        bool tooLong = false;
+        for (size_t k = 0; k < lens.size(); ++k) {
+            tooLong |= lens[k] > widths[k];
+            bytes += lens[k];
         }
+        if (tooLong)
+            return false;
         q += kCardHead;
         if (end - q < bytes)
             return false;
@@ -237,14 +295,18 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         quint32 record;
         std::memcpy(&record, q, 4);
         const char* b = q + kCardHead;
-        for (int k = 0; k < elementCount(); ++k) {
-            quint16 len;
-            std::memcpy(&len, q + 4 + 2 * k, 2);
-            char* at = out + offsets[size_t(k)];
+        std::array<quint16, elementCount()> lens;
+        std::memcpy(lens.data(), q + 4, sizeof lens);
+        for (size_t k = 0; k < lens.size(); ++k) {
+            const quint16 len = lens[k];
+            // Most elements are empty and were empty in the card before.
+            if (len == 0 && held[k] == 0)
+                continue;
+            char* at = out + offsets[k];
             std::memcpy(at, b, len);
-            if (held[size_t(k)] > len)
-                std::memset(at + len, 0, size_t(held[size_t(k)] - len));
-            held[size_t(k)] = len;
+            if (held[k] > len)
+                std::memset(at + len, 0, size_t(held[k] - len));
+            held[k] = len;
             b += len;
         }
         q = b;
@@ -275,8 +337,14 @@ void SearchCache::forEachCard(const CardFolder& folder,
                               const std::function<void(int record, const CardRecord& card)>& visit)
 {
     const QString dir = layoutHolds() ? directory() : QString();
-    const std::optional<FileStamp> crd = dir.isEmpty() ? std::nullopt : stampOf(folder.crdFile());
-    const std::optional<FileStamp> spc = crd ? stampOf(folder.spcFile()) : std::nullopt;
+    std::optional<std::pair<QString, QString>> files;
+    if (!dir.isEmpty()) {
+        files = cardFilesOf(folder);
+        if (!files)
+            folder.crdFile(); // throws why the folder cannot be listed
+    }
+    const std::optional<FileStamp> crd = files ? stampOf(files->first) : std::nullopt;
+    const std::optional<FileStamp> spc = crd ? stampOf(files->second) : std::nullopt;
     if (!crd || !spc) {
         folder.forEachCard(visit);
         return;
@@ -318,7 +386,7 @@ void SearchCache::forEachCard(const CardFolder& folder,
 
     // Written only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).
-    if (!settled(*crd) || !settled(*spc) || stampOf(folder.crdFile()) != crd || stampOf(folder.spcFile()) != spc)
+    if (!settled(*crd) || !settled(*spc) || stampOf(files->first) != crd || stampOf(files->second) != spc)
         return;
     if (!QDir().mkpath(dir))
         return;

@@ -27,8 +27,9 @@ QByteArray cardPhoto(const QString& photosDir, const CardRecord& card)
 
 QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count)
 {
-    const QString cardsDir = store.cardsPath();
-    const QString photos = store.photosPath();
+    // Only read: an export creates neither the Cards nor the Photos directory.
+    const QString cardsDir = store.existingCardsPath();
+    const QString photos = withSlash(store.programFile(QStringLiteral("Photos")));
     QByteArray out;
     int written = 0;
     // Each run of cards from one folder is read in one pass over its record file.
@@ -64,8 +65,9 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
 
 QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v, int* count)
 {
-    const QString cardsDir = store.cardsPath();
-    const QString photos = store.photosPath();
+    // Only read: an export creates neither the Cards nor the Photos directory.
+    const QString cardsDir = store.existingCardsPath();
+    const QString photos = withSlash(store.programFile(QStringLiteral("Photos")));
     QByteArray out;
     int written = 0;
     for (const QString& folder : folders) {

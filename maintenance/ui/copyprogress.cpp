@@ -102,10 +102,15 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
     };
     if (mode == ReplaceMode::Ask) {
         callbacks.askReplace = [&](const QString& target) {
-            return askReplace(progress.isVisible() ? &progress : owner, target);
+            // The progress window shows itself after a moment, even while the
+            // question is open, and would then cover it: show it first and
+            // put the question on it.
+            progress.show();
+            return askReplace(&progress, target);
         };
         callbacks.askReplaceCard = [&](const QString& records, const QString& slotMap) {
-            return askReplaceCard(progress.isVisible() ? &progress : owner, records, slotMap);
+            progress.show();
+            return askReplaceCard(&progress, records, slotMap);
         };
     }
     CopyResult result = copyFiles(plan, callbacks);

@@ -207,7 +207,7 @@ bool PreviewWindow::exportPdf()
     FileDialogs dlg;
     dlg.setOwner(this);
     dlg.setDialogTitle(QStringLiteral("输出PDF"));
-    dlg.setFilter(QStringLiteral("PDF 文件 (*.pdf)|*.pdf"));
+    dlg.setFilter(QStringLiteral("PDF 文件|*.pdf"));
     dlg.setFilterIndex(1);
     dlg.setDefaultExt(QStringLiteral("pdf"));
     if (!dlg.exec(FileDialogs::Save))

@@ -16,7 +16,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QIconEngine>
 #include <QLibraryInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -36,9 +41,87 @@ class QuitOnExpose final : public QObject
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // The window still paints this exposure; the loop ends after it,
+        // before work queued for after the start.
         if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exit(0);
         return false;
+    }
+};
+
+// A style icon read from its files when first drawn. The toolbar's overflow
+// button and the find box's clear button ask for theirs when they are made;
+// reading them then searched the icon theme and probed every image plugin
+// before the window could show, for buttons that appear only when the window
+// is too narrow or the box holds text.
+class DeferredStyleIcon final : public QIconEngine
+{
+public:
+    DeferredStyleIcon(QStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
+        : m_style(style)
+        , m_which(which)
+        , m_direction(direction)
+    {
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    // Qt's own styles ship these icons: never null, and asking reads nothing.
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("velmora-deferred-style"); }
+    QIconEngine* clone() const override { return new DeferredStyleIcon(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!m_loaded) {
+            m_loaded = true;
+            QStyleOption option;
+            option.direction = m_direction;
+            if (m_style)
+                m_icon = m_style->standardIcon(m_which, &option, nullptr);
+        }
+        return m_icon;
+    }
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    Qt::LayoutDirection m_direction;
+    bool m_loaded = false;
+    QIcon m_icon;
+};
+
+// The desktop's own style, with the overflow and clear icons read when drawn.
+class StartUpStyle final : public QProxyStyle
+{
+public:
+    // The same style anew, by its name (chosen by the desktop or -style).
+    explicit StartUpStyle(const QString& key)
+        : QProxyStyle(key)
+    {
+    }
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton
+            || which == SP_LineEditClearButton) {
+            const Qt::LayoutDirection direction = option ? option->direction
+                                                 : widget ? widget->layoutDirection()
+                                                          : QGuiApplication::layoutDirection();
+            return QIcon(new DeferredStyleIcon(baseStyle(), which, direction));
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 };
 
@@ -46,6 +129,8 @@ protected:
 
 void prepareApplication(QApplication& app)
 {
+    if (!dynamic_cast<StartUpStyle*>(QApplication::style()))
+        QApplication::setStyle(new StartUpStyle(QApplication::style()->name()));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,9 +1,11 @@
 #include "shell/ui/cardtablemodel.h"
 
+#include "platform/cp936.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 
 #include <array>
+#include <cstring>
 
 namespace velmora {
 
@@ -33,36 +35,26 @@ constexpr std::array<Column, 13> FieldColumns{{
     {u"邮编(公司)", Field::ComZip, 0},
 }};
 
-// Where each kept field lies in a row's bytes: the columns' fields (element 0
-// of the list fields), then the birthday.
-struct Packing
-{
-    std::array<int, FieldColumns.size() + 1> offset{};
-    std::array<int, FieldColumns.size() + 1> width{};
-    int total = 0;
-};
+// A row keeps the visible bytes of the columns' fields (element 0 of the
+// list fields), then of the birthday: first one length byte per field, then
+// the bytes one after another. A large folder's rows take a fraction of the
+// padded fields' room.
+constexpr size_t KeptFields = FieldColumns.size() + 1;
 
-const Packing& packing()
+Field keptField(size_t slot)
 {
-    static const Packing p = [] {
-        Packing k;
-        for (size_t i = 0; i <= FieldColumns.size(); ++i) {
-            const Field f = i < FieldColumns.size() ? FieldColumns[i].field : Field::Birthday;
-            k.offset[i] = k.total;
-            k.width[i] = fieldInfo(f).width;
-            k.total += k.width[i];
-        }
-        return k;
-    }();
-    return p;
+    return slot < FieldColumns.size() ? FieldColumns[slot].field : Field::Birthday;
 }
 
 QString packedText(const QByteArray& bytes, size_t slot)
 {
-    const Packing& p = packing();
-    if (bytes.size() < p.total)
+    if (bytes.size() < qsizetype(KeptFields))
         return {};
-    return fieldText(bytes.constData() + p.offset[slot], p.width[slot]);
+    const auto* lengths = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype at = qsizetype(KeptFields);
+    for (size_t i = 0; i < slot; ++i)
+        at += lengths[i];
+    return cp936::decode(bytes.constData() + at, lengths[slot]);
 }
 
 } // namespace
@@ -85,16 +77,25 @@ bool parseCardRowTag(const QString& tag, CardRef* ref)
 
 CardRow makeCardRow(int record, const CardRecord& card)
 {
-    const Packing& p = packing();
     CardRow row;
     row.record = record;
     row.man = card.sex();
     row.text = cardListText(card);
-    row.fields.resize(p.total);
+    std::array<QByteArrayView, KeptFields> kept;
+    qsizetype total = qsizetype(KeptFields);
+    for (size_t i = 0; i < KeptFields; ++i) {
+        // The kept fields are at most 100 bytes wide: a length fits a byte.
+        kept[i] = card.visible(keptField(i));
+        total += kept[i].size();
+    }
+    row.fields.resize(total);
     char* out = row.fields.data();
-    for (size_t i = 0; i <= FieldColumns.size(); ++i) {
-        const Field f = i < FieldColumns.size() ? FieldColumns[i].field : Field::Birthday;
-        memcpy(out + p.offset[i], card.fieldBytes(f, 0), size_t(p.width[i]));
+    for (size_t i = 0; i < KeptFields; ++i)
+        out[i] = char(static_cast<unsigned char>(kept[i].size()));
+    out += KeptFields;
+    for (const QByteArrayView& b : kept) {
+        std::memcpy(out, b.data(), size_t(b.size()));
+        out += b.size();
     }
     return row;
 }

@@ -19,7 +19,7 @@ struct CardRow
     int record = 0;
     bool man = false;
     QString text;       // column 1, the entry text of the name list
-    QByteArray fields;  // the raw bytes of the fields of columns 4 to 16 and the birthday
+    QByteArray fields;  // the visible bytes of the fields of columns 4 to 16 and the birthday, packed
 };
 
 // The row tag: the record number in ten digits followed by the folder path.

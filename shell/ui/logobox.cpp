@@ -14,11 +14,8 @@ namespace velmora {
 
 LogoBox::LogoBox(QWidget* parent)
     : QWidget(parent)
-    , m_strip(velmoraPixmap(QStringLiteral("logo-strip")))
 {
     setObjectName(QStringLiteral("PicLogo"));
-    if (m_strip.isNull())
-        m_strip = builtInStrip();
     setCursor(Qt::PointingHandCursor);
     m_timer.setInterval(100);
     connect(&m_timer, &QTimer::timeout, this, &LogoBox::advance);
@@ -36,6 +33,16 @@ bool LogoBox::loadStrip(const QString& file)
     m_strip = QPixmap::fromImage(img);
     update();
     return true;
+}
+
+const QPixmap& LogoBox::strip() const
+{
+    if (m_strip.isNull()) {
+        m_strip = velmoraPixmap(QStringLiteral("logo-strip"));
+        if (m_strip.isNull())
+            m_strip = builtInStrip();
+    }
+    return m_strip;
 }
 
 void LogoBox::advance()
@@ -85,7 +92,7 @@ void LogoBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect target(1, 1, width() - 2, height() - 2);
-    p.drawPixmap(target, m_strip, QRect(FrameWidth * m_frame, 0, FrameWidth, FrameHeight));
+    p.drawPixmap(target, strip(), QRect(FrameWidth * m_frame, 0, FrameWidth, FrameHeight));
     const int r = width() - 1;
     const int b = height() - 1;
     p.setPen(Qt::white);

@@ -21,7 +21,9 @@ public:
     // Loads the strip from a picture file; a missing or unreadable file keeps
     // the built-in strip. True when the file was taken.
     bool loadStrip(const QString& file);
-    const QPixmap& strip() const { return m_strip; }
+    // The strip drawn: until a file is taken, the shipped picture or the built-in one,
+    // made when first needed (the first paint comes after the window shows).
+    const QPixmap& strip() const;
     int frame() const { return m_frame; }
     // One tick of the animation.
     void advance();
@@ -36,7 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_strip;
+    mutable QPixmap m_strip;
     QTimer m_timer;
     int m_frame = 0;
 };

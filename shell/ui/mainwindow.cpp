@@ -49,6 +49,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <QTreeView>
 #include <QTreeWidget>
@@ -80,6 +81,33 @@ public:
 
 private:
     std::function<void()> m_resized;
+};
+
+// Runs its task once, after the window system first shows the watched
+// window (the window's first paint comes before it), then goes.
+class FirstExposeWatcher final : public QObject
+{
+public:
+    FirstExposeWatcher(QWindow* watched, std::function<void()> task)
+        : QObject(watched)
+        , m_task(std::move(task))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_task();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_task;
 };
 
 // The text boxes would take Ctrl+Ins, Ctrl+U and Ctrl+A for themselves (Ctrl+U empties the
@@ -391,14 +419,26 @@ void MainWindow::askForPrinters()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // After the window is mapped: its frame is known, and the printer query
-    // no longer holds up the start.
+    // After the window is mapped its frame is known.
     QTimer::singleShot(0, this, [this] {
         if (!m_framed)
             fitToFrame();
-        if (!m_printersKnown)
-            askForPrinters();
     });
+    // The printers once the window is on screen, so their query never holds up
+    // the first picture the user sees.
+    if (!m_printersKnown && !m_printersAsked) {
+        m_printersAsked = true;
+        if (QWindow* handle = windowHandle())
+            new FirstExposeWatcher(handle, [this] {
+                if (!m_printersKnown)
+                    askForPrinters();
+            });
+        else
+            QTimer::singleShot(0, this, [this] {
+                if (!m_printersKnown)
+                    askForPrinters();
+            });
+    }
 }
 
 void MainWindow::fitToFrame()

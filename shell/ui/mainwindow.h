@@ -191,6 +191,7 @@ private:
     // The printer list is asked for once the window shows; until it answers
     // the print entries stay disabled.
     bool m_printersKnown = false;
+    bool m_printersAsked = false; // the query waits for the window to be on screen
     bool m_hasPrinter = false;
     bool m_framed = false;
     bool m_started = false;

@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -360,5 +362,115 @@ TEST_F(CliTest, MessagesAreChinese)
         for (QChar c : r.err)
             cjk = cjk || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
         EXPECT_TRUE(cjk);
+    }
+}
+
+namespace {
+
+// Every path below a folder, with each file's size: what a command left behind.
+QStringList treeOf(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        out << it.filePath() + u' ' + QString::number(it.fileInfo().size());
+    }
+    out.sort();
+    return out;
+}
+
+// Three words of Latin letters in a row; option names, placeholders and paths never make one.
+bool holdsEnglishSentence(const QString& text)
+{
+    static const QRegularExpression sentence(QStringLiteral(R"((?<![-/\w])[A-Za-z][a-z]*(?:[ ,;:]+[a-z]+){2,}\b)"));
+    return sentence.match(text).hasMatch() || text.contains(QStringLiteral("usage"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + u'/';
+    QDir().mkpath(outside + QStringLiteral("empty"));
+    QFile vcf(outside + QStringLiteral("a.vcf"));
+    ASSERT_TRUE(vcf.open(QIODevice::WriteOnly));
+    vcf.write("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:张三\r\nEND:VCARD\r\n");
+    vcf.close();
+    QFile notVcf(outside + QStringLiteral("a.txt"));
+    ASSERT_TRUE(notVcf.open(QIODevice::WriteOnly));
+    notVcf.write("plain text");
+    notVcf.close();
+    const QString none = outside + QStringLiteral("none");
+
+    const QList<QStringList> cases = {
+        {QStringLiteral("folders")},
+        {QStringLiteral("list")},
+        {QStringLiteral("list"), QStringLiteral("x")},
+        {QStringLiteral("show"), QStringLiteral("x"), QStringLiteral("1")},
+        {QStringLiteral("add"), QStringLiteral("x")},
+        {QStringLiteral("move"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("y")},
+        {QStringLiteral("delete"), QStringLiteral("x"), QStringLiteral("1")},
+        {QStringLiteral("search")},
+        {QStringLiteral("search"), QStringLiteral("--in"), QStringLiteral("x")},
+        {QStringLiteral("birthdays")},
+        {QStringLiteral("zip"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("zip"), QStringLiteral("北京")},
+        {QStringLiteral("export"), QStringLiteral("--all")},
+        {QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x")},
+        {QStringLiteral("export")},
+        {QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("1")},
+        {QStringLiteral("labels")},
+        {QStringLiteral("query"), QStringLiteral("张")},
+        {QStringLiteral("query")},
+        {QStringLiteral("fill-pinyin")},
+        {QStringLiteral("fill-pinyin"), QStringLiteral("x")},
+        {QStringLiteral("vcard")},
+        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all")},
+        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x")},
+        {QStringLiteral("vcard"), QStringLiteral("export")},
+        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--folder")},
+        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--version"),
+         QStringLiteral("5")},
+        {QStringLiteral("vcard"), QStringLiteral("import"), QStringLiteral("--into")},
+        {QStringLiteral("vcard"), QStringLiteral("import"), vcf.fileName(), QStringLiteral("--into"),
+         QStringLiteral("x")},
+        {QStringLiteral("vcard"), QStringLiteral("import"), none, QStringLiteral("--into"), QStringLiteral("x")},
+        {QStringLiteral("backup")},
+        {QStringLiteral("backup"), none},
+        {QStringLiteral("backup"), outside},
+        {QStringLiteral("restore")},
+        {QStringLiteral("restore"), none},
+        {QStringLiteral("restore"), outside + QStringLiteral("empty")},
+        {QStringLiteral("restore"), outside, QStringLiteral("extra")},
+        {QStringLiteral("--date"), QStringLiteral("x"), QStringLiteral("folders")},
+        {QStringLiteral("frobnicate")},
+        {},
+    };
+    const QStringList installBefore = treeOf(install.appPath());
+    ASSERT_TRUE(installBefore.isEmpty());
+    const QStringList outsideBefore = treeOf(outside);
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Result r = cli(args, R"({"Name":"x"})");
+        SCOPED_TRACE(r.err.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(install.cardsPath()));
+        EXPECT_EQ(treeOf(install.appPath()).join(u'\n').toStdString(), installBefore.join(u'\n').toStdString());
+        EXPECT_EQ(treeOf(outside).join(u'\n').toStdString(), outsideBefore.join(u'\n').toStdString());
+        EXPECT_FALSE(holdsEnglishSentence(r.err));
+        // A fresh start for the next command, whatever this one left.
+        for (const QFileInfo& left : QDir(install.appPath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            left.isDir() ? QDir(left.filePath()).removeRecursively() : QFile::remove(left.filePath());
+    }
+    // The not-a-vCard refusal and the reading failure are Chinese as well.
+    for (const QString& file : {notVcf.fileName(), none}) {
+        install.makeFolder(QStringLiteral("x"));
+        const Result r = cli({QStringLiteral("vcard"), QStringLiteral("import"), file, QStringLiteral("--into"),
+                              QStringLiteral("x")});
+        SCOPED_TRACE(r.err.toStdString());
+        EXPECT_NE(r.code, 0);
+        EXPECT_FALSE(holdsEnglishSentence(r.err));
     }
 }

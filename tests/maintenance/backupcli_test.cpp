@@ -51,7 +51,7 @@ TEST_F(BackupCliTest, BackupThenAgainOnlyWithReplace)
     const Result first = cli({ QStringLiteral("backup"), target.path() });
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(target.path() + QStringLiteral("/Cards/朋友/card.Crd\n")));
-    EXPECT_TRUE(first.out.endsWith(QStringLiteral("3 files copied\n"))) << first.out.toStdString();
+    EXPECT_TRUE(first.out.endsWith(QStringLiteral("已复制 3 个文件\n"))) << first.out.toStdString();
     EXPECT_EQ(treeContent(target.path() + QStringLiteral("/Cards")), treeContent(install.cardsPath()));
 
     // Without --replace: nothing copied, the files it would replace listed.
@@ -97,11 +97,11 @@ TEST_F(BackupCliTest, FailuresExitNonZero)
     };
     test::UnwritableFolder readOnly;
     const Case cases[] = {
-        { { QStringLiteral("backup") }, "usage" },
-        { { QStringLiteral("backup"), target.path() + QStringLiteral("/none") }, "is not a folder" },
+        { { QStringLiteral("backup") }, "用法" },
+        { { QStringLiteral("backup"), target.path() + QStringLiteral("/none") }, "不是文件夹" },
         { { QStringLiteral("backup"), install.cardsPath() + QStringLiteral("朋友") }, "Cards" },
         { { QStringLiteral("backup"), readOnly.path() }, "拒绝访问。" },
-        { { QStringLiteral("restore"), target.path(), QStringLiteral("extra") }, "usage" },
+        { { QStringLiteral("restore"), target.path(), QStringLiteral("extra") }, "用法" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -10,6 +10,13 @@
 
 #include "store/cardfolder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -275,4 +282,37 @@ TEST_F(BackupCommandsTest, RestoreAsksOnceForEachCardFolderAndReplacesItsFilesTo
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Spc")), QByteArray(1, char(255)));
     EXPECT_EQ(lastText(), QStringLiteral("恢复完毕........"));
     EXPECT_EQ(restarts, 1);
+}
+
+// The replace question stands above the progress window: the progress window
+// used to appear a moment later on top of the open question and hide it.
+TEST_F(BackupCommandsTest, TheReplaceQuestionIsNeverHiddenByTheProgressWindow)
+{
+    const QString target = elsewhere.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("Cards/客户")));
+    writeFile(target + QStringLiteral("Cards/客户/card.Crd"), "older");
+    const CopyPlan plan = planCopy({ install.cardsPath() }, target);
+    QWidget owner;
+    owner.show();
+    QString questionOwner;
+    bool progressShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        // Longer than the progress window waits before it shows itself.
+        QTest::qWait(700);
+        questionOwner = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+        progressShown = owner.findChild<QProgressDialog*>()->isVisible();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    const CopyResult result = copyWithProgress(&owner, plan);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(replaceQuestions().size(), 1);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(questionOwner, QStringLiteral("CopyProgress"));
+    EXPECT_EQ(readFile(target + QStringLiteral("Cards/客户/card.Crd")), "older");
 }

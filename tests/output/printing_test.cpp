@@ -158,8 +158,13 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/无此目录/x"));
     EXPECT_FALSE(window.exportPdf());
     EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
+    FileDialogs::clearHistory();
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/名片"));
     EXPECT_TRUE(window.exportPdf());
+    // The dialog's type box names the pattern once.
+    ASSERT_EQ(FileDialogs::history().size(), 1);
+    EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("输出PDF"));
+    EXPECT_EQ(FileDialogs::history().first().nameFilters, QStringList { QStringLiteral("PDF 文件 (*.pdf)") });
     EXPECT_EQ(test::pdfLines(jobs.path() + QStringLiteral("/名片.pdf")), allLines);
 }
 

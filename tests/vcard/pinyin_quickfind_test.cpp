@@ -169,11 +169,11 @@ TEST(Query, ListsAddressesInMuttsFormat)
     addCard(store, a, card(s(u"沈一"), QString(), QString(), QString()));
     int code = -1;
     EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("stf")}, &code),
-              s(u"Velmora: 2 addresses\nhome@radio.cn\t单田芳\t朋友\\同学\nwork@radio.cn\t单田芳\t朋友\\同学\n"));
+              s(u"Velmora：2 个地址\nhome@radio.cn\t单田芳\t朋友\\同学\nwork@radio.cn\t单田芳\t朋友\\同学\n"));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("WANG@")}),
-              s(u"Velmora: 1 address\nwang@x.cn\t王五\t朋友\\同学\n"));
+              s(u"Velmora：1 个地址\nwang@x.cn\t王五\t朋友\\同学\n"));
     EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("shen")}, &code),
-              QStringLiteral("Velmora: 0 addresses\n"));
+              s(u"Velmora：0 个地址\n"));
     EXPECT_EQ(code, 1);
 }

@@ -317,7 +317,7 @@ TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
         const Cli imported = runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), first,
                                                       QStringLiteral("--into"), s(u"朋友\\同学")});
         ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
-        EXPECT_FALSE(imported.out.contains(QStringLiteral("changed"))) << imported.out.toStdString();
+        EXPECT_FALSE(imported.out.contains(QStringLiteral("改动"))) << imported.out.toStdString();
         ASSERT_EQ(runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
                                            QStringLiteral("--version"), version, QStringLiteral("--out"), second})
                       .code,
@@ -450,7 +450,7 @@ TEST_F(VcardTest, AFileThatIsNoVcardImportsNothing)
     const Cli r = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), path,
                                              QStringLiteral("--into"), QStringLiteral("a")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a vCard file"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("不是 vCard 文件"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("card.Spc")));
     EXPECT_FALSE(readVcards(QByteArray()).isVcard);
@@ -503,13 +503,13 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
     f.close();
     const Cli dry = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
                                                QStringLiteral("--into"), QStringLiteral("a"), QStringLiteral("--dry-run")});
-    EXPECT_EQ(dry.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
-                         u"-\t张三\twould import\n-\t李四\twould import\n"));
+    EXPECT_EQ(dry.out, s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
+                         u"-\t张三\t将导入\n-\t李四\t将导入\n"));
     EXPECT_EQ(CardFolder(folder).usedRecords().size(), 1);
     const Cli real = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
                                                 QStringLiteral("--into"), QStringLiteral("a")});
-    EXPECT_EQ(real.out, s(u"-\t张三\tskipped, probable duplicate\n-\t张三\tskipped, probable duplicate\n"
-                          u"2\t张三\timported\n3\t李四\timported\n"));
+    EXPECT_EQ(real.out, s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
+                          u"2\t张三\t已导入\n3\t李四\t已导入\n"));
     EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{1, 2, 3}));
 }
 

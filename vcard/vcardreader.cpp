@@ -102,11 +102,36 @@ public:
 
     void finishNote(const QStringList& notes)
     {
-        QStringList all = notes;
-        all << m_extra;
-        QString note = all.join(u'\n');
-        note.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        note.replace(u'\n', QStringLiteral("\r\n"));
+        // The notes one per line, every line end (CR LF, CR or LF) made CR LF, in one pass.
+        const QStringList* const lists[] = {&notes, &m_extra};
+        QString note;
+        qsizetype size = 0;
+        for (const QStringList* list : lists)
+            for (const QString& t : *list)
+                size += t.size() + 2;
+        note.reserve(size + size / 8);
+        bool firstLine = true;
+        for (const QStringList* list : lists) {
+            for (const QString& t : *list) {
+                if (!firstLine)
+                    note += u"\r\n";
+                firstLine = false;
+                const QChar* c = t.constData();
+                const QChar* const end = c + t.size();
+                while (c != end) {
+                    const QChar* run = c;
+                    while (c != end && *c != u'\r' && *c != u'\n')
+                        ++c;
+                    note.append(run, c - run);
+                    if (c == end)
+                        break;
+                    if (*c == u'\r' && c + 1 != end && c[1] == u'\n')
+                        ++c;
+                    ++c;
+                    note += u"\r\n";
+                }
+            }
+        }
         if (!note.isEmpty())
             put(Field::Note, note);
     }

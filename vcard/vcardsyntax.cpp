@@ -1,6 +1,10 @@
 #include "vcard/vcardsyntax.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <array>
+#include <cstring>
 
 namespace velmora::vcard {
 
@@ -104,10 +108,32 @@ QString paramValue(QStringView value)
 QStringList Property::types() const
 {
     QStringList out;
-    for (const auto& [k, v] : params)
-        if (k == u"TYPE")
-            for (const QString& t : v.split(u',', Qt::SkipEmptyParts))
-                out << t.trimmed().toLower();
+    for (const auto& [k, v] : params) {
+        if (k != u"TYPE")
+            continue;
+        qsizetype start = 0;
+        while (start <= v.size()) {
+            qsizetype comma = v.indexOf(u',', start);
+            if (comma < 0)
+                comma = v.size();
+            const QStringView part = QStringView(v).sliced(start, comma - start);
+            start = comma + 1;
+            if (part.isEmpty())
+                continue;
+            const QStringView t = part.trimmed();
+            bool plain = true;
+            for (QChar c : t)
+                if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) {
+                    plain = false;
+                    break;
+                }
+            // A lone lower-case type shares the parameter's text.
+            if (plain && t.size() == v.size())
+                out << v;
+            else
+                out << (plain ? t.toString() : t.toString().toLower());
+        }
+    }
     return out;
 }
 
@@ -178,8 +204,9 @@ qsizetype valueStart(QByteArrayView line)
 bool headHas(QByteArrayView line, QByteArrayView word)
 {
     const qsizetype colon = valueStart(line);
+    const char first = char(word[0] | 0x20);
     for (qsizetype i = 0; colon > 0 && i + word.size() <= colon; ++i)
-        if (qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
+        if (char(line[i] | 0x20) == first && qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
             return true;
     return false;
 }
@@ -252,16 +279,25 @@ QByteArray quotedPrintable(QByteArrayView in)
     return out;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 QString decodeText(QByteArrayView bytes, const QString& charset)
 {
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+    // Without a charset: UTF-8 that decodes without a replacement character was
+    // valid and reads alike through a decoder (which would drop a leading BOM).
+    if (charset.isEmpty() && !bytes.startsWith("\xEF\xBB\xBF")) {
+        QString s = QString::fromUtf8(bytes);
+        if (!s.contains(QChar::ReplacementCharacter))
+            return s;
+    }
     if (!charset.isEmpty()) {
         QStringDecoder named(charset.toLatin1().constData());
         if (named.isValid()) {
@@ -281,12 +317,12 @@ QString decodeText(QByteArrayView bytes, const QString& charset)
     return s;
 }
 
-QString unquoted(QString v, bool caret)
+QString unquoted(QStringView v, bool caret)
 {
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
-        v = v.mid(1, v.size() - 2);
+        v = v.sliced(1, v.size() - 2);
     if (!caret || !v.contains(u'^'))
-        return v;
+        return v.toString();
     QString out;
     for (qsizetype i = 0; i < v.size(); ++i) {
         if (v[i] == u'^' && i + 1 < v.size()) {
@@ -307,9 +343,9 @@ QString unquoted(QString v, bool caret)
     return out;
 }
 
-QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
+QList<QStringView> splitOutsideQuotes(QStringView s, QChar sep)
 {
-    QList<QString> parts;
+    QList<QStringView> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -325,7 +361,7 @@ QList<QString> splitOutsideQuotes(const QString& s, QChar sep)
 }
 
 // The names met in nearly every card come from static text, so reading them allocates nothing.
-const QString* knownName(QStringView s)
+const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
 {
     static const QString names[] = {
         QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"), QStringLiteral("FN"),
@@ -337,15 +373,49 @@ const QString* knownName(QStringView s)
         QStringLiteral("VALUE"), QStringLiteral("PREF"), QStringLiteral("SORT-AS"), QStringLiteral("UID"),
         QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
     };
+    if (cs == Qt::CaseSensitive) {
+        // By length: a lookup compares two or three names at most.
+        constexpr qsizetype Longest = 24;
+        static const auto byLength = [] {
+            std::array<QVarLengthArray<const QString*, 4>, Longest + 1> t;
+            for (const QString& n : names)
+                t[size_t(n.size())].append(&n);
+            return t;
+        }();
+        if (s.size() > Longest)
+            return nullptr;
+        for (const QString* n : byLength[size_t(s.size())])
+            if (std::memcmp(n->constData(), s.data(), size_t(s.size()) * sizeof(QChar)) == 0)
+                return n;
+        return nullptr;
+    }
     for (const QString& n : names)
-        if (n.size() == s.size() && n.compare(s, Qt::CaseInsensitive) == 0)
+        if (n.size() == s.size() && n.compare(s, cs) == 0)
             return &n;
     return nullptr;
 }
 
 QString upperAscii(QStringView s)
 {
-    if (const QString* known = knownName(s))
+    // ASCII names are upper-cased on the stack and looked up as they are.
+    char16_t up[40];
+    bool ascii = s.size() <= qsizetype(std::size(up)), lower = false;
+    for (qsizetype i = 0; ascii && i < s.size(); ++i) {
+        char16_t c = s[i].unicode();
+        ascii = c < 0x80;
+        if (c >= u'a' && c <= u'z') {
+            c -= 0x20;
+            lower = true;
+        }
+        up[i] = c;
+    }
+    if (ascii) {
+        const QStringView u(up, s.size());
+        if (const QString* known = knownName(u, Qt::CaseSensitive))
+            return *known;
+        return lower ? u.toString() : s.toString();
+    }
+    if (const QString* known = knownName(s, Qt::CaseInsensitive))
         return *known;
     for (QChar c : s)
         if (c >= u'a' && c <= u'z')
@@ -359,7 +429,20 @@ bool parseLine(const QByteArray& line, Property* p)
     if (colon <= 0)
         return false;
     // Names and parameters are ASCII; UTF-8 keeps a stray byte readable.
-    const QString headText = QString::fromUtf8(QByteArrayView(line).first(colon));
+    const QByteArrayView headBytes = QByteArrayView(line).first(colon);
+    // An ASCII head is widened on the stack; only the pieces kept become strings.
+    QVarLengthArray<char16_t, 256> headBuffer;
+    QString headString;
+    QStringView headText;
+    if (isAscii(headBytes)) {
+        headBuffer.resize(headBytes.size());
+        for (qsizetype i = 0; i < headBytes.size(); ++i)
+            headBuffer[i] = char16_t(static_cast<unsigned char>(headBytes[i]));
+        headText = QStringView(headBuffer.constData(), headBuffer.size());
+    } else {
+        headString = QString::fromUtf8(headBytes);
+        headText = headString;
+    }
     const qsizetype semicolon = headText.indexOf(u';');
     QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -369,11 +452,11 @@ bool parseLine(const QByteArray& line, Property* p)
     }
     p->name = upperAscii(name);
     if (semicolon >= 0) {
-        const QList<QString> head = splitOutsideQuotes(headText.mid(semicolon + 1), u';');
-        for (const QString& part : head) {
+        const QList<QStringView> head = splitOutsideQuotes(headText.sliced(semicolon + 1), u';');
+        for (const QStringView part : head) {
             const qsizetype eq = part.indexOf(u'=');
             if (eq < 0) {
-                const QString bare = upperAscii(QStringView(part).trimmed());
+                const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
                     continue;
                 if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
@@ -382,8 +465,7 @@ bool parseLine(const QByteArray& line, Property* p)
                     p->params.append({QStringLiteral("TYPE"), bare});
                 continue;
             }
-            p->params.append({upperAscii(QStringView(part).left(eq).trimmed()),
-                              unquoted(part.mid(eq + 1).trimmed(), true)});
+            p->params.append({upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true)});
         }
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
@@ -414,9 +496,11 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         Property p;
         if (!parseLine(line, &p))
             continue;
-        const QString v = p.name == u"BEGIN" || p.name == u"END" || p.name == u"VERSION" ? p.value.trimmed().toUpper()
-                                                                                          : QString();
-        if (p.name == u"BEGIN" && v == u"VCARD") {
+        static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END"),
+                             version = QStringLiteral("VERSION");
+        const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
+        const QString v = isBegin || isEnd || isVersion ? p.value.trimmed().toUpper() : QString();
+        if (isBegin && v == u"VCARD") {
             if (depth++ == 0) {
                 any = true;
                 card = RawCard{};
@@ -424,7 +508,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
             }
             continue;
         }
-        if (p.name == u"END" && v == u"VCARD") {
+        if (isEnd && v == u"VCARD") {
             if (depth > 0 && --depth == 0)
                 visit(card);
             continue;
@@ -432,7 +516,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
             continue;
-        if (p.name == u"VERSION") {
+        if (isVersion) {
             card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
             continue;
         }
@@ -487,6 +571,7 @@ QString unescapeText(QStringView value, Version v)
 QStringList splitValue(QStringView value, QChar separator, Version v)
 {
     QStringList parts;
+    parts.reserve(8);
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == u'\\') {

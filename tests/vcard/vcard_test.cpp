@@ -159,6 +159,42 @@ TEST(VcardSyntax, EscapedTextReadsBack)
     }
 }
 
+// Each value is decoded once, by the first reading that holds: ASCII, valid
+// UTF-8, the named charset, then GB 18030 for 8-bit text of old phones.
+TEST(VcardSyntax, ValuesAndHeadsDecodeByTheirCharsetAndCase)
+{
+    struct Case
+    {
+        QByteArray line;
+        const char16_t* name;
+        const char16_t* value;
+    } const cases[] = {
+        {"NOTE:plain", u"NOTE", u"plain"},
+        {"note:\xE5\xA4\x87\xE6\xB3\xA8", u"NOTE", u"备注"},
+        {"X-Foo:\xEF\xBF\xBD ok", u"X-FOO", u"\uFFFD ok"},
+        {"NOTE:\xB1\xB8\xD7\xA2", u"NOTE", u"备注"},
+        {"NOTE;CHARSET=GBK:\xB1\xB8\xD7\xA2", u"NOTE", u"备注"},
+        {"NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E5=A4=87=E6=B3=A8", u"NOTE", u"备注"},
+        {"item1.tel;Type=Cell:1", u"TEL", u"1"},
+        {"X-\xC3\xA9t\xC3\xA9:v", u"X-\u00C9T\u00C9", u"v"},
+    };
+    for (const Case& c : cases) {
+        bool isVcard = false;
+        const QList<RawCard> cards =
+            parseVcards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.line + "\r\nEND:VCARD\r\n", &isVcard);
+        ASSERT_EQ(cards.size(), 1) << c.line.constData();
+        ASSERT_EQ(cards[0].properties.size(), 1) << c.line.constData();
+        const Property& p = cards[0].properties[0];
+        EXPECT_EQ(p.name, s(c.name)) << c.line.constData();
+        EXPECT_EQ(p.value, s(c.value)) << c.line.constData();
+    }
+    const Property tel = parseVcards("BEGIN:VCARD\r\nitem1.tel;Type=Cell,HOME;x-a=\"b;c\":1\r\nEND:VCARD\r\n",
+                                     nullptr)[0].properties[0];
+    EXPECT_EQ(tel.group, u"item1");
+    EXPECT_EQ(tel.types(), (QStringList{QStringLiteral("cell"), QStringLiteral("home")}));
+    EXPECT_EQ(tel.param(u"X-A"), u"b;c");
+}
+
 TEST_F(VcardTest, AnIndependentParserReadsEveryField)
 {
     const QString folder = install.makeFolder(s(u"朋友/同学"));

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QMainWindow w;
-    for (const char* title : {"File", "Edit", "View", "Tools", "Help"}) {
+    for (const char* title : { "File", "Edit", "View", "Tools", "Help" }) {
         QMenu* m = w.menuBar()->addMenu(QString::fromLatin1(title));
         m->addAction(QStringLiteral("Item"));
     }

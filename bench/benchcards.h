@@ -13,8 +13,7 @@
 namespace velmora::bench {
 
 // `fill(i, card)` fills card i (from 0) of `count`; the folder is created.
-template<typename Fill>
-void writeCardFolder(const QString& folder, int count, Fill&& fill)
+template <typename Fill> void writeCardFolder(const QString& folder, int count, Fill&& fill)
 {
     QDir().mkpath(folder);
     QFile c(folder + QStringLiteral("card.Crd"));
@@ -43,8 +42,9 @@ void writeCardFolder(const QString& folder, int count, Fill&& fill)
 inline QString grownFolderPath(const QString& cards, int f, int perGroup = 100)
 {
     const QString top = QStringLiteral("组%1").arg(f / perGroup, 2, 10, QLatin1Char('0'));
-    return f % perGroup == 0 ? cards + top + u'/'
-                             : cards + top + QStringLiteral("/子%1/").arg(f % perGroup, 2, 10, QLatin1Char('0'));
+    return f % perGroup == 0
+        ? cards + top + u'/'
+        : cards + top + QStringLiteral("/子%1/").arg(f % perGroup, 2, 10, QLatin1Char('0'));
 }
 
 // The baseline the benchmarks compare with: every folder's slot and record

@@ -2,11 +2,11 @@
 // table, against reading the same cards through the core alone.
 #include "bench/benchcards.h"
 #include "prefs/settings.h"
-#include "store/ui/cardlistmodel.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,7 @@ struct Fixture
 {
     QTemporaryDir config;
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
     QString folder;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<MainWindow> window;
@@ -50,7 +50,7 @@ struct Fixture
 
         settings = std::make_unique<Settings>();
         window = std::make_unique<MainWindow>(store, *settings);
-        window->startUp({QStringLiteral("velmora")});
+        window->startUp({ QStringLiteral("velmora") });
         window->show();
         window->showCardTable();
         QCoreApplication::processEvents();

@@ -22,16 +22,14 @@ struct Person
 
 Person person(int n)
 {
-    static const QString family[] = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
-                                     QStringLiteral("赵"), QStringLiteral("孙")};
-    static const QString pinyin[] = {QStringLiteral("zhang"), QStringLiteral("wang"), QStringLiteral("li"),
-                                     QStringLiteral("zhao"), QStringLiteral("sun")};
-    return {family[n % 5] + QStringLiteral("明%1").arg(n % 97),
-            pinyin[n % 5] + QStringLiteral("ming"),
-            QStringLiteral("Ming %1").arg(n),
-            QStringLiteral("010-%1").arg(62000000 + n),
-            QStringLiteral("ming%1@example.cn").arg(n),
-            QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300)};
+    static const QString family[] = { QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
+        QStringLiteral("赵"), QStringLiteral("孙") };
+    static const QString pinyin[] = { QStringLiteral("zhang"), QStringLiteral("wang"), QStringLiteral("li"),
+        QStringLiteral("zhao"), QStringLiteral("sun") };
+    return { family[n % 5] + QStringLiteral("明%1").arg(n % 97), pinyin[n % 5] + QStringLiteral("ming"),
+        QStringLiteral("Ming %1").arg(n), QStringLiteral("010-%1").arg(62000000 + n),
+        QStringLiteral("ming%1@example.cn").arg(n),
+        QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300) };
 }
 
 bool writeText(const QString& path, const QString& text)
@@ -75,7 +73,8 @@ int main(int argc, char** argv)
             card.setText(Field::PinYin, p.pinyin);
             card.setText(Field::EName, p.ename);
             card.setSex(n % 2);
-            card.setText(Field::Birthday, QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+            card.setText(Field::Birthday,
+                QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
             card.setText(Field::Tele, p.tele, 0);
             card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
             card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
@@ -86,11 +85,13 @@ int main(int argc, char** argv)
     }
     const int total = folders * perFolder;
     if (!abookPath.isEmpty()) {
-        QString text = QStringLiteral("# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n");
+        QString text
+            = QStringLiteral("# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n");
         for (int n = 0; n < total; ++n) {
             const Person p = person(n);
             text += QStringLiteral("[%1]\nname=%2\nemail=%3\nphone=%4\naddress=%5\n\n")
-                        .arg(n).arg(p.name, p.mail, p.tele, p.address);
+                        .arg(n)
+                        .arg(p.name, p.mail, p.tele, p.address);
         }
         if (!writeText(abookPath, text))
             return 1;
@@ -99,10 +100,12 @@ int main(int argc, char** argv)
         QDir().mkpath(vdir);
         for (int n = 0; n < total; ++n) {
             const Person p = person(n);
-            const QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:velmora-bench-%1\r\nFN:%2\r\n"
-                                                "N:%2;;;;\r\nEMAIL;TYPE=home:%3\r\nTEL;TYPE=home:%4\r\n"
-                                                "ADR;TYPE=home:;;%5;;;;\r\nEND:VCARD\r\n")
-                                     .arg(n).arg(p.name, p.mail, p.tele, p.address);
+            const QString card
+                = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:velmora-bench-%1\r\nFN:%2\r\n"
+                                 "N:%2;;;;\r\nEMAIL;TYPE=home:%3\r\nTEL;TYPE=home:%4\r\n"
+                                 "ADR;TYPE=home:;;%5;;;;\r\nEND:VCARD\r\n")
+                      .arg(n)
+                      .arg(p.name, p.mail, p.tele, p.address);
             if (!writeText(vdir + QStringLiteral("/%1.vcf").arg(n), card))
                 return 1;
         }

@@ -46,7 +46,7 @@ struct Fixture
                 card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
                 card.setSex(n % 2);
                 card.setText(Field::Birthday,
-                QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
+                    QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
                 card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
                 card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
                 card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);

@@ -18,7 +18,7 @@ constexpr int kCards = 10000;
 struct Fixture
 {
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
     QString folder;
 
     Fixture()

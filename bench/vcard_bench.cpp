@@ -30,7 +30,7 @@ QString nameOf(int i)
 struct Fixture
 {
     QTemporaryDir dir;
-    CardStore store{dir.path()};
+    CardStore store { dir.path() };
     QString folder;
     QByteArray vcards;
 
@@ -54,7 +54,7 @@ struct Fixture
             card.setText(Field::Note, QStringLiteral("第一行说明\r\n第二行说明，关于第 %1 张名片").arg(i));
             card.setSex(i % 2);
         });
-        vcards = vcard::exportFolders(store, {folder}, vcard::Version::V40);
+        vcards = vcard::exportFolders(store, { folder }, vcard::Version::V40);
     }
 };
 
@@ -85,7 +85,7 @@ void BM_ExportListedCards(benchmark::State& state)
     Fixture& f = fixture();
     QList<CardRef> refs;
     for (int n : CardFolder(f.folder).usedRecords())
-        refs << CardRef{f.folder, n};
+        refs << CardRef { f.folder, n };
     for (auto _ : state) {
         const QByteArray out = vcard::exportCards(f.store, refs, vcard::Version::V40);
         benchmark::DoNotOptimize(out.size());
@@ -122,7 +122,7 @@ void BM_QuickFindBuildIndex(benchmark::State& state)
     Fixture& f = fixture();
     QuickFindIndex index;
     for (auto _ : state) {
-        index.build({f.folder});
+        index.build({ f.folder });
         benchmark::DoNotOptimize(index.size());
     }
     state.SetItemsProcessed(state.iterations() * kCards);
@@ -134,7 +134,7 @@ void BM_QuickFindKeystroke(benchmark::State& state)
 {
     Fixture& f = fixture();
     QuickFindIndex index;
-    index.build({f.folder});
+    index.build({ f.folder });
     for (auto _ : state) {
         const QList<CardEntry> found = index.find(QStringLiteral("zw"));
         benchmark::DoNotOptimize(found.size());
@@ -144,6 +144,5 @@ void BM_QuickFindKeystroke(benchmark::State& state)
 BENCHMARK(BM_QuickFindKeystroke)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
 
 BENCHMARK_MAIN();

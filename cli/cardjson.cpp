@@ -3,8 +3,8 @@
 #include "cli/command.h"
 #include "platform/cp936.h"
 
-#include <QJsonArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace velmora::cli {
@@ -33,7 +33,7 @@ QByteArray cardToJsonText(const CardRecord& card)
     QByteArray out("{\n");
     for (int i = 0; i < FieldCount; ++i) {
         const QString name = QString::fromLatin1(fieldInfo(Field(i)).name);
-        QByteArray value = QJsonDocument(QJsonArray{o.value(name)}).toJson(QJsonDocument::Compact);
+        QByteArray value = QJsonDocument(QJsonArray { o.value(name) }).toJson(QJsonDocument::Compact);
         value = value.mid(1, value.size() - 2);
         out += "    \"" + name.toLatin1() + "\": " + value + (i + 1 < FieldCount ? ",\n" : "\n");
     }
@@ -86,7 +86,7 @@ CardRecord cardFromJson(const QJsonObject& object, QStringList* warnings)
     for (auto it = object.begin(); it != object.end(); ++it) {
         Field f;
         if (!fieldByName(it.key(), &f))
-            throw Failure{QStringLiteral("未知的字段“%1”").arg(it.key())};
+            throw Failure { QStringLiteral("未知的字段“%1”").arg(it.key()) };
         if (keyOf.contains(int(f)) && warnings)
             warnings->append(QStringLiteral("字段 %1：键“%2”与“%3”只差字母大小写，只存入了“%3”的值")
                                  .arg(QString::fromLatin1(fieldInfo(f).name), keyOf.value(int(f)), it.key()));
@@ -101,24 +101,24 @@ CardRecord cardFromJson(const QJsonObject& object, QStringList* warnings)
             else if (v.toString() == u"女")
                 card.setSex(false);
             else
-                throw Failure{QStringLiteral("Sex 的值只能是“男”或“女”")};
+                throw Failure { QStringLiteral("Sex 的值只能是“男”或“女”") };
         } else if (info.count > 1) {
             if (!v.isArray())
-                throw Failure{QStringLiteral("字段“%1”的值是文字的数组").arg(it.key())};
+                throw Failure { QStringLiteral("字段“%1”的值是文字的数组").arg(it.key()) };
             const QJsonArray a = v.toArray();
             if (a.size() > info.count)
-                throw Failure{QStringLiteral("字段“%1”最多有 %2 项").arg(it.key()).arg(info.count)};
+                throw Failure { QStringLiteral("字段“%1”最多有 %2 项").arg(it.key()).arg(info.count) };
             for (int e = 0; e < info.count; ++e)
                 card.setText(f, QString(), e);
             for (int e = 0; e < a.size(); ++e) {
                 if (!a.at(e).isString())
-                    throw Failure{QStringLiteral("字段“%1”的值是文字的数组").arg(it.key())};
+                    throw Failure { QStringLiteral("字段“%1”的值是文字的数组").arg(it.key()) };
                 warnIf(f, e, a.at(e).toString());
                 card.setText(f, a.at(e).toString(), e);
             }
         } else {
             if (!v.isString())
-                throw Failure{QStringLiteral("字段“%1”的值是文字").arg(it.key())};
+                throw Failure { QStringLiteral("字段“%1”的值是文字").arg(it.key()) };
             warnIf(f, 0, v.toString());
             card.setText(f, v.toString());
         }

@@ -33,7 +33,8 @@ bool needsPlainPath(const QString& name)
 
 } // namespace
 
-int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev, QIODevice* outDev, QIODevice* errDev)
+int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev, QIODevice* outDev,
+    QIODevice* errDev)
 {
     QTextStream in(inDev), out(outDev), err(errDev);
     in.setEncoding(QStringConverter::Utf8);
@@ -80,7 +81,7 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
         if (c->name() != name)
             continue;
         CardStore store(QDir(home).absolutePath());
-        Context ctx{store, today, in, out, err};
+        Context ctx { store, today, in, out, err };
         try {
             return c->run(args, ctx);
         } catch (const Failure& f) {
@@ -123,16 +124,16 @@ QString folderArgument(const Context& ctx, const QString& relation)
     QString folder = cards;
     for (const QString& p : parts) {
         if (p == u"." || p == u"..")
-            throw Failure{QStringLiteral("“%1”不是 Cards 目录下的名片夹").arg(relation)};
+            throw Failure { QStringLiteral("“%1”不是 Cards 目录下的名片夹").arg(relation) };
         folder += p;
         // Every step below Cards must be a folder of its own, never a link to one elsewhere.
         struct stat st;
         if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            throw Failure{QStringLiteral("名片夹“%1”是一个链接，不予使用").arg(relation)};
+            throw Failure { QStringLiteral("名片夹“%1”是一个链接，不予使用").arg(relation) };
         folder += Sep;
     }
     if (!isFolder(folder))
-        throw Failure{QStringLiteral("没有名片夹“%1”").arg(relation)};
+        throw Failure { QStringLiteral("没有名片夹“%1”").arg(relation) };
     return folder;
 }
 
@@ -152,14 +153,16 @@ int recordArgument(const QString& text)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok || n < 1)
-        throw Failure{QStringLiteral("“%1”不是记录号（从 1 起的整数）").arg(text)};
+        throw Failure { QStringLiteral("“%1”不是记录号（从 1 起的整数）").arg(text) };
     return n;
 }
 
 void requireCardInUse(const Context& ctx, const QString& folder, int record)
 {
     if (!CardFolder(folder).isUsed(record))
-        throw Failure{QStringLiteral("名片夹“%2”中没有第 %1 号名片").arg(record).arg(folderName(ctx, folder))};
+        throw Failure {
+            QStringLiteral("名片夹“%2”中没有第 %1 号名片").arg(record).arg(folderName(ctx, folder))
+        };
 }
 
 } // namespace velmora::cli

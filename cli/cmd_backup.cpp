@@ -25,9 +25,7 @@ public:
         const QString folder
             = withSlash(QDir::fromNativeSeparators(QFileInfo(rest.first()).absoluteFilePath()));
         if (!isFolder(folder))
-            throw Failure {
-                QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(rest.first()))
-            };
+            throw Failure { QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(rest.first())) };
 
         const CopyPlan plan = makePlan(ctx, folder);
         const QStringList existing = plan.existingTargets();

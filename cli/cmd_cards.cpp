@@ -17,7 +17,7 @@ namespace {
 void expectArgs(const QStringList& args, qsizetype min, qsizetype max, const Command& c)
 {
     if (args.size() < min || args.size() > max)
-        throw Failure{QStringLiteral("用法：%1 %2").arg(c.name(), c.usage())};
+        throw Failure { QStringLiteral("用法：%1 %2").arg(c.name(), c.usage()) };
 }
 
 class FoldersCommand final : public Command
@@ -76,7 +76,10 @@ class AddCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("add"); }
-    QString usage() const override { return QStringLiteral("[--strict] FOLDER  （名片是标准输入上的一个 JSON 对象）"); }
+    QString usage() const override
+    {
+        return QStringLiteral("[--strict] FOLDER  （名片是标准输入上的一个 JSON 对象）");
+    }
     int run(const QStringList& argsIn, Context& ctx) override
     {
         QStringList args = argsIn;
@@ -89,13 +92,16 @@ public:
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(input, &error);
         if (error.error != QJsonParseError::NoError)
-            throw Failure{QStringLiteral("JSON 有误（第 %1 个字节处）：%2").arg(error.offset).arg(error.errorString())};
+            throw Failure {
+                QStringLiteral("JSON 有误（第 %1 个字节处）：%2").arg(error.offset).arg(error.errorString())
+            };
         if (!doc.isObject())
-            throw Failure{QStringLiteral("名片须是一个 JSON 对象")};
+            throw Failure { QStringLiteral("名片须是一个 JSON 对象") };
         QStringList warnings;
         const CardRecord card = cardFromJson(doc.object(), &warnings);
         if (strict && !warnings.isEmpty())
-            throw Failure{QStringLiteral("名片没有存入（--strict）：") + warnings.join(QStringLiteral("；"))};
+            throw Failure { QStringLiteral("名片没有存入（--strict）：")
+                + warnings.join(QStringLiteral("；")) };
         for (const QString& w : warnings)
             ctx.err << "velmora-cli add: 警告：" << w << '\n';
         ctx.err.flush();
@@ -118,14 +124,14 @@ private:
             input += chunk;
         }
         if (input.size() > MaxInput)
-            throw Failure{QStringLiteral("输入超过 1 MiB，不像是一张名片")};
+            throw Failure { QStringLiteral("输入超过 1 MiB，不像是一张名片") };
         return input;
     }
     static bool isUtf8(const QByteArray& bytes)
     {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString decoded = utf8(bytes);
-    Q_UNUSED(decoded);
+        Q_UNUSED(decoded);
         return !utf8.hasError();
     }
 };
@@ -168,11 +174,29 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> makeFoldersCommand() { return std::make_unique<FoldersCommand>(); }
-std::unique_ptr<Command> makeListCommand() { return std::make_unique<ListCommand>(); }
-std::unique_ptr<Command> makeShowCommand() { return std::make_unique<ShowCommand>(); }
-std::unique_ptr<Command> makeAddCommand() { return std::make_unique<AddCommand>(); }
-std::unique_ptr<Command> makeMoveCommand() { return std::make_unique<MoveCommand>(); }
-std::unique_ptr<Command> makeDeleteCommand() { return std::make_unique<DeleteCommand>(); }
+std::unique_ptr<Command> makeFoldersCommand()
+{
+    return std::make_unique<FoldersCommand>();
+}
+std::unique_ptr<Command> makeListCommand()
+{
+    return std::make_unique<ListCommand>();
+}
+std::unique_ptr<Command> makeShowCommand()
+{
+    return std::make_unique<ShowCommand>();
+}
+std::unique_ptr<Command> makeAddCommand()
+{
+    return std::make_unique<AddCommand>();
+}
+std::unique_ptr<Command> makeMoveCommand()
+{
+    return std::make_unique<MoveCommand>();
+}
+std::unique_ptr<Command> makeDeleteCommand()
+{
+    return std::make_unique<DeleteCommand>();
+}
 
 } // namespace velmora::cli

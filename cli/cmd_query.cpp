@@ -2,10 +2,10 @@
 // query_command); fill-pinyin: the pinyin of stored cards from their names.
 #include "cli/command.h"
 #include "platform/paths.h"
-#include "store/cardfolder.h"
 #include "search/pinyin.h"
 #include "search/quickfind.h"
 #include "store/cardentry.h"
+#include "store/cardfolder.h"
 
 #include <QFile>
 
@@ -17,11 +17,14 @@ class QueryCommand final : public Command
 {
 public:
     QString name() const override { return QStringLiteral("query"); }
-    QString usage() const override { return QStringLiteral("TEXT    （每行一个：地址 TAB 姓名 TAB 关系路径）"); }
+    QString usage() const override
+    {
+        return QStringLiteral("TEXT    （每行一个：地址 TAB 姓名 TAB 关系路径）");
+    }
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.size() != 1)
-            throw Failure{QStringLiteral("用法：query %1").arg(usage())};
+            throw Failure { QStringLiteral("用法：query %1").arg(usage()) };
         const QString needle = quickFindNeedle(args[0]);
         const QString cards = ctx.store.existingCardsPath();
         QStringList lines;
@@ -30,7 +33,7 @@ public:
             CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
                 if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
                     return;
-                for (Field f : {Field::EMail, Field::ComEMail})
+                for (Field f : { Field::EMail, Field::ComEMail })
                     for (const QString& mail : card.elements(f))
                         if (!mail.isEmpty())
                             lines << mail + u'\t' + cardListText(card) + u'\t' + relation;
@@ -53,9 +56,9 @@ public:
     int run(const QStringList& args, Context& ctx) override
     {
         if (args.size() > 1)
-            throw Failure{QStringLiteral("用法：fill-pinyin %1").arg(usage())};
-        const QStringList folders =
-            args.isEmpty() ? allFoldersToRead(ctx) : QStringList{folderArgument(ctx, args[0])};
+            throw Failure { QStringLiteral("用法：fill-pinyin %1").arg(usage()) };
+        const QStringList folders
+            = args.isEmpty() ? allFoldersToRead(ctx) : QStringList { folderArgument(ctx, args[0]) };
         int changed = 0;
         for (const QString& folder : folders) {
             CardFolder cards(folder);
@@ -74,7 +77,13 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> makeQueryCommand() { return std::make_unique<QueryCommand>(); }
-std::unique_ptr<Command> makeFillPinyinCommand() { return std::make_unique<FillPinyinCommand>(); }
+std::unique_ptr<Command> makeQueryCommand()
+{
+    return std::make_unique<QueryCommand>();
+}
+std::unique_ptr<Command> makeFillPinyinCommand()
+{
+    return std::make_unique<FillPinyinCommand>();
+}
 
 } // namespace velmora::cli

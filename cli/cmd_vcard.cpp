@@ -20,8 +20,9 @@ public:
     QString name() const override { return QStringLiteral("vcard"); }
     QString usage() const override
     {
-        return QStringLiteral("export (--all | --folder FOLDER | --record FOLDER RECORD) [--version 3|4] [--out FILE]"
-                              " | import FILE --into FOLDER [--dry-run] [--with-duplicates]");
+        return QStringLiteral(
+            "export (--all | --folder FOLDER | --record FOLDER RECORD) [--version 3|4] [--out FILE]"
+            " | import FILE --into FOLDER [--dry-run] [--with-duplicates]");
     }
     int run(const QStringList& args, Context& ctx) override
     {
@@ -29,7 +30,7 @@ public:
             return exportCards(args.mid(1), ctx);
         if (args.value(0) == u"import")
             return importCards(args.mid(1), ctx);
-        throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
+        throw Failure { QStringLiteral("用法：vcard %1").arg(usage()) };
     }
 
 private:
@@ -42,12 +43,12 @@ private:
         bool chosen = false;
         auto value = [&](const QString& opt) {
             if (args.isEmpty())
-                throw Failure{QStringLiteral("%1 需要一个值").arg(opt)};
+                throw Failure { QStringLiteral("%1 需要一个值").arg(opt) };
             return args.takeFirst();
         };
         auto choose = [&]() {
             if (chosen)
-                throw Failure{QStringLiteral("请给出 --all、--folder 和 --record 中的一个")};
+                throw Failure { QStringLiteral("请给出 --all、--folder 和 --record 中的一个") };
             chosen = true;
         };
         while (!args.isEmpty()) {
@@ -57,13 +58,13 @@ private:
                 folders = allFoldersToRead(ctx);
             } else if (opt == u"--folder") {
                 choose();
-                folders = {folderArgument(ctx, value(opt))};
+                folders = { folderArgument(ctx, value(opt)) };
             } else if (opt == u"--record") {
                 choose();
                 const QString folder = folderArgument(ctx, value(opt));
                 const int record = recordArgument(value(opt));
                 requireCardInUse(ctx, folder, record);
-                cards = {CardRef{folder, record}};
+                cards = { CardRef { folder, record } };
             } else if (opt == u"--version") {
                 const QString v = value(opt);
                 if (v == u"3" || v == u"3.0")
@@ -71,15 +72,15 @@ private:
                 else if (v == u"4" || v == u"4.0")
                     version = vcard::Version::V40;
                 else
-                    throw Failure{QStringLiteral("--version 的值是 3 或 4，不是“%1”").arg(v)};
+                    throw Failure { QStringLiteral("--version 的值是 3 或 4，不是“%1”").arg(v) };
             } else if (opt == u"--out") {
                 out = value(opt);
             } else {
-                throw Failure{QStringLiteral("未知的选项 %1；用法：vcard %2").arg(opt, usage())};
+                throw Failure { QStringLiteral("未知的选项 %1；用法：vcard %2").arg(opt, usage()) };
             }
         }
         if (!chosen)
-            throw Failure{QStringLiteral("请给出 --all、--folder 和 --record 中的一个")};
+            throw Failure { QStringLiteral("请给出 --all、--folder 和 --record 中的一个") };
         const QByteArray bytes = cards.isEmpty() ? vcard::exportFolders(ctx.store, folders, version)
                                                  : vcard::exportCards(ctx.store, cards, version);
         if (out.isEmpty())
@@ -97,7 +98,7 @@ private:
             const QString a = args.takeFirst();
             if (a == u"--into") {
                 if (args.isEmpty())
-                    throw Failure{QStringLiteral("--into 需要一个值")};
+                    throw Failure { QStringLiteral("--into 需要一个值") };
                 into = args.takeFirst();
                 haveInto = true;
             } else if (a == u"--dry-run") {
@@ -105,21 +106,23 @@ private:
             } else if (a == u"--with-duplicates") {
                 withDuplicates = true;
             } else if (a.startsWith(u"--") || !file.isEmpty()) {
-                throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
+                throw Failure { QStringLiteral("用法：vcard %1").arg(usage()) };
             } else {
                 file = a;
             }
         }
         if (file.isEmpty() || !haveInto)
-            throw Failure{QStringLiteral("用法：vcard %1").arg(usage())};
+            throw Failure { QStringLiteral("用法：vcard %1").arg(usage()) };
         const QString folder = folderArgument(ctx, into);
         QFile f(file);
         errno = 0;
         if (!f.open(QIODevice::ReadOnly))
-            throw Failure{QStringLiteral("无法读取 %1：%2").arg(file, errorDescription(errno ? errno : EIO))};
+            throw Failure {
+                QStringLiteral("无法读取 %1：%2").arg(file, errorDescription(errno ? errno : EIO))
+            };
         const vcard::ReadResult read = vcard::readVcards(f.readAll());
         if (!read.isVcard)
-            throw Failure{QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file)};
+            throw Failure { QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file) };
 
         const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
         QList<vcard::ImportedCard> chosen;
@@ -141,8 +144,8 @@ private:
                 ++stored;
             ctx.out << number << '\t' << cardListText(c.card) << '\t' << status << '\n';
             for (const vcard::FieldChange& ch : c.changes)
-                ctx.out << "\t改动\t" << ch.field << "：“" << ch.original << "” → “" << ch.stored << "”（" << ch.reason
-                        << "）\n";
+                ctx.out << "\t改动\t" << ch.field << "：“" << ch.original << "” → “" << ch.stored << "”（"
+                        << ch.reason << "）\n";
         }
         return 0;
     }
@@ -150,6 +153,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> makeVcardCommand() { return std::make_unique<VcardCommand>(); }
+std::unique_ptr<Command> makeVcardCommand()
+{
+    return std::make_unique<VcardCommand>();
+}
 
 } // namespace velmora::cli

@@ -16,7 +16,7 @@ namespace velmora::cli {
 struct Context
 {
     CardStore& store;
-    QDate today;       // stands for today's date in ages and birthdays
+    QDate today; // stands for today's date in ages and birthdays
     QTextStream& in;
     QTextStream& out;
     QTextStream& err;

@@ -52,7 +52,8 @@ Model readBack(const CardFolder& folder)
         fuzz::check(record > previous, "forEachCard goes out of order");
         previous = record;
         fuzz::check(folder.isUsed(record), "forEachCard hands over a free record", QString::number(record));
-        fuzz::check(card == folder.read(record), "forEachCard and read give different cards", QString::number(record));
+        fuzz::check(card == folder.read(record), "forEachCard and read give different cards",
+            QString::number(record));
         seen.emplace(record, card);
     });
     fuzz::check(int(seen.size()) == used.size(), "forEachCard skips a record in use");
@@ -68,7 +69,8 @@ int lowestFree(const QByteArray& map, int alsoFree)
 }
 
 // The slot map may differ from before only at the given records.
-void onlyChanged(const QByteArray& before, const QByteArray& after, std::initializer_list<int> records, const char* step)
+void onlyChanged(
+    const QByteArray& before, const QByteArray& after, std::initializer_list<int> records, const char* step)
 {
     const qsizetype n = std::max(before.size(), after.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -94,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     const QString cards = fuzz::scratchFolder() + QStringLiteral("Cards/");
-    const QString paths[2] = {cards + QStringLiteral("甲/"), cards + QStringLiteral("乙/")};
+    const QString paths[2] = { cards + QStringLiteral("甲/"), cards + QStringLiteral("乙/") };
     QDir().mkpath(paths[0]);
     QDir().mkpath(paths[1]);
     Model models[2];
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const int n = folder.add(card, replacing);
                 fuzz::check(n == expected, "add took another than the lowest free number",
                     QStringLiteral("%1 instead of %2").arg(n).arg(expected));
-                onlyChanged(before, folder.slotMap(), {n, replacing}, "add changed another slot");
+                onlyChanged(before, folder.slotMap(), { n, replacing }, "add changed another slot");
                 if (replacing)
                     model.erase(replacing);
                 model[n] = card;
@@ -135,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     break;
                 const int n = pick(model, in);
                 folder.free(n);
-                onlyChanged(before, folder.slotMap(), {n}, "free changed another slot");
+                onlyChanged(before, folder.slotMap(), { n }, "free changed another slot");
                 fuzz::check(!folder.isUsed(n), "a freed record is still in use");
                 model.erase(n);
                 break;
@@ -179,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const Model seen = readBack(CardFolder(paths[k]));
             fuzz::check(seen.size() == models[k].size(), "the folder holds other records than it should");
             for (const auto& [n, card] : models[k])
-                fuzz::check(seen.count(n) && seen.at(n) == card, "a card is missing or changed", QString::number(n));
+                fuzz::check(
+                    seen.count(n) && seen.at(n) == card, "a card is missing or changed", QString::number(n));
         }
     }
     return 0;

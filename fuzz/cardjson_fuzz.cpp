@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)));
     // cardToJsonText writes what cardToJson holds, in field order.
     const QJsonDocument text = QJsonDocument::fromJson(cli::cardToJsonText(card), &error);
-    fuzz::check(error.error == QJsonParseError::NoError && text.object() == shown, "the card's JSON text differs");
+    fuzz::check(
+        error.error == QJsonParseError::NoError && text.object() == shown, "the card's JSON text differs");
 
     // Field names match without regard to case: a field given under two
     // spellings holds one of the values, and which is not checked here.

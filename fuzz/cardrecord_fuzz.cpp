@@ -22,10 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             velmora::CardRecord copy = before;
             copy.setText(f, text, e);
             // Bytes outside the field stay as they were.
-            if (std::memcmp(copy.bytes().data(), before.bytes().data(), size_t(info.offset + e * info.width)) != 0)
+            if (std::memcmp(copy.bytes().data(), before.bytes().data(), size_t(info.offset + e * info.width))
+                != 0)
                 __builtin_trap();
             const int end = info.offset + (e + 1) * info.width;
-            if (std::memcmp(copy.bytes().data() + end, before.bytes().data() + end, size_t(velmora::RecordSize - end)) != 0)
+            if (std::memcmp(
+                    copy.bytes().data() + end, before.bytes().data() + end, size_t(velmora::RecordSize - end))
+                != 0)
                 __builtin_trap();
             // Visible text encodes back to at most the field's width.
             if (velmora::cp936::prefixFitting(text, info.width) > text.size())

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(!decoded.contains(QChar(0)) || bytes.contains('\0'), "a NUL appeared", fuzz::dump(bytes));
     const QByteArray again = cp936::encode(decoded);
     if (!decoded.contains(QChar(QChar::ReplacementCharacter)))
-        fuzz::check(cp936::decode(again) == decoded, "decoded text does not survive encoding", fuzz::dump(bytes));
+        fuzz::check(
+            cp936::decode(again) == decoded, "decoded text does not survive encoding", fuzz::dump(bytes));
 
     // The same bytes as UTF-16 text, lone surrogates and all.
     QString text(qsizetype(size / 2), Qt::Uninitialized);
@@ -46,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(j == back.size(), "the text came back longer or shorter");
 
     // The field writer: the longest prefix that fits, padded with spaces.
-    for (int width : {1, 2, 5, 13, 40}) {
+    for (int width : { 1, 2, 5, 13, 40 }) {
         std::vector<char> field(size_t(width), 'x');
         cp936::encodeField(text, field.data(), width);
         const qsizetype fits = cp936::prefixFitting(text, width);
         QByteArray expected = cp936::encode(QStringView(text).left(fits));
         fuzz::check(expected.size() <= width, "prefixFitting gives more than fits");
         expected.append(QByteArray(width - expected.size(), ' '));
-        fuzz::check(QByteArray(field.data(), width) == expected, "encodeField differs from the fitting prefix",
-            QString::number(width));
+        fuzz::check(QByteArray(field.data(), width) == expected,
+            "encodeField differs from the fitting prefix", QString::number(width));
         if (fits < text.size())
             fuzz::check(cp936::byteLength(QStringView(text).left(fits + 1)) > width
                     || (text[fits].isHighSurrogate() && fits + 1 < text.size()),

@@ -26,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(d->isValid() && d->year() >= 0 && d->year() <= 9999, "not a real date", text);
     fuzz::check(*age == today.year() - d->year(), "the age is not the difference of the years", text);
     const QString forms[] = {
-        d->toString(QStringLiteral("yyyy-M-d")), d->toString(QStringLiteral("yyyy/MM/dd")),
-        d->toString(QStringLiteral("yyyy.M.dd")), d->toString(QStringLiteral("yyyy年M月d日")),
+        d->toString(QStringLiteral("yyyy-M-d")),
+        d->toString(QStringLiteral("yyyy/MM/dd")),
+        d->toString(QStringLiteral("yyyy.M.dd")),
+        d->toString(QStringLiteral("yyyy年M月d日")),
         QStringLiteral("  ") + d->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" "),
     };
     for (const QString& f : forms)
-        fuzz::check(parseDate(f) == d, "a written form of the date reads differently", text + QStringLiteral(" / ") + f);
+        fuzz::check(parseDate(f) == d, "a written form of the date reads differently",
+            text + QStringLiteral(" / ") + f);
     // Surrounding spaces change nothing.
     fuzz::check(parseDate(u' ' + text + u' ') == d, "surrounding spaces change the date", text);
     return 0;

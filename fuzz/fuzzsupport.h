@@ -41,6 +41,9 @@ inline QString scratchFolder()
     return last;
 }
 
-inline QString dump(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+inline QString dump(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
 
 } // namespace velmora::fuzz

@@ -27,8 +27,8 @@ namespace {
 
 // Name pieces that meet the conversion's cases: the suffixes in any case, the
 // folder's own file name, spaces, a name in code page 936 ("您"), a dot name.
-const char* const kPieces[] = {"a", "B", "card", "Card", " ", ".crd", ".CRD", ".Crd", ".spc", ".SPC", ".Spc",
-                               "\xC4\xFA", ".", "x"};
+const char* const kPieces[]
+    = { "a", "B", "card", "Card", " ", ".crd", ".CRD", ".Crd", ".spc", ".SPC", ".Spc", "\xC4\xFA", ".", "x" };
 
 std::string name(FuzzedDataProvider& in)
 {
@@ -49,8 +49,8 @@ std::map<std::string, std::string> files(const fs::path& root)
 {
     std::map<std::string, std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
         std::ifstream f(it->path(), std::ios::binary);

@@ -29,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QString folder;
     if (folderFromRelation(cards, text, &folder)) {
-        fuzz::check(folder.startsWith(cards) && folder.endsWith(u'/'), "a relation leads outside Cards", text);
+        fuzz::check(
+            folder.startsWith(cards) && folder.endsWith(u'/'), "a relation leads outside Cards", text);
         const QStringList names = folder.mid(cards.size()).split(u'/', Qt::SkipEmptyParts);
         for (const QString& n : names)
             fuzz::check(n != u"." && n != u"..", "a relation steps out of the tree", text);
-        fuzz::check(!folder.mid(cards.size()).contains(QStringLiteral("//")), "an empty name in the folder", text);
+        fuzz::check(
+            !folder.mid(cards.size()).contains(QStringLiteral("//")), "an empty name in the folder", text);
     }
 
     // The text's parts (between "|") as the names of a folder path.
@@ -43,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString relation = relationPath(cards, path);
     fuzz::check(relation == names.join(u'\\'), "a relation path differs from the names", relation);
     QString found;
-    fuzz::check(folderFromRelation(cards, relation, &found) && found == path, "a relation path names another folder",
-        relation + QStringLiteral(" -> ") + found);
+    fuzz::check(folderFromRelation(cards, relation, &found) && found == path,
+        "a relation path names another folder", relation + QStringLiteral(" -> ") + found);
     // "/" between names works as "\" does; so does a missing or an extra end.
     fuzz::check(folderFromRelation(cards, names.join(u'/') + u'/', &found) && found == path,
         "a relation with \"/\" names another folder", relation);

@@ -25,8 +25,13 @@ struct Name
 };
 // The program's own settings, and one it does not know.
 const Name kNames[] = {
-    {"Setting", "AddTab"}, {"Setting", "ViewTAb"}, {"Setting", "StartUpPW"}, {"Setting", "Path"},
-    {"Options", "ShowTipsatStartup"}, {"Options", "CurTip"}, {"Page", "Left"},
+    { "Setting", "AddTab" },
+    { "Setting", "ViewTAb" },
+    { "Setting", "StartUpPW" },
+    { "Setting", "Path" },
+    { "Options", "ShowTipsatStartup" },
+    { "Options", "CurTip" },
+    { "Page", "Left" },
 };
 
 QString spelt(const char* name, FuzzedDataProvider& in)
@@ -74,28 +79,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList before;
     for (const Name& n : kNames) {
         const QString v = settings.value(QString::fromLatin1(n.section), QString::fromLatin1(n.key));
-        const QString upper = settings.value(QString::fromLatin1(n.section).toUpper(),
-                                             QString::fromLatin1(n.key).toUpper());
-        fuzz::check(v == upper, "a setting reads differently in another letter case", QString::fromLatin1(n.key));
+        const QString upper
+            = settings.value(QString::fromLatin1(n.section).toUpper(), QString::fromLatin1(n.key).toUpper());
+        fuzz::check(
+            v == upper, "a setting reads differently in another letter case", QString::fromLatin1(n.key));
         before << v;
     }
 
     settings.setValue(section, key, value);
     for (size_t i = 0; i < std::size(kNames); ++i) {
         const Name& n = kNames[i];
-        const QString v = Settings(app).value(QString::fromLatin1(n.section).toLower(),
-                                              QString::fromLatin1(n.key).toLower());
+        const QString v = Settings(app).value(
+            QString::fromLatin1(n.section).toLower(), QString::fromLatin1(n.key).toLower());
         if (&n == &target)
             fuzz::check(v == value, "a stored value reads back changed", value + QStringLiteral(" -> ") + v);
         else
-            fuzz::check(v == before[qsizetype(i)], "storing one setting changed another", QString::fromLatin1(n.key));
+            fuzz::check(
+                v == before[qsizetype(i)], "storing one setting changed another", QString::fromLatin1(n.key));
     }
 
     settings.remove(section.toUpper(), key.toLower());
     const QString afterRemove = Settings(app).value(section, key, QStringLiteral("\x01absent"));
     const QString def = Settings::defaultValue(section, key);
-    fuzz::check(afterRemove == (def.isNull() ? QStringLiteral("\x01absent") : def), "a removed setting still reads",
-        afterRemove);
+    fuzz::check(afterRemove == (def.isNull() ? QStringLiteral("\x01absent") : def),
+        "a removed setting still reads", afterRemove);
     QFile::remove(settings.fileName());
     return 0;
 }

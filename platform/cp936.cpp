@@ -12,17 +12,23 @@ namespace velmora::cp936 {
 
 namespace {
 
-bool isLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool isLead(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+bool isTrail(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // The code page as two tables, made once from ICU's own mapping: decoding and
 // encoding are then lookups, which matters when a search reads 100 000 cards.
 struct Tables
 {
     // Index (lead - 0x80) * 256 + trail; 0 = not a character. Index 0 holds 0x80 alone.
-    std::array<char16_t, 128 * 256> decode{};
+    std::array<char16_t, 128 * 256> decode {};
     // UTF-16 unit -> code page bytes (high byte lead, low byte trail; < 0x100 for one byte); 0 = none.
-    std::array<uint16_t, 65536> encode{};
+    std::array<uint16_t, 65536> encode {};
 
     Tables()
     {
@@ -72,9 +78,15 @@ const Tables& tables()
 }
 
 // Code page bytes of one UTF-16 unit, 0 when the code page cannot hold it.
-uint16_t codeOf(char16_t c) { return c < 0x80 ? c : tables().encode[c]; }
+uint16_t codeOf(char16_t c)
+{
+    return c < 0x80 ? c : tables().encode[c];
+}
 
-int widthOf(uint16_t code) { return code > 0xFF ? 2 : 1; }
+int widthOf(uint16_t code)
+{
+    return code > 0xFF ? 2 : 1;
+}
 
 } // namespace
 
@@ -168,7 +180,10 @@ qsizetype prefixFitting(QStringView text, int maxBytes)
     return i;
 }
 
-qsizetype byteLength(QStringView text) { return encode(text).size(); }
+qsizetype byteLength(QStringView text)
+{
+    return encode(text).size();
+}
 
 QByteArray encodeLines(const QStringList& lines)
 {

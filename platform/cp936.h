@@ -12,7 +12,10 @@ namespace velmora::cp936 {
 QByteArray encode(QStringView text);
 // Bytes that do not decode become U+FFFD.
 QString decode(const char* data, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 
 // Writes text into exactly width bytes: left-aligned, padded with spaces, cut
 // to width. A double-byte character that would straddle the end is dropped whole.

@@ -14,7 +14,10 @@ namespace velmora {
 std::optional<QDate> parseDate(const QString& text);
 
 // Age in whole years as the card shows it: today's year minus the birth year.
-inline int ageOn(const QDate& born, const QDate& today) { return today.year() - born.year(); }
+inline int ageOn(const QDate& born, const QDate& today)
+{
+    return today.year() - born.year();
+}
 std::optional<int> ageFromBirthday(const QString& birthday, const QDate& today);
 
 } // namespace velmora

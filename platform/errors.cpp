@@ -52,7 +52,9 @@ QString errorDescription(int e)
         return QStringLiteral("资源暂时不可用，请稍后再试。");
     default:
         // A Chinese sentence still, with the system's own words for the rare rest.
-        return QStringLiteral("操作失败（错误 %1：%2）。").arg(e).arg(QString::fromLocal8Bit(std::strerror(e)));
+        return QStringLiteral("操作失败（错误 %1：%2）。")
+            .arg(e)
+            .arg(QString::fromLocal8Bit(std::strerror(e)));
     }
 }
 
@@ -63,8 +65,14 @@ QString errorDescription(const std::error_code& ec)
     return QString::fromStdString(ec.message());
 }
 
-void throwErrno(int e) { throw FileError(errorDescription(e), e); }
+void throwErrno(int e)
+{
+    throw FileError(errorDescription(e), e);
+}
 
-void throwError(const std::error_code& ec) { throw FileError(errorDescription(ec), ec.value()); }
+void throwError(const std::error_code& ec)
+{
+    throw FileError(errorDescription(ec), ec.value());
+}
 
 } // namespace velmora

@@ -9,7 +9,10 @@
 
 namespace velmora {
 
-QString withSlash(const QString& path) { return path.endsWith(Sep) ? path : path + Sep; }
+QString withSlash(const QString& path)
+{
+    return path.endsWith(Sep) ? path : path + Sep;
+}
 
 QString stripSlash(const QString& path)
 {
@@ -53,7 +56,8 @@ QString findCaseInsensitive(const QString& dir, const QString& name)
     if (std::filesystem::exists(std::filesystem::symlink_status(exact.toStdString(), ec)))
         return exact;
     QDir d(dir);
-    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir + e;
@@ -99,11 +103,12 @@ bool folderFromRelation(const QString& cardsDir, const QString& relation, QStrin
 void sortFolderNames(QStringList& names)
 {
     static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+        QCollator c { QLocale(QLocale::Chinese, QLocale::China) };
         c.setNumericMode(true);
         return c;
     }();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
 }
 
 } // namespace velmora

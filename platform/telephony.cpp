@@ -17,8 +17,7 @@ Telephony*& installed()
 } // namespace
 
 DesktopTelephony::DesktopTelephony()
-    : DesktopTelephony(&DesktopTelephony::registeredHandler,
-                       &openUrl)
+    : DesktopTelephony(&DesktopTelephony::registeredHandler, &openUrl)
 {
 }
 
@@ -57,7 +56,7 @@ QString DesktopTelephony::registeredHandler()
 {
     QProcess p;
     p.start(QStringLiteral("xdg-mime"),
-            {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/tel")});
+        { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/tel") });
     if (!p.waitForStarted() || !p.waitForFinished(5000)) {
         p.kill();
         p.waitForFinished();
@@ -74,6 +73,9 @@ Telephony& telephony()
     return installed() ? *installed() : desktop;
 }
 
-void setTelephony(Telephony* service) { installed() = service; }
+void setTelephony(Telephony* service)
+{
+    installed() = service;
+}
 
 } // namespace velmora

@@ -12,8 +12,8 @@ namespace velmora {
 // Results of a call request.
 enum TelephonyResult : int {
     CallAccepted = 0,
-    CallNoDialer = -2,      // no handler registered, or it cannot be started
-    CallQueueFull = -3,     // kept for the message table; the desktop never gives it
+    CallNoDialer = -2, // no handler registered, or it cannot be started
+    CallQueueFull = -3, // kept for the message table; the desktop never gives it
     CallInvalidNumber = -4, // the number holds no digit
 };
 
@@ -22,8 +22,9 @@ class Telephony
 public:
     virtual ~Telephony() = default;
     // Asks for a call to `number`; gives one of the results above.
-    virtual int makeCall(const QString& number, const QString& appName, const QString& calledParty,
-                         const QString& comment) = 0;
+    virtual int makeCall(
+        const QString& number, const QString& appName, const QString& calledParty, const QString& comment)
+        = 0;
 };
 
 // The desktop's "tel:" handler. The two steps are replaceable so that tests
@@ -40,7 +41,7 @@ public:
     DesktopTelephony(HandlerQuery query, UrlOpener open);
 
     int makeCall(const QString& number, const QString& appName, const QString& calledParty,
-                 const QString& comment) override;
+        const QString& comment) override;
 
     // The "tel:" address of a number; every character stays in the address.
     static QUrl telUrl(const QString& number);

@@ -10,8 +10,14 @@ UrlOpener& installed()
 }
 } // namespace
 
-void setUrlOpener(UrlOpener opener) { installed() = std::move(opener); }
+void setUrlOpener(UrlOpener opener)
+{
+    installed() = std::move(opener);
+}
 
-bool openUrl(const QUrl& url) { return installed() && installed()(url); }
+bool openUrl(const QUrl& url)
+{
+    return installed() && installed()(url);
+}
 
 } // namespace velmora

@@ -33,8 +33,8 @@ QStringList storedPaths(QSettings& s, const QString& section, const QString& key
 
 std::unique_ptr<QSettings> open(const QString& application)
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"),
-                                       application.toLower());
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), application.toLower());
 }
 
 struct Default
@@ -45,11 +45,11 @@ struct Default
 };
 
 constexpr Default kDefaults[] = {
-    {u"setting", u"addtab", u"7"},
-    {u"setting", u"viewtab", u"6"},
-    {u"setting", u"startuppw", u""},
-    {u"options", u"showtipsatstartup", u"1"},
-    {u"options", u"curtip", u"1"},
+    { u"setting", u"addtab", u"7" },
+    { u"setting", u"viewtab", u"6" },
+    { u"setting", u"startuppw", u"" },
+    { u"options", u"showtipsatstartup", u"1" },
+    { u"options", u"curtip", u"1" },
 };
 
 } // namespace
@@ -105,6 +105,9 @@ int Settings::intValue(const QString& section, const QString& key, int fallback)
     return ok ? v : fallback;
 }
 
-QString Settings::fileName() const { return open(m_application)->fileName(); }
+QString Settings::fileName() const
+{
+    return open(m_application)->fileName();
+}
 
 } // namespace velmora

@@ -43,8 +43,8 @@ QList<BirthdayEntry> FillBirthdayList(
             SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
-                    out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today),
-                        relation, CardRef { folder, record } });
+                    out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today), relation,
+                        CardRef { folder, record } });
             });
         } catch (const FileError&) {
             // A folder that cannot be read is passed over.

@@ -257,7 +257,8 @@ CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
 }
 
 namespace {
-bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, QStringList* problems)
+bool searchFolder(
+    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, QStringList* problems)
 {
     const qsizetype before = out->size();
     try {
@@ -268,7 +269,8 @@ bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardE
     } catch (const FileError& e) {
         out->resize(before);
         if (problems)
-            problems->append(QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(folder), e.description()));
+            problems->append(
+                QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(folder), e.description()));
         return false;
     }
     return true;
@@ -281,7 +283,8 @@ bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<Card
 }
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
-    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder, QStringList* problems)
+    const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder,
+    QStringList* problems)
 {
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;

@@ -52,7 +52,7 @@ QString quickFindKeys(const CardRecord& card)
     // Initials need word boundaries; a stored pinyin written as one word takes them from the name.
     addKey(keys, pinyinInitials(pinyin.contains(u' ') ? pinyin : derived));
 
-    for (Field f : {Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax}) {
+    for (Field f : { Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax }) {
         for (int i = 0; i < fieldInfo(f).count; ++i) {
             const QString t = card.text(f, i);
             if (t.isEmpty())
@@ -63,13 +63,16 @@ QString quickFindKeys(const CardRecord& card)
                 addKey(keys, digits);
         }
     }
-    for (Field f : {Field::EMail, Field::ComEMail})
+    for (Field f : { Field::EMail, Field::ComEMail })
         for (int i = 0; i < fieldInfo(f).count; ++i)
             addKey(keys, card.text(f, i));
     return keys.toLower();
 }
 
-QString quickFindNeedle(QStringView typed) { return trimSpaces(typed).toLower(); }
+QString quickFindNeedle(QStringView typed)
+{
+    return trimSpaces(typed).toLower();
+}
 
 bool quickFindMatches(const CardRecord& card, QStringView typed)
 {
@@ -81,13 +84,16 @@ QStringList folderAndBelow(const QString& folder)
 {
     if (trimSpaces(folder).isEmpty())
         return {};
-    QStringList out{withSlash(folder)};
+    QStringList out { withSlash(folder) };
     for (const QString& f : walkCardFolders(withSlash(folder)))
         out << withSlash(f);
     return out;
 }
 
-QStringList allCardFolders(CardStore& store) { return folderAndBelow(store.cardsPath()); }
+QStringList allCardFolders(CardStore& store)
+{
+    return folderAndBelow(store.cardsPath());
+}
 
 void QuickFindIndex::clear()
 {
@@ -103,7 +109,7 @@ void QuickFindIndex::build(const QStringList& folders)
     for (const QString& folder : folders) {
         try {
             CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
-                add(CardEntry{cardListText(card), CardRef{folder, record}, card.sex()}, card);
+                add(CardEntry { cardListText(card), CardRef { folder, record }, card.sex() }, card);
             });
         } catch (const FileError&) {
             // A folder that cannot be read has no cards to find.

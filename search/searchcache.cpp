@@ -24,12 +24,26 @@ namespace velmora {
 namespace {
 
 constexpr Field kSearched[] = {
-    Field::Name,    Field::WebName, Field::EName,   Field::PinYin,  Field::Sex,       Field::Birthday,
-    Field::Note,    Field::Tele,    Field::ComTele, Field::Fax,     Field::ComFax,    Field::EMail,
-    Field::ComEMail, Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter,
+    Field::Name,
+    Field::WebName,
+    Field::EName,
+    Field::PinYin,
+    Field::Sex,
+    Field::Birthday,
+    Field::Note,
+    Field::Tele,
+    Field::ComTele,
+    Field::Fax,
+    Field::ComFax,
+    Field::EMail,
+    Field::ComEMail,
+    Field::Letter,
+    Field::Address,
+    Field::ComAddress,
+    Field::ComLetter,
 };
 
-constexpr char kMagic[8] = {'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E'};
+constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
 constexpr quint32 kVersion = 3;
 
 // What a file was when it was read: any write changes one of these.
@@ -45,7 +59,9 @@ struct FileStamp
 
 std::optional<FileStamp> stampOf(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     FileStamp s;
@@ -71,7 +87,7 @@ quint32 layoutKey()
     quint32 h = 2166136261u;
     for (Field f : kSearched) {
         const FieldInfo& i = fieldInfo(f);
-        for (int v : {int(f), i.offset, i.width, i.count}) {
+        for (int v : { int(f), i.offset, i.width, i.count }) {
             h ^= quint32(v);
             h *= 16777619u;
         }
@@ -89,7 +105,7 @@ QString cacheFileOf(const QString& dir, const CardFolder& folder)
 {
     const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(folder.path()).absolutePath()));
     return dir + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
-         + QStringLiteral(".cache");
+        + QStringLiteral(".cache");
 }
 
 void putStamp(QByteArray& out, const FileStamp& s)
@@ -118,7 +134,10 @@ QByteArrayView keptBytes(const CardRecord& card, Field f, int element)
 
 // The elements of the searched fields (five telephones, ten company telephones, ...).
 constexpr int kElements = 42;
-constexpr int elementCount() { return kElements; }
+constexpr int elementCount()
+{
+    return kElements;
+}
 
 // False if the field list and kElements ever disagree: the cache then stays off.
 bool layoutHolds()
@@ -136,7 +155,7 @@ bool layoutHolds()
 const std::array<int, elementCount()>& elementWidths()
 {
     static const std::array<int, elementCount()> widths = [] {
-        std::array<int, elementCount()> w{};
+        std::array<int, elementCount()> w {};
         size_t k = 0;
         for (Field f : kSearched)
             for (int e = 0; e < fieldInfo(f).count; ++e)
@@ -149,7 +168,7 @@ const std::array<int, elementCount()>& elementWidths()
 const std::array<int, elementCount()>& elementOffsets()
 {
     static const std::array<int, elementCount()> offsets = [] {
-        std::array<int, elementCount()> o{};
+        std::array<int, elementCount()> o {};
         size_t k = 0;
         for (Field f : kSearched)
             for (int e = 0; e < fieldInfo(f).count; ++e)
@@ -203,7 +222,7 @@ std::optional<std::pair<QString, QString>> cardFilesOf(const CardFolder& folder)
     const auto named = [&](const QByteArray& found, const char* name) {
         return folder.path() + (found.isEmpty() ? QString::fromLatin1(name) : QFile::decodeName(found));
     };
-    return std::pair{named(crd, "card.Crd"), named(spc, "card.Spc")};
+    return std::pair { named(crd, "card.Crd"), named(spc, "card.Spc") };
 }
 
 // The whole file, read with one status call; nullopt when it cannot be read.
@@ -213,7 +232,9 @@ std::optional<QByteArray> readWhole(const QString& file)
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> out;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
         qsizetype got = 0;
@@ -232,7 +253,7 @@ std::optional<QByteArray> readWhole(const QString& file)
 
 // Visits the cached cards; false (and nothing visited) when the file cannot serve.
 bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
-                 const std::function<void(int, const CardRecord&)>& visit)
+    const std::function<void(int, const CardRecord&)>& visit)
 {
     const std::optional<QByteArray> whole = readWhole(file);
     if (!whole)
@@ -289,7 +310,7 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     CardRecord card;
     char* out = card.bytes().data();
     // What each element held in the card before, so only that much is cleared.
-    std::array<quint16, elementCount()> held{};
+    std::array<quint16, elementCount()> held {};
     q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
         quint32 record;
@@ -317,7 +338,10 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
 
 } // namespace
 
-std::span<const Field> searchedFields() { return kSearched; }
+std::span<const Field> searchedFields()
+{
+    return kSearched;
+}
 
 QString SearchCache::directory()
 {
@@ -329,12 +353,18 @@ QString SearchCache::directory()
     return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
 }
 
-void SearchCache::setDirectory(const QString& dir) { overridden() = dir; }
+void SearchCache::setDirectory(const QString& dir)
+{
+    overridden() = dir;
+}
 
-void SearchCache::resetDirectory() { overridden().reset(); }
+void SearchCache::resetDirectory()
+{
+    overridden().reset();
+}
 
-void SearchCache::forEachCard(const CardFolder& folder,
-                              const std::function<void(int record, const CardRecord& card)>& visit)
+void SearchCache::forEachCard(
+    const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit)
 {
     const QString dir = layoutHolds() ? directory() : QString();
     std::optional<std::pair<QString, QString>> files;

@@ -33,8 +33,8 @@ public:
     // Hands every card in use to `visit`, ascending, as CardFolder::forEachCard
     // does, but with only the searched fields filled in. Failures of the
     // folder's own files are thrown as FileError, as the folder throws them.
-    static void forEachCard(const CardFolder& folder,
-                            const std::function<void(int record, const CardRecord& card)>& visit);
+    static void forEachCard(
+        const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit);
 };
 
 } // namespace velmora

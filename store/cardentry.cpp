@@ -19,7 +19,7 @@ bool listFolderCards(const QString& folder, QList<CardEntry>* out)
     out->clear();
     try {
         CardFolder(folder).forEachCard([&](int n, const CardRecord& card) {
-            out->append({cardListText(card), {folder, n}, card.sex()});
+            out->append({ cardListText(card), { folder, n }, card.sex() });
         });
     } catch (const FileError&) {
         out->clear();

@@ -11,8 +11,8 @@ namespace velmora {
 
 struct CardEntry
 {
-    QString text;     // the entry text
-    CardRef ref;      // folder and record number
+    QString text; // the entry text
+    CardRef ref; // folder and record number
     bool man = false; // small icon: man or woman
     bool operator==(const CardEntry&) const = default;
 };

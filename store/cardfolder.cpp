@@ -30,8 +30,8 @@ constexpr int BlockRecords = 64;
 // beyond that a slot map is not read, however long it is.
 constexpr qint64 SlotMargin = 1024;
 
-std::array<std::atomic<int>, 5> injectedFaults{};
-std::array<std::atomic<int>, 5> faultsPassing{};
+std::array<std::atomic<int>, 5> injectedFaults {};
+std::array<std::atomic<int>, 5> faultsPassing {};
 
 constexpr int KillHere = -1;
 
@@ -208,7 +208,10 @@ private:
     int m_fd = -1;
 };
 
-qint64 recordsIn(qint64 crdSize) { return (crdSize + RecordSize - 1) / RecordSize; }
+qint64 recordsIn(qint64 crdSize)
+{
+    return (crdSize + RecordSize - 1) / RecordSize;
+}
 
 // The slot map of an open card.Spc, no longer than `crdSize` needs.
 QByteArray readSlotMap(const CardFile& spc, qint64 crdSize)
@@ -227,7 +230,10 @@ QByteArray readSlotMap(const CardFile& spc, qint64 crdSize)
     return map;
 }
 
-qint64 fileSize(const CardFile& f) { return f.isOpen() ? f.size() : 0; }
+qint64 fileSize(const CardFile& f)
+{
+    return f.isOpen() ? f.size() : 0;
+}
 
 bool slotInUse(const QByteArray& map, int record)
 {
@@ -361,11 +367,17 @@ int rewriteInPlace(
 } // namespace
 
 CardChanged::CardChanged()
-    : FileError(QStringLiteral("这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。"), ESTALE)
+    : FileError(
+        QStringLiteral(
+            "这张名片已在磁盘上被改动或删除（也许是另一个程序），没有做任何更改；名片列表已重新读入。"),
+        ESTALE)
 {
 }
 
-void killAtWriteStep(WriteStep step, int passing) { failWriteStep(step, KillHere, passing); }
+void killAtWriteStep(WriteStep step, int passing)
+{
+    failWriteStep(step, KillHere, passing);
+}
 
 void failWriteStep(WriteStep step, int errnoValue, int passing)
 {
@@ -409,7 +421,10 @@ QList<int> CardFolder::usedRecords() const
     return out;
 }
 
-bool CardFolder::isUsed(int record) const { return slotInUse(slotMap(), record); }
+bool CardFolder::isUsed(int record) const
+{
+    return slotInUse(slotMap(), record);
+}
 
 void CardFolder::forEachCard(const std::function<void(int record, const CardRecord& card)>& visit) const
 {
@@ -440,7 +455,8 @@ void CardFolder::forEachCard(const std::function<void(int record, const CardReco
             first = n;
             count = std::min(blockSize, last - n + 1);
             const size_t size = size_t(count) * RecordSize;
-            const size_t got = crd.isOpen() ? crd.readAt(block.data(), size, qint64(first - 1) * RecordSize) : 0;
+            const size_t got
+                = crd.isOpen() ? crd.readAt(block.data(), size, qint64(first - 1) * RecordSize) : 0;
             std::memset(block.data() + got, 0, size - got);
         }
         visit(n, cards[n - first]);
@@ -517,7 +533,8 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
         run.resize((j - i) * RecordSize);
         for (qsizetype k = i; k < j; ++k)
             std::memcpy(run.data() + (k - i) * RecordSize, cards[k]->bytes().data(), RecordSize);
-        crd.writeAt(run.constData(), size_t(run.size()), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        crd.writeAt(
+            run.constData(), size_t(run.size()), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
         i = j;
     }
     crd.syncData(WriteStep::RecordSync);

@@ -25,9 +25,15 @@ namespace velmora {
 
 namespace {
 
-fs::path toFs(const QString& p) { return fs::path(QFile::encodeName(p).toStdString()); }
+fs::path toFs(const QString& p)
+{
+    return fs::path(QFile::encodeName(p).toStdString());
+}
 
-QByteArray nativeName(const QString& p) { return QFile::encodeName(p); }
+QByteArray nativeName(const QString& p)
+{
+    return QFile::encodeName(p);
+}
 
 // The raw names of dir's sub-directories, unsorted; links and names starting
 // with "." left out. The entry type comes from readdir (one lstat only where the
@@ -87,7 +93,8 @@ QStringList subdirectoryNames(const QString& dir, std::error_code& ec, QStringLi
     for (const QByteArray& n : raw) {
         names << QFile::decodeName(n);
         if (notices && !isUtf8(n))
-            notices->append(QStringLiteral("名片夹“%1”的名称不是 UTF-8 编码，无法打开；启动名片管理程序可把 GBK 编码的名称改过来。")
+            notices->append(QStringLiteral(
+                "名片夹“%1”的名称不是 UTF-8 编码，无法打开；启动名片管理程序可把 GBK 编码的名称改过来。")
                                 .arg(dir + names.last()));
     }
     sortFolderNames(names);
@@ -130,7 +137,10 @@ void renameDirectory(const QString& from, const QString& to)
 
 } // namespace
 
-QString folderNameRule() { return QStringLiteral("名称不能包含 /\\*?\":<>|"); }
+QString folderNameRule()
+{
+    return QStringLiteral("名称不能包含 /\\*?\":<>|");
+}
 
 void checkFolderName(const QString& name)
 {
@@ -220,7 +230,8 @@ QString moveFolder(const QString& folder, const QString& target)
 }
 
 MoveIncomplete::MoveIncomplete(const QString& reason)
-    : FileError(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除") + (reason.isEmpty() ? QString() : u'：' + reason))
+    : FileError(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除")
+        + (reason.isEmpty() ? QString() : u'：' + reason))
 {
 }
 
@@ -259,7 +270,7 @@ QList<SubFolder> loadSubfolders(const QString& folder)
     out.reserve(names.size());
     for (const QString& n : names) {
         const QString p = base + n + Sep;
-        out.append({n, p, hasSubdirectory(p)});
+        out.append({ n, p, hasSubdirectory(p) });
     }
     return out;
 }
@@ -272,16 +283,19 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     std::error_code ec;
     const QStringList names = subdirectoryNames(path, ec, problems);
     if (ec && problems)
-        problems->append(QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
+        problems->append(
+            QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
     for (const QString& n : names)
         out << path + n;
     for (const QString& n : names)
-        if (!n.contains(QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
+        if (!n.contains(
+                QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
             walk(path + n + Sep, out, onFolder, problems);
 }
 } // namespace
 
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder, QStringList* problems)
+QStringList walkCardFolders(
+    const QString& start, const std::function<void()>& onFolder, QStringList* problems)
 {
     QStringList out;
     // A missing Cards directory holds no folder; that is no problem to report.
@@ -357,7 +371,8 @@ bool finishConversion(const QString& dir, const QString& name, const QString& wo
             int cards = 0;
             if (!isRegularFile(crd) || !buildSlotMap(crd, spc, &cards))
                 return false;
-            notices << QStringLiteral("旧名片文件 %1.crd 没有名片位置表（.spc）：已按记录中的姓名重建，找到 %2 张名片。")
+            notices << QStringLiteral(
+                "旧名片文件 %1.crd 没有名片位置表（.spc）：已按记录中的姓名重建，找到 %2 张名片。")
                            .arg(name)
                            .arg(cards);
         }
@@ -384,7 +399,8 @@ QString shownBytes(const QByteArray& raw)
     QString out;
     for (char c : raw) {
         const auto u = static_cast<unsigned char>(c);
-        out += u < 0x80 && u >= 0x20 ? QString(QLatin1Char(char(u))) : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+        out += u < 0x80 && u >= 0x20 ? QString(QLatin1Char(char(u)))
+                                     : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
     }
     return out;
 }
@@ -406,8 +422,8 @@ void fixNames(const QByteArray& dir, bool topLevel, QStringList& notices)
             struct stat st;
             isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
-        const bool oldFile = topLevel && !isDir
-            && (name.toLower().endsWith(".crd") || name.toLower().endsWith(".spc"));
+        const bool oldFile
+            = topLevel && !isDir && (name.toLower().endsWith(".crd") || name.toLower().endsWith(".spc"));
         if (isDir || oldFile)
             entries << name;
         if (isDir)
@@ -420,12 +436,14 @@ void fixNames(const QByteArray& dir, bool topLevel, QStringList& notices)
             continue;
         const QString where = QFile::decodeName(dir);
         if (name->isEmpty()) {
-            notices << QStringLiteral("名片夹“%1”的名称既不是 UTF-8 也不是 GBK 编码，无法打开；请在文件管理器中给它改名。")
+            notices << QStringLiteral(
+                "名片夹“%1”的名称既不是 UTF-8 也不是 GBK 编码，无法打开；请在文件管理器中给它改名。")
                            .arg(shownBytes(raw));
             continue;
         }
         if (!existingName(where, *name).isEmpty()) {
-            notices << QStringLiteral("“%1”已存在，GBK 编码的同名项目“%2”没有改名。").arg(*name, shownBytes(raw));
+            notices
+                << QStringLiteral("“%1”已存在，GBK 编码的同名项目“%2”没有改名。").arg(*name, shownBytes(raw));
             continue;
         }
         if (::rename((dir + raw).constData(), (dir + QFile::encodeName(*name)).constData()) == 0) {
@@ -455,7 +473,8 @@ QStringList convertOldCardFiles(const QString& cardsDir)
         }
     }
 
-    const QStringList files = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QStringList files
+        = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& f : files) {
         if (!f.endsWith(QStringLiteral(".crd"), Qt::CaseInsensitive))
             continue;

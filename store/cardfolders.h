@@ -61,9 +61,9 @@ int moveCard(int record, const QString& source, const QString& target, const Mov
 
 struct SubFolder
 {
-    QString name;         // display name
-    QString path;         // ending in the separator
-    bool hasSubfolders;   // whether a tree node gets a placeholder child
+    QString name; // display name
+    QString path; // ending in the separator
+    bool hasSubfolders; // whether a tree node gets a placeholder child
 };
 // The sub-folders of a folder, sorted, links and "."-names left out. Throws on failure.
 QList<SubFolder> loadSubfolders(const QString& folder);

@@ -14,10 +14,46 @@
 namespace velmora {
 
 enum class Field : int {
-    Name, WebName, EName, PinYin, Sex, Birthday, Nation, ICQUIN, Blood, Speciality,
-    Love, Palm, Fax, Tele, BP, EMail, WWW, Letter, Address, Path,
-    ZIP, Note, OICQ, Photo, ZhiCheng, ComTele, ComFax, ComEMail, ComWWW, Com,
-    ComPart, Position, ComBoss, ComAddress, ComPath, ComLetter, ComZip, ComTaxNo, ComKaiHu, ComBillNo,
+    Name,
+    WebName,
+    EName,
+    PinYin,
+    Sex,
+    Birthday,
+    Nation,
+    ICQUIN,
+    Blood,
+    Speciality,
+    Love,
+    Palm,
+    Fax,
+    Tele,
+    BP,
+    EMail,
+    WWW,
+    Letter,
+    Address,
+    Path,
+    ZIP,
+    Note,
+    OICQ,
+    Photo,
+    ZhiCheng,
+    ComTele,
+    ComFax,
+    ComEMail,
+    ComWWW,
+    Com,
+    ComPart,
+    Position,
+    ComBoss,
+    ComAddress,
+    ComPath,
+    ComLetter,
+    ComZip,
+    ComTaxNo,
+    ComKaiHu,
+    ComBillNo,
 };
 
 inline constexpr int FieldCount = 40;
@@ -26,9 +62,9 @@ inline constexpr int RecordSize = 6145;
 struct FieldInfo
 {
     const char* name; // the field's own name, e.g. "ComTele"
-    int offset;       // byte offset in the record
-    int width;        // width of one element in bytes
-    int count;        // elements (1 for a plain field)
+    int offset; // byte offset in the record
+    int width; // width of one element in bytes
+    int count; // elements (1 for a plain field)
 };
 
 const FieldInfo& fieldInfo(Field f);

@@ -11,7 +11,10 @@ CardStore::CardStore(const QString& appPath)
 {
 }
 
-QString CardStore::programFile(const QString& name) const { return findCaseInsensitive(m_appPath, name); }
+QString CardStore::programFile(const QString& name) const
+{
+    return findCaseInsensitive(m_appPath, name);
+}
 
 QString CardStore::cardsPath() const
 {
@@ -20,7 +23,10 @@ QString CardStore::cardsPath() const
     return p;
 }
 
-QString CardStore::existingCardsPath() const { return withSlash(programFile(QStringLiteral("Cards"))); }
+QString CardStore::existingCardsPath() const
+{
+    return withSlash(programFile(QStringLiteral("Cards")));
+}
 
 QString CardStore::photosPath() const
 {

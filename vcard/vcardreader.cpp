@@ -12,7 +12,10 @@ namespace velmora::vcard {
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
 
 bool hasCjk(const QString& t)
 {
@@ -68,7 +71,7 @@ public:
             why << s(u"代码页936不能表示的字符改为“?”");
         if (cp936::byteLength(trimmed) > fieldInfo(f).width)
             why << s(u"超过%1字节，截短").arg(fieldInfo(f).width);
-        m_out.changes.append({fieldCaption(f), wanted, stored, why.join(u'，')});
+        m_out.changes.append({ fieldCaption(f), wanted, stored, why.join(u'，') });
     }
 
     // The next free element of a list field; false when the field is full.
@@ -97,13 +100,13 @@ public:
             return;
         const QString line = caption + s(u"：") + value;
         m_extra << line;
-        m_out.changes.append({s(u"备注"), line, s(u"写入备注"), s(u"没有相应的栏目")});
+        m_out.changes.append({ s(u"备注"), line, s(u"写入备注"), s(u"没有相应的栏目") });
     }
 
     void finishNote(const QStringList& notes)
     {
         // The notes one per line, every line end (CR LF, CR or LF) made CR LF, in one pass.
-        const QStringList* const lists[] = {&notes, &m_extra};
+        const QStringList* const lists[] = { &notes, &m_extra };
         QString note;
         qsizetype size = 0;
         for (const QStringList* list : lists)
@@ -186,13 +189,14 @@ QString joinParts(const QStringList& parts, const QString& sep)
 QString addressText(const QStringList& c)
 {
     auto at = [&](int i) { return i < c.size() ? QString(c[i]).replace(u',', u' ') : QString(); };
-    const QString pobox = at(0), ext = at(1), street = at(2), locality = at(3), region = at(4), country = at(6);
+    const QString pobox = at(0), ext = at(1), street = at(2), locality = at(3), region = at(4),
+                  country = at(6);
     if (pobox.isEmpty() && ext.isEmpty() && locality.isEmpty() && region.isEmpty() && country.isEmpty())
         return street;
-    const QStringList all{pobox, ext, street, locality, region, country};
+    const QStringList all { pobox, ext, street, locality, region, country };
     if (hasCjk(all.join(QString())))
-        return joinParts({country, region, locality, street, ext, pobox}, QString());
-    return joinParts({street, ext, pobox, locality, region, country}, QStringLiteral(", "));
+        return joinParts({ country, region, locality, street, ext, pobox }, QString());
+    return joinParts({ street, ext, pobox, locality, region, country }, QStringLiteral(", "));
 }
 
 // "YYYYMMDD" or "YYYY-MM-DD", with or without a time after "T"; other texts as written.
@@ -223,9 +227,9 @@ QString isoBirthday(const QString& value)
         return v;
     // Written by hand: QDate::toString goes through a printf-style formatter.
     const int y = d.year(), m = d.month(), day = d.day();
-    const char16_t text[] = {char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                             char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'-',
-                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    const char16_t text[] = { char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10),
+        char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10),
+        char16_t(u'0' + m % 10), u'-', char16_t(u'0' + day / 10), char16_t(u'0' + day % 10) };
     return y >= 1000 && y <= 9999 ? QString::fromUtf16(text, 10) : d.toString(Qt::ISODate);
 }
 
@@ -277,21 +281,22 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     const QStringList nParts = n ? splitValue(n->value, u';', v) : QStringList();
     const QString family = nParts.value(0).trimmed(), given = nParts.value(1).trimmed();
     const QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
-    const QStringList nicknames = first(u"NICKNAME") ? splitValue(first(u"NICKNAME")->value, u',', v) : QStringList();
+    const QStringList nicknames
+        = first(u"NICKNAME") ? splitValue(first(u"NICKNAME")->value, u',', v) : QStringList();
     const QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
     if (n && family.isEmpty() && given.isEmpty() && (fnOwn == ename || fnOwn == webName))
         name.clear(); // FN stood in for a card without a Chinese name
     if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
-        name = hasCjk(family + given) ? family + given : joinParts({given, family}, QStringLiteral(" "));
+        name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
     m.put(Field::Name, name);
     m.put(Field::EName, ename);
     m.put(Field::WebName, webName);
     for (qsizetype i = 1; i < nicknames.size(); ++i)
         m.toNote(s(u"网名"), nicknames[i]);
 
-    QString pinyin = joinParts({firstText(u"X-PHONETIC-LAST-NAME"), firstText(u"X-PHONETIC-FIRST-NAME")},
-                               QStringLiteral(" "));
+    QString pinyin = joinParts(
+        { firstText(u"X-PHONETIC-LAST-NAME"), firstText(u"X-PHONETIC-FIRST-NAME") }, QStringLiteral(" "));
     if (pinyin.isEmpty() && n)
         pinyin = joinParts(n->param(u"SORT-AS").split(u','), QStringLiteral(" "));
     m.put(Field::PinYin, pinyin);
@@ -318,12 +323,18 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         m.put(Field::Birthday, isoBirthday(firstText(u"BDAY")));
 
     const std::pair<const char16_t*, Field> extra[] = {
-        {xprop::Nation, Field::Nation},         {xprop::Blood, Field::Blood},
-        {xprop::Icq, Field::ICQUIN},            {xprop::Oicq, Field::OICQ},
-        {xprop::Speciality, Field::Speciality}, {xprop::Hobbies, Field::Love},
-        {xprop::HomeRoute, Field::Path},        {xprop::WorkRoute, Field::ComPath},
-        {xprop::Head, Field::ComBoss},          {xprop::TaxNumber, Field::ComTaxNo},
-        {xprop::Bank, Field::ComKaiHu},         {xprop::BankAccount, Field::ComBillNo},
+        { xprop::Nation, Field::Nation },
+        { xprop::Blood, Field::Blood },
+        { xprop::Icq, Field::ICQUIN },
+        { xprop::Oicq, Field::OICQ },
+        { xprop::Speciality, Field::Speciality },
+        { xprop::Hobbies, Field::Love },
+        { xprop::HomeRoute, Field::Path },
+        { xprop::WorkRoute, Field::ComPath },
+        { xprop::Head, Field::ComBoss },
+        { xprop::TaxNumber, Field::ComTaxNo },
+        { xprop::Bank, Field::ComKaiHu },
+        { xprop::BankAccount, Field::ComBillNo },
     };
     for (const auto& [prop, field] : extra)
         if (first(prop))
@@ -332,23 +343,52 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     QStringList notes;
     QString zipHome, zipWork;
     bool titleSeen = false, roleSeen = false, orgSeen = false, photoSeen = false;
-    static const QSet<QString> ignored{
-        QStringLiteral("PRODID"),       QStringLiteral("UID"),        QStringLiteral("REV"),
-        QStringLiteral("KIND"),         QStringLiteral("SOURCE"),     QStringLiteral("NAME"),
-        QStringLiteral("PROFILE"),      QStringLiteral("MAILER"),     QStringLiteral("CLIENTPIDMAP"),
-        QStringLiteral("LABEL"),        QStringLiteral("SORT-STRING"), QStringLiteral("X-ABLABEL"),
-        QStringLiteral("X-ABUID"),      QStringLiteral("X-ABSHOWAS"), QStringLiteral("X-ABADR"),
-        QStringLiteral("FN"),           QStringLiteral("N"),          QStringLiteral("NICKNAME"),
-        QStringLiteral("GENDER"),       QStringLiteral("X-GENDER"),   QStringLiteral("BDAY"),
-        QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"),
-        QStringLiteral("X-PHONETIC-MIDDLE-NAME"), QStringLiteral("CATEGORIES"), QStringLiteral("XML"),
+    static const QSet<QString> ignored {
+        QStringLiteral("PRODID"),
+        QStringLiteral("UID"),
+        QStringLiteral("REV"),
+        QStringLiteral("KIND"),
+        QStringLiteral("SOURCE"),
+        QStringLiteral("NAME"),
+        QStringLiteral("PROFILE"),
+        QStringLiteral("MAILER"),
+        QStringLiteral("CLIENTPIDMAP"),
+        QStringLiteral("LABEL"),
+        QStringLiteral("SORT-STRING"),
+        QStringLiteral("X-ABLABEL"),
+        QStringLiteral("X-ABUID"),
+        QStringLiteral("X-ABSHOWAS"),
+        QStringLiteral("X-ABADR"),
+        QStringLiteral("FN"),
+        QStringLiteral("N"),
+        QStringLiteral("NICKNAME"),
+        QStringLiteral("GENDER"),
+        QStringLiteral("X-GENDER"),
+        QStringLiteral("BDAY"),
+        QStringLiteral("X-PHONETIC-LAST-NAME"),
+        QStringLiteral("X-PHONETIC-FIRST-NAME"),
+        QStringLiteral("X-PHONETIC-MIDDLE-NAME"),
+        QStringLiteral("CATEGORIES"),
+        QStringLiteral("XML"),
     };
-    static const QSet<QString> kept{
-        QStringLiteral("ANNIVERSARY"), QStringLiteral("RELATED"), QStringLiteral("TZ"), QStringLiteral("GEO"),
-        QStringLiteral("LANG"), QStringLiteral("MEMBER"), QStringLiteral("X-ANNIVERSARY"),
-        QStringLiteral("X-SPOUSE"), QStringLiteral("X-ASSISTANT"), QStringLiteral("X-MANAGER"),
-        QStringLiteral("X-AIM"), QStringLiteral("X-JABBER"), QStringLiteral("X-MSN"), QStringLiteral("X-YAHOO"),
-        QStringLiteral("X-SKYPE"), QStringLiteral("X-GOOGLE-TALK"), QStringLiteral("X-WECHAT"),
+    static const QSet<QString> kept {
+        QStringLiteral("ANNIVERSARY"),
+        QStringLiteral("RELATED"),
+        QStringLiteral("TZ"),
+        QStringLiteral("GEO"),
+        QStringLiteral("LANG"),
+        QStringLiteral("MEMBER"),
+        QStringLiteral("X-ANNIVERSARY"),
+        QStringLiteral("X-SPOUSE"),
+        QStringLiteral("X-ASSISTANT"),
+        QStringLiteral("X-MANAGER"),
+        QStringLiteral("X-AIM"),
+        QStringLiteral("X-JABBER"),
+        QStringLiteral("X-MSN"),
+        QStringLiteral("X-YAHOO"),
+        QStringLiteral("X-SKYPE"),
+        QStringLiteral("X-GOOGLE-TALK"),
+        QStringLiteral("X-WECHAT"),
     };
 
     for (const Property& p : raw.properties) {
@@ -382,9 +422,11 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 m.putOrNote(Field::Tele, tel, u"私人电话");
             }
         } else if (key == u"EMAIL") {
-            m.putOrNote(work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
+            m.putOrNote(
+                work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
         } else if (key == u"URL") {
-            m.putOrNote(work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
+            m.putOrNote(
+                work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
         } else if (key == u"ADR") {
             const QStringList c = splitValue(p.value, u';', v);
             const QString address = addressText(c);
@@ -439,8 +481,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             if (!uri.isEmpty()) {
                 m.toNote(s(u"照片"), uri);
             } else if (photoSeen || photoMimeType(data).isEmpty()) {
-                out.changes.append({s(u"照片"), s(u"%1 字节").arg(data.size()), s(u"没有导入"),
-                                    photoSeen ? s(u"只取第一张照片") : s(u"不是能显示的图片")});
+                out.changes.append({ s(u"照片"), s(u"%1 字节").arg(data.size()), s(u"没有导入"),
+                    photoSeen ? s(u"只取第一张照片") : s(u"不是能显示的图片") });
             } else {
                 photoSeen = true;
                 out.photo = data;
@@ -450,8 +492,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         } else if (key == u"IMPP" || key == u"X-ICQ" || key == u"X-QQ") {
             const QString value = text(p).trimmed();
             const QString scheme = key == u"X-ICQ" ? QStringLiteral("icq")
-                                   : key == u"X-QQ" ? QStringLiteral("qq")
-                                                    : value.section(u':', 0, 0).toLower();
+                : key == u"X-QQ"                   ? QStringLiteral("qq")
+                                                   : value.section(u':', 0, 0).toLower();
             const QString id = key == u"IMPP" ? value.section(u':', 1) : value;
             if (scheme == u"icq" && m.isFree(Field::ICQUIN))
                 m.put(Field::ICQUIN, id);
@@ -473,11 +515,46 @@ void mapCard(const RawCard& raw, ImportedCard& out)
 QString fieldCaption(Field f)
 {
     static const char16_t* const captions[FieldCount] = {
-        u"中文名字", u"网名", u"英文名字", u"姓名拼音", u"性别", u"生日", u"民族", u"ICQ", u"血型", u"特长",
-        u"喜好", u"手机", u"传真", u"私人电话", u"私人BP", u"私人MAIL", u"个人主页", u"联系地址", u"住宅地址",
-        u"乘车路线", u"邮政编码", u"备注", u"OICQ", u"照片", u"职称", u"公司电话", u"公司传真", u"公司MAIL",
-        u"公司主页", u"所在单位", u"所在部门", u"现任职务", u"单位领导", u"单位地址", u"单位乘车路线",
-        u"单位联系地址", u"单位邮政编码", u"单位税号", u"开户行", u"帐号",
+        u"中文名字",
+        u"网名",
+        u"英文名字",
+        u"姓名拼音",
+        u"性别",
+        u"生日",
+        u"民族",
+        u"ICQ",
+        u"血型",
+        u"特长",
+        u"喜好",
+        u"手机",
+        u"传真",
+        u"私人电话",
+        u"私人BP",
+        u"私人MAIL",
+        u"个人主页",
+        u"联系地址",
+        u"住宅地址",
+        u"乘车路线",
+        u"邮政编码",
+        u"备注",
+        u"OICQ",
+        u"照片",
+        u"职称",
+        u"公司电话",
+        u"公司传真",
+        u"公司MAIL",
+        u"公司主页",
+        u"所在单位",
+        u"所在部门",
+        u"现任职务",
+        u"单位领导",
+        u"单位地址",
+        u"单位乘车路线",
+        u"单位联系地址",
+        u"单位邮政编码",
+        u"单位税号",
+        u"开户行",
+        u"帐号",
     };
     return QString::fromUtf16(captions[int(f)]);
 }
@@ -488,7 +565,8 @@ QString photoFileName(const QByteArray& photo)
     const QString suffix = db.mimeTypeForData(photo).preferredSuffix();
     const QByteArray hash = QCryptographicHash::hash(photo, QCryptographicHash::Sha1).toHex().left(12);
     // The Photo field holds 20 bytes: "vc" + 12 + "." + a suffix of up to 4.
-    return QStringLiteral("vc") + QString::fromLatin1(hash) + u'.' + (suffix.isEmpty() ? QStringLiteral("img") : suffix.left(4));
+    return QStringLiteral("vc") + QString::fromLatin1(hash) + u'.'
+        + (suffix.isEmpty() ? QStringLiteral("img") : suffix.left(4));
 }
 
 ReadResult readVcards(QByteArrayView bytes)

@@ -15,19 +15,19 @@ namespace velmora::vcard {
 
 struct FieldChange
 {
-    QString field;    // the field's caption, "中文名字"
+    QString field; // the field's caption, "中文名字"
     QString original; // the value in the vCard
-    QString stored;   // what the card holds instead
-    QString reason;   // why, in the program's words
+    QString stored; // what the card holds instead
+    QString reason; // why, in the program's words
 };
 
 struct ImportedCard
 {
-    CardRecord card;             // Photo names the file below when there is a photo
-    QByteArray photo;            // the embedded picture
-    QString photoFile;           // its file name in the Photos directory
-    QList<FieldChange> changes;  // nothing silent: every value not stored as given
-    QString categories;          // CATEGORIES as written, for the preview
+    CardRecord card; // Photo names the file below when there is a photo
+    QByteArray photo; // the embedded picture
+    QString photoFile; // its file name in the Photos directory
+    QList<FieldChange> changes; // nothing silent: every value not stored as given
+    QString categories; // CATEGORIES as written, for the preview
 };
 
 struct ReadResult

@@ -12,7 +12,10 @@ namespace {
 
 constexpr int MaxLine = 75;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -206,7 +209,8 @@ bool headHas(QByteArrayView line, QByteArrayView word)
     const qsizetype colon = valueStart(line);
     const char first = char(word[0] | 0x20);
     for (qsizetype i = 0; colon > 0 && i + word.size() <= colon; ++i)
-        if (char(line[i] | 0x20) == first && qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
+        if (char(line[i] | 0x20) == first
+            && qstrnicmp(line.data() + i, word.size(), word.data(), word.size()) == 0)
             return true;
     return false;
 }
@@ -216,8 +220,8 @@ bool isBase64Text(QByteArrayView line)
     if (line.isEmpty())
         return false;
     for (char c : line)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
-              || c == '=' || c == ' ' || c == '\t'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
+                || c == '/' || c == '=' || c == ' ' || c == '\t'))
             return false;
     return true;
 }
@@ -364,14 +368,37 @@ QList<QStringView> splitOutsideQuotes(QStringView s, QChar sep)
 const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
 {
     static const QString names[] = {
-        QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"), QStringLiteral("FN"),
-        QStringLiteral("N"), QStringLiteral("TEL"), QStringLiteral("EMAIL"), QStringLiteral("ADR"),
-        QStringLiteral("ORG"), QStringLiteral("NOTE"), QStringLiteral("URL"), QStringLiteral("TITLE"),
-        QStringLiteral("ROLE"), QStringLiteral("BDAY"), QStringLiteral("NICKNAME"), QStringLiteral("PHOTO"),
-        QStringLiteral("GENDER"), QStringLiteral("PRODID"), QStringLiteral("CATEGORIES"), QStringLiteral("TYPE"),
-        QStringLiteral("CHARSET"), QStringLiteral("ENCODING"), QStringLiteral("LANGUAGE"), QStringLiteral("ALTID"),
-        QStringLiteral("VALUE"), QStringLiteral("PREF"), QStringLiteral("SORT-AS"), QStringLiteral("UID"),
-        QStringLiteral("X-PHONETIC-LAST-NAME"), QStringLiteral("X-PHONETIC-FIRST-NAME"), QStringLiteral("X-GENDER"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("END"),
+        QStringLiteral("VERSION"),
+        QStringLiteral("FN"),
+        QStringLiteral("N"),
+        QStringLiteral("TEL"),
+        QStringLiteral("EMAIL"),
+        QStringLiteral("ADR"),
+        QStringLiteral("ORG"),
+        QStringLiteral("NOTE"),
+        QStringLiteral("URL"),
+        QStringLiteral("TITLE"),
+        QStringLiteral("ROLE"),
+        QStringLiteral("BDAY"),
+        QStringLiteral("NICKNAME"),
+        QStringLiteral("PHOTO"),
+        QStringLiteral("GENDER"),
+        QStringLiteral("PRODID"),
+        QStringLiteral("CATEGORIES"),
+        QStringLiteral("TYPE"),
+        QStringLiteral("CHARSET"),
+        QStringLiteral("ENCODING"),
+        QStringLiteral("LANGUAGE"),
+        QStringLiteral("ALTID"),
+        QStringLiteral("VALUE"),
+        QStringLiteral("PREF"),
+        QStringLiteral("SORT-AS"),
+        QStringLiteral("UID"),
+        QStringLiteral("X-PHONETIC-LAST-NAME"),
+        QStringLiteral("X-PHONETIC-FIRST-NAME"),
+        QStringLiteral("X-GENDER"),
     };
     if (cs == Qt::CaseSensitive) {
         // By length: a lookup compares two or three names at most.
@@ -460,17 +487,19 @@ bool parseLine(const QByteArray& line, Property* p)
                 if (bare.isEmpty())
                     continue;
                 if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
-                    p->params.append({QStringLiteral("ENCODING"), bare});
+                    p->params.append({ QStringLiteral("ENCODING"), bare });
                 else
-                    p->params.append({QStringLiteral("TYPE"), bare});
+                    p->params.append({ QStringLiteral("TYPE"), bare });
                 continue;
             }
-            p->params.append({upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true)});
+            p->params.append(
+                { upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true) });
         }
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
     const QString encoding = p->param(u"ENCODING");
-    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0 || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
+    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0
+        || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
         QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         p->data = QByteArray::fromBase64(compact);
@@ -503,7 +532,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         if (isBegin && v == u"VCARD") {
             if (depth++ == 0) {
                 any = true;
-                card = RawCard{};
+                card = RawCard {};
                 card.properties.reserve(32);
             }
             continue;

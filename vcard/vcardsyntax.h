@@ -32,10 +32,10 @@ QString paramValue(QStringView value);
 
 struct Property
 {
-    QString group;   // "item1" of "item1.TEL"; empty when none
-    QString name;    // upper-case
+    QString group; // "item1" of "item1.TEL"; empty when none
+    QString name; // upper-case
     QList<std::pair<QString, QString>> params; // upper-case name, value as written; 2.1's bare "HOME" as TYPE
-    QString value;   // decoded to text, still escaped
+    QString value; // decoded to text, still escaped
     QByteArray data; // the bytes of a base64 value (ENCODING=b or BASE64)
     bool isBinary = false;
 

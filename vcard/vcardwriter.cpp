@@ -83,8 +83,8 @@ std::pair<QString, QString> splitPinyin(const QString& pinyin, const QString& na
             break;
     }
     if (at <= 0 || at + 1 >= pinyin.size() || pinyin[at + 1] == u' ')
-        return {pinyin, QString()};
-    return {pinyin.left(at), pinyin.mid(at + 1)};
+        return { pinyin, QString() };
+    return { pinyin.left(at), pinyin.mid(at + 1) };
 }
 
 void writeAddresses(Writer& w, const CardRecord& card, bool work)
@@ -96,7 +96,7 @@ void writeAddresses(Writer& w, const CardRecord& card, bool work)
     // The street part holds the whole address, the postal code its own part.
     auto adr = [&](const QString& types, const QString& street) {
         w.line(QStringLiteral("ADR;TYPE=") + types,
-               w.structured({QString(), QString(), street, QString(), QString(), zip, QString()}));
+            w.structured({ QString(), QString(), street, QString(), QString(), zip, QString() }));
     };
     if (!address.isEmpty() || (letter.isEmpty() && !zip.isEmpty()))
         adr(type, address);
@@ -127,7 +127,8 @@ QString photoMimeType(const QByteArray& photo)
     return name.startsWith(u"image/") ? name : QString();
 }
 
-QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation, const QByteArray& photo)
+QByteArray writeVcard(
+    const CardRecord& card, Version version, const QString& relation, const QByteArray& photo)
 {
     Writer w(version);
     const bool v4 = version == Version::V40;
@@ -152,12 +153,12 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     const auto [lastReading, firstReading] = splitPinyin(pinyin, name);
     QString nHead = QStringLiteral("N");
     if (v4 && !pinyin.isEmpty()) {
-        QStringList sortAs{lastReading};
+        QStringList sortAs { lastReading };
         if (!firstReading.isEmpty())
             sortAs << firstReading;
         nHead += QStringLiteral(";SORT-AS=") + paramValue(sortAs.join(u','));
     }
-    w.line(nHead, w.structured({family, name.mid(family.size()), QString(), QString(), QString()}));
+    w.line(nHead, w.structured({ family, name.mid(family.size()), QString(), QString(), QString() }));
     if (!v4)
         w.text(QString::fromUtf16(xprop::EName), ename);
     w.text(QStringLiteral("NICKNAME"), card.text(Field::WebName));
@@ -171,7 +172,8 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
 
     const QString birthday = card.text(Field::Birthday);
     if (const std::optional<QDate> d = birthdayDate(birthday)) {
-        w.line(QStringLiteral("BDAY"), d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
+        w.line(QStringLiteral("BDAY"),
+            d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
         if (birthday != d->toString(Qt::ISODate))
             w.text(QString::fromUtf16(xprop::Birthday), birthday);
     } else {
@@ -194,7 +196,7 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
 
     const QString com = card.text(Field::Com), part = card.text(Field::ComPart);
     if (!com.isEmpty() || !part.isEmpty())
-        w.line(QStringLiteral("ORG"), part.isEmpty() ? w.structured({com}) : w.structured({com, part}));
+        w.line(QStringLiteral("ORG"), part.isEmpty() ? w.structured({ com }) : w.structured({ com, part }));
     w.text(QStringLiteral("TITLE"), card.text(Field::Position));
     w.text(QStringLiteral("ROLE"), card.text(Field::ZhiCheng));
     w.text(QStringLiteral("NOTE"), card.text(Field::Note));
@@ -204,18 +206,25 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     if (!mime.isEmpty()) {
         const QString data = QString::fromLatin1(photo.toBase64());
         if (v4)
-            w.line(QStringLiteral("PHOTO"), QStringLiteral("data:") + mime + QStringLiteral(";base64,") + data);
+            w.line(
+                QStringLiteral("PHOTO"), QStringLiteral("data:") + mime + QStringLiteral(";base64,") + data);
         else
             w.line(QStringLiteral("PHOTO;ENCODING=b;TYPE=") + mime.mid(6).toUpper(), data);
     }
 
     const std::pair<const char16_t*, Field> extra[] = {
-        {xprop::Nation, Field::Nation},         {xprop::Blood, Field::Blood},
-        {xprop::Icq, Field::ICQUIN},            {xprop::Oicq, Field::OICQ},
-        {xprop::Speciality, Field::Speciality}, {xprop::Hobbies, Field::Love},
-        {xprop::HomeRoute, Field::Path},        {xprop::WorkRoute, Field::ComPath},
-        {xprop::Head, Field::ComBoss},          {xprop::TaxNumber, Field::ComTaxNo},
-        {xprop::Bank, Field::ComKaiHu},         {xprop::BankAccount, Field::ComBillNo},
+        { xprop::Nation, Field::Nation },
+        { xprop::Blood, Field::Blood },
+        { xprop::Icq, Field::ICQUIN },
+        { xprop::Oicq, Field::OICQ },
+        { xprop::Speciality, Field::Speciality },
+        { xprop::Hobbies, Field::Love },
+        { xprop::HomeRoute, Field::Path },
+        { xprop::WorkRoute, Field::ComPath },
+        { xprop::Head, Field::ComBoss },
+        { xprop::TaxNumber, Field::ComTaxNo },
+        { xprop::Bank, Field::ComKaiHu },
+        { xprop::BankAccount, Field::ComBillNo },
     };
     for (const auto& [prop, field] : extra)
         w.text(QString::fromUtf16(prop), card.text(field));

@@ -14,8 +14,8 @@ namespace velmora::vcard {
 
 // The card's vCard. `photo` is the content of the card's photo file (empty
 // for none); `relation` the relation path of its folder (empty for none).
-QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation = {},
-                      const QByteArray& photo = {});
+QByteArray writeVcard(
+    const CardRecord& card, Version version, const QString& relation = {}, const QByteArray& photo = {});
 
 // The MIME type of a photo file's content ("image/jpeg"); empty when it is no picture.
 QString photoMimeType(const QByteArray& photo);

@@ -1,9 +1,9 @@
 #include "contact/ui/contactactions.h"
 
 #include "contact/desktopopen.h"
+#include "contact/ui/contactlistdialog.h"
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
-#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/icons.h"
 
 #include <QObject>

@@ -4,9 +4,9 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>

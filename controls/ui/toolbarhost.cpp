@@ -54,7 +54,8 @@ void ToolbarHost::fitControl(QWidget* control, int lm, int rm, int um, int bm)
 {
     if (!control)
         return;
-    control->setGeometry(contentLeft() + lm, contentTop() + um, contentWidth() - (lm + rm), contentHeight() - (um + bm));
+    control->setGeometry(
+        contentLeft() + lm, contentTop() + um, contentWidth() - (lm + rm), contentHeight() - (um + bm));
 }
 
 void ToolbarHost::hostToolbar(QWidget* toolbar, bool col, int h, bool handle)

@@ -9,10 +9,10 @@
 // and its copy on the page of most used items) shows one text, and a page is
 // built only when it is first shown.
 
+#include "contact/listkinds.h"
 #include "contact/ui/contactactions.h"
 #include "editor/carddetails.h"
 #include "editor/editorfields.h"
-#include "contact/listkinds.h"
 #include "store/cardstore.h"
 
 #include <QWidget>

@@ -6,10 +6,10 @@
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
-#include "store/ui/cardlistmodel.h"
+#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

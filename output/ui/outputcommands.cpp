@@ -8,8 +8,8 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
-#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
+#include "store/ui/cardlistmodel.h"
 
 namespace velmora {
 

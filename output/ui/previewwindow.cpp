@@ -7,11 +7,11 @@
 #include "output/ui/previewcanvas.h"
 #include "output/ui/printers.h"
 #include "platform/errors.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
-#include "platform/ui/messages.h"
-#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QAction>
 #include <QBuffer>

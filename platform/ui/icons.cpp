@@ -22,42 +22,48 @@ namespace {
 struct IconEntry
 {
     const char16_t* name;
-    const char16_t* theme;  // freedesktop name, or empty
+    const char16_t* theme; // freedesktop name, or empty
 };
 
 constexpr IconEntry kIcons[] = {
-    {u"new-card", u"contact-new"},
-    {u"edit-card", u"document-edit"},
-    {u"delete-card", u"edit-delete"},
-    {u"load-all", u"view-refresh"},
-    {u"groups", u"folder-new"},
-    {u"search", u"edit-find"},
-    {u"zip-lookup", u""},
-    {u"birthday", u""},
-    {u"contact", u"call-start"},
-    {u"password", u"dialog-password"},
-    {u"minimise", u"window-minimize"},
-    {u"help", u"help-contents"},
-    {u"app", u""},
-    {u"about", u"help-about"},
-    {u"tip", u""},
-    {u"dial", u"call-start"},
-    {u"folder-closed", u"folder"},
-    {u"folder-open", u"folder-open"},
-    {u"card-woman", u""},
-    {u"card-man", u""},
-    {u"place", u""},
+    { u"new-card", u"contact-new" },
+    { u"edit-card", u"document-edit" },
+    { u"delete-card", u"edit-delete" },
+    { u"load-all", u"view-refresh" },
+    { u"groups", u"folder-new" },
+    { u"search", u"edit-find" },
+    { u"zip-lookup", u"" },
+    { u"birthday", u"" },
+    { u"contact", u"call-start" },
+    { u"password", u"dialog-password" },
+    { u"minimise", u"window-minimize" },
+    { u"help", u"help-contents" },
+    { u"app", u"" },
+    { u"about", u"help-about" },
+    { u"tip", u"" },
+    { u"dial", u"call-start" },
+    { u"folder-closed", u"folder" },
+    { u"folder-open", u"folder-open" },
+    { u"card-woman", u"" },
+    { u"card-man", u"" },
+    { u"place", u"" },
 };
 
 // Shorter names some windows ask for.
 constexpr std::pair<const char16_t*, const char16_t*> kAliases[] = {
-    {u"new", u"new-card"},       {u"edit", u"edit-card"},     {u"delete", u"delete-card"},
-    {u"all", u"load-all"},       {u"find", u"search"},        {u"zip", u"zip-lookup"},
-    {u"minimize", u"minimise"},  {u"man", u"card-man"},       {u"woman", u"card-woman"},
-    {u"folder", u"folder-closed"},
+    { u"new", u"new-card" },
+    { u"edit", u"edit-card" },
+    { u"delete", u"delete-card" },
+    { u"all", u"load-all" },
+    { u"find", u"search" },
+    { u"zip", u"zip-lookup" },
+    { u"minimize", u"minimise" },
+    { u"man", u"card-man" },
+    { u"woman", u"card-woman" },
+    { u"folder", u"folder-closed" },
 };
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128};
+constexpr int kSizes[] = { 16, 24, 32, 48, 64, 128 };
 
 QString canonical(const QString& name)
 {

@@ -57,13 +57,16 @@ QMessageBox::StandardButton firstButton(QMessageBox::StandardButtons buttons, QM
 }
 } // namespace
 
-QString programTitle() { return QStringLiteral("Velmora"); }
+QString programTitle()
+{
+    return QStringLiteral("Velmora");
+}
 
 QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text, const QString& title,
-                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     const QString t = title.isEmpty() ? programTitle() : title;
-    shown().append({icon, t, text, buttons});
+    shown().append({ icon, t, text, buttons });
     if (!answers().isEmpty())
         return answers().dequeue();
     if (autoAnswer())
@@ -78,7 +81,7 @@ QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text
 QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& initial)
 {
     const QString t = title.isEmpty() ? programTitle() : title;
-    shown().append({Icon::None, t, prompt, QMessageBox::Ok | QMessageBox::Cancel});
+    shown().append({ Icon::None, t, prompt, QMessageBox::Ok | QMessageBox::Cancel });
     if (!inputs().isEmpty())
         return inputs().dequeue();
     if (autoAnswer())
@@ -91,10 +94,22 @@ QString input(QWidget* parent, const QString& prompt, const QString& title, cons
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
-void setNextAnswer(QMessageBox::StandardButton answer) { answers().enqueue(answer); }
-void setNextInput(const QString& text) { inputs().enqueue(text); }
-void setAutoAnswer(bool on) { autoAnswer() = on; }
-const QList<Shown>& history() { return shown(); }
+void setNextAnswer(QMessageBox::StandardButton answer)
+{
+    answers().enqueue(answer);
+}
+void setNextInput(const QString& text)
+{
+    inputs().enqueue(text);
+}
+void setAutoAnswer(bool on)
+{
+    autoAnswer() = on;
+}
+const QList<Shown>& history()
+{
+    return shown();
+}
 void clearHistory()
 {
     shown().clear();

@@ -26,8 +26,8 @@ struct Shown
 
 // Shows a box and gives the button pressed.
 QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text, const QString& title = {},
-                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 inline void information(QWidget* parent, const QString& text, const QString& title = {})
 {
     show(parent, Icon::Information, text, title);

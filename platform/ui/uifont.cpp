@@ -11,8 +11,8 @@ void preferCjkFont(QApplication& app)
     QFont f = app.font();
     if (QFontDatabase::writingSystems(f.family()).contains(QFontDatabase::SimplifiedChinese))
         return;
-    static const QStringList candidates{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                                        QStringLiteral("WenQuanYi Micro Hei")};
+    static const QStringList candidates { QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei") };
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : candidates) {
         if (!installed.contains(family))

@@ -3,10 +3,10 @@
 #include "controls/ui/button.h"
 #include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
-#include "prefs/version.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/siteaddresses.h"
+#include "prefs/version.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,7 +45,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_download = new LinkLabel(QStringLiteral("到 中国下载 下载软件"), this);
     m_download->setObjectName(QStringLiteral("LinkLabel3"));
     m_download->setOpensAddress(false);
-    connect(m_download, &LinkLabel::click, this, [this] { m_download->openLocation(site::downloadPage(), false); });
+    connect(m_download, &LinkLabel::click, this,
+        [this] { m_download->openLocation(site::downloadPage(), false); });
 
     auto* ok = new Button(QStringLiteral("确定"), Button::Style::Dialog, this);
     ok->setObjectName(QStringLiteral("CmdOk"));

@@ -1,8 +1,8 @@
 #include "prefs/ui/passworddialogs.h"
 
 #include "controls/ui/button.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/password.h"
 #include "store/cardrecord.h"
 

@@ -3,9 +3,9 @@
 #include "controls/ui/button.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
 #include "prefs/settingkeys.h"
 
 #include <QCheckBox>

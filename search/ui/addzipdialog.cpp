@@ -3,8 +3,8 @@
 #include "controls/ui/button.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
-#include "search/zipcodes.h"
 #include "platform/ui/windowhelpers.h"
+#include "search/zipcodes.h"
 #include "store/cardrecord.h"
 
 #include <QGridLayout>
@@ -91,8 +91,8 @@ AddZipCodeDialog::AddZipCodeDialog(const QString& zipFile, QWidget* parent)
 void AddZipCodeDialog::onOkClicked()
 {
     try {
-        appendZipRecord(
-            m_zipFile, trimSpaces(m_place->text()), trimSpaces(m_postalCode->text()), trimSpaces(m_areaCode->text()));
+        appendZipRecord(m_zipFile, trimSpaces(m_place->text()), trimSpaces(m_postalCode->text()),
+            trimSpaces(m_areaCode->text()));
     } catch (const FileError& e) {
         messages::warning(this, e.description());
     }

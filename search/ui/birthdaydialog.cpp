@@ -2,9 +2,9 @@
 
 #include "controls/ui/button.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
-#include "platform/paths.h"
 #include "platform/ui/windowhelpers.h"
 
 #include <QCoreApplication>

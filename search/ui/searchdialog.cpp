@@ -3,10 +3,10 @@
 #include "controls/ui/button.h"
 #include "controls/ui/etchedline.h"
 #include "platform/errors.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/icons.h"
-#include "store/ui/cardlistmodel.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/windowhelpers.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "controls/ui/button.h"
 #include "controls/ui/iconheading.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/windowhelpers.h"
 #include "search/ui/addzipdialog.h"
 #include "search/zipcodes.h"
-#include "platform/ui/windowhelpers.h"
 #include "store/cardrecord.h"
 
 #include <QHBoxLayout>

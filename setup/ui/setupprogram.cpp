@@ -1,10 +1,10 @@
 #include "setup/ui/setupprogram.h"
 
+#include "prefs/siteaddresses.h"
 #include "setup/installcopy.h"
 #include "setup/installer.h"
 #include "setup/ui/setupwindow.h"
 #include "shell/ui/application.h"
-#include "prefs/siteaddresses.h"
 
 #include <QApplication>
 #include <QCoreApplication>

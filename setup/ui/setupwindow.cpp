@@ -4,12 +4,12 @@
 #include "controls/ui/etchedline.h"
 #include "controls/ui/linklabel.h"
 #include "platform/paths.h"
-#include "platform/ui/windowhelpers.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/windowhelpers.h"
+#include "prefs/siteaddresses.h"
 #include "setup/ui/folderbrowser.h"
 #include "setup/ui/progresscopier.h"
-#include "prefs/siteaddresses.h"
 
 #include <QDir>
 #include <QFile>

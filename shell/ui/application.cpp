@@ -1,11 +1,11 @@
 #include "shell/ui/application.h"
 
-#include "platform/errors.h"
-#include "platform/ui/messages.h"
-#include "platform/urlopener.h"
 #include "contact/desktopopen.h"
 #include "controls/ui/linklabel.h"
+#include "platform/errors.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/uifont.h"
+#include "platform/urlopener.h"
 #include "prefs/settings.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellicons.h"
@@ -18,11 +18,11 @@
 #include <QFont>
 #include <QIconEngine>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
-#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -117,8 +117,8 @@ public:
         if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton
             || which == SP_LineEditClearButton) {
             const Qt::LayoutDirection direction = option ? option->direction
-                                                 : widget ? widget->layoutDirection()
-                                                          : QGuiApplication::layoutDirection();
+                : widget                                 ? widget->layoutDirection()
+                                                         : QGuiApplication::layoutDirection();
             return QIcon(new DeferredStyleIcon(baseStyle(), which, direction));
         }
         return QProxyStyle::standardIcon(which, option, widget);
@@ -134,13 +134,16 @@ void prepareApplication(QApplication& app)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qt);
-    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
-                          QStringLiteral("WenQuanYi Micro Hei")};
-    QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
-    QFont::insertSubstitutions(QStringLiteral("仿宋_GB2312"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), QStringList{QStringLiteral("Noto Serif CJK SC")} + cjk);
+    const QStringList cjk { QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+        QStringLiteral("WenQuanYi Micro Hei") };
+    QFont::insertSubstitutions(
+        QStringLiteral("宋体"), QStringList { QStringLiteral("Noto Serif CJK SC") } + cjk);
+    QFont::insertSubstitutions(
+        QStringLiteral("仿宋_GB2312"), QStringList { QStringLiteral("Noto Serif CJK SC") } + cjk);
+    QFont::insertSubstitutions(
+        QStringLiteral("SimSun"), QStringList { QStringLiteral("Noto Serif CJK SC") } + cjk);
     // Link labels open their addresses the way the rest of the program does.
     // The desktop opens addresses for every part of the program.
     setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
@@ -173,7 +176,7 @@ int runCardManager(int argc, char** argv)
     if (graphicalSessionMissing(argc, argv)) {
         std::fputs("维墨拉名片管理是图形界面程序，需要桌面会话（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
                    "请在桌面中启动；只想试一试时，可以在虚拟屏幕上运行：xvfb-run -a velmora\n",
-                   stderr);
+            stderr);
         return 1;
     }
     QApplication app(argc, argv);

@@ -59,7 +59,7 @@ void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         const CardEntry entry = list.entry(*it);
         // Only the card the entry was listed for moves (else CardChanged).
-        moveCard(entry.ref.record, entry.ref.folder, target, {entry.text});
+        moveCard(entry.ref.record, entry.ref.folder, target, { entry.text });
         list.removeRow(*it);
         if (moved)
             *moved << entry.ref;

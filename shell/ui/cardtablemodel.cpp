@@ -19,21 +19,21 @@ struct Column
 };
 
 // Columns 4 to 16; columns 1 to 3 are the name, the age and the sex.
-constexpr std::array<Column, 13> FieldColumns{{
-    {u"英文名字", Field::EName, 1000},
-    {u"所在单位", Field::Com, 0},
-    {u"所在部门", Field::ComPart, 0},
-    {u"担任职务", Field::Position, 0},
-    {u"手机", Field::Palm, 0},
-    {u"传呼机", Field::BP, 0},
-    {u"电话(私人)", Field::Tele, 0},
-    {u"OICQ", Field::OICQ, 0},
-    {u"E_Mail", Field::EMail, 0},
-    {u"联系地址", Field::Letter, 0},
-    {u"邮编(私人)", Field::ZIP, 0},
-    {u"公司地址", Field::ComAddress, 0},
-    {u"邮编(公司)", Field::ComZip, 0},
-}};
+constexpr std::array<Column, 13> FieldColumns { {
+    { u"英文名字", Field::EName, 1000 },
+    { u"所在单位", Field::Com, 0 },
+    { u"所在部门", Field::ComPart, 0 },
+    { u"担任职务", Field::Position, 0 },
+    { u"手机", Field::Palm, 0 },
+    { u"传呼机", Field::BP, 0 },
+    { u"电话(私人)", Field::Tele, 0 },
+    { u"OICQ", Field::OICQ, 0 },
+    { u"E_Mail", Field::EMail, 0 },
+    { u"联系地址", Field::Letter, 0 },
+    { u"邮编(私人)", Field::ZIP, 0 },
+    { u"公司地址", Field::ComAddress, 0 },
+    { u"邮编(公司)", Field::ComZip, 0 },
+} };
 
 // A row keeps the visible bytes of the columns' fields (element 0 of the
 // list fields), then of the birthday: first one length byte per field, then
@@ -107,7 +107,7 @@ bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries
     try {
         CardFolder(folder).forEachCard([&](int n, const CardRecord& card) {
             CardRow row = makeCardRow(n, card);
-            entries->append({row.text, {folder, n}, row.man});
+            entries->append({ row.text, { folder, n }, row.man });
             rows->append(std::move(row));
         });
     } catch (const FileError&) {
@@ -123,7 +123,10 @@ CardTableModel::CardTableModel(QObject* parent)
 {
 }
 
-int CardTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int CardTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 int CardTableModel::columnCount(const QModelIndex& parent) const
 {
@@ -225,7 +228,7 @@ void CardTableModel::followFolderMove(const QString& oldPath, const QString& new
         return;
     m_folder = newPath + m_folder.mid(oldPath.size());
     if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {TagRole});
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), { TagRole });
 }
 
 void CardTableModel::clear()
@@ -240,7 +243,7 @@ void CardTableModel::setSexIcons(const QIcon& man, const QIcon& woman)
     m_man = man;
     m_woman = woman;
     if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DecorationRole});
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), { Qt::DecorationRole });
 }
 
 } // namespace velmora

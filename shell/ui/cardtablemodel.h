@@ -18,8 +18,8 @@ struct CardRow
 {
     int record = 0;
     bool man = false;
-    QString text;       // column 1, the entry text of the name list
-    QByteArray fields;  // the visible bytes of the fields of columns 4 to 16 and the birthday, packed
+    QString text; // column 1, the entry text of the name list
+    QByteArray fields; // the visible bytes of the fields of columns 4 to 16 and the birthday, packed
 };
 
 // The row tag: the record number in ten digits followed by the folder path.
@@ -55,7 +55,7 @@ public:
     void followFolderMove(const QString& oldPath, const QString& newPath);
     const QString& folder() const { return m_folder; }
     const CardRow& row(int r) const { return m_rows.at(r); }
-    CardRef cardRef(int r) const { return {m_folder, m_rows.at(r).record}; }
+    CardRef cardRef(int r) const { return { m_folder, m_rows.at(r).record }; }
 
     // Ages are counted against this day.
     void setToday(const QDate& today) { m_today = today; }

@@ -16,10 +16,13 @@
 
 namespace velmora {
 
-bool openSiteAddress(const QString& address) { return openOnDesktop(address); }
+bool openSiteAddress(const QString& address)
+{
+    return openOnDesktop(address);
+}
 
 Banner::Banner(const QPixmap& picture, const QString& title, const QString& line, QColor from, QColor to,
-               QWidget* parent)
+    QWidget* parent)
     : QWidget(parent)
     , m_picture(picture)
     , m_title(title)
@@ -34,7 +37,10 @@ Banner::Banner(const QPixmap& picture, const QString& title, const QString& line
     }
 }
 
-QSize Banner::sizeHint() const { return m_picture.isNull() ? QSize(400, 64) : m_picture.deviceIndependentSize().toSize(); }
+QSize Banner::sizeHint() const
+{
+    return m_picture.isNull() ? QSize(400, 64) : m_picture.deviceIndependentSize().toSize();
+}
 
 void Banner::paintEvent(QPaintEvent*)
 {
@@ -54,7 +60,8 @@ void Banner::paintEvent(QPaintEvent*)
     for (int i = 0; i < 5; ++i) {
         p.setBrush(QColor(255, 255, 255, 28 + i * 6));
         const int w = height() * 7 / 10;
-        p.drawRoundedRect(QRectF(width() - (i + 1) * (w * 0.8) - 12, height() * 0.18 + (i % 2) * 4, w, w * 0.62), 4, 4);
+        p.drawRoundedRect(
+            QRectF(width() - (i + 1) * (w * 0.8) - 12, height() * 0.18 + (i % 2) * 4, w, w * 0.62), 4, 4);
     }
     QFont f = font();
     f.setPixelSize(qMax(12, height() * 36 / 100));
@@ -83,13 +90,15 @@ LogoPanel::LogoPanel(QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    m_topBanner = new Banner(velmoraPixmap(QStringLiteral("banner-product")), QStringLiteral("维墨拉 名片管理"), QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"),
-                           QColor(22, 74, 150), QColor(70, 140, 210), this);
+    m_topBanner
+        = new Banner(velmoraPixmap(QStringLiteral("banner-product")), QStringLiteral("维墨拉 名片管理"),
+            QStringLiteral("整理名片、查找联系人、打印信封标签，一个窗口全部完成"), QColor(22, 74, 150),
+            QColor(70, 140, 210), this);
     m_topBanner->setToolTip(site::shopPage());
     connect(m_topBanner, &Banner::clicked, this, [] { openSiteAddress(site::shopPage()); });
 
-    m_lowerBanner = new Banner(velmoraPixmap(QStringLiteral("banner-partner")), QStringLiteral("合作伙伴"), QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30),
-                            QColor(235, 160, 60), this);
+    m_lowerBanner = new Banner(velmoraPixmap(QStringLiteral("banner-partner")), QStringLiteral("合作伙伴"),
+        QStringLiteral("名片设计与印制服务"), QColor(190, 90, 30), QColor(235, 160, 60), this);
     m_lowerBanner->setToolTip(site::partnerPage());
     connect(m_lowerBanner, &Banner::clicked, this, [] { openSiteAddress(site::partnerPage()); });
 
@@ -106,8 +115,9 @@ LogoPanel::LogoPanel(QWidget* parent)
     grid->addWidget(m_hint, 0, 0, 1, 2);
     setHasFolders(true);
     grid->addWidget(new EtchedLine(Qt::Horizontal, m_notice), 1, 0, 1, 2);
-    auto* owner = new QLabel(QStringLiteral("维墨拉 名片管理 %1　版权所有 © Velmora 开发组").arg(QStringLiteral(VELMORA_VERSION)),
-                             m_notice);
+    auto* owner = new QLabel(
+        QStringLiteral("维墨拉 名片管理 %1　版权所有 © Velmora 开发组").arg(QStringLiteral(VELMORA_VERSION)),
+        m_notice);
     grid->addWidget(owner, 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("电子邮件:"), m_notice), 3, 0);
     auto* mail = new LinkLabel(site::mailAddress(), m_notice);
@@ -117,14 +127,20 @@ LogoPanel::LogoPanel(QWidget* parent)
     grid->addWidget(web, 4, 1, Qt::AlignLeft);
     auto* thanks1 = new QLabel(QStringLiteral("感谢每一位提出意见和建议的用户。"), m_notice);
     auto* thanks2 = new QLabel(QStringLiteral("本程序使用 Qt 与思源(Noto CJK)字体，谨致谢意。"), m_notice);
-    for (QLabel* l : {thanks1, thanks2})
+    for (QLabel* l : { thanks1, thanks2 })
         l->setForegroundRole(QPalette::PlaceholderText);
     grid->addWidget(thanks1, 5, 0, 1, 2);
     grid->addWidget(thanks2, 6, 0, 1, 2);
     // The names tests know the controls by.
     const std::pair<QObject*, const char*> handles[] = {
-        {this, "FraLogo"},     {m_topBanner, "ImgLogo"}, {m_lowerBanner, "ImgKaxiu"}, {m_notice, "FraNotice"},
-        {m_hint, "LblEmpty"},  {owner, "LblNotice"},     {mail, "LinkMail"},          {web, "LinkWeb"},
+        { this, "FraLogo" },
+        { m_topBanner, "ImgLogo" },
+        { m_lowerBanner, "ImgKaxiu" },
+        { m_notice, "FraNotice" },
+        { m_hint, "LblEmpty" },
+        { owner, "LblNotice" },
+        { mail, "LinkMail" },
+        { web, "LinkWeb" },
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
@@ -134,8 +150,9 @@ LogoPanel::LogoPanel(QWidget* parent)
 void LogoPanel::setHasFolders(bool any)
 {
     // A card needs a folder to go into: adding one first would only say so.
-    const QString text = any ? QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。")
-                             : QStringLiteral("还没有名片夹。先用“名片夹 → 添加-下一级的名片夹”(F6) 建立一个，再添加名片。");
+    const QString text = any
+        ? QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。")
+        : QStringLiteral("还没有名片夹。先用“名片夹 → 添加-下一级的名片夹”(F6) 建立一个，再添加名片。");
     if (m_hint->text() == text)
         return;
     m_hint->setText(text);
@@ -143,7 +160,10 @@ void LogoPanel::setHasFolders(bool any)
     arrange();
 }
 
-QString LogoPanel::hint() const { return m_hint->text(); }
+QString LogoPanel::hint() const
+{
+    return m_hint->text();
+}
 
 void LogoPanel::arrange()
 {
@@ -154,8 +174,8 @@ void LogoPanel::arrange()
     m_notice->resize(qMin(n.width(), qMax(0, w - twips::toPixelsX(100) * 2)), n.height());
     // Near the bottom; in a low window it stays below the banners rather than over them.
     const int underBanners = m_lowerBanner->y() + m_lowerBanner->height() + twips::toPixelsY(100);
-    m_notice->move(twips::toPixelsX(100),
-                   qMax(underBanners, height() - m_notice->height() - twips::toPixelsY(700)));
+    m_notice->move(
+        twips::toPixelsX(100), qMax(underBanners, height() - m_notice->height() - twips::toPixelsY(700)));
 }
 
 void LogoPanel::resizeEvent(QResizeEvent* event)

@@ -18,7 +18,7 @@ public:
     // Shows the picture at its own size, the rest of the width in the colour
     // of its right edge; without a picture, draws title and line on a gradient.
     Banner(const QPixmap& picture, const QString& title, const QString& line, QColor from, QColor to,
-           QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 signals:

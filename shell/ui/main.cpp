@@ -1,3 +1,6 @@
 #include "shell/ui/application.h"
 
-int main(int argc, char** argv) { return velmora::runCardManager(argc, argv); }
+int main(int argc, char** argv)
+{
+    return velmora::runCardManager(argc, argv);
+}

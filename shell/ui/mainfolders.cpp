@@ -13,8 +13,8 @@
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logopanel.h"
-#include "shell/ui/quickfindbox.h"
 #include "shell/ui/movecardsdialog.h"
+#include "shell/ui/quickfindbox.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/cardrecord.h"
@@ -259,7 +259,8 @@ void MainWindow::moveCardsToFolder()
     MoveCardsDialog dialog(m_store, m_cardList, this);
     connect(&dialog, &MoveCardsDialog::cardsMoved, this, &MainWindow::forgetMovedCards);
     connect(&dialog, &MoveCardsDialog::folderMoved, this, &MainWindow::followFolderMove);
-    connect(&dialog, &MoveCardsDialog::cardsChangedOnDisk, this, [this] { listFolderCards(selectedFolderPath()); });
+    connect(&dialog, &MoveCardsDialog::cardsChangedOnDisk, this,
+        [this] { listFolderCards(selectedFolderPath()); });
     dialog.exec();
     if (dialog.changed())
         rebuildTree();

@@ -67,7 +67,8 @@ void MainWindow::layoutWindow()
     m_splitBar->setGeometry(0, m_folderTree->y() + m_folderTree->height(), L, barH);
     m_barUpButton->move(m_splitBar->width() - m_barUpButton->width(), 0);
     m_barDownButton->move(0, 0);
-    placeNameList(0, m_folderTree->y() + m_folderTree->height() + barH, L, qMax(0, HS - m_folderTree->height() - barH));
+    placeNameList(
+        0, m_folderTree->y() + m_folderTree->height() + barH, L, qMax(0, HS - m_folderTree->height() - barH));
 
     // The three views of the right pane share its place under the toolbar.
     m_editor->setGeometry(L, K, R, paneHeight);
@@ -106,7 +107,8 @@ void MainWindow::moveBarToTop()
     const int K = m_toolbarHost->height();
     const int HS = m_client->height();
     m_splitBar->move(0, K);
-    placeNameList(0, m_splitBar->y() + m_splitBar->height(), m_nameList->width(), qMax(0, HS - m_splitBar->height() - K));
+    placeNameList(0, m_splitBar->y() + m_splitBar->height(), m_nameList->width(),
+        qMax(0, HS - m_splitBar->height() - K));
     m_quickFind->raise();
     m_nameList->raise();
     m_splitBar->raise();
@@ -141,7 +143,7 @@ void MainWindow::finishBarDrag()
         moveBarToBottom();
     m_folderTree->resize(m_folderTree->width(), qMax(0, m_splitBar->y() - m_folderTree->y()));
     placeNameList(0, m_splitBar->y() + m_splitBar->height(), m_folderTree->width(),
-                  qMax(0, HS - m_splitBar->y() - m_splitBar->height()));
+        qMax(0, HS - m_splitBar->y() - m_splitBar->height()));
 }
 
 void MainWindow::showEditorPages()

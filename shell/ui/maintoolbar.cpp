@@ -25,31 +25,31 @@ namespace {
 
 struct ToolButton
 {
-    const char* icon;         // empty: a separator
-    const char16_t* caption;  // the short text under nothing; used as the accessible name
+    const char* icon; // empty: a separator
+    const char16_t* caption; // the short text under nothing; used as the accessible name
     const char16_t* description;
     QAction* MainCommands::*command; // the menu entry the button triggers, if any
 };
 
-constexpr std::array<ToolButton, 17> Buttons{{
-    {"new", u"新建", u"添加一个新名片", &MainCommands::newCard},
-    {"edit", u"编辑", u"编辑所选择的名片", &MainCommands::editCard},
-    {"delete", u"删除", u"删除所选择的名片", &MainCommands::deleteCard},
-    {"", u"", u"", nullptr},
-    {"all", u"全部", u"调入所有名片到左边的列表中", nullptr},
-    {"", u"", u"", nullptr},
-    {"groups", u"分组", u"对组进行添加删除操作", nullptr},
-    {"", u"", u"", nullptr},
-    {"find", u"查询", u"查询指定条件的名片", &MainCommands::findCards},
-    {"zip", u"邮编", u"查询指定区域的区号邮编", &MainCommands::zipCodes},
-    {"birthday", u"生日", u"查询今天都有谁过生日", &MainCommands::birthdays},
-    {"contact", u"联络", u"给此人打电话、发MAIL...", nullptr},
-    {"", u"", u"", nullptr},
-    {"password", u"口令", u"设置安全口令，以防它人查看", &MainCommands::setPassword},
-    {"minimize", u"最小化", u"最小化窗体到任务条", nullptr},
-    {"", u"", u"", nullptr},
-    {"help", u"帮助", u"帮助", &MainCommands::manual},
-}};
+constexpr std::array<ToolButton, 17> Buttons { {
+    { "new", u"新建", u"添加一个新名片", &MainCommands::newCard },
+    { "edit", u"编辑", u"编辑所选择的名片", &MainCommands::editCard },
+    { "delete", u"删除", u"删除所选择的名片", &MainCommands::deleteCard },
+    { "", u"", u"", nullptr },
+    { "all", u"全部", u"调入所有名片到左边的列表中", nullptr },
+    { "", u"", u"", nullptr },
+    { "groups", u"分组", u"对组进行添加删除操作", nullptr },
+    { "", u"", u"", nullptr },
+    { "find", u"查询", u"查询指定条件的名片", &MainCommands::findCards },
+    { "zip", u"邮编", u"查询指定区域的区号邮编", &MainCommands::zipCodes },
+    { "birthday", u"生日", u"查询今天都有谁过生日", &MainCommands::birthdays },
+    { "contact", u"联络", u"给此人打电话、发MAIL...", nullptr },
+    { "", u"", u"", nullptr },
+    { "password", u"口令", u"设置安全口令，以防它人查看", &MainCommands::setPassword },
+    { "minimize", u"最小化", u"最小化窗体到任务条", nullptr },
+    { "", u"", u"", nullptr },
+    { "help", u"帮助", u"帮助", &MainCommands::manual },
+} };
 
 // Passes the mouse's place across the toolbar, over its buttons too, to the
 // description rule.
@@ -135,7 +135,8 @@ void MainWindow::toolbarClick(int index)
             a->trigger();
     } else if (index == 12) {
         QWidget* button = m_toolbar->widgetForAction(toolbarButton(12));
-        m_commands.contactMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        m_commands.contactMenu->popup(
+            button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
     } else if (index == 15) {
         showMinimized();
     }

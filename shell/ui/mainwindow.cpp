@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
 #include "prefs/settings.h"
+#include "prefs/siteaddresses.h"
 #include "prefs/ui/aboutdialog.h"
 #include "prefs/ui/helpcommands.h"
 #include "prefs/ui/pageprefsdialog.h"
@@ -23,12 +24,11 @@
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
 #include "shell/ui/quickfindbox.h"
-#include "vcard/ui/vcardcommands.h"
 #include "shell/ui/shellicons.h"
-#include "prefs/siteaddresses.h"
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,8 +38,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -198,7 +198,8 @@ void MainWindow::createViews()
     delete own;
     m_cardList.setSexIcons(shellIcon(QStringLiteral("man")), shellIcon(QStringLiteral("woman")));
 
-    m_quickFind = new QuickFindBox(m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    m_quickFind = new QuickFindBox(
+        m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());

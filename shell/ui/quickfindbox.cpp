@@ -1,8 +1,8 @@
 #include "shell/ui/quickfindbox.h"
 
 #include "platform/errors.h"
-#include "store/ui/cardlistmodel.h"
 #include "store/cardstore.h"
+#include "store/ui/cardlistmodel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-QuickFindBox::QuickFindBox(CardStore& store, CardListModel& list, std::function<QString()> selectedFolder,
-                           QWidget* parent)
+QuickFindBox::QuickFindBox(
+    CardStore& store, CardListModel& list, std::function<QString()> selectedFolder, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_list(list)
@@ -47,7 +47,10 @@ QuickFindBox::QuickFindBox(CardStore& store, CardListModel& list, std::function<
     });
 }
 
-bool QuickFindBox::isSearching() const { return !quickFindNeedle(m_edit->text()).isEmpty(); }
+bool QuickFindBox::isSearching() const
+{
+    return !quickFindNeedle(m_edit->text()).isEmpty();
+}
 
 void QuickFindBox::focusBox()
 {

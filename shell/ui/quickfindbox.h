@@ -24,7 +24,7 @@ class QuickFindBox final : public QWidget
     Q_OBJECT
 public:
     QuickFindBox(CardStore& store, CardListModel& list, std::function<QString()> selectedFolder,
-                 QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
     QToolButton* allFoldersButton() const { return m_all; }

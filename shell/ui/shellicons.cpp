@@ -20,22 +20,22 @@ struct Fallback
 
 const QHash<QString, Fallback>& fallbacks()
 {
-    static const QHash<QString, Fallback> table{
-        {QStringLiteral("folder"), {"folder", QStyle::SP_DirClosedIcon}},
-        {QStringLiteral("folder-open"), {"folder-open", QStyle::SP_DirOpenIcon}},
-        {QStringLiteral("app"), {"x-office-address-book", QStyle::SP_DesktopIcon}},
-        {QStringLiteral("new"), {"contact-new", QStyle::SP_FileIcon}},
-        {QStringLiteral("edit"), {"document-edit", QStyle::SP_FileDialogDetailedView}},
-        {QStringLiteral("delete"), {"edit-delete", QStyle::SP_TrashIcon}},
-        {QStringLiteral("all"), {"view-list-details", QStyle::SP_FileDialogListView}},
-        {QStringLiteral("groups"), {"folder-new", QStyle::SP_FileDialogNewFolder}},
-        {QStringLiteral("find"), {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("zip"), {"mail-message", QStyle::SP_DriveNetIcon}},
-        {QStringLiteral("birthday"), {"x-office-calendar", QStyle::SP_FileDialogInfoView}},
-        {QStringLiteral("contact"), {"call-start", QStyle::SP_ComputerIcon}},
-        {QStringLiteral("password"), {"dialog-password", QStyle::SP_MessageBoxWarning}},
-        {QStringLiteral("minimize"), {"window-minimize", QStyle::SP_TitleBarMinButton}},
-        {QStringLiteral("help"), {"help-contents", QStyle::SP_DialogHelpButton}},
+    static const QHash<QString, Fallback> table {
+        { QStringLiteral("folder"), { "folder", QStyle::SP_DirClosedIcon } },
+        { QStringLiteral("folder-open"), { "folder-open", QStyle::SP_DirOpenIcon } },
+        { QStringLiteral("app"), { "x-office-address-book", QStyle::SP_DesktopIcon } },
+        { QStringLiteral("new"), { "contact-new", QStyle::SP_FileIcon } },
+        { QStringLiteral("edit"), { "document-edit", QStyle::SP_FileDialogDetailedView } },
+        { QStringLiteral("delete"), { "edit-delete", QStyle::SP_TrashIcon } },
+        { QStringLiteral("all"), { "view-list-details", QStyle::SP_FileDialogListView } },
+        { QStringLiteral("groups"), { "folder-new", QStyle::SP_FileDialogNewFolder } },
+        { QStringLiteral("find"), { "edit-find", QStyle::SP_FileDialogContentsView } },
+        { QStringLiteral("zip"), { "mail-message", QStyle::SP_DriveNetIcon } },
+        { QStringLiteral("birthday"), { "x-office-calendar", QStyle::SP_FileDialogInfoView } },
+        { QStringLiteral("contact"), { "call-start", QStyle::SP_ComputerIcon } },
+        { QStringLiteral("password"), { "dialog-password", QStyle::SP_MessageBoxWarning } },
+        { QStringLiteral("minimize"), { "window-minimize", QStyle::SP_TitleBarMinButton } },
+        { QStringLiteral("help"), { "help-contents", QStyle::SP_DialogHelpButton } },
     };
     return table;
 }

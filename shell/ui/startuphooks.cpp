@@ -13,7 +13,10 @@
 
 namespace velmora {
 
-bool checkStartupPassword(QWidget* parent, Settings& settings) { return askStartupPassword(parent, settings); }
+bool checkStartupPassword(QWidget* parent, Settings& settings)
+{
+    return askStartupPassword(parent, settings);
+}
 
 void setUpInputMethods(QMenu* inputMenu, QWidget*, Settings& settings)
 {

@@ -12,7 +12,10 @@ CardListModel::CardListModel(QObject* parent)
 {
 }
 
-int CardListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
+int CardListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
 
 QVariant CardListModel::data(const QModelIndex& index, int role) const
 {
@@ -42,7 +45,10 @@ Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
 }
 
-QStringList CardListModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+QStringList CardListModel::mimeTypes() const
+{
+    return { QStringLiteral("text/plain") };
+}
 
 QMimeData* CardListModel::mimeData(const QModelIndexList&) const
 {
@@ -67,7 +73,10 @@ void CardListModel::append(const CardEntry& entry)
     endInsertRows();
 }
 
-void CardListModel::clear() { setEntries({}); }
+void CardListModel::clear()
+{
+    setEntries({});
+}
 
 void CardListModel::followFolderMove(const QString& oldPath, const QString& newPath)
 {
@@ -77,7 +86,7 @@ void CardListModel::followFolderMove(const QString& oldPath, const QString& newP
             continue;
         folder = newPath + folder.mid(oldPath.size());
         const QModelIndex i = index(int(row));
-        emit dataChanged(i, i, {FolderRole});
+        emit dataChanged(i, i, { FolderRole });
     }
 }
 
@@ -110,7 +119,7 @@ void CardListModel::setSexIcons(const QIcon& man, const QIcon& woman)
     m_man = man;
     m_woman = woman;
     if (!m_entries.isEmpty())
-        emit dataChanged(index(0), index(int(m_entries.size()) - 1), {Qt::DecorationRole});
+        emit dataChanged(index(0), index(int(m_entries.size()) - 1), { Qt::DecorationRole });
 }
 
 QList<int> CardListModel::selectedRows() const

@@ -40,11 +40,11 @@ protected:
         in.open(QIODevice::ReadOnly);
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int code = cli::run(QStringList{QStringLiteral("--home"), install.appPath()} + args, QString(), &in, &out,
-                                  &err);
+        const int code = cli::run(
+            QStringList { QStringLiteral("--home"), install.appPath() } + args, QString(), &in, &out, &err);
         out.close();
         err.close();
-        return {code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes)};
+        return { code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes) };
     }
     QByteArray file(const QString& rel)
     {
@@ -78,7 +78,7 @@ TEST_F(CliTest, AddWritesTheRecordByteForByte)
     install.makeFolder(QStringLiteral("朋友"));
     const QByteArray json = R"({"Name":"张三丰","Sex":"男","Birthday":"1970-12-31",
         "Tele":["010-12345678","13900000000"],"ComEMail":["","boss@example.cn"],"ComBillNo":"6222"})";
-    const Result r = cli({QStringLiteral("add"), QStringLiteral("朋友")}, json);
+    const Result r = cli({ QStringLiteral("add"), QStringLiteral("朋友") }, json);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("1\n"));
     EXPECT_EQ(file(QStringLiteral("朋友/card.Crd")), handMadeRecord());
@@ -97,25 +97,30 @@ TEST_F(CliTest, ShowReadsAHandMadeRecord)
     spc.write("\x00\xff", 2);
     spc.close();
 
-    const Result r = cli({QStringLiteral("show"), QStringLiteral("朋友/同学"), QStringLiteral("2"), QStringLiteral("--json")});
+    const Result r = cli({ QStringLiteral("show"), QStringLiteral("朋友/同学"), QStringLiteral("2"),
+        QStringLiteral("--json") });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"Name\": \"张三丰\""))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"Sex\": \"男\"")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("\"Tele\": [\"010-12345678\",\"13900000000\",\"\",\"\",\"\"]")));
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("\"Tele\": [\"010-12345678\",\"13900000000\",\"\",\"\",\"\"]")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"ComEMail\": [\"\",\"boss@example.cn\",\"\",\"\",\"\"]")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"WebName\": \"\"")));
 
-    const Result list = cli({QStringLiteral("list"), QStringLiteral("朋友\\同学")});
+    const Result list = cli({ QStringLiteral("list"), QStringLiteral("朋友\\同学") });
     EXPECT_EQ(list.out, QStringLiteral("2\t张三丰\n"));
 }
 
 TEST_F(CliTest, ShowThenAddGivesTheSameBytes)
 {
     install.makeFolder(QStringLiteral("a"));
-    const QByteArray json = R"({"Name":"李四","EName":"Li Si","Note":"多行\r\n备注","WWW":["a","b","c","d"]})";
-    ASSERT_EQ(cli({QStringLiteral("add"), QStringLiteral("a")}, json).code, 0);
-    const Result shown = cli({QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("--json")});
-    ASSERT_EQ(cli({QStringLiteral("add"), QStringLiteral("a")}, shown.out.toUtf8()).out, QStringLiteral("2\n"));
+    const QByteArray json
+        = R"({"Name":"李四","EName":"Li Si","Note":"多行\r\n备注","WWW":["a","b","c","d"]})";
+    ASSERT_EQ(cli({ QStringLiteral("add"), QStringLiteral("a") }, json).code, 0);
+    const Result shown
+        = cli({ QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("--json") });
+    ASSERT_EQ(
+        cli({ QStringLiteral("add"), QStringLiteral("a") }, shown.out.toUtf8()).out, QStringLiteral("2\n"));
     const QByteArray crd = file(QStringLiteral("a/card.Crd"));
     EXPECT_EQ(crd.left(6145), crd.mid(6145));
     // A missing Sex is a woman.
@@ -125,41 +130,42 @@ TEST_F(CliTest, ShowThenAddGivesTheSameBytes)
 TEST_F(CliTest, ListUsesTheNameFallbacks)
 {
     install.makeFolder(QStringLiteral("a"));
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"王五","EName":"Wang"})");
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"EName":"Zhao","WebName":"zz"})");
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"WebName":"小猫"})");
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({})");
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out,
-              QStringLiteral("1\t王五\n2\tZhao\n3\t小猫\n4\t\n"));
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"王五","EName":"Wang"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"EName":"Zhao","WebName":"zz"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"WebName":"小猫"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({})");
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out,
+        QStringLiteral("1\t王五\n2\tZhao\n3\t小猫\n4\t\n"));
 }
 
 TEST_F(CliTest, FoldersInWalkOrderAndTheRootList)
 {
-    for (const char* p : {"B/B1", "A/A2", "A/A1"})
+    for (const char* p : { "B/B1", "A/A2", "A/A1" })
         install.makeFolder(QString::fromUtf8(p));
-    EXPECT_EQ(cli({QStringLiteral("folders")}).out, QStringLiteral("A\nB\nA\\A1\nA\\A2\nB\\B1\n"));
-    cli({QStringLiteral("add"), QString()}, R"({"Name":"根"})");
-    EXPECT_EQ(cli({QStringLiteral("list")}).out, QStringLiteral("1\t根\n"));
+    EXPECT_EQ(cli({ QStringLiteral("folders") }).out, QStringLiteral("A\nB\nA\\A1\nA\\A2\nB\\B1\n"));
+    cli({ QStringLiteral("add"), QString() }, R"({"Name":"根"})");
+    EXPECT_EQ(cli({ QStringLiteral("list") }).out, QStringLiteral("1\t根\n"));
 }
 
 TEST_F(CliTest, MoveAndDelete)
 {
     install.makeFolder(QStringLiteral("a"));
     install.makeFolder(QStringLiteral("b"));
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"二"})");
-    EXPECT_EQ(cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("b")}).out,
-              QStringLiteral("1\n"));
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t二\n"));
-    EXPECT_EQ(cli({QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("1")}).code, 0);
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QString());
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"一"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"二"})");
+    EXPECT_EQ(
+        cli({ QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("b") }).out,
+        QStringLiteral("1\n"));
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("b") }).out, QStringLiteral("1\t二\n"));
+    EXPECT_EQ(cli({ QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("1") }).code, 0);
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out, QString());
     EXPECT_EQ(file(QStringLiteral("a/card.Spc")), QByteArray("\x00\x00", 2));
 }
 
 TEST_F(CliTest, ErrorsGoToStandardErrorAndWriteNothing)
 {
     install.makeFolder(QStringLiteral("a"));
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"一"})");
     const QByteArray crd = file(QStringLiteral("a/card.Crd"));
     struct Case
     {
@@ -167,19 +173,21 @@ TEST_F(CliTest, ErrorsGoToStandardErrorAndWriteNothing)
         QByteArray input;
     };
     const Case cases[] = {
-        {{QStringLiteral("add"), QStringLiteral("a")}, "{\"Name\": "},
-        {{QStringLiteral("add"), QStringLiteral("a")}, "[1,2]"},
-        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Nmae":"x"})"},
-        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Tele":["1","2","3","4","5","6"]})"},
-        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Sex":"m"})"},
-        {{QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":5})"},
-        {{QStringLiteral("add"), QStringLiteral("missing")}, R"({"Name":"x"})"},
-        {{QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("--json")}, {}},
-        {{QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("0")}, {}},
-        {{QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("7")}, {}},
-        {{QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("nowhere")}, {}},
-        {{QStringLiteral("list"), QStringLiteral("../..")}, {}},
-        {{QStringLiteral("frobnicate")}, {}},
+        { { QStringLiteral("add"), QStringLiteral("a") }, "{\"Name\": " },
+        { { QStringLiteral("add"), QStringLiteral("a") }, "[1,2]" },
+        { { QStringLiteral("add"), QStringLiteral("a") }, R"({"Nmae":"x"})" },
+        { { QStringLiteral("add"), QStringLiteral("a") }, R"({"Tele":["1","2","3","4","5","6"]})" },
+        { { QStringLiteral("add"), QStringLiteral("a") }, R"({"Sex":"m"})" },
+        { { QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":5})" },
+        { { QStringLiteral("add"), QStringLiteral("missing") }, R"({"Name":"x"})" },
+        { { QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("--json") },
+            {} },
+        { { QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("0") }, {} },
+        { { QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("7") }, {} },
+        { { QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("nowhere") },
+            {} },
+        { { QStringLiteral("list"), QStringLiteral("../..") }, {} },
+        { { QStringLiteral("frobnicate") }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString() + " " + c.input.toStdString());
@@ -202,7 +210,7 @@ TEST_F(CliTest, TheCliNeverConvertsTheOldLayout)
     QFile s(install.cardsPath() + QStringLiteral("Old.spc"));
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));
     s.close();
-    cli({QStringLiteral("folders")});
+    cli({ QStringLiteral("folders") });
     EXPECT_TRUE(QFile::exists(install.cardsPath() + QStringLiteral("Old.crd")));
 }
 
@@ -216,28 +224,35 @@ TEST_F(CliTest, AddWarnsOncePerChangedFieldAndStrictRefuses)
         QString field; // the field the one warning names
     };
     const Case cases[] = {
-        {"cut to its width", R"({"WebName":"abcdefghijklmnopqrstuvwxyz"})", QStringLiteral("WebName")},
-        {"not in code page 936", R"({"Name":"niño"})", QStringLiteral("Name")},
-        {"not UTF-8", "{\"Note\":\"a\xff\xfe" "b\"}", QStringLiteral("Note")},
-        {"a NUL inside", R"({"EName":"Tom\u0000Jerry"})", QStringLiteral("EName")},
-        {"a list element", R"({"Tele":["1","2","一二三四五六七八九十一二三四五六七八九十"]})", QStringLiteral("Tele[2]")},
-        {"keys differing in case", R"({"name":"甲","NAME":"乙"})", QStringLiteral("Name")},
+        { "cut to its width", R"({"WebName":"abcdefghijklmnopqrstuvwxyz"})", QStringLiteral("WebName") },
+        { "not in code page 936", R"({"Name":"niño"})", QStringLiteral("Name") },
+        { "not UTF-8",
+            "{\"Note\":\"a\xff\xfe"
+            "b\"}",
+            QStringLiteral("Note") },
+        { "a NUL inside", R"({"EName":"Tom\u0000Jerry"})", QStringLiteral("EName") },
+        { "a list element", R"({"Tele":["1","2","一二三四五六七八九十一二三四五六七八九十"]})",
+            QStringLiteral("Tele[2]") },
+        { "keys differing in case", R"({"name":"甲","NAME":"乙"})", QStringLiteral("Name") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray before = file(QStringLiteral("a/card.Spc"));
-        const Result strict = cli({QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a")}, c.json);
+        const Result strict
+            = cli({ QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a") }, c.json);
         EXPECT_EQ(strict.code, 1);
         EXPECT_TRUE(strict.err.contains(c.field)) << strict.err.toStdString();
         EXPECT_EQ(file(QStringLiteral("a/card.Spc")), before);
-        const Result r = cli({QStringLiteral("add"), QStringLiteral("a")}, c.json);
+        const Result r = cli({ QStringLiteral("add"), QStringLiteral("a") }, c.json);
         EXPECT_EQ(r.code, 0);
         const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("velmora-cli add: 警告：字段 ") + c.field)) << r.err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("velmora-cli add: 警告：字段 ") + c.field))
+            << r.err.toStdString();
     }
     // Nothing to warn about: nothing on standard error.
-    const Result plain = cli({QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a")}, R"({"Name":"  张三 "})");
+    const Result plain = cli(
+        { QStringLiteral("add"), QStringLiteral("--strict"), QStringLiteral("a") }, R"({"Name":"  张三 "})");
     EXPECT_EQ(plain.code, 0);
     EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
 }
@@ -245,8 +260,8 @@ TEST_F(CliTest, AddWarnsOncePerChangedFieldAndStrictRefuses)
 TEST_F(CliTest, InputTooLargeIsRefusedWithoutReadingItAll)
 {
     install.makeFolder(QStringLiteral("a"));
-    const Result r = cli({QStringLiteral("add"), QStringLiteral("a")},
-        "{\"Note\":\"" + QByteArray(2 << 20, 'x') + "\"}");
+    const Result r = cli(
+        { QStringLiteral("add"), QStringLiteral("a") }, "{\"Note\":\"" + QByteArray(2 << 20, 'x') + "\"}");
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("1 MiB"))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("a/card.Spc")));
@@ -254,10 +269,10 @@ TEST_F(CliTest, InputTooLargeIsRefusedWithoutReadingItAll)
 
 TEST_F(CliTest, CommandsThatReadOrFailCreateNoCardsDirectory)
 {
-    for (const QStringList& args : {QStringList{QStringLiteral("list"), QStringLiteral("x")},
-             QStringList{QStringLiteral("folders")}, QStringList{QStringLiteral("search")},
-             QStringList{QStringLiteral("birthdays")},
-             QStringList{QStringLiteral("add"), QStringLiteral("x")}}) {
+    for (const QStringList& args : { QStringList { QStringLiteral("list"), QStringLiteral("x") },
+             QStringList { QStringLiteral("folders") }, QStringList { QStringLiteral("search") },
+             QStringList { QStringLiteral("birthdays") },
+             QStringList { QStringLiteral("add"), QStringLiteral("x") } }) {
         SCOPED_TRACE(args.join(u' ').toStdString());
         cli(args, R"({"Name":"x"})");
         EXPECT_FALSE(QFileInfo::exists(install.cardsPath()));
@@ -270,13 +285,15 @@ TEST_F(CliTest, AFolderThatIsALinkIsRefused)
     QDir().mkpath(install.cardsPath());
     install.makeFolder(QStringLiteral("real"));
     ASSERT_TRUE(QFile::link(outside.path(), install.cardsPath() + QStringLiteral("away")));
-    ASSERT_TRUE(QFile::link(install.cardsPath() + QStringLiteral("real"), install.cardsPath() + QStringLiteral("alias")));
-    for (const QString& folder : {QStringLiteral("away"), QStringLiteral("alias"), QStringLiteral("away/sub")}) {
+    ASSERT_TRUE(QFile::link(
+        install.cardsPath() + QStringLiteral("real"), install.cardsPath() + QStringLiteral("alias")));
+    for (const QString& folder :
+        { QStringLiteral("away"), QStringLiteral("alias"), QStringLiteral("away/sub") }) {
         SCOPED_TRACE(folder.toStdString());
-        const Result r = cli({QStringLiteral("add"), folder}, R"({"Name":"x"})");
+        const Result r = cli({ QStringLiteral("add"), folder }, R"({"Name":"x"})");
         EXPECT_EQ(r.code, 1);
         EXPECT_FALSE(r.err.isEmpty());
-        EXPECT_NE(cli({QStringLiteral("list"), folder}).code, 0);
+        EXPECT_NE(cli({ QStringLiteral("list"), folder }).code, 0);
     }
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
     EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("real")).isEmpty());
@@ -284,16 +301,16 @@ TEST_F(CliTest, AFolderThatIsALinkIsRefused)
 
 TEST_F(CliTest, EveryListedFolderCanBeNamed)
 {
-    for (const char* p : {"plain", "a\\b", " 旧友", "新友 ", "plain/x\\y"})
+    for (const char* p : { "plain", "a\\b", " 旧友", "新友 ", "plain/x\\y" })
         QDir().mkpath(install.cardsPath() + QString::fromUtf8(p));
-    const Result folders = cli({QStringLiteral("folders")});
+    const Result folders = cli({ QStringLiteral("folders") });
     ASSERT_EQ(folders.code, 0);
     const QStringList names = folders.out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(names.size(), 5);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(cli({QStringLiteral("add"), name}, R"({"Name":"卡"})").code, 0);
-        EXPECT_EQ(cli({QStringLiteral("list"), name}).out, QStringLiteral("1\t卡\n"));
+        EXPECT_EQ(cli({ QStringLiteral("add"), name }, R"({"Name":"卡"})").code, 0);
+        EXPECT_EQ(cli({ QStringLiteral("list"), name }).out, QStringLiteral("1\t卡\n"));
     }
     EXPECT_TRUE(names.contains(QStringLiteral("./a\\b")));
     EXPECT_TRUE(names.contains(QStringLiteral("./ 旧友")));
@@ -304,20 +321,21 @@ TEST_F(CliTest, SearchAndFoldersSayWhichFolderTheyPassOver)
 {
     const QString odd = install.makeFolder(QStringLiteral("odd"));
     install.makeFolder(QStringLiteral("ok"));
-    cli({QStringLiteral("add"), QStringLiteral("ok")}, R"({"Name":"甲"})");
+    cli({ QStringLiteral("add"), QStringLiteral("ok") }, R"({"Name":"甲"})");
     ASSERT_EQ(::mkfifo(QFile::encodeName(odd + QStringLiteral("card.Crd")).constData(), 0644), 0);
     QFile spc(odd + QStringLiteral("card.Spc"));
     ASSERT_TRUE(spc.open(QIODevice::WriteOnly));
     spc.write("\xff");
     spc.close();
-    const Result r = cli({QStringLiteral("search")});
+    const Result r = cli({ QStringLiteral("search") });
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, QStringLiteral("ok\t1\t甲\n"));
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("velmora-cli search: 无法读取名片夹"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("velmora-cli search: 无法读取名片夹")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("odd")));
 
     ASSERT_EQ(::mkdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData(), 0755), 0);
-    const Result f = cli({QStringLiteral("folders")});
+    const Result f = cli({ QStringLiteral("folders") });
     EXPECT_EQ(f.code, 0);
     EXPECT_TRUE(f.err.startsWith(QStringLiteral("velmora-cli folders: "))) << f.err.toStdString();
     ::rmdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData());
@@ -327,32 +345,35 @@ TEST_F(CliTest, AMoveThatCannotFreeItsSourceSaysSoAndARetryIsSafe)
 {
     install.makeFolder(QStringLiteral("a"));
     install.makeFolder(QStringLiteral("b"));
-    cli({QStringLiteral("add"), QStringLiteral("a")}, R"({"Name":"一"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"一"})");
     failWriteStep(WriteStep::SlotSync, EIO, 1);
-    const Result r = cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b")});
+    const Result r
+        = cli({ QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b") });
     failWriteStep(WriteStep::SlotSync, 0);
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除"))) << r.err.toStdString();
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QStringLiteral("1\t一\n"));
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t一\n"));
-    const Result retry = cli({QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b")});
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除")))
+        << r.err.toStdString();
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out, QStringLiteral("1\t一\n"));
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("b") }).out, QStringLiteral("1\t一\n"));
+    const Result retry
+        = cli({ QStringLiteral("move"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b") });
     EXPECT_EQ(retry.code, 0) << retry.err.toStdString();
     EXPECT_EQ(retry.out, QStringLiteral("1\n"));
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("a")}).out, QString());
-    EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("b")}).out, QStringLiteral("1\t一\n"));
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out, QString());
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("b") }).out, QStringLiteral("1\t一\n"));
 }
 
 TEST_F(CliTest, MessagesAreChinese)
 {
     install.makeFolder(QStringLiteral("a"));
     const QList<QStringList> cases = {
-        {QStringLiteral("frobnicate")},
-        {QStringLiteral("list"), QStringLiteral("nowhere")},
-        {QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("x")},
-        {QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("3")},
-        {QStringLiteral("add"), QStringLiteral("a")},
-        {QStringLiteral("delete"), QStringLiteral("a")},
-        {QStringLiteral("search"), QStringLiteral("--sex"), QStringLiteral("x")},
+        { QStringLiteral("frobnicate") },
+        { QStringLiteral("list"), QStringLiteral("nowhere") },
+        { QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("x") },
+        { QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("3") },
+        { QStringLiteral("add"), QStringLiteral("a") },
+        { QStringLiteral("delete"), QStringLiteral("a") },
+        { QStringLiteral("search"), QStringLiteral("--sex"), QStringLiteral("x") },
     };
     for (const QStringList& args : cases) {
         const Result r = cli(args, "{");
@@ -372,7 +393,7 @@ QStringList treeOf(const QString& root)
 {
     QStringList out;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         out << it.filePath() + u' ' + QString::number(it.fileInfo().size());
@@ -384,7 +405,8 @@ QStringList treeOf(const QString& root)
 // Three words of Latin letters in a row; option names, placeholders and paths never make one.
 bool holdsEnglishSentence(const QString& text)
 {
-    static const QRegularExpression sentence(QStringLiteral(R"((?<![-/\w])[A-Za-z][a-z]*(?:[ ,;:]+[a-z]+){2,}\b)"));
+    static const QRegularExpression sentence(
+        QStringLiteral(R"((?<![-/\w])[A-Za-z][a-z]*(?:[ ,;:]+[a-z]+){2,}\b)"));
     return sentence.match(text).hasMatch() || text.contains(QStringLiteral("usage"), Qt::CaseInsensitive);
 }
 
@@ -406,47 +428,50 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
     const QString none = outside + QStringLiteral("none");
 
     const QList<QStringList> cases = {
-        {QStringLiteral("folders")},
-        {QStringLiteral("list")},
-        {QStringLiteral("list"), QStringLiteral("x")},
-        {QStringLiteral("show"), QStringLiteral("x"), QStringLiteral("1")},
-        {QStringLiteral("add"), QStringLiteral("x")},
-        {QStringLiteral("move"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("y")},
-        {QStringLiteral("delete"), QStringLiteral("x"), QStringLiteral("1")},
-        {QStringLiteral("search")},
-        {QStringLiteral("search"), QStringLiteral("--in"), QStringLiteral("x")},
-        {QStringLiteral("birthdays")},
-        {QStringLiteral("zip"), QStringLiteral("a"), QStringLiteral("b")},
-        {QStringLiteral("zip"), QStringLiteral("北京")},
-        {QStringLiteral("export"), QStringLiteral("--all")},
-        {QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x")},
-        {QStringLiteral("export")},
-        {QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("1")},
-        {QStringLiteral("labels")},
-        {QStringLiteral("query"), QStringLiteral("张")},
-        {QStringLiteral("query")},
-        {QStringLiteral("fill-pinyin")},
-        {QStringLiteral("fill-pinyin"), QStringLiteral("x")},
-        {QStringLiteral("vcard")},
-        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all")},
-        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x")},
-        {QStringLiteral("vcard"), QStringLiteral("export")},
-        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--folder")},
-        {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--version"),
-         QStringLiteral("5")},
-        {QStringLiteral("vcard"), QStringLiteral("import"), QStringLiteral("--into")},
-        {QStringLiteral("vcard"), QStringLiteral("import"), vcf.fileName(), QStringLiteral("--into"),
-         QStringLiteral("x")},
-        {QStringLiteral("vcard"), QStringLiteral("import"), none, QStringLiteral("--into"), QStringLiteral("x")},
-        {QStringLiteral("backup")},
-        {QStringLiteral("backup"), none},
-        {QStringLiteral("backup"), outside},
-        {QStringLiteral("restore")},
-        {QStringLiteral("restore"), none},
-        {QStringLiteral("restore"), outside + QStringLiteral("empty")},
-        {QStringLiteral("restore"), outside, QStringLiteral("extra")},
-        {QStringLiteral("--date"), QStringLiteral("x"), QStringLiteral("folders")},
-        {QStringLiteral("frobnicate")},
+        { QStringLiteral("folders") },
+        { QStringLiteral("list") },
+        { QStringLiteral("list"), QStringLiteral("x") },
+        { QStringLiteral("show"), QStringLiteral("x"), QStringLiteral("1") },
+        { QStringLiteral("add"), QStringLiteral("x") },
+        { QStringLiteral("move"), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("y") },
+        { QStringLiteral("delete"), QStringLiteral("x"), QStringLiteral("1") },
+        { QStringLiteral("search") },
+        { QStringLiteral("search"), QStringLiteral("--in"), QStringLiteral("x") },
+        { QStringLiteral("birthdays") },
+        { QStringLiteral("zip"), QStringLiteral("a"), QStringLiteral("b") },
+        { QStringLiteral("zip"), QStringLiteral("北京") },
+        { QStringLiteral("export"), QStringLiteral("--all") },
+        { QStringLiteral("export"), QStringLiteral("--folder"), QStringLiteral("x") },
+        { QStringLiteral("export") },
+        { QStringLiteral("labels"), QStringLiteral("x"), QStringLiteral("1") },
+        { QStringLiteral("labels") },
+        { QStringLiteral("query"), QStringLiteral("张") },
+        { QStringLiteral("query") },
+        { QStringLiteral("fill-pinyin") },
+        { QStringLiteral("fill-pinyin"), QStringLiteral("x") },
+        { QStringLiteral("vcard") },
+        { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all") },
+        { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
+            QStringLiteral("x") },
+        { QStringLiteral("vcard"), QStringLiteral("export") },
+        { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+            QStringLiteral("--folder") },
+        { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+            QStringLiteral("--version"), QStringLiteral("5") },
+        { QStringLiteral("vcard"), QStringLiteral("import"), QStringLiteral("--into") },
+        { QStringLiteral("vcard"), QStringLiteral("import"), vcf.fileName(), QStringLiteral("--into"),
+            QStringLiteral("x") },
+        { QStringLiteral("vcard"), QStringLiteral("import"), none, QStringLiteral("--into"),
+            QStringLiteral("x") },
+        { QStringLiteral("backup") },
+        { QStringLiteral("backup"), none },
+        { QStringLiteral("backup"), outside },
+        { QStringLiteral("restore") },
+        { QStringLiteral("restore"), none },
+        { QStringLiteral("restore"), outside + QStringLiteral("empty") },
+        { QStringLiteral("restore"), outside, QStringLiteral("extra") },
+        { QStringLiteral("--date"), QStringLiteral("x"), QStringLiteral("folders") },
+        { QStringLiteral("frobnicate") },
         {},
     };
     const QStringList installBefore = treeOf(install.appPath());
@@ -457,18 +482,20 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
         const Result r = cli(args, R"({"Name":"x"})");
         SCOPED_TRACE(r.err.toStdString());
         EXPECT_FALSE(QFileInfo::exists(install.cardsPath()));
-        EXPECT_EQ(treeOf(install.appPath()).join(u'\n').toStdString(), installBefore.join(u'\n').toStdString());
+        EXPECT_EQ(
+            treeOf(install.appPath()).join(u'\n').toStdString(), installBefore.join(u'\n').toStdString());
         EXPECT_EQ(treeOf(outside).join(u'\n').toStdString(), outsideBefore.join(u'\n').toStdString());
         EXPECT_FALSE(holdsEnglishSentence(r.err));
         // A fresh start for the next command, whatever this one left.
-        for (const QFileInfo& left : QDir(install.appPath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        for (const QFileInfo& left :
+            QDir(install.appPath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             left.isDir() ? QDir(left.filePath()).removeRecursively() : QFile::remove(left.filePath());
     }
     // The not-a-vCard refusal and the reading failure are Chinese as well.
-    for (const QString& file : {notVcf.fileName(), none}) {
+    for (const QString& file : { notVcf.fileName(), none }) {
         install.makeFolder(QStringLiteral("x"));
-        const Result r = cli({QStringLiteral("vcard"), QStringLiteral("import"), file, QStringLiteral("--into"),
-                              QStringLiteral("x")});
+        const Result r = cli({ QStringLiteral("vcard"), QStringLiteral("import"), file,
+            QStringLiteral("--into"), QStringLiteral("x") });
         SCOPED_TRACE(r.err.toStdString());
         EXPECT_NE(r.code, 0);
         EXPECT_FALSE(holdsEnglishSentence(r.err));

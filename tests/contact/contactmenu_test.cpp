@@ -1,8 +1,8 @@
+#include "contact/ui/contactlistdialog.h"
 #include "contact/ui/contactmenu.h"
 #include "contact/ui/dialdialog.h"
 #include "contact/ui/modalrunner.h"
 #include "controls/ui/button.h"
-#include "contact/ui/contactlistdialog.h"
 #include "platform/ui/messages.h"
 
 #include "tests/contact/desktoprecorder.h"

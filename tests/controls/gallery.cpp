@@ -2,10 +2,10 @@
 // The second and third rows hold the buttons in their hover and pressed looks.
 
 #include "controls/ui/button.h"
-#include "controls/ui/toolbarhost.h"
 #include "controls/ui/etchedline.h"
-#include "controls/ui/linklabel.h"
 #include "controls/ui/iconheading.h"
+#include "controls/ui/linklabel.h"
+#include "controls/ui/toolbarhost.h"
 
 #include <QApplication>
 #include <QEnterEvent>

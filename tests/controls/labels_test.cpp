@@ -1,6 +1,6 @@
 #include "controls/ui/etchedline.h"
-#include "controls/ui/linklabel.h"
 #include "controls/ui/iconheading.h"
+#include "controls/ui/linklabel.h"
 
 #include "tests/controls/controltest.h"
 
@@ -81,7 +81,7 @@ TEST_F(LinkLabelTest, TabReachesItAndEnterOrSpaceOpensIt)
     EXPECT_EQ(first->label()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     QSignalSpy clicks(first, &LinkLabel::click);
     QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("mailto:support@velmora.example")});
+    EXPECT_EQ(opened, QStringList { QStringLiteral("mailto:support@velmora.example") });
     QTest::keyClick(first, Qt::Key_Tab);
     ASSERT_TRUE(second->hasFocus());
     EXPECT_EQ(first->label()->palette().color(QPalette::WindowText), QColor(0, 0, 255));

@@ -47,7 +47,7 @@ protected:
         QImage img(16, 16, QImage::Format_ARGB32);
         img.fill(Qt::red);
         ASSERT_TRUE(img.save(root + QStringLiteral("/16x16/actions/edit-find.png")));
-        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setThemeSearchPaths({ m_dir.path() });
         QIcon::setFallbackSearchPaths({});
         QIcon::setFallbackThemeName(QStringLiteral("testtheme"));
         QIcon::setThemeName(QStringLiteral("testtheme"));
@@ -73,7 +73,7 @@ TEST(ShippedIcons, EveryNameHasEverySizeAndIsDrawn)
     const QStringList names = velmoraIconNames();
     ASSERT_EQ(names.size(), 21);
     for (const QString& name : names) {
-        for (int size : {16, 24, 32, 48}) {
+        for (int size : { 16, 24, 32, 48 }) {
             const QString file = QStringLiteral(":/velmora/png/%1-%2.png").arg(name).arg(size);
             ASSERT_FALSE(velmoraIcon(name).isNull()) << name.toStdString();
             ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
@@ -89,13 +89,17 @@ TEST(ShippedIcons, EveryNameHasEverySizeAndIsDrawn)
 
 TEST(ShippedIcons, PicturesHaveTheirLayoutSizes)
 {
-    struct Case { const char16_t* name; QSize size; };
+    struct Case
+    {
+        const char16_t* name;
+        QSize size;
+    };
     const Case cases[] = {
-        {u"banner-product", {420, 60}},
-        {u"banner-partner", {420, 60}},
-        {u"logo-strip", {44 * 38, 22}},
-        {u"photo-man", {96, 120}},
-        {u"photo-woman", {96, 120}},
+        { u"banner-product", { 420, 60 } },
+        { u"banner-partner", { 420, 60 } },
+        { u"logo-strip", { 44 * 38, 22 } },
+        { u"photo-man", { 96, 120 } },
+        { u"photo-woman", { 96, 120 } },
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
@@ -106,8 +110,12 @@ TEST(ShippedIcons, PicturesHaveTheirLayoutSizes)
 TEST(ShippedIcons, ShortNamesGiveTheSameIcons)
 {
     const std::pair<const char16_t*, const char16_t*> pairs[] = {
-        {u"new", u"new-card"}, {u"find", u"search"}, {u"zip", u"zip-lookup"},
-        {u"minimize", u"minimise"}, {u"man", u"card-man"}, {u"folder", u"folder-closed"},
+        { u"new", u"new-card" },
+        { u"find", u"search" },
+        { u"zip", u"zip-lookup" },
+        { u"minimize", u"minimise" },
+        { u"man", u"card-man" },
+        { u"folder", u"folder-closed" },
     };
     for (const auto& [alias, real] : pairs) {
         const QString a = QString::fromUtf16(alias), r = QString::fromUtf16(real);
@@ -118,7 +126,7 @@ TEST(ShippedIcons, ShortNamesGiveTheSameIcons)
 
 TEST(ShippedIcons, UnknownNamesGiveNothing)
 {
-    for (const QString& name : {QStringLiteral("no-such-icon"), QString(), QStringLiteral("banner")}) {
+    for (const QString& name : { QStringLiteral("no-such-icon"), QString(), QStringLiteral("banner") }) {
         EXPECT_TRUE(velmoraIcon(name).isNull()) << name.toStdString();
         EXPECT_TRUE(velmoraPixmap(name).isNull()) << name.toStdString();
         EXPECT_TRUE(velmoraPixmap(name, 16).isNull()) << name.toStdString();
@@ -138,7 +146,7 @@ TEST_F(IconTheme, ThemeIconWinsWhereTheThemeHasOne)
 TEST_F(IconTheme, ShippedIconWhereTheThemeHasNone)
 {
     // "edit-delete" is not in the theme; "card-man" has no theme name at all.
-    for (const QString& name : {QStringLiteral("delete-card"), QStringLiteral("card-man")}) {
+    for (const QString& name : { QStringLiteral("delete-card"), QStringLiteral("card-man") }) {
         const QIcon icon = velmoraIcon(name);
         ASSERT_FALSE(icon.isNull()) << name.toStdString();
         EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16))) << name.toStdString();

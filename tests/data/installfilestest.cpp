@@ -31,7 +31,7 @@ TEST(InstalledFiles, TipsAreCodePageLinesWithCrLf)
     EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n")) << "a CR without LF";
 
     QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast();  // the empty rest after the final line end
+    lines.removeLast(); // the empty rest after the final line end
     EXPECT_GE(lines.size(), 20);
     EXPECT_LE(lines.size(), 30);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -39,7 +39,8 @@ TEST(InstalledFiles, TipsAreCodePageLinesWithCrLf)
         line.chop(1);
         const QString tip = velmora::cp936::decode(line);
         EXPECT_FALSE(tip.trimmed().isEmpty()) << "tip " << i + 1 << " is empty";
-        EXPECT_FALSE(tip.contains(QChar(QChar::ReplacementCharacter))) << "tip " << i + 1 << " does not decode";
+        EXPECT_FALSE(tip.contains(QChar(QChar::ReplacementCharacter)))
+            << "tip " << i + 1 << " does not decode";
         EXPECT_EQ(velmora::cp936::encode(tip), line) << "tip " << i + 1 << " does not round-trip";
         // The only line break inside a tip is the marker, in lower case.
         EXPECT_FALSE(tip.contains(QStringLiteral("VBCRLF"), Qt::CaseSensitive)) << "tip " << i + 1;
@@ -48,11 +49,15 @@ TEST(InstalledFiles, TipsAreCodePageLinesWithCrLf)
 
 TEST(InstalledFiles, PicturesLoadAtTheirSizes)
 {
-    struct Case { const char16_t* file; QSize size; };
+    struct Case
+    {
+        const char16_t* file;
+        QSize size;
+    };
     const Case cases[] = {
-        {u"logo.gif", {44 * 38, 22}},
-        {u"Photos/DefPhoto.gif", {96, 120}},
-        {u"Photos/defphotof.gif", {96, 120}},
+        { u"logo.gif", { 44 * 38, 22 } },
+        { u"Photos/DefPhoto.gif", { 96, 120 } },
+        { u"Photos/defphotof.gif", { 96, 120 } },
     };
     for (const Case& c : cases) {
         const QString path = velmora::test::binDir() + u'/' + QString::fromUtf16(c.file);
@@ -89,7 +94,8 @@ TEST(InstalledFiles, ManualDeclaresItsEncoding)
     while ((at = text.indexOf(QStringLiteral("src=\""), at)) >= 0) {
         at += 5;
         const QString src = text.mid(at, text.indexOf(u'"', at) - at);
-        EXPECT_TRUE(QFile::exists(velmora::test::binDir() + QStringLiteral("/help/") + src)) << src.toStdString();
+        EXPECT_TRUE(QFile::exists(velmora::test::binDir() + QStringLiteral("/help/") + src))
+            << src.toStdString();
         ++images;
     }
     EXPECT_GT(images, 10);

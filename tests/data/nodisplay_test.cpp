@@ -10,7 +10,7 @@
 TEST(StartWithoutDisplay, SaysAGraphicalSessionIsNeeded)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         env.remove(QString::fromLatin1(name));
     QProcess p;
     p.setProcessEnvironment(env);

@@ -54,14 +54,14 @@ QList<Place> readZipCod(const QByteArray& bytes)
     }
     QList<Place> out;
     for (qsizetype k = 0; k + 2 < fields.size(); k += 3)
-        out.append(Place{fields[k], fields[k + 1], fields[k + 2]});
+        out.append(Place { fields[k], fields[k + 1], fields[k + 2] });
     return out;
 }
 
 QString tableText(const QStringList& rows)
 {
     return QStringLiteral("level\tparent_code\tdivision_code\tname\tpostal_code\tarea_code\tpath\tpinyin\n")
-         + rows.join(u'\n') + u'\n';
+        + rows.join(u'\n') + u'\n';
 }
 
 class ShippedZipCod : public ::testing::Test
@@ -112,20 +112,25 @@ TEST_F(ShippedZipCod, HoldsOneRecordPerLineInQuotedForm)
 
 TEST_F(ShippedZipCod, KnownPlacesCarryTheirCodes)
 {
-    struct Case { const char16_t* name; const char16_t* postal; const char16_t* area; };
+    struct Case
+    {
+        const char16_t* name;
+        const char16_t* postal;
+        const char16_t* area;
+    };
     const Case cases[] = {
-        {u"北京市", u"100000", u"010"},
-        {u"北京市海淀区", u"100000", u"010"},
-        {u"河北省石家庄市", u"050000", u"0311"},
-        {u"河北省石家庄市长安区", u"050000", u"0311"},
-        {u"重庆市万州区", nullptr, u"023"},
-        {u"河南省济源市", nullptr, nullptr},
-        {u"香港特别行政区", u"999077", u"00852"},
+        { u"北京市", u"100000", u"010" },
+        { u"北京市海淀区", u"100000", u"010" },
+        { u"河北省石家庄市", u"050000", u"0311" },
+        { u"河北省石家庄市长安区", u"050000", u"0311" },
+        { u"重庆市万州区", nullptr, u"023" },
+        { u"河南省济源市", nullptr, nullptr },
+        { u"香港特别行政区", u"999077", u"00852" },
         // Dialled codes, not the source's city keys or "0".
-        {u"江苏省南通市崇川区", nullptr, u"0513"},
-        {u"吉林省延边朝鲜族自治州", nullptr, u"0433"},
-        {u"安徽省阜阳市", nullptr, u"0558"},
-        {u"甘肃省陇南市", nullptr, u"0939"},
+        { u"江苏省南通市崇川区", nullptr, u"0513" },
+        { u"吉林省延边朝鲜族自治州", nullptr, u"0433" },
+        { u"安徽省阜阳市", nullptr, u"0558" },
+        { u"甘肃省陇南市", nullptr, u"0939" },
     };
     for (const Case& c : cases) {
         const QString name = QString::fromUtf16(c.name);
@@ -149,7 +154,8 @@ TEST_F(ShippedZipCod, NamesAreWholeAndReadableInTheCodePage)
         EXPECT_FALSE(p.name.contains(u"直辖县级行政区划")) << p.name.toStdString();
         EXPECT_FALSE(p.postalCode.isEmpty() && p.areaCode.isEmpty()) << p.name.toStdString();
         static const QRegularExpression dialled(QStringLiteral("^(|0[0-9]{2,3}|00852|00853)$"));
-        EXPECT_TRUE(dialled.match(p.areaCode).hasMatch()) << p.name.toStdString() << " " << p.areaCode.toStdString();
+        EXPECT_TRUE(dialled.match(p.areaCode).hasMatch())
+            << p.name.toStdString() << " " << p.areaCode.toStdString();
         seen.insert(p.name + u'|' + p.postalCode + u'|' + p.areaCode);
     }
     EXPECT_EQ(seen.size(), s_places->size()) << "a record is repeated";
@@ -180,13 +186,13 @@ TEST(ZipCodNames, FollowTheDivisionTree)
     const auto table = placesFromTable(tsv);
     ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
     const QList<Place> expected = {
-        {QStringLiteral("北京市"), QStringLiteral("100000"), QStringLiteral("010")},
-        {QStringLiteral("北京市东城区"), QStringLiteral("100010"), QStringLiteral("010")},
-        {QStringLiteral("河北省唐山市"), QStringLiteral("063000"), QStringLiteral("0315")},
-        {QStringLiteral("河北省唐山市汉沽管理区"), QStringLiteral("064303"), QStringLiteral("0315")},
-        {QStringLiteral("河南省济源市"), QStringLiteral("459000"), QStringLiteral("0391")},
-        {QStringLiteral("重庆市城口县"), QStringLiteral("405900"), QStringLiteral("023")},
-        {QStringLiteral("某地,甲区"), QStringLiteral("999078"), QStringLiteral("00853")},
+        { QStringLiteral("北京市"), QStringLiteral("100000"), QStringLiteral("010") },
+        { QStringLiteral("北京市东城区"), QStringLiteral("100010"), QStringLiteral("010") },
+        { QStringLiteral("河北省唐山市"), QStringLiteral("063000"), QStringLiteral("0315") },
+        { QStringLiteral("河北省唐山市汉沽管理区"), QStringLiteral("064303"), QStringLiteral("0315") },
+        { QStringLiteral("河南省济源市"), QStringLiteral("459000"), QStringLiteral("0391") },
+        { QStringLiteral("重庆市城口县"), QStringLiteral("405900"), QStringLiteral("023") },
+        { QStringLiteral("某地,甲区"), QStringLiteral("999078"), QStringLiteral("00853") },
     };
     EXPECT_EQ(table.places, expected);
     // A comma in a name survives, because the field is quoted.
@@ -195,19 +201,26 @@ TEST(ZipCodNames, FollowTheDivisionTree)
 
 TEST(ZipCodNames, RefuseTablesTheFileCannotCarry)
 {
-    struct Case { const char* what; QString tsv; };
+    struct Case
+    {
+        const char* what;
+        QString tsv;
+    };
     const Case cases[] = {
-        {"no header", QStringLiteral("1\t0\t110000\t北京市\t100000\t010\t北京\tBeiJing\n")},
-        {"short row", tableText({QStringLiteral("1\t0\t110000\t北京市\t100000")})},
-        {"quote in a name", tableText({QStringLiteral("1\t0\t110000\t北\"京\t100000\t010\t北京\tB")})},
-        {"outside the code page", tableText({QStringLiteral("1\t0\t110000\t北京\U0001F600\t100000\t010\t北京\tB")})},
-        {"unknown parent", tableText({QStringLiteral("3\t999900\t999901\t某区\t100000\t010\t某\tB")})},
-        {"empty name", tableText({QStringLiteral("1\t0\t110000\t\t100000\t010\t北京\tB")})},
-        {"area code 0", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t0\t北京\tB")})},
-        {"city key as area code", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t1433\t北京\tB")})},
-        {"area code too long", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t05133\t北京\tB")})},
-        {"area code with a letter", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t0a1\t北京\tB")})},
-        {"other 008 code", tableText({QStringLiteral("1\t0\t110000\t北京\t100000\t00886\t北京\tB")})},
+        { "no header", QStringLiteral("1\t0\t110000\t北京市\t100000\t010\t北京\tBeiJing\n") },
+        { "short row", tableText({ QStringLiteral("1\t0\t110000\t北京市\t100000") }) },
+        { "quote in a name", tableText({ QStringLiteral("1\t0\t110000\t北\"京\t100000\t010\t北京\tB") }) },
+        { "outside the code page",
+            tableText({ QStringLiteral("1\t0\t110000\t北京\U0001F600\t100000\t010\t北京\tB") }) },
+        { "unknown parent", tableText({ QStringLiteral("3\t999900\t999901\t某区\t100000\t010\t某\tB") }) },
+        { "empty name", tableText({ QStringLiteral("1\t0\t110000\t\t100000\t010\t北京\tB") }) },
+        { "area code 0", tableText({ QStringLiteral("1\t0\t110000\t北京\t100000\t0\t北京\tB") }) },
+        { "city key as area code",
+            tableText({ QStringLiteral("1\t0\t110000\t北京\t100000\t1433\t北京\tB") }) },
+        { "area code too long", tableText({ QStringLiteral("1\t0\t110000\t北京\t100000\t05133\t北京\tB") }) },
+        { "area code with a letter",
+            tableText({ QStringLiteral("1\t0\t110000\t北京\t100000\t0a1\t北京\tB") }) },
+        { "other 008 code", tableText({ QStringLiteral("1\t0\t110000\t北京\t100000\t00886\t北京\tB") }) },
     };
     for (const Case& c : cases) {
         const auto table = placesFromTable(c.tsv);
@@ -218,7 +231,8 @@ TEST(ZipCodNames, RefuseTablesTheFileCannotCarry)
 
 TEST(ZipCodFile, EncodesInTheCodePageWithCrLf)
 {
-    const QByteArray bytes = zipCodFile({{QStringLiteral("北京市"), QStringLiteral("100000"), QStringLiteral("010")}});
+    const QByteArray bytes
+        = zipCodFile({ { QStringLiteral("北京市"), QStringLiteral("100000"), QStringLiteral("010") } });
     // 北京市 in code page 936.
     EXPECT_EQ(bytes, QByteArray("\"\xB1\xB1\xBE\xA9\xCA\xD0\",\"100000\",\"010\"\r\n"));
 }

@@ -1,8 +1,8 @@
 // Shows the card editor in a window of the main window's size with a sample
 // card and saves a picture of every page: editor_preview OUTDIR.
 
-#include "editor/ui/cardeditor.h"
 #include "contact/ui/contactlistdialog.h"
+#include "editor/ui/cardeditor.h"
 #include "fakehost.h"
 
 #include <QApplication>

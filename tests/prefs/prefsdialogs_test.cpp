@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "prefs/password.h"
 #include "prefs/settingkeys.h"
+#include "prefs/siteaddresses.h"
 #include "prefs/ui/aboutdialog.h"
 #include "prefs/ui/helpcommands.h"
 #include "prefs/ui/pageprefsdialog.h"
@@ -12,7 +13,6 @@
 #include "prefs/ui/tipsdialog.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
-#include "prefs/siteaddresses.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
 
@@ -150,7 +150,8 @@ TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
     AboutDialog about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于..."));
     EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Ver: ") + QStringLiteral(VELMORA_VERSION));
-    EXPECT_TRUE(about.versionLabel()->text().contains(QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(about.versionLabel()->text().contains(
+        QRegularExpression(QStringLiteral("^Ver: \\d+\\.\\d+\\.\\d+$"))));
     EXPECT_EQ(about.homeLink()->address(), site::homePage());
     EXPECT_EQ(about.mailLink()->address(), site::mailAddress());
     EXPECT_FALSE(about.downloadLink()->opensAddress());

@@ -80,10 +80,10 @@ TEST_F(SearchCacheTest, DamagedOrForeignCacheFilesAreIgnored)
     test::ageCardFiles(s.install.cardsPath());
     const QStringList all = names({});
     const std::function<void(QByteArray&)> damages[] = {
-        [](QByteArray& b) { b.truncate(b.size() / 2); },       // cut short
-        [](QByteArray& b) { b[b.size() - 12] = char(0x7F); },  // a byte of a card's text changed
-        [](QByteArray& b) { b[100] = char(0x7F); },            // a record number changed
-        [](QByteArray& b) { b = QByteArray(64, 'x'); },        // not a cache file at all
+        [](QByteArray& b) { b.truncate(b.size() / 2); }, // cut short
+        [](QByteArray& b) { b[b.size() - 12] = char(0x7F); }, // a byte of a card's text changed
+        [](QByteArray& b) { b[100] = char(0x7F); }, // a record number changed
+        [](QByteArray& b) { b = QByteArray(64, 'x'); }, // not a cache file at all
     };
     for (const auto& damage : damages) {
         names({}); // written anew after the last damage

@@ -139,12 +139,17 @@ TEST_F(ZipFileTest, AppendedRecordComesLast)
 
 TEST_F(ZipFileTest, AppendStartsANewLineWhereTheFileLacksOne)
 {
-    struct Case { const char* what; QByteArray before; QByteArray after; };
+    struct Case
+    {
+        const char* what;
+        QByteArray before;
+        QByteArray after;
+    };
     const Case cases[] = {
-        {"no line end", "\"a\",\"1\",\"2\"", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n"},
-        {"LF only", "\"a\",\"1\",\"2\"\n", "\"a\",\"1\",\"2\"\n\"b\",\"3\",\"4\"\r\n"},
-        {"CR only", "\"a\",\"1\",\"2\"\r", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n"},
-        {"empty file", "", "\"b\",\"3\",\"4\"\r\n"},
+        { "no line end", "\"a\",\"1\",\"2\"", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n" },
+        { "LF only", "\"a\",\"1\",\"2\"\n", "\"a\",\"1\",\"2\"\n\"b\",\"3\",\"4\"\r\n" },
+        { "CR only", "\"a\",\"1\",\"2\"\r", "\"a\",\"1\",\"2\"\r\n\"b\",\"3\",\"4\"\r\n" },
+        { "empty file", "", "\"b\",\"3\",\"4\"\r\n" },
     };
     for (const Case& c : cases) {
         write(c.before);
@@ -154,7 +159,8 @@ TEST_F(ZipFileTest, AppendStartsANewLineWhereTheFileLacksOne)
         EXPECT_EQ(f.readAll(), c.after) << c.what;
         const QList<ZipRecord> all = findPlaces(path, QString());
         ASSERT_EQ(all.size(), c.before.isEmpty() ? 1 : 2) << c.what;
-        EXPECT_EQ(all.last(), (ZipRecord { QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("4") })) << c.what;
+        EXPECT_EQ(all.last(), (ZipRecord { QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("4") }))
+            << c.what;
     }
 }
 

@@ -2,8 +2,8 @@
 #include "platform/cp936.h"
 #include "platform/ui/messages.h"
 #include "search/ui/addzipdialog.h"
-#include "search/zipcodes.h"
 #include "search/ui/zipdialog.h"
+#include "search/zipcodes.h"
 #include "tests/search/dialogtest.h"
 #include "tests/support/testenv.h"
 

@@ -40,15 +40,15 @@ TEST(ApplicationTest, DeferredStyleIconsDrawTheStylesOwnPictures)
     ASSERT_NE(proxy, nullptr);
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(proxy->baseStyle()->name()));
     ASSERT_NE(plain, nullptr);
-    for (QStyle::StandardPixmap which : {QStyle::SP_LineEditClearButton, QStyle::SP_ToolBarHorizontalExtensionButton,
-                                         QStyle::SP_ToolBarVerticalExtensionButton}) {
-        for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (QStyle::StandardPixmap which : { QStyle::SP_LineEditClearButton,
+             QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton }) {
+        for (Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
             QStyleOption option;
             option.direction = direction;
             const QIcon deferred = QApplication::style()->standardIcon(which, &option);
             const QIcon own = plain->standardIcon(which, &option);
             ASSERT_FALSE(deferred.isNull());
-            for (int extent : {16, 32}) {
+            for (int extent : { 16, 32 }) {
                 const QImage a = deferred.pixmap(extent, extent).toImage();
                 const QImage b = own.pixmap(extent, extent).toImage();
                 EXPECT_FALSE(b.isNull());

@@ -42,7 +42,7 @@ protected:
     }
 
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     Settings settings;
 };
 
@@ -53,7 +53,7 @@ TEST_F(BadInstallTest, CardsDirectoryThatCannotBeCreated)
     // A plain file where the Cards directory belongs: it can be neither created nor read.
     write(install.appPath() + QStringLiteral("Cards"), "not a folder");
     MainWindow w(store, settings);
-    EXPECT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    EXPECT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     w.show();
     EXPECT_EQ(w.tree()->model()->rowCount(), 1);
     EXPECT_EQ(w.cardList().rowCount(), 0);
@@ -72,10 +72,10 @@ TEST_F(BadInstallTest, DamagedCardFilesListWhatCanBeReadAndStayUntouched)
     const QByteArray spcBefore = read(a + QStringLiteral("card.Spc"));
 
     MainWindow w(store, settings);
-    ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     w.show();
     const QModelIndexList found = w.tree()->model()->match(w.tree()->rootFolder(), Qt::DisplayRole,
-                                                           QStringLiteral("朋友"), -1, Qt::MatchExactly | Qt::MatchRecursive);
+        QStringLiteral("朋友"), -1, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     w.tree()->setCurrentFolder(found.first());
     w.showFolder(found.first());

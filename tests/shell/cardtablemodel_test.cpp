@@ -19,7 +19,7 @@ class CardTableModelTest : public ::testing::Test
 {
 protected:
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString folder = install.makeFolder(QStringLiteral("朋友"));
 
     CardTableModel& listed()
@@ -46,12 +46,17 @@ TEST(CardRowTag, TenDigitsThenTheFolderAndBack)
 
 TEST_F(CardTableModelTest, NameFallsBackToEnglishNameThenNickname)
 {
-    struct Case { CardFields fields; QString shown; };
+    struct Case
+    {
+        CardFields fields;
+        QString shown;
+    };
     const Case cases[] = {
-        {{QStringLiteral("张三"), QStringLiteral("Zhang"), QStringLiteral("小张")}, QStringLiteral("张三")},
-        {{QString(), QStringLiteral("Li Si"), QStringLiteral("小李")}, QStringLiteral("Li Si")},
-        {{QString(), QString(), QStringLiteral("阿五")}, QStringLiteral("阿五")},
-        {{QString(), QString(), QString()}, QString()},
+        { { QStringLiteral("张三"), QStringLiteral("Zhang"), QStringLiteral("小张") },
+            QStringLiteral("张三") },
+        { { QString(), QStringLiteral("Li Si"), QStringLiteral("小李") }, QStringLiteral("Li Si") },
+        { { QString(), QString(), QStringLiteral("阿五") }, QStringLiteral("阿五") },
+        { { QString(), QString(), QString() }, QString() },
     };
     for (const Case& c : cases)
         addCard(store, folder, c.fields);
@@ -63,17 +68,21 @@ TEST_F(CardTableModelTest, NameFallsBackToEnglishNameThenNickname)
 
 TEST_F(CardTableModelTest, AgeIsTheDifferenceOfYearsOrUnknown)
 {
-    struct Case { QString birthday; QString age; };
+    struct Case
+    {
+        QString birthday;
+        QString age;
+    };
     const Case cases[] = {
-        {QStringLiteral("1970-05-01"), QStringLiteral("56")},
-        {QStringLiteral("1970-12-31"), QStringLiteral("56")},
-        {QString(), QStringLiteral("不详")},
-        {QStringLiteral("去年春天"), QStringLiteral("不详")},
-        {QStringLiteral("2001-02-29"), QStringLiteral("不详")},
-        {QStringLiteral("2030-01-01"), QStringLiteral("-4")},
+        { QStringLiteral("1970-05-01"), QStringLiteral("56") },
+        { QStringLiteral("1970-12-31"), QStringLiteral("56") },
+        { QString(), QStringLiteral("不详") },
+        { QStringLiteral("去年春天"), QStringLiteral("不详") },
+        { QStringLiteral("2001-02-29"), QStringLiteral("不详") },
+        { QStringLiteral("2030-01-01"), QStringLiteral("-4") },
     };
     for (const Case& c : cases)
-        addCard(store, folder, {QStringLiteral("某人"), {}, {}, true, c.birthday});
+        addCard(store, folder, { QStringLiteral("某人"), {}, {}, true, c.birthday });
     CardTableModel& model = listed();
     ASSERT_EQ(model.rowCount(), int(std::size(cases)));
     for (int r = 0; r < model.rowCount(); ++r)
@@ -98,12 +107,12 @@ TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.rowCount(), 1);
     ASSERT_EQ(model.columnCount(), 16);
-    const QStringList headers{QStringLiteral("姓名"), QStringLiteral("年龄"), QStringLiteral("性别"),
-                              QStringLiteral("英文名字"), QStringLiteral("所在单位"), QStringLiteral("所在部门"),
-                              QStringLiteral("担任职务"), QStringLiteral("手机"), QStringLiteral("传呼机"),
-                              QStringLiteral("电话(私人)"), QStringLiteral("OICQ"), QStringLiteral("E_Mail"),
-                              QStringLiteral("联系地址"), QStringLiteral("邮编(私人)"), QStringLiteral("公司地址"),
-                              QStringLiteral("邮编(公司)")};
+    const QStringList headers { QStringLiteral("姓名"), QStringLiteral("年龄"), QStringLiteral("性别"),
+        QStringLiteral("英文名字"), QStringLiteral("所在单位"), QStringLiteral("所在部门"),
+        QStringLiteral("担任职务"), QStringLiteral("手机"), QStringLiteral("传呼机"),
+        QStringLiteral("电话(私人)"), QStringLiteral("OICQ"), QStringLiteral("E_Mail"),
+        QStringLiteral("联系地址"), QStringLiteral("邮编(私人)"), QStringLiteral("公司地址"),
+        QStringLiteral("邮编(公司)") };
     for (int col = 0; col < 16; ++col)
         EXPECT_EQ(model.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString(), headers[col]);
     auto cell = [&](int col) { return model.index(0, col).data().toString(); };
@@ -114,14 +123,15 @@ TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
     EXPECT_EQ(cell(9), QStringLiteral("010-1234"));
     EXPECT_EQ(cell(11), QStringLiteral("w@example.cn"));
     EXPECT_EQ(cell(15), QStringLiteral("100080"));
-    EXPECT_EQ(model.index(0, 0).data(CardTableModel::TagRole).toString(), QStringLiteral("0000000003") + folder);
+    EXPECT_EQ(
+        model.index(0, 0).data(CardTableModel::TagRole).toString(), QStringLiteral("0000000003") + folder);
 }
 
 TEST_F(CardTableModelTest, EmptyFolderKeepsTheColumnsOfTheLastListing)
 {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.columnCount(), 0);
-    addCard(store, folder, {QStringLiteral("甲")});
+    addCard(store, folder, { QStringLiteral("甲") });
     QList<CardEntry> entries;
     QList<CardRow> rows;
     listFolderRows(store, folder, &entries, &rows);
@@ -134,8 +144,8 @@ TEST_F(CardTableModelTest, EmptyFolderKeepsTheColumnsOfTheLastListing)
 
 TEST_F(CardTableModelTest, ShortOrBrokenCardFileListsWhatItCan)
 {
-    addCard(store, folder, {QStringLiteral("甲")});
-    addCard(store, folder, {QStringLiteral("乙")});
+    addCard(store, folder, { QStringLiteral("甲") });
+    addCard(store, folder, { QStringLiteral("乙") });
     // A slot map that claims a third card past the end of the record file,
     // and undecodable bytes in the second card's name.
     ASSERT_TRUE(test::setSlot(folder, 3));
@@ -151,7 +161,7 @@ TEST_F(CardTableModelTest, ShortOrBrokenCardFileListsWhatItCan)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(entries[0].text, QStringLiteral("甲"));
     EXPECT_EQ(entries[2].text, QString());
-    EXPECT_EQ(entries[1].ref, (CardRef{folder, 2}));
+    EXPECT_EQ(entries[1].ref, (CardRef { folder, 2 }));
 }
 
 TEST_F(CardTableModelTest, UnreadableFolderGivesFalse)

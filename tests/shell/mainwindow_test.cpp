@@ -5,24 +5,24 @@
 #include "editor/ui/cardeditor.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
-#include "prefs/settings.h"
 #include "platform/ui/windowhelpers.h"
+#include "prefs/settings.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/logobox.h"
 #include "shell/ui/logopanel.h"
-#include "shell/ui/quickfindbox.h"
 #include "shell/ui/movecardsdialog.h"
+#include "shell/ui/quickfindbox.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -63,15 +63,14 @@ protected:
         messages::setAutoAnswer(false);
     }
 
-    MainWindow& start(const QStringList& args = {QStringLiteral("velmora")})
+    MainWindow& start(const QStringList& args = { QStringLiteral("velmora") })
     {
         testers.clear();
         window.reset();
         window = std::make_unique<MainWindow>(store, settings);
         window->setToday(QDate(2026, 3, 15));
-        for (QAbstractItemModel* m : {static_cast<QAbstractItemModel*>(&window->cardList()),
-                                      static_cast<QAbstractItemModel*>(&window->tableModel()),
-                                      window->tree()->model()})
+        for (QAbstractItemModel* m : { static_cast<QAbstractItemModel*>(&window->cardList()),
+                 static_cast<QAbstractItemModel*>(&window->tableModel()), window->tree()->model() })
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 m, QAbstractItemModelTester::FailureReportingMode::Fatal));
         EXPECT_TRUE(window->startUp(args));
@@ -131,7 +130,7 @@ protected:
     }
 
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     Settings settings;
     std::unique_ptr<MainWindow> window;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
@@ -166,7 +165,8 @@ TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
     MainWindow& w = start();
     const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
-    for (const char* name : {"MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng"})
+    for (const char* name :
+        { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng" })
         EXPECT_EQ(entryNamed(w, QString::fromLatin1(name))->isEnabled(), printers) << name;
     EXPECT_TRUE(w.commands().exportAll->isEnabled());
 }
@@ -176,10 +176,10 @@ TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
 TEST_F(MainWindowTest, PrintersAreAskedForAfterTheWindowShows)
 {
     MainWindow w(store, settings);
-    ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     EXPECT_FALSE(w.printersKnown());
-    for (QAction* a : {w.commands().printList, w.commands().printAll, w.commands().printPreview,
-                       w.commands().printSelected, w.commands().printLabels})
+    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printPreview,
+             w.commands().printSelected, w.commands().printLabels })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
@@ -200,31 +200,37 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
     for (QAction* a : w.menuBar()->actions())
         if (a->isVisible())
             visible << a->text();
-    EXPECT_EQ(visible, (QStringList{QStringLiteral("文件"), QStringLiteral("名片"), QStringLiteral("名片夹"),
-                                    QStringLiteral("查询"), QStringLiteral("其它"), QStringLiteral("帮助")}));
+    EXPECT_EQ(visible,
+        (QStringList { QStringLiteral("文件"), QStringLiteral("名片"), QStringLiteral("名片夹"),
+            QStringLiteral("查询"), QStringLiteral("其它"), QStringLiteral("帮助") }));
     QMenu* pop = w.commands().detailsMenu;
     ASSERT_NE(pop, nullptr);
     EXPECT_FALSE(pop->menuAction()->isVisible());
 
-    struct Entry { const char* name; const char16_t* caption; QKeySequence key; };
+    struct Entry
+    {
+        const char* name;
+        const char16_t* caption;
+        QKeySequence key;
+    };
     const Entry entries[] = {
-        {"MnuBakAllCards", u"备份当前所有名片资料", {}},
-        {"MnuPrnPreView", u"打印...", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"MnuExit", u"关闭维墨拉", {}},
-        {"MnuNewCards", u"添加-新名片", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-        {"MnuDelCards", u"删除-选择的名片", QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {"MnuGoGroup", u"移动到新的名片夹...", {}},
-        {"MnuPTele", u"私人电话", {}},
-        {"MnuComEmail", u"公司MAIL", {}},
-        {"MnuAddGroup", u"添加-同一级的名片夹", QKeySequence(Qt::Key_F5)},
-        {"MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6)},
-        {"MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7)},
-        {"MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8)},
-        {"MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U)},
-        {"MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1)},
-        {"MnuAbout", u"关于 维墨拉...", QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {"MnuCopyTitle", u"拷贝此条信息的标题", {}},
+        { "MnuBakAllCards", u"备份当前所有名片资料", {} },
+        { "MnuPrnPreView", u"打印...", QKeySequence(Qt::CTRL | Qt::Key_P) },
+        { "MnuExit", u"关闭维墨拉", {} },
+        { "MnuNewCards", u"添加-新名片", QKeySequence(Qt::CTRL | Qt::Key_Insert) },
+        { "MnuDelCards", u"删除-选择的名片", QKeySequence(Qt::CTRL | Qt::Key_D) },
+        { "MnuGoGroup", u"移动到新的名片夹...", {} },
+        { "MnuPTele", u"私人电话", {} },
+        { "MnuComEmail", u"公司MAIL", {} },
+        { "MnuAddGroup", u"添加-同一级的名片夹", QKeySequence(Qt::Key_F5) },
+        { "MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6) },
+        { "MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7) },
+        { "MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8) },
+        { "MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S) },
+        { "MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U) },
+        { "MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1) },
+        { "MnuAbout", u"关于 维墨拉...", QKeySequence(Qt::CTRL | Qt::Key_A) },
+        { "MnuCopyTitle", u"拷贝此条信息的标题", {} },
     };
     for (const Entry& e : entries) {
         QAction* a = entryNamed(w, QString::fromLatin1(e.name));
@@ -253,7 +259,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
 TEST_F(MainWindowTest, NewcardArgumentOpensTheEditorWhenFoldersExist)
 {
     install.makeFolder(QStringLiteral("同事"));
-    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("  NEWCARD ")});
+    MainWindow& w = start({ QStringLiteral("velmora"), QStringLiteral("  NEWCARD ") });
     EXPECT_TRUE(w.editor()->isVisible());
     EXPECT_TRUE(w.editor()->isEditable());
     EXPECT_TRUE(messages::history().isEmpty());
@@ -261,7 +267,7 @@ TEST_F(MainWindowTest, NewcardArgumentOpensTheEditorWhenFoldersExist)
 
 TEST_F(MainWindowTest, NewcardArgumentWithTheRootAloneShowsTheMessage)
 {
-    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("newcard")});
+    MainWindow& w = start({ QStringLiteral("velmora"), QStringLiteral("newcard") });
     EXPECT_FALSE(w.editor()->isEditable());
     EXPECT_TRUE(lastShownContains(QStringLiteral("你必须先建立一些分组来分类存放名片")));
 }
@@ -269,7 +275,7 @@ TEST_F(MainWindowTest, NewcardArgumentWithTheRootAloneShowsTheMessage)
 TEST_F(MainWindowTest, ClosingWhileEditingEndsWithoutAQuestion)
 {
     install.makeFolder(QStringLiteral("同事"));
-    MainWindow& w = start({QStringLiteral("velmora"), QStringLiteral("newcard")});
+    MainWindow& w = start({ QStringLiteral("velmora"), QStringLiteral("newcard") });
     ASSERT_TRUE(w.editor()->isEditable());
     messages::clearHistory();
     w.commands().exit->trigger();
@@ -318,7 +324,8 @@ TEST_F(MainWindowTest, CenteringPlacesAWindowAgainOnceItShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect free = w.screen()->availableGeometry();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return std::abs(w.frameGeometry().x() - free.x() - (free.width() - w.frameGeometry().width()) / 2) <= 1;
+        return std::abs(w.frameGeometry().x() - free.x() - (free.width() - w.frameGeometry().width()) / 2)
+            <= 1;
     }));
     EXPECT_NEAR(w.frameGeometry().y() - free.y(), (free.height() - w.frameGeometry().height()) / 3, 1);
 }
@@ -333,7 +340,7 @@ TEST_F(MainWindowTest, DialogsStayWithTheirOwnerAndCannotBeMinimised)
     prepareDialog(&noClose);
     CardListModel cards;
     MoveCardsDialog move(store, cards, &owner);
-    for (QDialog* d : {&plain, &noClose, static_cast<QDialog*>(&move)}) {
+    for (QDialog* d : { &plain, &noClose, static_cast<QDialog*>(&move) }) {
         const Qt::WindowFlags f = d->windowFlags();
         EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
         EXPECT_TRUE(f & Qt::CustomizeWindowHint);
@@ -379,13 +386,14 @@ TEST_F(MainWindowTest, RegionsTakeTheirPlaces)
     const int L = w.tree()->width();
     EXPECT_EQ(w.tree()->geometry(), QRect(0, 0, L, (HS - K) / 2));
     EXPECT_EQ(w.toolbarHost()->geometry(), QRect(L, 0, W - L, K));
-    for (QWidget* view : {static_cast<QWidget*>(w.editor()), static_cast<QWidget*>(w.logoPanel()),
-                          static_cast<QWidget*>(w.cardTable())})
+    for (QWidget* view : { static_cast<QWidget*>(w.editor()), static_cast<QWidget*>(w.logoPanel()),
+             static_cast<QWidget*>(w.cardTable()) })
         EXPECT_EQ(view->geometry(), QRect(L, K, W - L, HS - K)) << view->objectName().toStdString();
     EXPECT_EQ(w.logoBox()->geometry(), QRect(W - 57, 2, 55, K - 4));
     EXPECT_EQ(w.splitBar()->geometry(), QRect(0, w.tree()->height(), L, w.splitBar()->height()));
-    EXPECT_EQ(listRegion(w), QRect(0, w.tree()->height() + w.splitBar()->height(), L,
-                                   HS - w.tree()->height() - w.splitBar()->height()));
+    EXPECT_EQ(listRegion(w),
+        QRect(0, w.tree()->height() + w.splitBar()->height(), L,
+            HS - w.tree()->height() - w.splitBar()->height()));
     EXPECT_EQ(w.quickFind()->geometry().bottom() + 1, w.nameList()->y());
     // The logo panel: banners across the top, the notice near the bottom.
     LogoPanel* panel = w.logoPanel();
@@ -444,13 +452,15 @@ protected:
         QWidget* bar = window->splitBar();
         const QPoint start(20, bar->height() / 2);
         const QPoint to(20, toClientY - bar->y());
-        QMouseEvent press(QEvent::MouseButtonPress, start, bar->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent press(
+            QEvent::MouseButtonPress, start, bar->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
         QApplication::sendEvent(bar, &press);
         QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(bar, &move);
         EXPECT_TRUE(window->splitter().isDragging());
         EXPECT_FALSE(window->splitter().bandRect().isEmpty());
-        QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
         QApplication::sendEvent(bar, &release);
         EXPECT_FALSE(window->splitter().isDragging());
     }
@@ -489,7 +499,7 @@ TEST_F(BarDrag, DropTenPixelsAwayStaysWhereItFell)
 {
     MainWindow& w = start();
     const int barH = w.splitBar()->height();
-    for (int y : {w.tree()->y() + 2 + 10, clientHeight() - barH - 10 + 2, clientHeight() / 2}) {
+    for (int y : { w.tree()->y() + 2 + 10, clientHeight() - barH - 10 + 2, clientHeight() / 2 }) {
         drag(y);
         EXPECT_EQ(w.splitBar()->y(), y - 2);
         EXPECT_EQ(w.tree()->height(), y - 2 - w.tree()->y());
@@ -542,10 +552,19 @@ TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
 TEST_F(MainWindowTest, ToolbarDescriptionsFollowTheMouse)
 {
     MainWindow& w = start();
-    struct Case { int index; const char16_t* text; };
+    struct Case
+    {
+        int index;
+        const char16_t* text;
+    };
     const Case cases[] = {
-        {1, u"添加一个新名片"}, {4, u""}, {9, u"查询指定条件的名片"}, {12, u"给此人打电话、发MAIL..."},
-        {13, u""}, {15, u"最小化窗体到任务条"}, {17, u"帮助"},
+        { 1, u"添加一个新名片" },
+        { 4, u"" },
+        { 9, u"查询指定条件的名片" },
+        { 12, u"给此人打电话、发MAIL..." },
+        { 13, u"" },
+        { 15, u"最小化窗体到任务条" },
+        { 17, u"帮助" },
     };
     for (const Case& c : cases) {
         QWidget* button = w.toolbar()->widgetForAction(w.toolbarButton(c.index));
@@ -558,7 +577,7 @@ TEST_F(MainWindowTest, ToolbarDescriptionsFollowTheMouse)
     // Moving over the tree empties the panel again.
     QTest::mouseMove(w.tree()->viewport(), QPoint(5, 5));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.tree()->viewport()->mapToGlobal(QPointF(5, 5)),
-                     Qt::NoButton, Qt::NoButton, {});
+        Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(w.tree()->viewport(), &move);
     EXPECT_EQ(w.statusText(2), QString());
 }
@@ -567,7 +586,7 @@ TEST_F(MainWindowTest, ToolbarButtonsFiveAndSevenDoNothing)
 {
     install.makeFolder(QStringLiteral("同事"));
     MainWindow& w = start();
-    for (int i : {5, 7, 4}) {
+    for (int i : { 5, 7, 4 }) {
         w.toolbarButton(i)->trigger();
         EXPECT_TRUE(messages::history().isEmpty());
         EXPECT_TRUE(w.logoPanel()->isVisible());
@@ -583,8 +602,8 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
     install.makeFolder(QStringLiteral("空的"));
-    addCard(store, friends, {QStringLiteral("张三"), {}, {}, true, QStringLiteral("1970-05-01")});
-    addCard(store, friends, {QString(), QStringLiteral("Mary"), {}, false});
+    addCard(store, friends, { QStringLiteral("张三"), {}, {}, true, QStringLiteral("1970-05-01") });
+    addCard(store, friends, { QString(), QStringLiteral("Mary"), {}, false });
     MainWindow& w = start();
 
     click(node(QStringLiteral("朋友")));
@@ -593,10 +612,11 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_FALSE(w.logoPanel()->isVisible());
     ASSERT_EQ(w.cardList().rowCount(), 2);
     EXPECT_EQ(w.cardList().entry(1).text, QStringLiteral("Mary"));
-    EXPECT_EQ(w.cardList().entry(1).ref, (CardRef{friends, 2}));
+    EXPECT_EQ(w.cardList().entry(1).ref, (CardRef { friends, 2 }));
     const QModelIndex man = w.cardList().index(0), woman = w.cardList().index(1);
     EXPECT_FALSE(man.data(Qt::DecorationRole).value<QIcon>().isNull());
-    EXPECT_NE(man.data(Qt::DecorationRole).value<QIcon>().cacheKey(), woman.data(Qt::DecorationRole).value<QIcon>().cacheKey());
+    EXPECT_NE(man.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+        woman.data(Qt::DecorationRole).value<QIcon>().cacheKey());
     EXPECT_EQ(w.tableModel().index(0, 1).data().toString(), QStringLiteral("56"));
     EXPECT_EQ(w.tableModel().index(1, 1).data().toString(), QStringLiteral("不详"));
     EXPECT_EQ(w.cardTable()->toolTip(), QStringLiteral("双击看详细内容"));
@@ -632,7 +652,7 @@ TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
 TEST_F(MainWindowTest, MouseOverTheNameListShowsTheCountAndTheEntry)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("欧阳修远")});
+    addCard(store, friends, { QStringLiteral("欧阳修远") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     QWidget* viewport = w.nameList()->viewport();
@@ -647,8 +667,13 @@ TEST_F(MainWindowTest, MouseOverTheNameListShowsTheCountAndTheEntry)
 TEST_F(MainWindowTest, RightButtonReleasePopsUpTheMenus)
 {
     MainWindow& w = start();
-    struct Case { QWidget* over; const char* menu; };
-    const Case cases[] = {{w.nameList()->viewport(), "MNuCards"}, {w.tree()->viewport(), "MnuGroupMan"}};
+    struct Case
+    {
+        QWidget* over;
+        const char* menu;
+    };
+    const Case cases[]
+        = { { w.nameList()->viewport(), "MNuCards" }, { w.tree()->viewport(), "MnuGroupMan" } };
     for (const Case& c : cases) {
         QMenu* m = menuNamed(w, QString::fromLatin1(c.menu));
         QTest::mousePress(c.over, Qt::RightButton, {}, QPoint(10, 10));
@@ -663,7 +688,7 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
 {
     install.makeFolder(QStringLiteral("甲"));
     const QString b = install.makeFolder(QStringLiteral("乙"));
-    addCard(store, b, {QStringLiteral("张三")});
+    addCard(store, b, { QStringLiteral("张三") });
     MainWindow& w = start();
     click(node(QStringLiteral("甲")));
     const QRect other = w.tree()->visualRect(node(QStringLiteral("乙")));
@@ -679,8 +704,10 @@ TEST_F(MainWindowTest, RightButtonOnAFolderMakesItTheListedFolder)
     EXPECT_EQ(w.cardList().entry(0).text, QStringLiteral("张三"));
 
     // On no folder the selection stays.
-    QTest::mousePress(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
-    QTest::mouseRelease(w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
+    QTest::mousePress(
+        w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
+    QTest::mouseRelease(
+        w.tree()->viewport(), Qt::RightButton, {}, QPoint(5, w.tree()->viewport()->height() - 3));
     m->hide();
     EXPECT_EQ(w.tree()->currentFolder(), node(QStringLiteral("乙")));
 }
@@ -691,7 +718,7 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
 {
     const QString a = install.makeFolder(QStringLiteral("甲"));
     const QString b = install.makeFolder(QStringLiteral("乙"));
-    addCard(store, a, {QStringLiteral("张三")});
+    addCard(store, a, { QStringLiteral("张三") });
     MainWindow& w = start();
     click(node(QStringLiteral("甲")));
     w.commands().newCard->trigger();
@@ -722,8 +749,8 @@ TEST_F(MainWindowTest, RightButtonWhileTypingACardOnlyOpensTheMenu)
 TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEditAlong)
 {
     const QString old = install.makeFolder(QStringLiteral("同事"));
-    addCard(store, old, {QStringLiteral("甲")});
-    addCard(store, old, {QStringLiteral("乙")});
+    addCard(store, old, { QStringLiteral("甲") });
+    addCard(store, old, { QStringLiteral("乙") });
     MainWindow& w = start();
     click(node(QStringLiteral("同事")));
     clickEntry(0);
@@ -747,7 +774,7 @@ TEST_F(MainWindowTest, RenamingTheListedFolderWhileEditingTakesTheListAndTheEdit
     w.editor()->pressOk();
     EXPECT_EQ(messages::history().size(), 1) << "the name prompt only";
     EXPECT_FALSE(w.editor()->isEditable());
-    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(cardName(store, renamed, 1), QStringLiteral("甲"));
     clickEntry(0);
     EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
@@ -760,7 +787,7 @@ TEST_F(MainWindowTest, EntriesOfAMovedFolderOpenTheirOwnCards)
 {
     const QString a = install.makeFolder(QStringLiteral("甲"));
     install.makeFolder(QStringLiteral("乙"));
-    addCard(store, a, {QStringLiteral("张三")});
+    addCard(store, a, { QStringLiteral("张三") });
     MainWindow& w = start();
     click(node(QStringLiteral("甲")));
     QTimer::singleShot(0, [&] {
@@ -804,15 +831,14 @@ TEST_F(MainWindowTest, TheLogoPanelAsksForAFolderFirstWhenThereIsNone)
 TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, { QStringLiteral("甲") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
-    const QStringList expected{QStringLiteral("BtnDown"), QStringLiteral("BtnUp"), QStringLiteral("TxtQuickFind"),
-                               QStringLiteral("LstName"),
-                               QStringLiteral("LvAll")};
+    const QStringList expected { QStringLiteral("BtnDown"), QStringLiteral("BtnUp"),
+        QStringLiteral("TxtQuickFind"), QStringLiteral("LstName"), QStringLiteral("LvAll") };
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -823,12 +849,16 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
 TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, { QStringLiteral("甲") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     w.nameList()->setCurrentIndex(w.cardList().index(0));
-    struct Case { QWidget* view; const char* menu; };
-    const Case cases[] = {{w.nameList(), "MNuCards"}, {w.tree(), "MnuGroupMan"}};
+    struct Case
+    {
+        QWidget* view;
+        const char* menu;
+    };
+    const Case cases[] = { { w.nameList(), "MNuCards" }, { w.tree(), "MnuGroupMan" } };
     for (const Case& c : cases) {
         QMenu* m = menuNamed(w, QString::fromLatin1(c.menu));
         c.view->setFocus();
@@ -842,29 +872,29 @@ TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
 TEST_F(MainWindowTest, PlainClickOpensACardControlClickOpensNothing)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    for (const char16_t* n : {u"甲", u"乙", u"丙"})
-        addCard(store, friends, {QString::fromUtf16(n)});
+    for (const char16_t* n : { u"甲", u"乙", u"丙" })
+        addCard(store, friends, { QString::fromUtf16(n) });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
 
-    selectEntries({0, 1});
+    selectEntries({ 0, 1 });
     clickEntry(2, Qt::ControlModifier);
-    EXPECT_EQ(w.cardList().selectedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(w.cardList().selectedRows(), (QList<int> { 0, 1, 2 }));
     EXPECT_FALSE(w.editor()->isVisible());
     EXPECT_FALSE(w.editor()->editorCardRef().has_value());
 
     clickEntry(1);
     EXPECT_TRUE(w.editor()->isVisible());
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
-    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 2}));
+    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef { friends, 2 }));
     EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
 }
 
 TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    for (const char16_t* n : {u"甲", u"乙", u"丙"})
-        addCard(store, friends, {QString::fromUtf16(n)});
+    for (const char16_t* n : { u"甲", u"乙", u"丙" })
+        addCard(store, friends, { QString::fromUtf16(n) });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     clickEntry(0);
@@ -874,14 +904,14 @@ TEST_F(MainWindowTest, ArrowKeysInTheNameListOpenEachCard)
     QTest::keyClick(w.nameList(), Qt::Key_Down);
     EXPECT_EQ(w.editor()->fieldText(Field::Name), QStringLiteral("乙"));
     QTest::keyClick(w.nameList(), Qt::Key_End);
-    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef{friends, 3}));
+    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef { friends, 3 }));
 }
 
 TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
-    addCard(store, friends, {QStringLiteral("乙")});
+    addCard(store, friends, { QStringLiteral("甲") });
+    addCard(store, friends, { QStringLiteral("乙") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     QTreeView* table = w.cardTable();
@@ -895,8 +925,8 @@ TEST_F(MainWindowTest, DoubleClickOnATableRowOpensItsCard)
 TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
-    addCard(store, friends, {QStringLiteral("乙")});
+    addCard(store, friends, { QStringLiteral("甲") });
+    addCard(store, friends, { QStringLiteral("乙") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     QTreeView* table = w.cardTable();
@@ -912,12 +942,13 @@ TEST_F(MainWindowTest, EnterOnATableRowOpensItsCard)
 TEST_F(MainWindowTest, TableColumnsShowTheirHeadersAndNamesUncut)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("欧阳志强"), QStringLiteral("Ouyang Zhiqiang")});
+    addCard(store, friends, { QStringLiteral("欧阳志强"), QStringLiteral("Ouyang Zhiqiang") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     QHeaderView* header = w.cardTable()->header();
     const QFontMetrics fm(w.cardTable()->font());
-    const int iconAndName = w.cardTable()->iconSize().width() + fm.horizontalAdvance(QStringLiteral("欧阳志强"));
+    const int iconAndName
+        = w.cardTable()->iconSize().width() + fm.horizontalAdvance(QStringLiteral("欧阳志强"));
     EXPECT_GT(header->sectionSize(0), iconAndName);
     for (int c = 0; c < CardTableModel::ColumnCount; ++c) {
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "column " << c + 1;
@@ -929,17 +960,17 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
 {
     const QString from = install.makeFolder(QStringLiteral("来源"));
     const QString to = install.makeFolder(QStringLiteral("目标"));
-    for (const char16_t* n : {u"一", u"二", u"三", u"四", u"五"})
-        addCard(store, from, {QString::fromUtf16(n)});
-    addCard(store, to, {QStringLiteral("甲")});
-    addCard(store, to, {QStringLiteral("乙")});
-    addCard(store, to, {QStringLiteral("丙")});
+    for (const char16_t* n : { u"一", u"二", u"三", u"四", u"五" })
+        addCard(store, from, { QString::fromUtf16(n) });
+    addCard(store, to, { QStringLiteral("甲") });
+    addCard(store, to, { QStringLiteral("乙") });
+    addCard(store, to, { QStringLiteral("丙") });
     CardFolder(to).free(2); // numbers 2, 4 and 5 are the free ones
     MainWindow& w = start();
     click(node(QStringLiteral("来源")));
     clickEntry(4); // the editor shows card 5, which moves away
     ASSERT_TRUE(w.editor()->editorCardRef().has_value());
-    selectEntries({0, 2, 4});
+    selectEntries({ 0, 2, 4 });
 
     QPersistentModelIndex target = node(QStringLiteral("目标"));
     dropText(w.tree(), w.tree()->visualRect(target).center(), QStringLiteral("cards:cards"));
@@ -948,9 +979,9 @@ TEST_F(MainWindowTest, ThreeDraggedCardsMoveUnderTheLowestFreeNumbers)
     QStringList left;
     for (const CardEntry& e : w.cardList().entries())
         left << e.text;
-    EXPECT_EQ(left, (QStringList{QStringLiteral("二"), QStringLiteral("四")}));
-    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2, 4}));
-    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(left, (QStringList { QStringLiteral("二"), QStringLiteral("四") }));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int> { 2, 4 }));
+    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int> { 1, 2, 3, 4, 5 }));
     // Last selected first: 五 takes 2, 三 takes 4, 一 takes 5.
     EXPECT_EQ(cardName(store, to, 2), QStringLiteral("五"));
     EXPECT_EQ(cardName(store, to, 4), QStringLiteral("三"));
@@ -963,29 +994,31 @@ TEST_F(MainWindowTest, DropsOntoNothingOrOfOtherTextDoNothing)
 {
     const QString from = install.makeFolder(QStringLiteral("来源"));
     install.makeFolder(QStringLiteral("目标"));
-    addCard(store, from, {QStringLiteral("一")});
+    addCard(store, from, { QStringLiteral("一") });
     MainWindow& w = start();
     click(node(QStringLiteral("来源")));
-    selectEntries({0});
+    selectEntries({ 0 });
     QTreeView* tree = w.tree();
     dropText(tree, QPoint(5, tree->viewport()->height() - 3), QStringLiteral("cards:cards"));
     dropText(tree, tree->visualRect(node(QStringLiteral("目标"))).center(), QStringLiteral("cards:cards "));
-    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int> { 1 }));
     EXPECT_EQ(w.cardList().rowCount(), 1);
 }
 
 TEST_F(MainWindowTest, CommandsFollowTheFolderAndTheList)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, { QStringLiteral("甲") });
     MainWindow& w = start();
     const MainCommands& c = w.commands();
     // The root: nothing beside it, no name to change, nothing to delete; an empty list.
-    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.deleteCard, c.selectAll})
+    for (QAction* a :
+        { c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.deleteCard, c.selectAll })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(c.addFolderInside->isEnabled());
     click(node(QStringLiteral("朋友")));
-    for (QAction* a : {c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.selectAll, c.invertSelection})
+    for (QAction* a :
+        { c.addFolderBeside, c.renameFolder, c.deleteFolder, c.editCard, c.selectAll, c.invertSelection })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(c.deleteCard->isEnabled()) << "no entry selected";
     clickEntry(0);
@@ -1007,7 +1040,7 @@ TEST_F(MainWindowTest, AddFolderCommands)
     EXPECT_EQ(FolderModel::folderName(colleagues), QStringLiteral("同事"));
     EXPECT_EQ(FolderModel::folderFromIndex(colleagues), store.cardsPath() + QStringLiteral("同事/"));
     EXPECT_EQ(messages::history().last().text,
-              QStringLiteral("输入要创建的书架的名称：\n\n名称不能包含 /\\*?\":<>|"));
+        QStringLiteral("输入要创建的书架的名称：\n\n名称不能包含 /\\*?\":<>|"));
 
     w.tree()->setCurrentFolder(colleagues);
     messages::setNextInput(QStringLiteral("客户"));
@@ -1049,15 +1082,15 @@ TEST_F(MainWindowTest, AddingInsideAnUnreadFolderListsItOnce)
     for (int i = 0; i < childCount(colleagues); ++i)
         names << FolderModel::folderName(child(colleagues, i));
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("新同事"), QStringLiteral("老同事")}));
+    EXPECT_EQ(names, (QStringList { QStringLiteral("新同事"), QStringLiteral("老同事") }));
 }
 
 TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
 {
     const QString old = install.makeFolder(QStringLiteral("同事"));
     install.makeFolder(QStringLiteral("同事/老同事"));
-    addCard(store, old, {QStringLiteral("甲")});
-    addCard(store, old, {QStringLiteral("乙")});
+    addCard(store, old, { QStringLiteral("甲") });
+    addCard(store, old, { QStringLiteral("乙") });
     MainWindow& w = start();
     QPersistentModelIndex n = node(QStringLiteral("同事"));
     click(n);
@@ -1075,7 +1108,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
     EXPECT_EQ(FolderModel::folderName(n), QStringLiteral("伙伴"));
     EXPECT_EQ(FolderModel::folderFromIndex(n), renamed);
     EXPECT_FALSE(QDir(old).exists());
-    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int>{1, 2}));
+    EXPECT_EQ(CardFolder(renamed).usedRecords(), (QList<int> { 1, 2 }));
     ASSERT_EQ(childCount(n), 1);
     EXPECT_EQ(FolderModel::folderFromIndex(child(n, 0)), renamed + QStringLiteral("老同事/"));
     ASSERT_EQ(w.cardList().rowCount(), 2);
@@ -1091,7 +1124,7 @@ TEST_F(MainWindowTest, RenameKeepsTheCardsAndRereadsTheSubfolders)
 TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
 {
     const QString f = install.makeFolder(QStringLiteral("旧的/更旧"));
-    addCard(store, f, {QStringLiteral("甲")});
+    addCard(store, f, { QStringLiteral("甲") });
     MainWindow& w = start();
     QPersistentModelIndex n = node(QStringLiteral("旧的"));
     w.tree()->setCurrentFolder(n);
@@ -1110,8 +1143,8 @@ TEST_F(MainWindowTest, DeleteAsksThenRemovesTheWholeFolder)
 TEST_F(MainWindowTest, DeletingTheListedFolderListsTheFolderAboveIt)
 {
     const QString f = install.makeFolder(QStringLiteral("旧的"));
-    addCard(store, f, {QStringLiteral("甲")});
-    addCard(store, store.cardsPath(), {QStringLiteral("根")});
+    addCard(store, f, { QStringLiteral("甲") });
+    addCard(store, store.cardsPath(), { QStringLiteral("根") });
     MainWindow& w = start();
     click(node(QStringLiteral("旧的")));
     ASSERT_EQ(w.cardList().rowCount(), 1);
@@ -1129,7 +1162,7 @@ TEST_F(MainWindowTest, ExpandAllOpensEveryLevelCollapseAllEmptiesTheLists)
 {
     install.makeFolder(QStringLiteral("一/二/三/四"));
     const QString b = install.makeFolder(QStringLiteral("乙"));
-    addCard(store, b, {QStringLiteral("甲")});
+    addCard(store, b, { QStringLiteral("甲") });
     MainWindow& w = start();
     click(node(QStringLiteral("乙")));
     w.commands().expandAll->trigger();
@@ -1156,7 +1189,8 @@ TEST_F(MainWindowTest, AFolderThatVanishedBeforeExpandingIsReported)
     ASSERT_FALSE(messages::history().isEmpty());
     const messages::Shown& shown = messages::history().last();
     EXPECT_EQ(shown.title, QStringLiteral("访问被拒绝"));
-    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("无法访问 ") + FolderModel::folderFromIndex(far) + u'\n'));
+    EXPECT_TRUE(
+        shown.text.startsWith(QStringLiteral("无法访问 ") + FolderModel::folderFromIndex(far) + u'\n'));
     EXPECT_TRUE(shown.text.endsWith(QStringLiteral("     ")));
     EXPECT_EQ(shown.icon, messages::Icon::Warning);
     EXPECT_FALSE(w.tree()->isExpanded(far));
@@ -1186,7 +1220,7 @@ TEST_F(MainWindowTest, MoveCardsToFolderCommandOpensTheDialogInCardMode)
 TEST_F(MainWindowTest, MenuShortcutsWorkWhileAnEditorBoxHasTheFocus)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));
-    addCard(store, friends, {QStringLiteral("甲")});
+    addCard(store, friends, { QStringLiteral("甲") });
     MainWindow& w = start();
     click(node(QStringLiteral("朋友")));
     clickEntry(0);

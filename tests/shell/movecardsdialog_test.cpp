@@ -4,8 +4,8 @@
 #include "platform/ui/messages.h"
 #include "prefs/settings.h"
 #include "shell/ui/foldertreeview.h"
-#include "store/ui/cardlistmodel.h"
 #include "shell/ui/mainwindow.h"
+#include "store/ui/cardlistmodel.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/testenv.h"
 
@@ -52,8 +52,8 @@ protected:
     }
     QModelIndex node(MoveCardsDialog& d, const QString& text) const
     {
-        const QModelIndexList found = d.tree()->model()->match(d.tree()->rootFolder(), Qt::DisplayRole, text, 1,
-                                                               Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found = d.tree()->model()->match(
+            d.tree()->rootFolder(), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
         return found.value(0);
     }
     static int childCount(FolderTreeView* tree, const QModelIndex& n) { return tree->folders()->rowCount(n); }
@@ -65,7 +65,8 @@ protected:
     void dragFolder(MoveCardsDialog& d, const QModelIndex& from, const QModelIndex& onto)
     {
         FolderTreeView* tree = d.tree();
-        const QPoint press = from.isValid() ? tree->visualRect(from).center() : QPoint(5, tree->viewport()->height() - 3);
+        const QPoint press
+            = from.isValid() ? tree->visualRect(from).center() : QPoint(5, tree->viewport()->height() - 3);
         QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, press);
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, press);
         QMimeData mime;
@@ -80,7 +81,7 @@ protected:
     }
 
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     CardListModel cards;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     std::vector<std::unique_ptr<MoveCardsDialog>> dialogs;
@@ -102,7 +103,8 @@ TEST_F(MoveCardsDialogTest, KeyboardPicksAFolderAndEnterMovesTheCards)
 {
     const QString from = install.makeFolder(QStringLiteral("来源"));
     install.makeFolder(QStringLiteral("目标"));
-    cards.setEntries({CardEntry{QStringLiteral("一"), {from, addCard(store, from, {QStringLiteral("一")})}, true}});
+    cards.setEntries({ CardEntry {
+        QStringLiteral("一"), { from, addCard(store, from, { QStringLiteral("一") }) }, true } });
     cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
 
     // The focus resting on the root picks no folder: Enter only closes.
@@ -113,14 +115,14 @@ TEST_F(MoveCardsDialogTest, KeyboardPicksAFolderAndEnterMovesTheCards)
     d->tree()->selectionModel()->setCurrentIndex(d->tree()->rootFolder(), QItemSelectionModel::NoUpdate);
     QTest::keyClick(d->tree(), Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int> { 1 }));
 
     // Arrow keys pick a folder, Enter moves the card there.
     auto again = open();
     again->tree()->setFocus();
     again->tree()->setCurrentFolder(again->tree()->rootFolder());
     while (again->tree()->currentFolder().isValid()
-           && FolderModel::folderName(again->tree()->currentFolder()) != u"目标")
+        && FolderModel::folderName(again->tree()->currentFolder()) != u"目标")
         QTest::keyClick(again->tree(), Qt::Key_Down);
     QTest::keyClick(again->tree(), Qt::Key_Return);
     EXPECT_FALSE(again->isVisible());
@@ -139,7 +141,7 @@ TEST_F(MoveCardsDialogTest, AFolderCannotMoveIntoItselfOrItsSubtree)
 {
     install.makeFolder(QStringLiteral("甲/乙/丙"));
     auto d = open();
-    for (const char16_t* target : {u"甲", u"乙", u"丙"}) {
+    for (const char16_t* target : { u"甲", u"乙", u"丙" }) {
         dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QString::fromUtf16(target)));
         EXPECT_FALSE(d->changed());
         EXPECT_TRUE(QDir(install.cardsPath() + QStringLiteral("甲/乙/丙")).exists());
@@ -152,14 +154,14 @@ TEST_F(MoveCardsDialogTest, MovingAFolderTakesEverythingInsideAndLoadsLazily)
     const QString a = install.makeFolder(QStringLiteral("甲"));
     install.makeFolder(QStringLiteral("甲/子"));
     install.makeFolder(QStringLiteral("乙"));
-    addCard(store, a, {QStringLiteral("某人")});
+    addCard(store, a, { QStringLiteral("某人") });
     auto d = open();
     dragFolder(*d, node(*d, QStringLiteral("甲")), node(*d, QStringLiteral("乙")));
     EXPECT_TRUE(d->changed());
     const QString moved = install.cardsPath() + QStringLiteral("乙/甲/");
     EXPECT_TRUE(QDir(moved + QStringLiteral("子")).exists());
     EXPECT_FALSE(QDir(a).exists());
-    EXPECT_EQ(CardFolder(moved).usedRecords(), (QList<int>{1}));
+    EXPECT_EQ(CardFolder(moved).usedRecords(), (QList<int> { 1 }));
     const QPersistentModelIndex n = node(*d, QStringLiteral("甲"));
     ASSERT_TRUE(n.isValid());
     EXPECT_EQ(FolderModel::folderName(n.parent()), QStringLiteral("乙"));
@@ -200,9 +202,9 @@ TEST_F(MoveCardsDialogTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     const QString from = install.makeFolder(QStringLiteral("来源"));
     const QString to = install.makeFolder(QStringLiteral("目标"));
     QList<CardEntry> entries;
-    for (const char16_t* n : {u"一", u"二", u"三"}) {
+    for (const char16_t* n : { u"一", u"二", u"三" }) {
         const QString name = QString::fromUtf16(n);
-        entries << CardEntry{name, {from, addCard(store, from, {name})}, true};
+        entries << CardEntry { name, { from, addCard(store, from, { name }) }, true };
     }
     cards.setEntries(entries);
     cards.selection()->select(cards.index(0), QItemSelectionModel::Select);
@@ -213,8 +215,8 @@ TEST_F(MoveCardsDialogTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     d->tree()->setCurrentFolder(node(*d, QStringLiteral("目标")));
     QTest::mouseClick(d->okButton(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int>{1, 2}));
-    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2}));
+    EXPECT_EQ(CardFolder(to).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int> { 2 }));
     ASSERT_EQ(cards.rowCount(), 1);
     EXPECT_EQ(cards.entry(0).text, QStringLiteral("二"));
     EXPECT_EQ(moved.size(), 2);
@@ -224,7 +226,7 @@ TEST_F(MoveCardsDialogTest, OkMovesTheSelectedCardsIntoTheChosenFolder)
     again->tree()->setCurrentFolder(node(*again, QStringLiteral("目标")));
     QTest::mouseClick(again->okButton(), Qt::LeftButton);
     EXPECT_FALSE(again->isVisible());
-    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int>{2}));
+    EXPECT_EQ(CardFolder(from).usedRecords(), (QList<int> { 2 }));
 }
 
 TEST_F(MoveCardsDialogTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
@@ -233,7 +235,7 @@ TEST_F(MoveCardsDialogTest, FolderModeHidesOkAndRebuildsTheMainTreeAfterAMove)
     install.makeFolder(QStringLiteral("乙"));
     Settings settings;
     MainWindow w(store, settings);
-    ASSERT_TRUE(w.startUp({QStringLiteral("velmora")}));
+    ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     w.show();
     bool seen = false;
     QTimer::singleShot(0, [&] {

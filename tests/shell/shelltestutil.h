@@ -14,7 +14,11 @@ namespace velmora::test {
 struct CardFields
 {
     CardFields(QString n = {}, QString en = {}, QString web = {}, bool isMan = true, QString born = {})
-        : name(std::move(n)), ename(std::move(en)), webName(std::move(web)), man(isMan), birthday(std::move(born))
+        : name(std::move(n))
+        , ename(std::move(en))
+        , webName(std::move(web))
+        , man(isMan)
+        , birthday(std::move(born))
     {
     }
     QString name;
@@ -42,7 +46,13 @@ inline QString cardName(CardStore&, const QString& folder, int record)
 }
 
 // A menu entry or a menu of a window by its objectName, for tables of entries.
-inline QAction* entryNamed(const QWidget& window, const QString& name) { return window.findChild<QAction*>(name); }
-inline QMenu* menuNamed(const QWidget& window, const QString& name) { return window.findChild<QMenu*>(name); }
+inline QAction* entryNamed(const QWidget& window, const QString& name)
+{
+    return window.findChild<QAction*>(name);
+}
+inline QMenu* menuNamed(const QWidget& window, const QString& name)
+{
+    return window.findChild<QMenu*>(name);
+}
 
 } // namespace velmora::test

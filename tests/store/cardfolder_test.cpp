@@ -200,10 +200,14 @@ TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)
         std::function<void()> make;
     };
     const Case cases[] = {
-        { "card.Crd a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Crd")); } },
-        { "card.Spc a link to a file elsewhere", [&] { QFile::link(victim, path + QStringLiteral("card.Spc")); } },
-        { "card.Crd a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Crd")).constData(), 0644); } },
-        { "card.Spc a FIFO", [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Spc")).constData(), 0644); } },
+        { "card.Crd a link to a file elsewhere",
+            [&] { QFile::link(victim, path + QStringLiteral("card.Crd")); } },
+        { "card.Spc a link to a file elsewhere",
+            [&] { QFile::link(victim, path + QStringLiteral("card.Spc")); } },
+        { "card.Crd a FIFO",
+            [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Crd")).constData(), 0644); } },
+        { "card.Spc a FIFO",
+            [&] { ::mkfifo(QFile::encodeName(path + QStringLiteral("card.Spc")).constData(), 0644); } },
         { "card.Crd a directory", [&] { QDir().mkdir(path + QStringLiteral("card.Crd")); } },
     };
     for (const Case& c : cases) {
@@ -260,8 +264,8 @@ TEST_F(CardFolderTest, AKillAtAnyStepLeavesEveryCardWholeOrAbsent)
         { "edit", [&] { CardFolder(path).add(edited, 2, QStringLiteral("移")); } },
         { "move", [&] { moveCard(2, path, other); } },
     };
-    const WriteStep steps[] = { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync,
-        WriteStep::Close };
+    const WriteStep steps[] = { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot,
+        WriteStep::SlotSync, WriteStep::Close };
     for (const Op& op : ops) {
         for (WriteStep step : steps) {
             for (int passing = 0; passing < 3; ++passing) {

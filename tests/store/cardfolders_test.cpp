@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +24,7 @@ class FoldersTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString cards = store.cardsPath();
 
     void TearDown() override { failWriteStep(WriteStep::SlotSync, 0); }
@@ -58,9 +58,10 @@ TEST(Paths, PartsAndSlashes)
     EXPECT_FALSE(isFolder(QString()));
     EXPECT_FALSE(isFolder(QStringLiteral("   ")));
     EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/朋友/同学/")),
-              QStringLiteral("朋友\\同学"));
+        QStringLiteral("朋友\\同学"));
     EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/")), QString());
-    EXPECT_EQ(relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/ 旧友/")), QStringLiteral("旧友"));
+    EXPECT_EQ(
+        relationPath(QStringLiteral("/x/Cards/"), QStringLiteral("/x/Cards/ 旧友/")), QStringLiteral("旧友"));
     QString f;
     EXPECT_TRUE(folderFromRelation(QStringLiteral("/x/Cards/"), QStringLiteral("朋友\\同学"), &f));
     EXPECT_EQ(f, QStringLiteral("/x/Cards/朋友/同学/"));
@@ -80,7 +81,8 @@ TEST_F(FoldersTest, CreateFolderIgnoresEmptyAndExistingNames)
 
 TEST_F(FoldersTest, FolderNamesThatCannotBeFoldersAreRefused)
 {
-    for (const char* name : {"a/b", "a\\b", "a*", "a?", "a\"", "a:b", "<a>", "a|b", ".", "..", ".hidden", "a\tb"}) {
+    for (const char* name :
+        { "a/b", "a\\b", "a*", "a?", "a\"", "a:b", "<a>", "a|b", ".", "..", ".hidden", "a\tb" }) {
         SCOPED_TRACE(name);
         try {
             createFolder(cards, QString::fromUtf8(name));
@@ -151,11 +153,11 @@ TEST_F(FoldersTest, MoveCardWritesTheTargetFirstAndTakesTheLowestNumber)
     addCard(b, QStringLiteral("b2"));
     CardFolder(b).free(1);
     EXPECT_EQ(moveCard(two, a, b), 1);
-    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int> { 1 });
     EXPECT_EQ(CardFolder(b).read(1).text(Field::Name), QStringLiteral("two"));
     // Into its own folder: a new number when a lower one is free, else the next at the end.
     EXPECT_EQ(moveCard(1, a, a), 2);
-    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{2});
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int> { 2 });
 }
 
 TEST_F(FoldersTest, MoveCardToAVanishedFolderKeepsTheCard)
@@ -163,12 +165,12 @@ TEST_F(FoldersTest, MoveCardToAVanishedFolderKeepsTheCard)
     const QString a = install.makeFolder(QStringLiteral("a"));
     addCard(a, QStringLiteral("one"));
     EXPECT_THROW(moveCard(1, a, cards + QStringLiteral("gone/")), FileError);
-    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int> { 1 });
 }
 
 TEST_F(FoldersTest, WalkListsChildrenTogetherThenEachSubtree)
 {
-    for (const char* p : {"B/B1", "A/A2", "A/A1", ".hidden/x"})
+    for (const char* p : { "B/B1", "A/A2", "A/A1", ".hidden/x" })
         install.makeFolder(QString::fromUtf8(p));
     QFile::link(stripSlash(cards + QStringLiteral("A")), cards + QStringLiteral("B/loop"));
     int visits = 0;
@@ -176,8 +178,9 @@ TEST_F(FoldersTest, WalkListsChildrenTogetherThenEachSubtree)
     QStringList rel;
     for (const QString& w : walked)
         rel << relationPath(cards, w);
-    EXPECT_EQ(rel, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A\\A1"),
-                                QStringLiteral("A\\A2"), QStringLiteral("B\\B1")}));
+    EXPECT_EQ(rel,
+        (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A\\A1"),
+            QStringLiteral("A\\A2"), QStringLiteral("B\\B1") }));
     EXPECT_EQ(visits, 6);
     EXPECT_EQ(walked.first(), cards + QStringLiteral("A"));
 }
@@ -211,7 +214,7 @@ TEST_F(FoldersTest, OldLayoutIsConvertedIntoFolders)
     EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends/card.crd")));
     EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends/card.spc")));
     // The store reads the converted files under its own spelling.
-    EXPECT_EQ(CardFolder(cards + QStringLiteral("Friends/")).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Friends/")).usedRecords(), QList<int> { 1 });
 }
 
 TEST_F(FoldersTest, ConversionStopsSilentlyAtAnExistingFolder)
@@ -248,15 +251,16 @@ TEST_F(FoldersTest, AMoveThatCannotFreeItsSourceSaysSoAndItsRetryMakesNoThirdCop
         ADD_FAILURE() << "the move should fail";
     } catch (const MoveIncomplete& e) {
         EXPECT_EQ(e.description(),
-            QStringLiteral("已复制到目标名片夹，但未能从原名片夹删除：由于 I/O 设备错误，无法运行此项请求。"));
+            QStringLiteral(
+                "已复制到目标名片夹，但未能从原名片夹删除：由于 I/O 设备错误，无法运行此项请求。"));
     }
     failWriteStep(WriteStep::SlotSync, 0);
-    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int> { 1 });
     MoveOptions retry;
     retry.reuseSame = true;
     EXPECT_EQ(moveCard(1, a, b, retry), 1);
     EXPECT_TRUE(CardFolder(a).usedRecords().isEmpty());
-    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(b).usedRecords(), QList<int> { 1 });
 }
 
 TEST_F(FoldersTest, AMoveOfACardChangedSinceItWasListedIsRefused)
@@ -266,8 +270,8 @@ TEST_F(FoldersTest, AMoveOfACardChangedSinceItWasListedIsRefused)
     addCard(a, QStringLiteral("李四"));
     CardFolder(a).free(1);
     addCard(a, QStringLiteral("新人"));
-    EXPECT_THROW(moveCard(1, a, b, {QStringLiteral("李四")}), CardChanged);
-    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int>{1});
+    EXPECT_THROW(moveCard(1, a, b, { QStringLiteral("李四") }), CardChanged);
+    EXPECT_EQ(CardFolder(a).usedRecords(), QList<int> { 1 });
     EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
     CardFolder(a).free(1);
     EXPECT_THROW(moveCard(1, a, b), CardChanged);
@@ -291,7 +295,7 @@ TEST_F(FoldersTest, NamesDifferingOnlyInLetterCaseAreTheExistingFolder)
 
 TEST_F(FoldersTest, NamesWithSurroundingSpacesAreRefusedAtCreation)
 {
-    for (const char* name : {" a", "a ", "  "}) {
+    for (const char* name : { " a", "a ", "  " }) {
         SCOPED_TRACE(name);
         EXPECT_THROW(createFolder(cards, QString::fromUtf8(name)), FileError);
     }
@@ -324,7 +328,7 @@ TEST_F(FoldersTest, ALoneOldCardFileGetsASlotMapFromItsNamedRecords)
     const QStringList notices = convertOldCardFiles(cards);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("Old.crd"))) << notices[0].toStdString();
-    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), (QList<int>{1, 3}));
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), (QList<int> { 1, 3 }));
     // The next card goes into the empty record, not over 张三.
     EXPECT_EQ(addCard(cards + QStringLiteral("Old/"), QStringLiteral("李四")), 2);
 }
@@ -339,19 +343,22 @@ TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
         std::function<void()> make;
     };
     const Case cases[] = {
-        {"the record file a link", [&] {
-             QFile::link(outside.path() + QStringLiteral("/x.crd"), cards + QStringLiteral("Old.crd"));
-             touch(cards + QStringLiteral("Old.spc"), "\xff");
-         }},
-        {"the slot map a directory", [&] {
-             touch(cards + QStringLiteral("Old.crd"));
-             QDir().mkpath(cards + QStringLiteral("Old.spc"));
-         }},
-        {"a folder of that name in other letters", [&] {
-             touch(cards + QStringLiteral("Old.crd"));
-             touch(cards + QStringLiteral("Old.spc"), "\xff");
-             QDir().mkpath(cards + QStringLiteral("OLD"));
-         }},
+        { "the record file a link",
+            [&] {
+                QFile::link(outside.path() + QStringLiteral("/x.crd"), cards + QStringLiteral("Old.crd"));
+                touch(cards + QStringLiteral("Old.spc"), "\xff");
+            } },
+        { "the slot map a directory",
+            [&] {
+                touch(cards + QStringLiteral("Old.crd"));
+                QDir().mkpath(cards + QStringLiteral("Old.spc"));
+            } },
+        { "a folder of that name in other letters",
+            [&] {
+                touch(cards + QStringLiteral("Old.crd"));
+                touch(cards + QStringLiteral("Old.spc"), "\xff");
+                QDir().mkpath(cards + QStringLiteral("OLD"));
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,22 +380,24 @@ TEST_F(FoldersTest, AnInterruptedConversionIsFinished)
     touch(cards + QStringLiteral("Old.spc"), "\xff");
     convertOldCardFiles(cards);
     EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old.spc")));
-    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("Old/")).usedRecords(), QList<int> { 1 });
 }
 
 TEST_F(FoldersTest, CodePageNamesBecomeTheirUtf8Form)
 {
     const QByteArray base = QFile::encodeName(cards);
-    // 朋友 and 同事 in code page 936 (同学 would read as UTF-8 too, and stay), a folder within a folder, and an old card file.
+    // 朋友 and 同事 in code page 936 (同学 would read as UTF-8 too, and stay), a folder within a folder, and
+    // an old card file.
     ASSERT_EQ(::mkdir((base + "\xc5\xf3\xd3\xd1").constData(), 0755), 0);
     ASSERT_EQ(::mkdir((base + "\xc5\xf3\xd3\xd1/\xcd\xac\xca\xc2").constData(), 0755), 0);
-    const int spc = ::open((base + "\xc5\xf3\xd3\xd1/\xcd\xac\xca\xc2/card.Spc").constData(), O_WRONLY | O_CREAT, 0644);
+    const int spc
+        = ::open((base + "\xc5\xf3\xd3\xd1/\xcd\xac\xca\xc2/card.Spc").constData(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(spc, 0);
     ASSERT_EQ(::write(spc, "\xff", 1), 1);
     ::close(spc);
     ASSERT_EQ(::mkdir((base + "\xff\xfe").constData(), 0755), 0);
     const QStringList notices = convertOldCardFiles(cards);
-    EXPECT_EQ(CardFolder(cards + QStringLiteral("朋友/同事/")).usedRecords(), QList<int>{1});
+    EXPECT_EQ(CardFolder(cards + QStringLiteral("朋友/同事/")).usedRecords(), QList<int> { 1 });
     // A name that is neither is listed, with a notice.
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("\\xff\\xfe"))) << notices[0].toStdString();

@@ -8,7 +8,10 @@
 using namespace velmora;
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 } // namespace
 
 TEST(CardRecord, LayoutMatchesTheFileFormat)
@@ -19,10 +22,18 @@ TEST(CardRecord, LayoutMatchesTheFileFormat)
         int offset, width, count;
     };
     const Row rows[] = {
-        {Field::Name, 0, 10, 1},         {Field::Sex, 70, 2, 1},        {Field::Birthday, 72, 10, 1},
-        {Field::Tele, 563, 20, 5},       {Field::BP, 663, 20, 2},       {Field::EMail, 703, 100, 5},
-        {Field::WWW, 1203, 250, 4},      {Field::Note, 2529, 980, 1},   {Field::ComTele, 3569, 20, 10},
-        {Field::ComWWW, 4369, 250, 5},   {Field::Com, 5619, 50, 1},     {Field::ComBillNo, 6125, 20, 1},
+        { Field::Name, 0, 10, 1 },
+        { Field::Sex, 70, 2, 1 },
+        { Field::Birthday, 72, 10, 1 },
+        { Field::Tele, 563, 20, 5 },
+        { Field::BP, 663, 20, 2 },
+        { Field::EMail, 703, 100, 5 },
+        { Field::WWW, 1203, 250, 4 },
+        { Field::Note, 2529, 980, 1 },
+        { Field::ComTele, 3569, 20, 10 },
+        { Field::ComWWW, 4369, 250, 5 },
+        { Field::Com, 5619, 50, 1 },
+        { Field::ComBillNo, 6125, 20, 1 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(fieldInfo(r.f).name);
@@ -42,18 +53,18 @@ TEST(CardRecord, FieldTextCutsAtNulAndTrimsSpacesOnly)
         const char* visible;
     };
     const Case cases[] = {
-        {"\xd5\xc5\xc8\xfd      ", 10, "张三"},
-        {"\0\0\0\0\0\0\0\0\0\0", 10, ""},
-        {"  ab  ", 6, "ab"},
-        {" ab\0cd   ", 9, "ab"},
-        {"\tab \t", 5, "\tab \t"},
+        { "\xd5\xc5\xc8\xfd      ", 10, "张三" },
+        { "\0\0\0\0\0\0\0\0\0\0", 10, "" },
+        { "  ab  ", 6, "ab" },
+        { " ab\0cd   ", 9, "ab" },
+        { "\tab \t", 5, "\tab \t" },
         // Padding longer than a machine word on either side, and around its edges.
-        {"                    ", 20, ""},
-        {"        x           ", 20, "x"},
-        {"       x        ", 16, "x"},
-        {"         a b         ", 21, "a b"},
-        {"x                  y", 20, "x                  y"},
-        {"abcdefgh        \0zzz", 20, "abcdefgh"},
+        { "                    ", 20, "" },
+        { "        x           ", 20, "x" },
+        { "       x        ", 16, "x" },
+        { "         a b         ", 21, "a b" },
+        { "x                  y", 20, "x                  y" },
+        { "abcdefgh        \0zzz", 20, "abcdefgh" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.visible);
@@ -84,7 +95,7 @@ TEST(CardRecord, TextIsSpacePaddedAndCut)
     card.setText(Field::ZIP, QStringLiteral("12345678"));
     EXPECT_EQ(card.text(Field::ZIP), QStringLiteral("123456"));
     card.setText(Field::EMail, QStringLiteral("a@b.cn"), 4);
-    EXPECT_EQ(card.elements(Field::EMail), (QStringList{{}, {}, {}, {}, QStringLiteral("a@b.cn")}));
+    EXPECT_EQ(card.elements(Field::EMail), (QStringList { {}, {}, {}, {}, QStringLiteral("a@b.cn") }));
 }
 
 TEST(CardRecord, SexIsASigned16BitBoolean)

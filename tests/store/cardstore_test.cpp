@@ -16,7 +16,7 @@ class CardStoreTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     QString folder = install.makeFolder(QStringLiteral("朋友"));
 
     void writeMap(const QByteArray& bytes)
@@ -59,9 +59,9 @@ TEST_F(CardStoreTest, AllocationTakesTheLowestFreeNumber)
         QByteArray after;
     };
     const Case cases[] = {
-        {QByteArray("\xff\x00\xff", 3), 2, QByteArray("\xff\xff\xff")},
-        {QByteArray("\xff\xff\xff"), 4, QByteArray("\xff\xff\xff\xff")},
-        {QByteArray("\x00", 1), 1, QByteArray("\xff")},
+        { QByteArray("\xff\x00\xff", 3), 2, QByteArray("\xff\xff\xff") },
+        { QByteArray("\xff\xff\xff"), 4, QByteArray("\xff\xff\xff\xff") },
+        { QByteArray("\x00", 1), 1, QByteArray("\xff") },
     };
     for (const Case& c : cases) {
         writeMap(c.map);
@@ -73,7 +73,7 @@ TEST_F(CardStoreTest, AllocationTakesTheLowestFreeNumber)
 TEST_F(CardStoreTest, ListCardsGivesOnlyUsedNumbersAscending)
 {
     writeMap(QByteArray("\x00\xff\xff\x01\x00\xff", 6));
-    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{2, 3, 6}));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 2, 3, 6 }));
 }
 
 TEST_F(CardStoreTest, WriteAndReadRecordsAtTheirOffsets)

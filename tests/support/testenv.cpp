@@ -51,7 +51,10 @@ TempInstall::TempInstall(bool withData)
         copyTree(binDir(), m_dir->path());
 }
 
-QString TempInstall::appPath() const { return m_dir->path() + u'/'; }
+QString TempInstall::appPath() const
+{
+    return m_dir->path() + u'/';
+}
 
 QString TempInstall::makeFolder(const QString& relation) const
 {
@@ -62,7 +65,13 @@ QString TempInstall::makeFolder(const QString& relation) const
     return p;
 }
 
-QString sourceDir() { return QString::fromLocal8Bit(qgetenv("VELMORA_SOURCE_DIR")); }
-QString binDir() { return QString::fromLocal8Bit(qgetenv("VELMORA_BIN_DIR")); }
+QString sourceDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VELMORA_SOURCE_DIR"));
+}
+QString binDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VELMORA_BIN_DIR"));
+}
 
 } // namespace velmora::test

@@ -15,7 +15,10 @@ using namespace velmora;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
 
 QString runCli(const QString& home, const QStringList& args, int* code = nullptr)
 {
@@ -24,13 +27,14 @@ QString runCli(const QString& home, const QStringList& args, int* code = nullptr
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int c = cli::run(QStringList{QStringLiteral("--home"), home} + args, QString(), &in, &out, &err);
+    const int c = cli::run(QStringList { QStringLiteral("--home"), home } + args, QString(), &in, &out, &err);
     if (code)
         *code = c;
     return QString::fromUtf8(outBytes);
 }
 
-CardRecord card(const QString& name, const QString& pinyin = {}, const QString& tele = {}, const QString& mail = {})
+CardRecord card(
+    const QString& name, const QString& pinyin = {}, const QString& tele = {}, const QString& mail = {})
 {
     CardRecord c;
     c.setText(Field::Name, name);
@@ -50,9 +54,14 @@ void addCard(CardStore&, const QString& folder, const CardRecord& c)
 TEST(Pinyin, NamesReadWithTheirSurnameReadings)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"单田芳", u"shan tian fang"}, {u"曾国藩", u"zeng guo fan"}, {u"解缙", u"xie jin"},
-        {u"张三", u"zhang san"},         {u"吕布", u"lu bu"},          {u" 李A ", u"li a"},
-        {u"John", u""},                  {u"", u""},
+        { u"单田芳", u"shan tian fang" },
+        { u"曾国藩", u"zeng guo fan" },
+        { u"解缙", u"xie jin" },
+        { u"张三", u"zhang san" },
+        { u"吕布", u"lu bu" },
+        { u" 李A ", u"li a" },
+        { u"John", u"" },
+        { u"", u"" },
     };
     for (const auto& [name, pinyin] : cases)
         EXPECT_EQ(pinyinOfName(s(name)), s(pinyin)) << s(name).toStdString();
@@ -60,7 +69,12 @@ TEST(Pinyin, NamesReadWithTheirSurnameReadings)
     EXPECT_EQ(pinyinInitials(u" zhang  san "), QStringLiteral("zs"));
 
     const std::pair<const char16_t*, const char16_t*> families[] = {
-        {u"令狐冲", u"令狐"}, {u"长孙无忌", u"长孙"}, {u"张三", u"张"}, {u"令狐", u"令"}, {u"王", u"王"}, {u"", u""},
+        { u"令狐冲", u"令狐" },
+        { u"长孙无忌", u"长孙" },
+        { u"张三", u"张" },
+        { u"令狐", u"令" },
+        { u"王", u"王" },
+        { u"", u"" },
     };
     for (const auto& [name, family] : families)
         EXPECT_EQ(familyName(s(name)), s(family)) << s(name).toStdString();
@@ -76,9 +90,10 @@ TEST(Pinyin, FillPinyinFillsOnlyEmptyFieldsAndCounts)
     addCard(store, a, card(s(u"曾国藩"), QStringLiteral("Zeng GF")));
     addCard(store, b, card(s(u"解缙")));
     addCard(store, b, card(QStringLiteral("Mary")));
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("fill-pinyin"), QStringLiteral("a/b")}), QStringLiteral("1\n"));
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("fill-pinyin")}), QStringLiteral("1\n"));
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("fill-pinyin")}), QStringLiteral("0\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("fill-pinyin"), QStringLiteral("a/b") }),
+        QStringLiteral("1\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("fill-pinyin") }), QStringLiteral("1\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("fill-pinyin") }), QStringLiteral("0\n"));
     CardRecord got;
     got = CardFolder(a).read(1);
     EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("shan tian fang"));
@@ -108,7 +123,8 @@ TEST(Pinyin, TheSearchsPinyinCriterionFindsCardsWithoutPinyin)
 
 TEST(QuickFind, MatchesEveryKindOfTextCaseInsensitively)
 {
-    CardRecord c = card(s(u"张三丰"), QString(), QStringLiteral("010-6123 4567"), QStringLiteral("San.Zhang@Example.CN"));
+    CardRecord c = card(
+        s(u"张三丰"), QString(), QStringLiteral("010-6123 4567"), QStringLiteral("San.Zhang@Example.CN"));
     c.setText(Field::EName, QStringLiteral("Sanfeng Zhang"));
     c.setText(Field::WebName, s(u"太极"));
     c.setText(Field::Palm, QStringLiteral("13900001111"));
@@ -119,15 +135,27 @@ TEST(QuickFind, MatchesEveryKindOfTextCaseInsensitively)
         bool first;
         bool second;
     } cases[] = {
-        {u"", true, true},        {u"三丰", true, false},     {u"SANFENG", true, false}, {u"太极", true, false},
-        {u"zhang san", true, false}, {u"zhangsanf", true, false}, {u"zsf", true, false},  {u"ZS", true, false},
-        {u"61234567", true, false}, {u"6123 45", true, false}, {u"3900001", true, false}, {u"example.cn", true, false},
-        {u"lisi", false, true},   {u"ls", false, true},       {u" li ", false, true},    {u"wang", false, false},
-        {u"fengzh", false, false},
+        { u"", true, true },
+        { u"三丰", true, false },
+        { u"SANFENG", true, false },
+        { u"太极", true, false },
+        { u"zhang san", true, false },
+        { u"zhangsanf", true, false },
+        { u"zsf", true, false },
+        { u"ZS", true, false },
+        { u"61234567", true, false },
+        { u"6123 45", true, false },
+        { u"3900001", true, false },
+        { u"example.cn", true, false },
+        { u"lisi", false, true },
+        { u"ls", false, true },
+        { u" li ", false, true },
+        { u"wang", false, false },
+        { u"fengzh", false, false },
     };
     QuickFindIndex index;
-    index.add(CardEntry{s(u"张三丰"), CardRef{QStringLiteral("/f/"), 1}, true}, c);
-    index.add(CardEntry{s(u"李四"), CardRef{QStringLiteral("/f/"), 2}, false}, stored);
+    index.add(CardEntry { s(u"张三丰"), CardRef { QStringLiteral("/f/"), 1 }, true }, c);
+    index.add(CardEntry { s(u"李四"), CardRef { QStringLiteral("/f/"), 2 }, false }, stored);
     for (const auto& k : cases) {
         EXPECT_EQ(quickFindMatches(c, s(k.typed)), k.first) << s(k.typed).toStdString();
         EXPECT_EQ(quickFindMatches(stored, s(k.typed)), k.second) << s(k.typed).toStdString();
@@ -151,7 +179,7 @@ TEST(QuickFind, IndexCoversTheFolderAndItsSubFoldersOrEveryFolder)
     QStringList names;
     for (const CardEntry& e : index.find(QStringLiteral("zh")))
         names << e.text;
-    EXPECT_EQ(names, (QStringList{s(u"张甲"), s(u"张乙")}));
+    EXPECT_EQ(names, (QStringList { s(u"张甲"), s(u"张乙") }));
     index.build(allCardFolders(store));
     EXPECT_EQ(index.find(s(u"张")).size(), 4);
     EXPECT_EQ(index.find(QStringLiteral("zb")).size(), 1);
@@ -168,12 +196,12 @@ TEST(Query, ListsAddressesInMuttsFormat)
     addCard(store, a, card(s(u"王五"), QString(), QString(), QStringLiteral("wang@x.cn")));
     addCard(store, a, card(s(u"沈一"), QString(), QString(), QString()));
     int code = -1;
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("stf")}, &code),
-              s(u"Velmora：2 个地址\nhome@radio.cn\t单田芳\t朋友\\同学\nwork@radio.cn\t单田芳\t朋友\\同学\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("stf") }, &code),
+        s(u"Velmora：2 个地址\nhome@radio.cn\t单田芳\t朋友\\同学\nwork@radio.cn\t单田芳\t朋友\\同学\n"));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("WANG@")}),
-              s(u"Velmora：1 个地址\nwang@x.cn\t王五\t朋友\\同学\n"));
-    EXPECT_EQ(runCli(install.appPath(), {QStringLiteral("query"), QStringLiteral("shen")}, &code),
-              s(u"Velmora：0 个地址\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("WANG@") }),
+        s(u"Velmora：1 个地址\nwang@x.cn\t王五\t朋友\\同学\n"));
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("shen") }, &code),
+        s(u"Velmora：0 个地址\n"));
     EXPECT_EQ(code, 1);
 }

@@ -27,7 +27,10 @@ using namespace velmora::vcard;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
 
 struct Cli
 {
@@ -43,8 +46,9 @@ Cli runCli(const QString& home, const QStringList& args)
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int code = cli::run(QStringList{QStringLiteral("--home"), home} + args, QString(), &in, &out, &err);
-    return {code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes)};
+    const int code
+        = cli::run(QStringList { QStringLiteral("--home"), home } + args, QString(), &in, &out, &err);
+    return { code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes) };
 }
 
 QByteArray readAll(const QString& path)
@@ -67,9 +71,10 @@ QByteArray smallGif()
 QJsonArray readWithVobject(const QString& path)
 {
     QProcess p;
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                             : QStringLiteral("python3");
-    p.start(python, {test::sourceDir() + QStringLiteral("/tests/vcard/read_vobject.py"), path});
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+        ? QStringLiteral("/usr/bin/python3")
+        : QStringLiteral("python3");
+    p.start(python, { test::sourceDir() + QStringLiteral("/tests/vcard/read_vobject.py"), path });
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
@@ -99,7 +104,7 @@ QStringList propertyLines(const QJsonArray& card)
             types << t.toString().toLower();
         const QString lang = joined(p[1].toObject().value(QStringLiteral("LANGUAGE")));
         out << p[0].toString() + (types.isEmpty() ? QString() : u';' + types.join(u','))
-                   + (lang.isEmpty() ? QString() : QStringLiteral(";lang=") + lang) + u'=' + joined(p[2]);
+                + (lang.isEmpty() ? QString() : QStringLiteral(";lang=") + lang) + u'=' + joined(p[2]);
     }
     return out;
 }
@@ -148,14 +153,14 @@ TEST(VcardSyntax, FoldingKeepsLinesShortAndUtf8SequencesWhole)
 
 TEST(VcardSyntax, EscapedTextReadsBack)
 {
-    const QString cases[] = {s(u"a,b;c\\d"), s(u"第一行\r\n第二行"), s(u"\\n 不是换行"), s(u"结尾\\")};
+    const QString cases[] = { s(u"a,b;c\\d"), s(u"第一行\r\n第二行"), s(u"\\n 不是换行"), s(u"结尾\\") };
     for (const QString& c : cases) {
         const QString e = escapeText(c);
         EXPECT_FALSE(e.contains(u'\n'));
         QString want = c;
         want.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         EXPECT_EQ(unescapeText(e, Version::V40), want) << c.toStdString();
-        EXPECT_EQ(splitValue(e + u';' + e, u';', Version::V30), (QStringList{want, want}));
+        EXPECT_EQ(splitValue(e + u';' + e, u';', Version::V30), (QStringList { want, want }));
     }
 }
 
@@ -169,29 +174,30 @@ TEST(VcardSyntax, ValuesAndHeadsDecodeByTheirCharsetAndCase)
         const char16_t* name;
         const char16_t* value;
     } const cases[] = {
-        {"NOTE:plain", u"NOTE", u"plain"},
-        {"note:\xE5\xA4\x87\xE6\xB3\xA8", u"NOTE", u"备注"},
-        {"X-Foo:\xEF\xBF\xBD ok", u"X-FOO", u"\uFFFD ok"},
-        {"NOTE:\xB1\xB8\xD7\xA2", u"NOTE", u"备注"},
-        {"NOTE;CHARSET=GBK:\xB1\xB8\xD7\xA2", u"NOTE", u"备注"},
-        {"NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E5=A4=87=E6=B3=A8", u"NOTE", u"备注"},
-        {"item1.tel;Type=Cell:1", u"TEL", u"1"},
-        {"X-\xC3\xA9t\xC3\xA9:v", u"X-\u00C9T\u00C9", u"v"},
+        { "NOTE:plain", u"NOTE", u"plain" },
+        { "note:\xE5\xA4\x87\xE6\xB3\xA8", u"NOTE", u"备注" },
+        { "X-Foo:\xEF\xBF\xBD ok", u"X-FOO", u"\uFFFD ok" },
+        { "NOTE:\xB1\xB8\xD7\xA2", u"NOTE", u"备注" },
+        { "NOTE;CHARSET=GBK:\xB1\xB8\xD7\xA2", u"NOTE", u"备注" },
+        { "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E5=A4=87=E6=B3=A8", u"NOTE", u"备注" },
+        { "item1.tel;Type=Cell:1", u"TEL", u"1" },
+        { "X-\xC3\xA9t\xC3\xA9:v", u"X-\u00C9T\u00C9", u"v" },
     };
     for (const Case& c : cases) {
         bool isVcard = false;
-        const QList<RawCard> cards =
-            parseVcards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.line + "\r\nEND:VCARD\r\n", &isVcard);
+        const QList<RawCard> cards
+            = parseVcards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.line + "\r\nEND:VCARD\r\n", &isVcard);
         ASSERT_EQ(cards.size(), 1) << c.line.constData();
         ASSERT_EQ(cards[0].properties.size(), 1) << c.line.constData();
         const Property& p = cards[0].properties[0];
         EXPECT_EQ(p.name, s(c.name)) << c.line.constData();
         EXPECT_EQ(p.value, s(c.value)) << c.line.constData();
     }
-    const Property tel = parseVcards("BEGIN:VCARD\r\nitem1.tel;Type=Cell,HOME;x-a=\"b;c\":1\r\nEND:VCARD\r\n",
-                                     nullptr)[0].properties[0];
+    const Property tel
+        = parseVcards("BEGIN:VCARD\r\nitem1.tel;Type=Cell,HOME;x-a=\"b;c\":1\r\nEND:VCARD\r\n", nullptr)[0]
+              .properties[0];
     EXPECT_EQ(tel.group, u"item1");
-    EXPECT_EQ(tel.types(), (QStringList{QStringLiteral("cell"), QStringLiteral("home")}));
+    EXPECT_EQ(tel.types(), (QStringList { QStringLiteral("cell"), QStringLiteral("home") }));
     EXPECT_EQ(tel.param(u"X-A"), u"b;c");
 }
 
@@ -206,10 +212,11 @@ TEST_F(VcardTest, AnIndependentParserReadsEveryField)
     CardRecord card = test::fullCard();
     card.setText(Field::Photo, QStringLiteral("p1.gif"));
     addCard(folder, card);
-    const QString gifSha = QString::fromLatin1(QCryptographicHash::hash(smallGif(), QCryptographicHash::Sha1).toHex());
+    const QString gifSha
+        = QString::fromLatin1(QCryptographicHash::hash(smallGif(), QCryptographicHash::Sha1).toHex());
 
     // What each of the 40 fields becomes, in both versions, as vobject reads it.
-    const QStringList common{
+    const QStringList common {
         s(u"N=单|田芳|||"),
         s(u"NICKNAME=老单"),
         QStringLiteral("X-PHONETIC-LAST-NAME=shan"),
@@ -250,17 +257,17 @@ TEST_F(VcardTest, AnIndependentParserReadsEveryField)
         QStringLiteral("X-VELMORA-BANK-ACCOUNT=0200001234567890"),
         s(u"CATEGORIES=朋友\\同学"),
     };
-    const QStringList v4{s(u"FN;lang=zh=单田芳"), QStringLiteral("FN;lang=en=Shan, Tianfang"), QStringLiteral("GENDER=M"),
-                         QStringLiteral("BDAY=19341201"),
-                         QStringLiteral("PHOTO=") + gifSha};
-    const QStringList v3{s(u"FN=单田芳"), QStringLiteral("X-VELMORA-ENAME=Shan, Tianfang"),
-                         QStringLiteral("X-GENDER=Male"), QStringLiteral("BDAY=1934-12-01"),
-                         QStringLiteral("PHOTO;gif=") + gifSha};
-    for (const auto& [version, arg, own] :
-         {std::tuple{Version::V40, QStringLiteral("4"), v4}, std::tuple{Version::V30, QStringLiteral("3"), v3}}) {
+    const QStringList v4 { s(u"FN;lang=zh=单田芳"), QStringLiteral("FN;lang=en=Shan, Tianfang"),
+        QStringLiteral("GENDER=M"), QStringLiteral("BDAY=19341201"), QStringLiteral("PHOTO=") + gifSha };
+    const QStringList v3 { s(u"FN=单田芳"), QStringLiteral("X-VELMORA-ENAME=Shan, Tianfang"),
+        QStringLiteral("X-GENDER=Male"), QStringLiteral("BDAY=1934-12-01"),
+        QStringLiteral("PHOTO;gif=") + gifSha };
+    for (const auto& [version, arg, own] : { std::tuple { Version::V40, QStringLiteral("4"), v4 },
+             std::tuple { Version::V30, QStringLiteral("3"), v3 } }) {
         const QString out = install.appPath() + QStringLiteral("out.vcf");
-        const Cli r = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
-                                                 QStringLiteral("--version"), arg, QStringLiteral("--out"), out});
+        const Cli r = runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                QStringLiteral("--version"), arg, QStringLiteral("--out"), out });
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         const QJsonArray cards = readWithVobject(out);
         ASSERT_EQ(cards.size(), 1);
@@ -305,23 +312,27 @@ TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
     for (const CardRecord& c : cards)
         addCard(folder, c);
 
-    for (const QString& version : {QStringLiteral("4"), QStringLiteral("3")}) {
+    for (const QString& version : { QStringLiteral("4"), QStringLiteral("3") }) {
         test::TempInstall other;
         other.makeFolder(s(u"朋友/同学"));
         const QString first = install.appPath() + QStringLiteral("first.vcf");
         const QString second = other.appPath() + QStringLiteral("second.vcf");
-        ASSERT_EQ(runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
-                                             s(u"朋友/同学"), QStringLiteral("--version"), version, QStringLiteral("--out"), first})
-                      .code,
-                  0);
-        const Cli imported = runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), first,
-                                                      QStringLiteral("--into"), s(u"朋友\\同学")});
+        ASSERT_EQ(
+            runCli(install.appPath(),
+                { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
+                    s(u"朋友/同学"), QStringLiteral("--version"), version, QStringLiteral("--out"), first })
+                .code,
+            0);
+        const Cli imported = runCli(other.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), first, QStringLiteral("--into"),
+                s(u"朋友\\同学") });
         ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
         EXPECT_FALSE(imported.out.contains(QStringLiteral("改动"))) << imported.out.toStdString();
-        ASSERT_EQ(runCli(other.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
-                                           QStringLiteral("--version"), version, QStringLiteral("--out"), second})
+        ASSERT_EQ(runCli(other.appPath(),
+                      { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                          QStringLiteral("--version"), version, QStringLiteral("--out"), second })
                       .code,
-                  0);
+            0);
         EXPECT_EQ(readAll(first), readAll(second)) << version.toStdString();
 
         // The cards themselves came back field by field; the photo under a name of its own.
@@ -339,7 +350,8 @@ TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
             for (int f = 0; f < FieldCount; ++f) {
                 if (Field(f) == Field::Photo || Field(f) == Field::Sex)
                     continue;
-                EXPECT_EQ(values(got, Field(f)), values(cards[i], Field(f))) << i << ' ' << fieldInfo(Field(f)).name;
+                EXPECT_EQ(values(got, Field(f)), values(cards[i], Field(f)))
+                    << i << ' ' << fieldInfo(Field(f)).name;
             }
             EXPECT_EQ(got.sex(), cards[i].sex()) << i;
             if (i == 0) {
@@ -367,60 +379,51 @@ TEST_F(VcardTest, FilesOfOtherProgramsImportWithEveryFieldInPlace)
         QString photoSuffix;
     };
     const Case cases[] = {
-        {"phone-2.1.vcf", 0,
-         {{Field::Name, 0, s(u"王小明")},
-          {Field::Palm, 0, QStringLiteral("13912345678")},
-          {Field::Tele, 0, QStringLiteral("010-62345678")},
-          {Field::ComTele, 0, QStringLiteral("010-88886666")},
-          {Field::ComFax, 0, QStringLiteral("010-88886667")},
-          {Field::EMail, 0, QStringLiteral("xiaoming@example.cn")},
-          {Field::Com, 0, s(u"华星电子")},
-          {Field::ComPart, 0, s(u"研发部")},
-          {Field::Position, 0, s(u"工程师")},
-          {Field::Address, 0, s(u"北京市海淀区中关村大街1号")},
-          {Field::ZIP, 0, QStringLiteral("100080")},
-          {Field::Note, 0, s(u"第一行备注\r\n第二行备注，很长很长很长的说明文字")},
-          {Field::Birthday, 0, QStringLiteral("1985-07-15")}},
-         true, QStringLiteral(".jpg")},
-        {"phone-2.1.vcf", 1,
-         {{Field::Name, 0, s(u"曾志伟")},
-          {Field::Palm, 0, QStringLiteral("+86 137 0000 1111")},
-          {Field::EMail, 0, QStringLiteral("zeng@example.com")}},
-         true, QString()},
-        {"addressbook-3.0.vcf", 0,
-         {{Field::Name, 0, s(u"欧阳娜娜")},
-          {Field::WebName, 0, s(u"娜娜")},
-          {Field::PinYin, 0, QStringLiteral("ou yang na na")},
-          {Field::Com, 0, s(u"上海市第一人民医院")},
-          {Field::ComPart, 0, s(u"心血管内科")},
-          {Field::Position, 0, s(u"主任医师")},
-          {Field::ComTele, 0, QStringLiteral("021-63240090")},
-          {Field::Palm, 0, QStringLiteral("13600000000")},
-          {Field::ComEMail, 0, QStringLiteral("nana@hospital.example.cn")},
-          {Field::EMail, 0, QStringLiteral("nana@home.example.cn")},
-          {Field::ComAddress, 0, s(u"中国上海市上海武进路85号")},
-          {Field::ComZip, 0, QStringLiteral("200080")},
-          {Field::ComWWW, 0, QStringLiteral("http://www.hospital.example.cn/")},
-          {Field::Note, 0,
-           s(u"她在心血管内科工作已经有十五年了\r\n擅长冠心病、高血压的诊治, 每周二上午门诊; 周四下午查房。\r\n网名：小娜")},
-          {Field::Birthday, 0, QStringLiteral("1979-03-08")}},
-         false, QStringLiteral(".png")},
-        {"contacts-4.0.vcf", 0,
-         {{Field::Name, 0, s(u"解晓东")},
-          {Field::EName, 0, QStringLiteral("Xiaodong Xie")},
-          {Field::PinYin, 0, QStringLiteral("xie xiao dong")},
-          {Field::Birthday, 0, QStringLiteral("1990-01-02")},
-          {Field::ComTele, 0, QStringLiteral("+86-755-8888-0000")},
-          {Field::Palm, 0, QStringLiteral("+86-138-0013-8000")},
-          {Field::ComEMail, 0, QStringLiteral("xie@example.org")},
-          {Field::Address, 0, s(u"广东深圳深南大道6001号")},
-          {Field::ZIP, 0, QStringLiteral("518000")},
-          {Field::Com, 0, s(u"深圳市晓东科技有限公司")},
-          {Field::ZhiCheng, 0, s(u"高级工程师")},
-          {Field::Position, 0, s(u"技术总监")},
-          {Field::ICQUIN, 0, QStringLiteral("12345678")},
-          {Field::Note, 0, s(u"ANNIVERSARY：20150610")}},
-         true, QStringLiteral(".jpg")},
+        { "phone-2.1.vcf", 0,
+            { { Field::Name, 0, s(u"王小明") }, { Field::Palm, 0, QStringLiteral("13912345678") },
+                { Field::Tele, 0, QStringLiteral("010-62345678") },
+                { Field::ComTele, 0, QStringLiteral("010-88886666") },
+                { Field::ComFax, 0, QStringLiteral("010-88886667") },
+                { Field::EMail, 0, QStringLiteral("xiaoming@example.cn") }, { Field::Com, 0, s(u"华星电子") },
+                { Field::ComPart, 0, s(u"研发部") }, { Field::Position, 0, s(u"工程师") },
+                { Field::Address, 0, s(u"北京市海淀区中关村大街1号") },
+                { Field::ZIP, 0, QStringLiteral("100080") },
+                { Field::Note, 0, s(u"第一行备注\r\n第二行备注，很长很长很长的说明文字") },
+                { Field::Birthday, 0, QStringLiteral("1985-07-15") } },
+            true, QStringLiteral(".jpg") },
+        { "phone-2.1.vcf", 1,
+            { { Field::Name, 0, s(u"曾志伟") }, { Field::Palm, 0, QStringLiteral("+86 137 0000 1111") },
+                { Field::EMail, 0, QStringLiteral("zeng@example.com") } },
+            true, QString() },
+        { "addressbook-3.0.vcf", 0,
+            { { Field::Name, 0, s(u"欧阳娜娜") }, { Field::WebName, 0, s(u"娜娜") },
+                { Field::PinYin, 0, QStringLiteral("ou yang na na") },
+                { Field::Com, 0, s(u"上海市第一人民医院") }, { Field::ComPart, 0, s(u"心血管内科") },
+                { Field::Position, 0, s(u"主任医师") }, { Field::ComTele, 0, QStringLiteral("021-63240090") },
+                { Field::Palm, 0, QStringLiteral("13600000000") },
+                { Field::ComEMail, 0, QStringLiteral("nana@hospital.example.cn") },
+                { Field::EMail, 0, QStringLiteral("nana@home.example.cn") },
+                { Field::ComAddress, 0, s(u"中国上海市上海武进路85号") },
+                { Field::ComZip, 0, QStringLiteral("200080") },
+                { Field::ComWWW, 0, QStringLiteral("http://www.hospital.example.cn/") },
+                { Field::Note, 0,
+                    s(u"她在心血管内科工作已经有十五年了\r\n擅长冠心病、高血压的诊治, 每周二上午门诊; "
+                      u"周四下午查房。\r\n网名：小娜") },
+                { Field::Birthday, 0, QStringLiteral("1979-03-08") } },
+            false, QStringLiteral(".png") },
+        { "contacts-4.0.vcf", 0,
+            { { Field::Name, 0, s(u"解晓东") }, { Field::EName, 0, QStringLiteral("Xiaodong Xie") },
+                { Field::PinYin, 0, QStringLiteral("xie xiao dong") },
+                { Field::Birthday, 0, QStringLiteral("1990-01-02") },
+                { Field::ComTele, 0, QStringLiteral("+86-755-8888-0000") },
+                { Field::Palm, 0, QStringLiteral("+86-138-0013-8000") },
+                { Field::ComEMail, 0, QStringLiteral("xie@example.org") },
+                { Field::Address, 0, s(u"广东深圳深南大道6001号") },
+                { Field::ZIP, 0, QStringLiteral("518000") }, { Field::Com, 0, s(u"深圳市晓东科技有限公司") },
+                { Field::ZhiCheng, 0, s(u"高级工程师") }, { Field::Position, 0, s(u"技术总监") },
+                { Field::ICQUIN, 0, QStringLiteral("12345678") },
+                { Field::Note, 0, s(u"ANNIVERSARY：20150610") } },
+            true, QStringLiteral(".jpg") },
     };
     for (const Case& c : cases) {
         const ReadResult r = readVcards(test::fixture(QString::fromLatin1(c.file)));
@@ -434,7 +437,8 @@ TEST_F(VcardTest, FilesOfOtherProgramsImportWithEveryFieldInPlace)
             EXPECT_TRUE(got.photo.isEmpty());
         } else {
             EXPECT_FALSE(photoMimeType(got.photo).isEmpty()) << c.file;
-            EXPECT_TRUE(got.card.text(Field::Photo).endsWith(c.photoSuffix)) << got.card.text(Field::Photo).toStdString();
+            EXPECT_TRUE(got.card.text(Field::Photo).endsWith(c.photoSuffix))
+                << got.card.text(Field::Photo).toStdString();
         }
         // What had no field of its own is listed, never dropped silently.
         for (const FieldChange& ch : got.changes)
@@ -447,8 +451,9 @@ TEST_F(VcardTest, AFileThatIsNoVcardImportsNothing)
     const QString folder = install.makeFolder(QStringLiteral("a"));
     const QString path = test::sourceDir() + QStringLiteral("/tests/vcard/fixtures/not-a-vcard.txt");
     EXPECT_FALSE(readVcards(readAll(path)).isVcard);
-    const Cli r = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), path,
-                                             QStringLiteral("--into"), QStringLiteral("a")});
+    const Cli r = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("import"), path, QStringLiteral("--into"),
+            QStringLiteral("a") });
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("不是 vCard 文件"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
@@ -460,7 +465,7 @@ TEST_F(VcardTest, AFileThatIsNoVcardImportsNothing)
 TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
 {
     QByteArray v = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + s(u"爱新觉罗溥仪先生").toUtf8()
-                   + "\r\nNICKNAME:" + s(u"小😀").toUtf8() + "\r\n";
+        + "\r\nNICKNAME:" + s(u"小😀").toUtf8() + "\r\n";
     for (int i = 1; i <= 6; ++i)
         v += "TEL;TYPE=HOME:010-" + QByteArray::number(i) + "\r\n";
     v += "TEL;TYPE=HOME\r\n :010-\r\n\t7\r\nTITLE:a\r\nTITLE:b\r\nEND:VCARD\n";
@@ -476,7 +481,8 @@ TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
     QStringList listed;
     for (const FieldChange& ch : c.changes)
         listed << ch.field + u':' + ch.original + u'>' + ch.stored;
-    EXPECT_TRUE(listed.contains(s(u"中文名字:爱新觉罗溥仪先生>爱新觉罗溥"))) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed.contains(s(u"中文名字:爱新觉罗溥仪先生>爱新觉罗溥")))
+        << listed.join(u'\n').toStdString();
     EXPECT_TRUE(listed.contains(s(u"网名:小😀>小?"))) << listed.join(u'\n').toStdString();
     EXPECT_EQ(listed.filter(s(u"备注:")).size(), 3);
 }
@@ -495,44 +501,50 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
                               u"BEGIN:VCARD\nVERSION:3.0\nFN:李四\nTEL:010 61234567\nEND:VCARD\n")
                                 .toUtf8();
     const ReadResult r = readVcards(file);
-    EXPECT_EQ(probableDuplicates(folder, r.cards), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(probableDuplicates(folder, r.cards), (QList<bool> { true, true, false, false }));
 
     QFile f(install.appPath() + QStringLiteral("d.vcf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
-    const Cli dry = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
-                                               QStringLiteral("--into"), QStringLiteral("a"), QStringLiteral("--dry-run")});
-    EXPECT_EQ(dry.out, s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
-                         u"-\t张三\t将导入\n-\t李四\t将导入\n"));
+    const Cli dry = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(), QStringLiteral("--into"),
+            QStringLiteral("a"), QStringLiteral("--dry-run") });
+    EXPECT_EQ(dry.out,
+        s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
+          u"-\t张三\t将导入\n-\t李四\t将导入\n"));
     EXPECT_EQ(CardFolder(folder).usedRecords().size(), 1);
-    const Cli real = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(),
-                                                QStringLiteral("--into"), QStringLiteral("a")});
-    EXPECT_EQ(real.out, s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
-                          u"2\t张三\t已导入\n3\t李四\t已导入\n"));
-    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int>{1, 2, 3}));
+    const Cli real = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(), QStringLiteral("--into"),
+            QStringLiteral("a") });
+    EXPECT_EQ(real.out,
+        s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
+          u"2\t张三\t已导入\n3\t李四\t已导入\n"));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2, 3 }));
 }
 
 TEST_F(VcardTest, ExportOfOneRecordAndItsErrors)
 {
     const QString folder = install.makeFolder(QStringLiteral("a"));
     addCard(folder, test::fullCard());
-    const Cli one = runCli(install.appPath(), {QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--record"),
-                                               QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("--version"),
-                                               QStringLiteral("3")});
+    const Cli one = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--record"), QStringLiteral("a"),
+            QStringLiteral("1"), QStringLiteral("--version"), QStringLiteral("3") });
     ASSERT_EQ(one.code, 0) << one.err.toStdString();
     EXPECT_TRUE(one.out.startsWith(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n")));
     EXPECT_TRUE(one.out.endsWith(QStringLiteral("END:VCARD\r\n")));
     EXPECT_EQ(one.out.count(QStringLiteral("BEGIN:VCARD")), 1);
     const QStringList bad[] = {
-        {QStringLiteral("export")},
-        {QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--folder"), QStringLiteral("a")},
-        {QStringLiteral("export"), QStringLiteral("--record"), QStringLiteral("a"), QStringLiteral("2")},
-        {QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--version"), QStringLiteral("2.1")},
-        {QStringLiteral("import"), QStringLiteral("x.vcf")},
+        { QStringLiteral("export") },
+        { QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--folder"),
+            QStringLiteral("a") },
+        { QStringLiteral("export"), QStringLiteral("--record"), QStringLiteral("a"), QStringLiteral("2") },
+        { QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--version"),
+            QStringLiteral("2.1") },
+        { QStringLiteral("import"), QStringLiteral("x.vcf") },
     };
     for (const QStringList& args : bad) {
-        const Cli r = runCli(install.appPath(), QStringList{QStringLiteral("vcard")} + args);
+        const Cli r = runCli(install.appPath(), QStringList { QStringLiteral("vcard") } + args);
         EXPECT_NE(r.code, 0) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
@@ -549,13 +561,13 @@ TEST_F(VcardTest, ManyCardsAreStoredUnderTheLowestFreeNumbersOrNotAtAll)
     QList<CardRecord> fresh(3);
     for (int i = 0; i < 3; ++i)
         fresh[i].setText(Field::Name, QStringLiteral("n%1").arg(i));
-    EXPECT_EQ(cards.addAll({&fresh[0], &fresh[1], &fresh[2]}), (QList<int>{2, 4, 5}));
+    EXPECT_EQ(cards.addAll({ &fresh[0], &fresh[1], &fresh[2] }), (QList<int> { 2, 4, 5 }));
     EXPECT_EQ(cards.read(4).text(Field::Name), QStringLiteral("n1"));
-    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(cards.usedRecords(), (QList<int> { 1, 2, 3, 4, 5 }));
 
     // A slot that cannot be written leaves none of the new cards in use.
     failWriteStep(WriteStep::Slot, EIO);
-    EXPECT_THROW(cards.addAll({&fresh[0], &fresh[1]}), FileError);
+    EXPECT_THROW(cards.addAll({ &fresh[0], &fresh[1] }), FileError);
     failWriteStep(WriteStep::Slot, 0);
-    EXPECT_EQ(cards.usedRecords(), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(cards.usedRecords(), (QList<int> { 1, 2, 3, 4, 5 }));
 }

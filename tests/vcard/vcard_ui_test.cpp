@@ -31,7 +31,10 @@ using namespace velmora::test;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
 
 class VcardWindowTest : public ::testing::Test
 {
@@ -51,7 +54,7 @@ protected:
     MainWindow& start()
     {
         window = std::make_unique<MainWindow>(store, settings);
-        EXPECT_TRUE(window->startUp({QStringLiteral("velmora")}));
+        EXPECT_TRUE(window->startUp({ QStringLiteral("velmora") }));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
@@ -59,8 +62,8 @@ protected:
     void select(const QString& folderName)
     {
         FolderTreeView* tree = window->tree();
-        const QModelIndexList found =
-            tree->model()->match(tree->rootFolder(), Qt::DisplayRole, folderName, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList found = tree->model()->match(
+            tree->rootFolder(), Qt::DisplayRole, folderName, 1, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty()) << folderName.toStdString();
         tree->setCurrentFolder(found.first());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(found.first()).center());
@@ -81,7 +84,7 @@ protected:
     }
 
     TempInstall install;
-    CardStore store{install.appPath()};
+    CardStore store { install.appPath() };
     Settings settings;
     std::unique_ptr<MainWindow> window;
 };
@@ -97,7 +100,7 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
     CardFolder(folder).add(known);
     MainWindow& w = start();
     select(s(u"朋友"));
-    ASSERT_EQ(listed(), QStringList{s(u"王小明")});
+    ASSERT_EQ(listed(), QStringList { s(u"王小明") });
 
     FileDialogs::setNextFileName(sourceDir() + QStringLiteral("/tests/vcard/fixtures/phone-2.1.vcf"));
     bool seen = false;
@@ -113,13 +116,13 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
         EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("+86 137 0000 1111"));
         EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("zeng@example.com"));
         EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);
-        EXPECT_EQ(preview->checkedCards(), QList<int>{1});
+        EXPECT_EQ(preview->checkedCards(), QList<int> { 1 });
         seen = true;
         preview->findChild<QPushButton*>(QStringLiteral("BtnImport"))->click();
     });
     w.commands().vcardImport->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(listed(), (QStringList{s(u"王小明"), s(u"曾志伟")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"王小明"), s(u"曾志伟") }));
     EXPECT_TRUE(shown(s(u"已经导入 1 个名片")));
 }
 
@@ -127,7 +130,7 @@ TEST_F(VcardWindowTest, PreviewListsEveryChangedValueUnderItsCard)
 {
     const QByteArray v = s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:爱新觉罗溥仪先生\r\nEND:VCARD\r\n").toUtf8();
     const vcard::ReadResult r = vcard::readVcards(v);
-    VcardImportDialog preview(r.cards, {false}, s(u"朋友"));
+    VcardImportDialog preview(r.cards, { false }, s(u"朋友"));
     QTreeWidgetItem* item = preview.cardList()->topLevelItem(0);
     ASSERT_EQ(item->childCount(), 1);
     EXPECT_TRUE(item->isExpanded());
@@ -153,8 +156,8 @@ TEST_F(VcardWindowTest, AFileThatIsNoVcardGivesAMessageAndImportsNothing)
 TEST_F(VcardWindowTest, ExportWritesTheSelectedOrTheListedCards)
 {
     const QString folder = install.makeFolder(s(u"朋友"));
-    for (const char16_t* n : {u"甲", u"乙", u"丙"})
-        addCard(store, folder, {s(n)});
+    for (const char16_t* n : { u"甲", u"乙", u"丙" })
+        addCard(store, folder, { s(n) });
     MainWindow& w = start();
     select(s(u"朋友"));
     const QString path = install.appPath() + QStringLiteral("out.vcf");
@@ -182,13 +185,13 @@ TEST_F(VcardWindowTest, FindBoxNarrowsTheListAsTheUserTypes)
     const QString a = install.makeFolder(QStringLiteral("a"));
     const QString ab = install.makeFolder(QStringLiteral("a/b"));
     const QString c = install.makeFolder(QStringLiteral("c"));
-    addCard(store, a, {s(u"张三")});
-    addCard(store, a, {s(u"李四")});
-    addCard(store, ab, {s(u"张小三")});
-    addCard(store, c, {s(u"张五")});
+    addCard(store, a, { s(u"张三") });
+    addCard(store, a, { s(u"李四") });
+    addCard(store, ab, { s(u"张小三") });
+    addCard(store, c, { s(u"张五") });
     MainWindow& w = start();
     select(QStringLiteral("a"));
-    ASSERT_EQ(listed(), (QStringList{s(u"张三"), s(u"李四")}));
+    ASSERT_EQ(listed(), (QStringList { s(u"张三"), s(u"李四") }));
     QuickFindBox* find = w.quickFind();
 
     w.activateWindow();
@@ -198,24 +201,24 @@ TEST_F(VcardWindowTest, FindBoxNarrowsTheListAsTheUserTypes)
     EXPECT_EQ(QApplication::focusWidget(), find->edit());
 
     QTest::keyClicks(find->edit(), QStringLiteral("zs"));
-    EXPECT_EQ(listed(), (QStringList{s(u"张三")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张三") }));
     find->edit()->clear();
     QTest::keyClicks(find->edit(), QStringLiteral("san"));
-    EXPECT_EQ(listed(), (QStringList{s(u"张三"), s(u"张小三")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张三"), s(u"张小三") }));
     EXPECT_EQ(w.statusText(1), QStringLiteral("2 个名片"));
     QTest::keyClick(find->edit(), Qt::Key_Escape);
     EXPECT_TRUE(find->edit()->text().isEmpty());
-    EXPECT_EQ(listed(), (QStringList{s(u"张三"), s(u"李四")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张三"), s(u"李四") }));
 
     find->allFoldersButton()->setChecked(true);
     QTest::keyClicks(find->edit(), QStringLiteral("ZHANG"));
     // In walk order: a folder's sub-folders together, then below each.
-    EXPECT_EQ(listed(), (QStringList{s(u"张三"), s(u"张五"), s(u"张小三")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张三"), s(u"张五"), s(u"张小三") }));
     find->allFoldersButton()->setChecked(false);
-    EXPECT_EQ(listed(), (QStringList{s(u"张三"), s(u"张小三")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张三"), s(u"张小三") }));
     // A folder clicked while searching is searched.
     select(QStringLiteral("c"));
-    EXPECT_EQ(listed(), (QStringList{s(u"张五")}));
+    EXPECT_EQ(listed(), (QStringList { s(u"张五") }));
 }
 
 TEST_F(VcardWindowTest, EditorFillsAnEmptyPinyinBoxWhenTheNameLosesTheFocus)

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QSaveFile out(args[2]);
-    if (!out.open(QIODevice::WriteOnly) || out.write(velmora::zipcod::zipCodFile(table.places)) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(velmora::zipcod::zipCodFile(table.places)) < 0
+        || !out.commit()) {
         std::fprintf(stderr, "zipcodgen: %s: %s\n", qPrintable(args[2]), qPrintable(out.errorString()));
         return 1;
     }

@@ -11,18 +11,17 @@ namespace velmora::zipcod {
 
 namespace {
 
-const QStringList kHeader = {
-    QStringLiteral("level"), QStringLiteral("parent_code"), QStringLiteral("division_code"),
-    QStringLiteral("name"), QStringLiteral("postal_code"), QStringLiteral("area_code"),
-    QStringLiteral("path"), QStringLiteral("pinyin")};
+const QStringList kHeader = { QStringLiteral("level"), QStringLiteral("parent_code"),
+    QStringLiteral("division_code"), QStringLiteral("name"), QStringLiteral("postal_code"),
+    QStringLiteral("area_code"), QStringLiteral("path"), QStringLiteral("pinyin") };
 
 enum Column { Level, Parent, Code, Name, Postal, Area };
 
 // How a row's name enters the names below it.
 struct Division
 {
-    QString fullName;   // what children put in front of their own name
-    QString ownName;    // the row's name, to avoid "唐山市唐山市汉沽管理区"
+    QString fullName; // what children put in front of their own name
+    QString ownName; // the row's name, to avoid "唐山市唐山市汉沽管理区"
 };
 
 bool isGrouping(const QString& name)
@@ -75,7 +74,7 @@ Table placesFromTable(const QString& tsv)
         return fail(0, QStringLiteral("unexpected header"));
 
     QHash<QString, Division> divisions;
-    QSet<QString> emitted;  // name + codes, so a city's "市辖区" row does not repeat the city
+    QSet<QString> emitted; // name + codes, so a city's "市辖区" row does not repeat the city
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList c = cells(lines[i]);
         if (c.size() != kHeader.size())
@@ -83,7 +82,7 @@ Table placesFromTable(const QString& tsv)
         const QString name = c[Name];
         if (name.isEmpty())
             return fail(i, QStringLiteral("empty name"));
-        for (int col : {int(Name), int(Postal), int(Area)}) {
+        for (int col : { int(Name), int(Postal), int(Area) }) {
             // Zip.Cod has no escape for a quote, and the file holds code page 936 only.
             if (c[col].contains(u'"'))
                 return fail(i, QStringLiteral("double quote in \"%1\"").arg(c[col]));
@@ -92,7 +91,9 @@ Table placesFromTable(const QString& tsv)
         }
 
         if (!c[Area].isEmpty() && !isDialledAreaCode(c[Area]))
-            return fail(i, QStringLiteral("area code \"%1\" is neither 0 and two or three digits nor 00852 / 00853").arg(c[Area]));
+            return fail(i,
+                QStringLiteral("area code \"%1\" is neither 0 and two or three digits nor 00852 / 00853")
+                    .arg(c[Area]));
 
         Division parent;
         if (c[Level] != u"1") {
@@ -105,18 +106,18 @@ Table placesFromTable(const QString& tsv)
         Division self;
         bool ownRecord = true;
         if (name == u"市辖区") {
-            self = parent;  // the city itself
+            self = parent; // the city itself
         } else if (isGrouping(name)) {
-            self = Division{parent.fullName, QString()};
+            self = Division { parent.fullName, QString() };
             ownRecord = false;
         } else {
-            self = Division{joined(parent, name), name};
+            self = Division { joined(parent, name), name };
         }
         divisions.insert(c[Code], self);
 
         if (!ownRecord || (c[Postal].isEmpty() && c[Area].isEmpty()) || self.fullName.isEmpty())
             continue;
-        Place p{self.fullName, c[Postal], c[Area]};
+        Place p { self.fullName, c[Postal], c[Area] };
         const QString key = p.name + u'\t' + p.postalCode + u'\t' + p.areaCode;
         if (emitted.contains(key))
             continue;

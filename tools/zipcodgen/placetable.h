@@ -10,7 +10,7 @@ namespace velmora::zipcod {
 
 struct Place
 {
-    QString name;       // full name from the province down, e.g. 河北省石家庄市长安区
+    QString name; // full name from the province down, e.g. 河北省石家庄市长安区
     QString postalCode;
     QString areaCode;
     friend bool operator==(const Place&, const Place&) = default;
@@ -19,7 +19,7 @@ struct Place
 struct Table
 {
     QList<Place> places;
-    QString error;      // empty when the table was read whole
+    QString error; // empty when the table was read whole
 };
 
 // Reads the UTF-8, TAB separated division table (header line first). An area

@@ -41,19 +41,23 @@ bool chooseExportFile(QWidget* parent, QString* path, vcard::Version* version)
     QFileDialog dlg(parent, QStringLiteral("导出vCard"), lastDialogFolder());
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilters({QString::fromUtf16(Filter4), QString::fromUtf16(Filter3)});
+    dlg.setNameFilters({ QString::fromUtf16(Filter4), QString::fromUtf16(Filter3) });
     dlg.setDefaultSuffix(QStringLiteral("vcf"));
     dlg.selectFile(QStringLiteral("名片.vcf"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     *path = dlg.selectedFiles().constFirst();
-    *version = dlg.selectedNameFilter() == QString::fromUtf16(Filter3) ? vcard::Version::V30 : vcard::Version::V40;
+    *version
+        = dlg.selectedNameFilter() == QString::fromUtf16(Filter3) ? vcard::Version::V30 : vcard::Version::V40;
     return true;
 }
 
 } // namespace
 
-void setNextVcardExportFile(const QString& path, vcard::Version version) { nextAnswers().enqueue({path, version}); }
+void setNextVcardExportFile(const QString& path, vcard::Version version)
+{
+    nextAnswers().enqueue({ path, version });
+}
 
 void exportVcards(QWidget* parent, CardStore& store, const QList<CardRef>& cards)
 {
@@ -76,12 +80,12 @@ void exportVcards(QWidget* parent, CardStore& store, const QList<CardRef>& cards
 int importVcards(QWidget* parent, CardStore& store, const QString& folder, const QString& folderName)
 {
     if (folder.isEmpty()) {
-        messages::information(parent, QStringLiteral("请先在左边选择一个名片夹，导入的名片将放进这个名片夹。"));
+        messages::information(
+            parent, QStringLiteral("请先在左边选择一个名片夹，导入的名片将放进这个名片夹。"));
         return 0;
     }
     const QString path = openFileDialog(QStringLiteral("导入vCard"),
-                                        QStringLiteral("vCard 文件 (*.vcf)|*.vcf;*.vcard|所有文件 (*.*)|*"),
-                                        QStringLiteral("vcf"));
+        QStringLiteral("vCard 文件 (*.vcf)|*.vcf;*.vcard|所有文件 (*.*)|*"), QStringLiteral("vcf"));
     if (path.isEmpty())
         return 0;
     QFile f(path);

@@ -28,7 +28,7 @@ QString firstOf(const CardRecord& card, std::initializer_list<Field> fields)
 } // namespace
 
 VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, const QList<bool>& duplicates,
-                                     const QString& folderName, QWidget* parent)
+    const QString& folderName, QWidget* parent)
     : QDialog(parent)
     , m_folderName(folderName)
 {
@@ -43,8 +43,8 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("LstImport"));
     m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels({QStringLiteral("名字"), QStringLiteral("电话"), QStringLiteral("E_MAIL"),
-                             QStringLiteral("说明")});
+    m_list->setHeaderLabels(
+        { QStringLiteral("名字"), QStringLiteral("电话"), QStringLiteral("E_MAIL"), QStringLiteral("说明") });
     m_list->setRootIsDecorated(true);
     m_list->setUniformRowHeights(true);
     for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -53,8 +53,8 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
         m_duplicates += dup ? 1 : 0;
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(NameColumn, cardListText(c.card));
-        item->setText(TeleColumn, firstOf(c.card, {Field::Palm, Field::Tele, Field::ComTele, Field::BP}));
-        item->setText(MailColumn, firstOf(c.card, {Field::EMail, Field::ComEMail}));
+        item->setText(TeleColumn, firstOf(c.card, { Field::Palm, Field::Tele, Field::ComTele, Field::BP }));
+        item->setText(MailColumn, firstOf(c.card, { Field::EMail, Field::ComEMail }));
         QStringList remarks;
         if (dup)
             remarks << QStringLiteral("可能重复：名片夹中已有同名并有相同电话或E_MAIL的名片");

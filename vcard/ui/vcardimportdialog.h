@@ -18,7 +18,7 @@ class VcardImportDialog final : public QDialog
     Q_OBJECT
 public:
     VcardImportDialog(const QList<vcard::ImportedCard>& cards, const QList<bool>& duplicates,
-                      const QString& folderName, QWidget* parent = nullptr);
+        const QString& folderName, QWidget* parent = nullptr);
 
     // Indexes of the checked cards, ascending.
     QList<int> checkedCards() const;

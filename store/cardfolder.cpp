@@ -352,9 +352,12 @@ int rewriteInPlace(
     try {
         freeSlot(spc, spare);
         if (appended) {
-            // The spare record was added at the end: the files get their old sizes back.
-            if (::ftruncate(spc.fd(), off_t(map.size())) == 0 && crdSize <= qint64(spare - 1) * RecordSize)
-                (void)::ftruncate(crd.fd(), off_t(crdSize));
+            // The spare record was added at the end: the files get their old sizes
+            // back, but never less than the record just rewritten (a record file
+            // that ended inside it has it whole now).
+            const qint64 keep = std::max(crdSize, qint64(record) * RecordSize);
+            if (::ftruncate(spc.fd(), off_t(map.size())) == 0 && keep <= qint64(spare - 1) * RecordSize)
+                (void)::ftruncate(crd.fd(), off_t(keep));
         }
     } catch (const FileError&) {
         // Both numbers hold the edited card: nothing is lost.

@@ -447,7 +447,9 @@ void fixNames(const QByteArray& dir, bool topLevel, QStringList& notices)
             continue;
         }
         if (::rename((dir + raw).constData(), (dir + QFile::encodeName(*name)).constData()) == 0) {
-            subdirs.replace(subdirs.indexOf(raw), QFile::encodeName(*name));
+            // Old card files are renamed too but are no folders to walk into.
+            if (const qsizetype at = subdirs.indexOf(raw); at >= 0)
+                subdirs.replace(at, QFile::encodeName(*name));
         }
     }
     for (const QByteArray& sub : subdirs)

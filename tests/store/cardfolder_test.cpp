@@ -114,6 +114,22 @@ TEST_F(CardFolderTest, AddReplacingKeepsTheCardUntilItStandsUnderItsNewNumber)
     EXPECT_EQ(folder.usedRecords(), (QList<int> { 1, 2 }));
 }
 
+// Found by fuzzing: a record file that ends inside the card's own record
+// (another writer, a damaged disk) must not cut the card rewritten there.
+TEST_F(CardFolderTest, AddReplacingInPlaceWhenTheRecordFileEndsInsideTheRecord)
+{
+    folder.add(named(QStringLiteral("甲")));
+    QFile crd(folder.crdFile());
+    ASSERT_TRUE(crd.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(crd.resize(1704));
+    crd.close();
+    CardRecord edited = named(QStringLiteral("甲二"));
+    edited.setText(Field::Note, QStringLiteral("备注在记录的后半"));
+    EXPECT_EQ(folder.add(edited, 1), 1);
+    EXPECT_EQ(folder.usedRecords(), (QList<int> { 1 }));
+    EXPECT_EQ(folder.read(1), edited);
+}
+
 TEST_F(CardFolderTest, AFailingStepLeavesTheSlotMapAsItWas)
 {
     const struct

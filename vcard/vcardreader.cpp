@@ -322,21 +322,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     else if (first(u"BDAY"))
         m.put(Field::Birthday, isoBirthday(firstText(u"BDAY")));
 
-    const std::pair<const char16_t*, Field> extra[] = {
-        { xprop::Nation, Field::Nation },
-        { xprop::Blood, Field::Blood },
-        { xprop::Icq, Field::ICQUIN },
-        { xprop::Oicq, Field::OICQ },
-        { xprop::Speciality, Field::Speciality },
-        { xprop::Hobbies, Field::Love },
-        { xprop::HomeRoute, Field::Path },
-        { xprop::WorkRoute, Field::ComPath },
-        { xprop::Head, Field::ComBoss },
-        { xprop::TaxNumber, Field::ComTaxNo },
-        { xprop::Bank, Field::ComKaiHu },
-        { xprop::BankAccount, Field::ComBillNo },
-    };
-    for (const auto& [prop, field] : extra)
+    for (const auto& [prop, field] : xprop::plainFields)
         if (first(prop))
             m.put(field, firstText(prop));
 

@@ -212,21 +212,7 @@ QByteArray writeVcard(
             w.line(QStringLiteral("PHOTO;ENCODING=b;TYPE=") + mime.mid(6).toUpper(), data);
     }
 
-    const std::pair<const char16_t*, Field> extra[] = {
-        { xprop::Nation, Field::Nation },
-        { xprop::Blood, Field::Blood },
-        { xprop::Icq, Field::ICQUIN },
-        { xprop::Oicq, Field::OICQ },
-        { xprop::Speciality, Field::Speciality },
-        { xprop::Hobbies, Field::Love },
-        { xprop::HomeRoute, Field::Path },
-        { xprop::WorkRoute, Field::ComPath },
-        { xprop::Head, Field::ComBoss },
-        { xprop::TaxNumber, Field::ComTaxNo },
-        { xprop::Bank, Field::ComKaiHu },
-        { xprop::BankAccount, Field::ComBillNo },
-    };
-    for (const auto& [prop, field] : extra)
+    for (const auto& [prop, field] : xprop::plainFields)
         w.text(QString::fromUtf16(prop), card.text(field));
 
     w.line(QStringLiteral("END"), QStringLiteral("VCARD"));

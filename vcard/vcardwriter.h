@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace velmora::vcard {
 
 // The card's vCard. `photo` is the content of the card's photo file (empty
@@ -36,6 +38,23 @@ inline constexpr char16_t Head[] = u"X-VELMORA-COMPANY-HEAD";
 inline constexpr char16_t TaxNumber[] = u"X-VELMORA-TAX-NUMBER";
 inline constexpr char16_t Bank[] = u"X-VELMORA-BANK";
 inline constexpr char16_t BankAccount[] = u"X-VELMORA-BANK-ACCOUNT";
+
+// The fields that go into one extension property each, as they are stored;
+// the writer and the reader both take them from here.
+inline constexpr std::pair<const char16_t*, Field> plainFields[] = {
+    { Nation, Field::Nation },
+    { Blood, Field::Blood },
+    { Icq, Field::ICQUIN },
+    { Oicq, Field::OICQ },
+    { Speciality, Field::Speciality },
+    { Hobbies, Field::Love },
+    { HomeRoute, Field::Path },
+    { WorkRoute, Field::ComPath },
+    { Head, Field::ComBoss },
+    { TaxNumber, Field::ComTaxNo },
+    { Bank, Field::ComKaiHu },
+    { BankAccount, Field::ComBillNo },
+};
 } // namespace xprop
 
 } // namespace velmora::vcard

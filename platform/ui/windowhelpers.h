@@ -2,7 +2,9 @@
 // Placement, window hints and list-view settings that every window of the
 // program shares.
 
+#include <QPointer>
 #include <QSize>
+#include <QWidget>
 #include <QtGlobal>
 
 class QAbstractItemView;
@@ -32,5 +34,19 @@ QSize clientSizeFor(QSize outer, const QMargins& frame);
 
 // Whole-row selection on a list view, its other settings left alone.
 void setFullRowSelect(QAbstractItemView* view);
+
+// Shows the one window of its kind: made by `make` when none is open, and
+// deleted when closed, so the next call makes a fresh one.
+template <typename Window, typename Make> Window* showTheOnlyOne(QPointer<Window>& open, Make&& make)
+{
+    if (!open) {
+        open = make();
+        open->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
 
 } // namespace velmora

@@ -101,14 +101,7 @@ void PagePrefsDialog::accept()
 PagePrefsDialog* showPagePrefs(QWidget* owner, Settings& settings)
 {
     static QPointer<PagePrefsDialog> open;
-    if (!open) {
-        open = new PagePrefsDialog(settings, owner);
-        open->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return showTheOnlyOne(open, [&] { return new PagePrefsDialog(settings, owner); });
 }
 
 } // namespace velmora

@@ -192,14 +192,7 @@ bool askStartupPassword(QWidget* parent, const Settings& settings)
 PasswordDialog* showPasswordDialog(QWidget* owner, Settings& settings)
 {
     static QPointer<PasswordDialog> open;
-    if (!open) {
-        open = new PasswordDialog(settings, owner);
-        open->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    return showTheOnlyOne(open, [&] { return new PasswordDialog(settings, owner); });
 }
 
 } // namespace velmora

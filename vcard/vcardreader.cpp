@@ -51,13 +51,15 @@ public:
     void put(Field f, const QString& value, int element = 0)
     {
         QString v = value;
-        if (f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'))) {
+        const bool lineBreaks = f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'));
+        if (lineBreaks) {
             // One-line fields keep their text on one line.
             v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             v.replace(u'\r', u' ').replace(u'\n', u' ');
         }
-        m_out.card.setText(f, v, element);
-        if (fitsAsIs(v, fieldInfo(f).width))
+        // Held as given: it reads back as the value without its end spaces.
+        const bool whole = m_out.card.setText(f, v, element);
+        if (fitsAsIs(v, fieldInfo(f).width) || (whole && !lineBreaks))
             return;
         const QString stored = m_out.card.text(f, element);
         const QString wanted = trimSpaces(value);

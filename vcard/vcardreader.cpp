@@ -8,6 +8,9 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include <cstdint>
+#include <sys/mman.h>
+
 namespace velmora::vcard {
 
 namespace {
@@ -498,6 +501,23 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     m.finishNote(notes);
 }
 
+// Every card is 6 KB: a file of 10 000 is 60 MB of memory, mapped by the
+// kernel in a few dozen faults in huge pages rather than 15 000 in small
+// ones. Only a hint; where there are none nothing changes.
+void preferHugePages(void* data, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(Huge - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 QString fieldCaption(Field f)
@@ -561,6 +581,7 @@ ReadResult readVcards(QByteArrayView bytes)
 {
     ReadResult r;
     r.cards.reserve(bytes.size() / 400 + 1);
+    preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
     r.isVcard = parseVcards(bytes, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();

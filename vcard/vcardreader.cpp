@@ -28,17 +28,6 @@ bool hasCjk(const QString& t)
     return false;
 }
 
-// ASCII text without spaces at its ends that fits the width is stored as it is.
-bool fitsAsIs(const QString& v, int width)
-{
-    if (v.size() > width || (!v.isEmpty() && (v.front() == u' ' || v.back() == u' ')))
-        return false;
-    for (QChar c : v)
-        if (c.unicode() >= 0x80 || c.unicode() == 0)
-            return false;
-    return true;
-}
-
 // The card being filled and what it could not take as given.
 class Mapper
 {
@@ -61,8 +50,7 @@ public:
             v.replace(u'\r', u' ').replace(u'\n', u' ');
         }
         // Held as given: it reads back as the value without its end spaces.
-        const bool whole = m_out.card.setText(f, v, element);
-        if (fitsAsIs(v, fieldInfo(f).width) || (whole && !lineBreaks))
+        if (m_out.card.setText(f, v, element) && !lineBreaks)
             return;
         const QString stored = m_out.card.text(f, element);
         const QString wanted = trimSpaces(value);

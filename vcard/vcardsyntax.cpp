@@ -160,34 +160,34 @@ namespace {
 
 QByteArray normalised(QByteArrayView in)
 {
+    // Read where they lie: the caller's bytes outlive the parse.
     if (in.startsWith("\xEF\xBB\xBF"))
-        return in.sliced(3).toByteArray();
+        return QByteArray::fromRawData(in.data() + 3, in.size() - 3);
     const bool le = in.startsWith("\xFF\xFE"), be = in.startsWith("\xFE\xFF");
     if (le || be) {
         QStringDecoder d(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return QString(d.decode(in.sliced(2))).toUtf8();
     }
-    return in.toByteArray();
+    return QByteArray::fromRawData(in.data(), in.size());
 }
 
-// The lines of the text, without their line ends; views into the text.
-QList<QByteArrayView> physicalLines(QByteArrayView text)
+// The next line of the text from `at`, without its line end; false at the end.
+bool nextPhysicalLine(QByteArrayView text, qsizetype* at, QByteArrayView* line)
 {
-    QList<QByteArrayView> lines;
-    lines.reserve(text.size() / 32);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+    qsizetype i = *at;
+    if (i >= text.size())
+        return false;
+    const char* const data = text.data();
+    while (i < text.size() && data[i] != '\n' && data[i] != '\r')
+        ++i;
+    *line = text.sliced(*at, i - *at);
+    if (i < text.size()) {
+        if (data[i] == '\r' && i + 1 < text.size() && data[i + 1] == '\n')
             ++i;
-        start = i + 1;
+        ++i;
     }
-    if (start < text.size())
-        lines.append(text.sliced(start));
-    return lines;
+    *at = i;
+    return true;
 }
 
 // The part of a content line before its value: up to the first colon outside quotes.
@@ -226,34 +226,42 @@ bool isBase64Text(QByteArrayView line)
     return true;
 }
 
-// Folded lines joined; 2.1's quoted-printable soft breaks and its base64
-// blocks, whose lines need not start with a space, joined too.
-QList<QByteArray> logicalLines(const QByteArray& text)
+// Hands each logical line to `take`, one at a time: folded lines joined;
+// 2.1's quoted-printable soft breaks and its base64 blocks, whose lines need
+// not start with a space, joined too.
+template<typename Take>
+void forEachLogicalLine(QByteArrayView text, Take take)
 {
-    QList<QByteArray> out;
-    bool softBreak = false, base64 = false;
-    for (const QByteArrayView line : physicalLines(text)) {
-        if (!out.isEmpty() && softBreak) {
-            out.last().chop(1);
-            out.last().append(line);
-        } else if (!out.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
-            out.last().append(line.sliced(1));
-        } else if (!out.isEmpty() && base64 && isBase64Text(line)) {
-            out.last().append(line);
+    // An unfolded line stays a view into the text; joining one copies it.
+    QByteArray line;
+    bool any = false, softBreak = false, base64 = false;
+    qsizetype at = 0;
+    QByteArrayView next;
+    while (nextPhysicalLine(text, &at, &next)) {
+        if (any && softBreak) {
+            line.chop(1);
+            line.append(next);
+        } else if (any && (next.startsWith(' ') || next.startsWith('\t'))) {
+            line.append(next.sliced(1));
+        } else if (any && base64 && isBase64Text(next)) {
+            line.append(next);
             continue;
         } else {
-            if (line.trimmed().isEmpty()) {
+            if (next.trimmed().isEmpty()) {
                 base64 = false;
                 softBreak = false;
                 continue;
             }
-            // Unfolded lines stay views into the text, which outlives them.
-            out.append(QByteArray::fromRawData(line.data(), line.size()));
-            base64 = headHas(line, "BASE64");
+            if (any)
+                take(line);
+            line = QByteArray::fromRawData(next.data(), next.size());
+            any = true;
+            base64 = headHas(next, "BASE64");
         }
-        softBreak = out.last().endsWith('=') && headHas(out.last(), "QUOTED-PRINTABLE");
+        softBreak = line.endsWith('=') && headHas(line, "QUOTED-PRINTABLE");
     }
-    return out;
+    if (any)
+        take(line);
 }
 
 int hexValue(char c)
@@ -521,10 +529,10 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
     int depth = 0;
     RawCard card;
     const QByteArray text = normalised(bytes);
-    for (const QByteArray& line : logicalLines(text)) {
+    forEachLogicalLine(text, [&](const QByteArray& line) {
         Property p;
         if (!parseLine(line, &p))
-            continue;
+            return;
         static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END"),
                              version = QStringLiteral("VERSION");
         const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
@@ -532,25 +540,27 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         if (isBegin && v == u"VCARD") {
             if (depth++ == 0) {
                 any = true;
-                card = RawCard {};
+                // The list of the card before is used again.
+                card.version = Version::V30;
+                card.properties.clear();
                 card.properties.reserve(32);
             }
-            continue;
+            return;
         }
         if (isEnd && v == u"VCARD") {
             if (depth > 0 && --depth == 0)
                 visit(card);
-            continue;
+            return;
         }
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
-            continue;
+            return;
         if (isVersion) {
             card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
-            continue;
+            return;
         }
         card.properties.append(std::move(p));
-    }
+    });
     // A file cut off inside its last card still gives that card.
     if (depth > 0)
         visit(card);

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -177,9 +178,12 @@ bool nextPhysicalLine(QByteArrayView text, qsizetype* at, QByteArrayView* line)
     qsizetype i = *at;
     if (i >= text.size())
         return false;
+    // A line ends at the first LF or CR: memchr finds each faster than a loop.
     const char* const data = text.data();
-    while (i < text.size() && data[i] != '\n' && data[i] != '\r')
-        ++i;
+    const void* lf = std::memchr(data + i, '\n', size_t(text.size() - i));
+    const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : text.size();
+    const void* cr = std::memchr(data + i, '\r', size_t(lfAt - i));
+    i = cr ? static_cast<const char*>(cr) - data : lfAt;
     *line = text.sliced(*at, i - *at);
     if (i < text.size()) {
         if (data[i] == '\r' && i + 1 < text.size() && data[i + 1] == '\n')
@@ -293,8 +297,16 @@ QByteArray quotedPrintable(QByteArrayView in)
 
 bool isAscii(QByteArrayView bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: every value of a file passes through here.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (quint64 w; end - p >= qsizetype(sizeof w); p += sizeof w) {
+        std::memcpy(&w, p, sizeof w);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p != end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
 }
@@ -355,21 +367,21 @@ QString unquoted(QStringView v, bool caret)
     return out;
 }
 
-QList<QStringView> splitOutsideQuotes(QStringView s, QChar sep)
+// Hands each part of `s` between separators outside double quotes to `take`.
+template<typename Take>
+void forEachOutsideQuotes(QStringView s, QChar sep, Take take)
 {
-    QList<QStringView> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'"')
             quoted = !quoted;
         else if (s[i] == sep && !quoted) {
-            parts << s.mid(start, i - start);
+            take(s.sliced(start, i - start));
             start = i + 1;
         }
     }
-    parts << s.mid(start);
-    return parts;
+    take(s.sliced(start));
 }
 
 // The names met in nearly every card come from static text, so reading them allocates nothing.
@@ -420,7 +432,7 @@ const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
         if (s.size() > Longest)
             return nullptr;
         for (const QString* n : byLength[size_t(s.size())])
-            if (std::memcmp(n->constData(), s.data(), size_t(s.size()) * sizeof(QChar)) == 0)
+            if (std::equal(s.utf16(), s.utf16() + s.size(), n->utf16()))
                 return n;
         return nullptr;
     }
@@ -487,22 +499,22 @@ bool parseLine(const QByteArray& line, Property* p)
     }
     p->name = upperAscii(name);
     if (semicolon >= 0) {
-        const QList<QStringView> head = splitOutsideQuotes(headText.sliced(semicolon + 1), u';');
-        for (const QStringView part : head) {
+        p->params.reserve(4);
+        forEachOutsideQuotes(headText.sliced(semicolon + 1), u';', [p](QStringView part) {
             const qsizetype eq = part.indexOf(u'=');
             if (eq < 0) {
                 const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
-                    continue;
+                    return;
                 if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
                     p->params.append({ QStringLiteral("ENCODING"), bare });
                 else
                     p->params.append({ QStringLiteral("TYPE"), bare });
-                continue;
+                return;
             }
             p->params.append(
                 { upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true) });
-        }
+        });
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
     const QString encoding = p->param(u"ENCODING");

@@ -9,6 +9,8 @@
 
 namespace velmora::vcard {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int MaxLine = 75;
@@ -113,7 +115,7 @@ QStringList Property::types() const
 {
     QStringList out;
     for (const auto& [k, v] : params) {
-        if (k != u"TYPE")
+        if (k != u"TYPE"_s)
             continue;
         qsizetype start = 0;
         while (start <= v.size()) {
@@ -506,7 +508,7 @@ bool parseLine(const QByteArray& line, Property* p)
                 const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
                     return;
-                if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
+                if (bare == u"QUOTED-PRINTABLE"_s || bare == u"BASE64"_s || bare == u"8BIT"_s || bare == u"7BIT"_s)
                     p->params.append({ QStringLiteral("ENCODING"), bare });
                 else
                     p->params.append({ QStringLiteral("TYPE"), bare });
@@ -517,19 +519,19 @@ bool parseLine(const QByteArray& line, Property* p)
         });
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
-    const QString encoding = p->param(u"ENCODING");
-    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0
-        || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
+    const QString encoding = p->param(u"ENCODING"_s);
+    if (encoding.compare(u"B"_s, Qt::CaseInsensitive) == 0
+        || encoding.compare(u"BASE64"_s, Qt::CaseInsensitive) == 0) {
         QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         p->data = QByteArray::fromBase64(compact);
         p->isBinary = true;
         return true;
     }
-    if (encoding.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
-        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"));
+    if (encoding.compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) == 0)
+        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"_s));
     else
-        p->value = decodeText(raw, p->param(u"CHARSET"));
+        p->value = decodeText(raw, p->param(u"CHARSET"_s));
     return true;
 }
 
@@ -549,7 +551,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
                              version = QStringLiteral("VERSION");
         const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
         const QString v = isBegin || isEnd || isVersion ? p.value.trimmed().toUpper() : QString();
-        if (isBegin && v == u"VCARD") {
+        if (isBegin && v == u"VCARD"_s) {
             if (depth++ == 0) {
                 any = true;
                 // The list of the card before is used again.
@@ -559,7 +561,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
             }
             return;
         }
-        if (isEnd && v == u"VCARD") {
+        if (isEnd && v == u"VCARD"_s) {
             if (depth > 0 && --depth == 0)
                 visit(card);
             return;
@@ -568,7 +570,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         if (depth != 1)
             return;
         if (isVersion) {
-            card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
+            card.version = v == u"2.1"_s ? Version::V21 : v == u"4.0"_s ? Version::V40 : Version::V30;
             return;
         }
         card.properties.append(std::move(p));

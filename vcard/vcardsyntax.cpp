@@ -15,6 +15,23 @@ namespace {
 
 constexpr int MaxLine = 75;
 
+// The first and last `c` in `s`, -1 when none. The pieces of a line are
+// short: a plain loop beats the library's general search on them.
+qsizetype indexOfUnit(QStringView s, char16_t c)
+{
+    const char16_t* const begin = s.utf16();
+    const char16_t* const found = std::find(begin, begin + s.size(), c);
+    return found == begin + s.size() ? -1 : found - begin;
+}
+
+qsizetype lastIndexOfUnit(QStringView s, char16_t c)
+{
+    for (qsizetype i = s.size(); i > 0; --i)
+        if (s.utf16()[i - 1] == c)
+            return i - 1;
+    return -1;
+}
+
 bool isContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -347,7 +364,7 @@ QString unquoted(QStringView v, bool caret)
 {
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
         v = v.sliced(1, v.size() - 2);
-    if (!caret || !v.contains(u'^'))
+    if (!caret || indexOfUnit(v, u'^') < 0)
         return v.toString();
     QString out;
     for (qsizetype i = 0; i < v.size(); ++i) {
@@ -492,9 +509,9 @@ bool parseLine(const QByteArray& line, Property* p)
         headString = QString::fromUtf8(headBytes);
         headText = headString;
     }
-    const qsizetype semicolon = headText.indexOf(u';');
+    const qsizetype semicolon = indexOfUnit(headText, u';');
     QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
-    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype dot = lastIndexOfUnit(name, u'.');
     if (dot >= 0) {
         p->group = name.left(dot).toString();
         name = name.mid(dot + 1);
@@ -503,7 +520,7 @@ bool parseLine(const QByteArray& line, Property* p)
     if (semicolon >= 0) {
         p->params.reserve(4);
         forEachOutsideQuotes(headText.sliced(semicolon + 1), u';', [p](QStringView part) {
-            const qsizetype eq = part.indexOf(u'=');
+            const qsizetype eq = indexOfUnit(part, u'=');
             if (eq < 0) {
                 const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
@@ -519,16 +536,19 @@ bool parseLine(const QByteArray& line, Property* p)
         });
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
+    // Most lines name no encoding: then there is nothing to compare.
     const QString encoding = p->param(u"ENCODING"_s);
-    if (encoding.compare(u"B"_s, Qt::CaseInsensitive) == 0
-        || encoding.compare(u"BASE64"_s, Qt::CaseInsensitive) == 0) {
+    const bool encoded = !encoding.isEmpty();
+    if (encoded
+        && (encoding.compare(u"B"_s, Qt::CaseInsensitive) == 0
+            || encoding.compare(u"BASE64"_s, Qt::CaseInsensitive) == 0)) {
         QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         p->data = QByteArray::fromBase64(compact);
         p->isBinary = true;
         return true;
     }
-    if (encoding.compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) == 0)
+    if (encoded && encoding.compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) == 0)
         p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"_s));
     else
         p->value = decodeText(raw, p->param(u"CHARSET"_s));
@@ -597,7 +617,7 @@ QString unescapeText(const QString& value, Version v)
 
 QString unescapeText(QStringView value, Version v)
 {
-    if (!value.contains(u'\\'))
+    if (indexOfUnit(value, u'\\') < 0)
         return value.toString();
     QString out;
     out.reserve(value.size());

@@ -257,7 +257,18 @@ void forEachLogicalLine(QByteArrayView text, Take take)
 {
     // An unfolded line stays a view into the text; joining one copies it.
     QByteArray line;
-    bool any = false, softBreak = false, base64 = false;
+    bool any = false, softBreak = false;
+    // Whether the line's first physical line names BASE64: looked at only
+    // when a line that could continue a base64 block follows.
+    QByteArrayView first;
+    bool base64Known = true, base64 = false;
+    auto isBase64 = [&] {
+        if (!base64Known) {
+            base64 = headHas(first, "BASE64");
+            base64Known = true;
+        }
+        return base64;
+    };
     qsizetype at = 0;
     QByteArrayView next;
     while (nextPhysicalLine(text, &at, &next)) {
@@ -266,12 +277,13 @@ void forEachLogicalLine(QByteArrayView text, Take take)
             line.append(next);
         } else if (any && (next.startsWith(' ') || next.startsWith('\t'))) {
             line.append(next.sliced(1));
-        } else if (any && base64 && isBase64Text(next)) {
+        } else if (any && isBase64Text(next) && isBase64()) {
             line.append(next);
             continue;
         } else {
             if (next.trimmed().isEmpty()) {
                 base64 = false;
+                base64Known = true;
                 softBreak = false;
                 continue;
             }
@@ -279,7 +291,8 @@ void forEachLogicalLine(QByteArrayView text, Take take)
                 take(line);
             line = QByteArray::fromRawData(next.data(), next.size());
             any = true;
-            base64 = headHas(next, "BASE64");
+            first = next;
+            base64Known = false;
         }
         softBreak = line.endsWith('=') && headHas(line, "QUOTED-PRINTABLE");
     }

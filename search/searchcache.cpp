@@ -57,13 +57,8 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
-std::optional<FileStamp> stampOf(const QString& path)
+FileStamp stampFrom(const struct stat& st)
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
     FileStamp s;
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -71,6 +66,16 @@ std::optional<FileStamp> stampOf(const QString& path)
     s.inode = st.st_ino;
     s.device = st.st_dev;
     return s;
+}
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
 }
 
 // A file written within the file system's timestamp granularity of "now"
@@ -200,29 +205,47 @@ quint64 checksumOf(const char* p, qsizetype n)
 constexpr qsizetype kCardHead = 4 + 2 * elementCount();
 constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
-// The folder's card.Crd and card.Spc as crdFile() and spcFile() name them,
-// from one listing of the folder instead of one each; nullopt when the folder
-// cannot be listed.
-std::optional<std::pair<QString, QString>> cardFilesOf(const CardFolder& folder)
+// A card file of the folder as the folder opens it: the exact name when that
+// is a file, else the first entry of that name in another case.
+struct CardFileStamp
 {
-    DIR* d = ::opendir(QFile::encodeName(folder.path()).constData());
-    if (!d)
-        return std::nullopt;
-    QByteArray crd;
-    QByteArray spc;
-    while (const dirent* e = ::readdir(d)) {
-        if (crd.isEmpty() && ::strcasecmp(e->d_name, "card.Crd") == 0)
-            crd = e->d_name;
-        else if (spc.isEmpty() && ::strcasecmp(e->d_name, "card.Spc") == 0)
-            spc = e->d_name;
-        if (!crd.isEmpty() && !spc.isEmpty())
-            break;
+    QString path;
+    std::optional<FileStamp> stamp;
+};
+
+// Both card files of the folder with their stamps; the folder is listed only
+// when a file is not there under its exact name. nullopt when it cannot be listed.
+std::optional<std::pair<CardFileStamp, CardFileStamp>> cardFilesOf(const CardFolder& folder)
+{
+    const QByteArray dir = QFile::encodeName(folder.path());
+    const char* const names[2] = { "card.Crd", "card.Spc" };
+    CardFileStamp files[2];
+    bool listed = false;
+    QByteArray other[2];
+    for (int i = 0; i < 2; ++i) {
+        struct stat st
+        {
+        };
+        if (::lstat((dir + names[i]).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            files[i] = { folder.path() + QLatin1StringView(names[i]), stampFrom(st) };
+            continue;
+        }
+        if (!listed) {
+            DIR* d = ::opendir(dir.constData());
+            if (!d)
+                return std::nullopt;
+            while (const dirent* e = ::readdir(d))
+                for (int k = 0; k < 2; ++k)
+                    if (other[k].isEmpty() && ::strcasecmp(e->d_name, names[k]) == 0)
+                        other[k] = e->d_name;
+            ::closedir(d);
+            listed = true;
+        }
+        const QString path = folder.path()
+            + (other[i].isEmpty() ? QString::fromLatin1(names[i]) : QFile::decodeName(other[i]));
+        files[i] = { path, stampOf(path) };
     }
-    ::closedir(d);
-    const auto named = [&](const QByteArray& found, const char* name) {
-        return folder.path() + (found.isEmpty() ? QString::fromLatin1(name) : QFile::decodeName(found));
-    };
-    return std::pair { named(crd, "card.Crd"), named(spc, "card.Spc") };
+    return std::pair { files[0], files[1] };
 }
 
 // The whole file, read with one status call; nullopt when it cannot be read.
@@ -367,14 +390,14 @@ void SearchCache::forEachCard(
     const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit)
 {
     const QString dir = layoutHolds() ? directory() : QString();
-    std::optional<std::pair<QString, QString>> files;
+    std::optional<std::pair<CardFileStamp, CardFileStamp>> files;
     if (!dir.isEmpty()) {
         files = cardFilesOf(folder);
         if (!files)
             folder.crdFile(); // throws why the folder cannot be listed
     }
-    const std::optional<FileStamp> crd = files ? stampOf(files->first) : std::nullopt;
-    const std::optional<FileStamp> spc = crd ? stampOf(files->second) : std::nullopt;
+    const std::optional<FileStamp> crd = files ? files->first.stamp : std::nullopt;
+    const std::optional<FileStamp> spc = files ? files->second.stamp : std::nullopt;
     if (!crd || !spc) {
         folder.forEachCard(visit);
         return;
@@ -416,7 +439,8 @@ void SearchCache::forEachCard(
 
     // Written only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).
-    if (!settled(*crd) || !settled(*spc) || stampOf(files->first) != crd || stampOf(files->second) != spc)
+    if (!settled(*crd) || !settled(*spc) || stampOf(files->first.path) != crd
+        || stampOf(files->second.path) != spc)
         return;
     if (!QDir().mkpath(dir))
         return;

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -35,12 +36,56 @@ QByteArray nativeName(const QString& p)
     return QFile::encodeName(p);
 }
 
+// Whether a directory's link count is two plus its sub-directories on the
+// file system of `dev`: true of the usual local ones, not of btrfs, network or
+// FUSE file systems, which are then always listed.
+bool linkCountsSubdirectories(const char* dir, dev_t dev)
+{
+    thread_local QList<std::pair<dev_t, bool>> known;
+    for (const auto& [d, counts] : std::as_const(known))
+        if (d == dev)
+            return counts;
+    struct statfs fs;
+    bool counts = false;
+    if (::statfs(dir, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53: // ext2, ext3, ext4
+        case 0x58465342: // xfs
+        case 0x01021994: // tmpfs
+            counts = true;
+            break;
+        default:
+            break;
+        }
+    }
+    known.append({ dev, counts });
+    return counts;
+}
+
+// True when dir certainly has no sub-directory, told from its link count
+// alone, so a search need not list the many folders that only hold cards.
+// Only where listing it could not fail either.
+bool surelyLeaf(const QByteArray& dir)
+{
+    struct stat st;
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink != 2)
+        return false;
+    const uid_t me = ::geteuid();
+    const bool canList
+        = me == 0 || (st.st_uid == me && (st.st_mode & (S_IRUSR | S_IXUSR)) == (S_IRUSR | S_IXUSR));
+    return canList && linkCountsSubdirectories(dir.constData(), st.st_dev);
+}
+
 // The raw names of dir's sub-directories, unsorted; links and names starting
 // with "." left out. The entry type comes from readdir (one lstat only where the
 // file system gives none); with firstOnly the reading stops at the first one.
 QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firstOnly = false)
 {
     QList<QByteArray> names;
+    if (surelyLeaf(dir)) {
+        *error = 0;
+        return names;
+    }
     DIR* d = ::opendir(dir.constData());
     if (!d) {
         *error = errno;

@@ -40,7 +40,7 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         const qsizetype before = out.size();
         try {
-            SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
+            SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today), relation,

@@ -6,10 +6,12 @@
 
 namespace velmora {
 
-std::optional<QDate> BirthdayDates::of(const CardRecord& card)
+std::optional<QDate> BirthdayDates::of(const SearchedCard& card)
 {
     static_assert(sizeof(quint64) + sizeof(quint16) == 10);
-    const char* bytes = card.fieldBytes(Field::Birthday);
+    const QByteArrayView visible = card.visible(Field::Birthday);
+    char bytes[10] = {};
+    std::memcpy(bytes, visible.data(), size_t(std::min<qsizetype>(visible.size(), 10)));
     std::pair<quint64, quint16> raw;
     std::memcpy(&raw.first, bytes, sizeof raw.first);
     std::memcpy(&raw.second, bytes + sizeof raw.first, sizeof raw.second);

@@ -3,7 +3,7 @@
 // is read as a date once per search. The cards themselves are read by
 // CardFolder::forEachCard, a folder's record file in blocks.
 
-#include "store/cardrecord.h"
+#include "search/searchedcard.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,14 +12,14 @@
 
 namespace velmora {
 
-// The Birthday field read as a date, remembered by its stored bytes.
+// The Birthday field read as a date, remembered by its visible bytes.
 class BirthdayDates final
 {
 public:
-    std::optional<QDate> of(const CardRecord& card);
+    std::optional<QDate> of(const SearchedCard& card);
 
 private:
-    // The field's ten bytes as the key.
+    // The field's visible bytes (at most ten), padded with NULs, as the key.
     QHash<std::pair<quint64, quint16>, std::optional<QDate>> m_seen;
 };
 

@@ -63,7 +63,7 @@ bool isAsciiBytes(QByteArrayView b)
     return true;
 }
 
-QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
+QByteArrayView visibleBytes(const SearchedCard& card, Field f, int element = 0)
 {
     return card.visible(f, element);
 }
@@ -94,7 +94,7 @@ struct Joined
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
-bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields,
+bool joinedContains(const SearchedCard& card, std::initializer_list<Field> fields,
     const CardMatcher::Text& criterion, bool lower)
 {
     Joined joined;
@@ -132,7 +132,7 @@ bool fuzzyText(QByteArrayView bytes, const QString& decoded, const CardMatcher::
     return FuzzyMatch(decoded.toLower(), criterion.text);
 }
 
-bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criterion)
+bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& criterion)
 {
     if (criterion.isEmpty())
         return true;
@@ -141,7 +141,7 @@ bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criter
 }
 
 // A card without stored pinyin is matched by the pinyin of its name.
-bool pinyinMatches(const CardRecord& card, const CardMatcher::Text& criterion)
+bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 {
     if (criterion.isEmpty())
         return true;
@@ -210,7 +210,7 @@ CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
         m_sex = 2;
 }
 
-bool CardMatcher::matches(const CardRecord& card) const
+bool CardMatcher::matches(const SearchedCard& card) const
 {
     // Cheapest conditions first; each field is decoded only when a criterion asks for it.
     if (m_sex == 1 && !card.sex())
@@ -251,7 +251,7 @@ bool CardMatcher::matches(const CardRecord& card) const
     return true;
 }
 
-CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
+CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record)
 {
     return CardEntry { card.text(Field::Name), CardRef { folder, record }, card.sex() };
 }
@@ -262,7 +262,7 @@ bool searchFolder(
 {
     const qsizetype before = out->size();
     try {
-        SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
+        SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
             if (matcher.matches(card))
                 out->append(searchEntry(card, folder, record));
         });

@@ -23,28 +23,8 @@ namespace velmora {
 
 namespace {
 
-constexpr Field kSearched[] = {
-    Field::Name,
-    Field::WebName,
-    Field::EName,
-    Field::PinYin,
-    Field::Sex,
-    Field::Birthday,
-    Field::Note,
-    Field::Tele,
-    Field::ComTele,
-    Field::Fax,
-    Field::ComFax,
-    Field::EMail,
-    Field::ComEMail,
-    Field::Letter,
-    Field::Address,
-    Field::ComAddress,
-    Field::ComLetter,
-};
-
 constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -90,7 +70,7 @@ bool settled(const FileStamp& s)
 quint32 layoutKey()
 {
     quint32 h = 2166136261u;
-    for (Field f : kSearched) {
+    for (Field f : searchedFields()) {
         const FieldInfo& i = fieldInfo(f);
         for (int v : { int(f), i.offset, i.width, i.count }) {
             h ^= quint32(v);
@@ -122,38 +102,9 @@ void putStamp(QByteArray& out, const FileStamp& s)
     out.append(reinterpret_cast<const char*>(&s.device), 8);
 }
 
-// The bytes of a field element that any reader looks at: up to the first NUL,
-// trailing space padding dropped (the sex flag is a number, kept whole).
-QByteArrayView keptBytes(const CardRecord& card, Field f, int element)
-{
-    const char* p = card.fieldBytes(f, element);
-    const int width = fieldInfo(f).width;
-    if (f == Field::Sex)
-        return QByteArrayView(p, width);
-    const void* nul = std::memchr(p, 0, size_t(width));
-    qsizetype end = nul ? static_cast<const char*>(nul) - p : width;
-    while (end > 0 && p[end - 1] == ' ')
-        --end;
-    return QByteArrayView(p, end);
-}
-
-// The elements of the searched fields (five telephones, ten company telephones, ...).
-constexpr int kElements = 42;
 constexpr int elementCount()
 {
-    return kElements;
-}
-
-// False if the field list and kElements ever disagree: the cache then stays off.
-bool layoutHolds()
-{
-    static const bool holds = [] {
-        int n = 0;
-        for (Field f : kSearched)
-            n += fieldInfo(f).count;
-        return n == kElements;
-    }();
-    return holds;
+    return SearchedCard::Elements;
 }
 
 // The element widths in cache order.
@@ -162,25 +113,12 @@ const std::array<int, elementCount()>& elementWidths()
     static const std::array<int, elementCount()> widths = [] {
         std::array<int, elementCount()> w {};
         size_t k = 0;
-        for (Field f : kSearched)
+        for (Field f : searchedFields())
             for (int e = 0; e < fieldInfo(f).count; ++e)
                 w[k++] = fieldInfo(f).width;
         return w;
     }();
     return widths;
-}
-
-const std::array<int, elementCount()>& elementOffsets()
-{
-    static const std::array<int, elementCount()> offsets = [] {
-        std::array<int, elementCount()> o {};
-        size_t k = 0;
-        for (Field f : kSearched)
-            for (int e = 0; e < fieldInfo(f).count; ++e)
-                o[k++] = fieldInfo(f).offset + e * fieldInfo(f).width;
-        return o;
-    }();
-    return offsets;
 }
 
 // A checksum over the file's bytes, so a damaged file is never taken for a
@@ -276,7 +214,7 @@ std::optional<QByteArray> readWhole(const QString& file)
 
 // Visits the cached cards; false (and nothing visited) when the file cannot serve.
 bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
-    const std::function<void(int, const CardRecord&)>& visit)
+    const std::function<void(int, const SearchedCard&)>& visit)
 {
     const std::optional<QByteArray> whole = readWhole(file);
     if (!whole)
@@ -300,7 +238,6 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         return false;
     std::memcpy(&count, p + 96, 4);
     const std::array<int, elementCount()>& widths = elementWidths();
-    const std::array<int, elementCount()>& offsets = elementOffsets();
 
     // Checked whole before the first visit, so a damaged file never yields half a folder.
     const char* q = p + kFileHead;
@@ -330,10 +267,7 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     if (q != end)
         return false;
 
-    CardRecord card;
-    char* out = card.bytes().data();
-    // What each element held in the card before, so only that much is cleared.
-    std::array<quint16, elementCount()> held {};
+    SearchedCard card;
     q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
         quint32 record;
@@ -342,16 +276,8 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::array<quint16, elementCount()> lens;
         std::memcpy(lens.data(), q + 4, sizeof lens);
         for (size_t k = 0; k < lens.size(); ++k) {
-            const quint16 len = lens[k];
-            // Most elements are empty and were empty in the card before.
-            if (len == 0 && held[k] == 0)
-                continue;
-            char* at = out + offsets[k];
-            std::memcpy(at, b, len);
-            if (held[k] > len)
-                std::memset(at + len, 0, size_t(held[k] - len));
-            held[k] = len;
-            b += len;
+            card.setElement(int(k), QByteArrayView(b, lens[k]));
+            b += lens[k];
         }
         q = b;
         visit(int(record), card);
@@ -360,11 +286,6 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
 }
 
 } // namespace
-
-std::span<const Field> searchedFields()
-{
-    return kSearched;
-}
 
 QString SearchCache::directory()
 {
@@ -387,9 +308,9 @@ void SearchCache::resetDirectory()
 }
 
 void SearchCache::forEachCard(
-    const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit)
+    const CardFolder& folder, const std::function<void(int record, const SearchedCard& card)>& visit)
 {
-    const QString dir = layoutHolds() ? directory() : QString();
+    const QString dir = directory();
     std::optional<std::pair<CardFileStamp, CardFileStamp>> files;
     if (!dir.isEmpty()) {
         files = cardFilesOf(folder);
@@ -399,7 +320,7 @@ void SearchCache::forEachCard(
     const std::optional<FileStamp> crd = files ? files->first.stamp : std::nullopt;
     const std::optional<FileStamp> spc = files ? files->second.stamp : std::nullopt;
     if (!crd || !spc) {
-        folder.forEachCard(visit);
+        folder.forEachCard([&](int record, const CardRecord& card) { visit(record, SearchedCard(card)); });
         return;
     }
     const QString file = cacheFileOf(dir, folder);
@@ -417,19 +338,18 @@ void SearchCache::forEachCard(
     const qsizetype countAt = out.size();
     quint32 count = 0;
     out.append(reinterpret_cast<const char*>(&count), 4);
-    folder.forEachCard([&](int record, const CardRecord& card) {
+    folder.forEachCard([&](int record, const CardRecord& stored) {
+        const SearchedCard card(stored);
         const quint32 r = quint32(record);
         out.append(reinterpret_cast<const char*>(&r), 4);
         const qsizetype lengthsAt = out.size();
         out.resize(out.size() + 2 * elementCount());
-        int k = 0;
-        for (Field f : kSearched)
-            for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
-                const QByteArrayView b = keptBytes(card, f, e);
-                const quint16 len = quint16(b.size());
-                std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
-                out.append(b.data(), b.size());
-            }
+        for (int k = 0; k < elementCount(); ++k) {
+            const QByteArrayView b = card.element(k);
+            const quint16 len = quint16(b.size());
+            std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
+            out.append(b.data(), b.size());
+        }
         ++count;
         visit(record, card);
     });

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-std::optional<QDate> BirthdayDates::of(const SearchedCard& card)
+const BirthdayDates::Seen& BirthdayDates::seen(const SearchedCard& card)
 {
     static_assert(sizeof(quint64) + sizeof(quint16) == 10);
     const QByteArrayView visible = card.visible(Field::Birthday);
@@ -18,9 +18,11 @@ std::optional<QDate> BirthdayDates::of(const SearchedCard& card)
     auto it = m_seen.constFind(raw);
     if (it != m_seen.constEnd())
         return *it;
-    const std::optional<QDate> d = parseDate(card.text(Field::Birthday));
-    m_seen.insert(raw, d);
-    return d;
+    Seen s;
+    s.date = parseDate(card.text(Field::Birthday));
+    if (s.date)
+        s.year = s.date->year();
+    return *m_seen.insert(raw, s);
 }
 
 } // namespace velmora

@@ -16,11 +16,24 @@ namespace velmora {
 class BirthdayDates final
 {
 public:
-    std::optional<QDate> of(const SearchedCard& card);
+    std::optional<QDate> of(const SearchedCard& card) { return seen(card).date; }
+    // The year of that date, worked out once per distinct birthday as well.
+    std::optional<int> yearOf(const SearchedCard& card)
+    {
+        const Seen& s = seen(card);
+        return s.date ? std::optional<int>(s.year) : std::nullopt;
+    }
 
 private:
+    struct Seen
+    {
+        std::optional<QDate> date;
+        int year = 0;
+    };
+    const Seen& seen(const SearchedCard& card);
+
     // The field's visible bytes (at most ten), padded with NULs, as the key.
-    QHash<std::pair<quint64, quint16>, std::optional<QDate>> m_seen;
+    QHash<std::pair<quint64, quint16>, Seen> m_seen;
 };
 
 } // namespace velmora

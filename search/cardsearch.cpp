@@ -1,5 +1,6 @@
 #include "search/cardsearch.h"
 
+#include "platform/cp936.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -7,8 +8,11 @@
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 namespace velmora {
 
@@ -90,25 +94,48 @@ struct Joined
     }
 };
 
+// The elements of one field among a searched card's.
+struct ElementRange
+{
+    int first;
+    int count;
+};
+
+template <size_t N> std::array<ElementRange, N> rangesOf(const Field (&fields)[N])
+{
+    std::array<ElementRange, N> out;
+    for (size_t i = 0; i < N; ++i)
+        out[i] = { SearchedCard::indexOf(fields[i]), fieldInfo(fields[i]).count };
+    return out;
+}
+
 // A space, then the visible texts of the fields' elements with nothing
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
-bool joinedContains(const SearchedCard& card, std::initializer_list<Field> fields,
+bool joinedContains(const SearchedCard& card, std::span<const ElementRange> fields,
     const CardMatcher::Text& criterion, bool lower)
 {
     Joined joined;
     joined.buf[0] = ' ';
     joined.size = 1;
-    for (Field f : fields)
-        for (int i = 0; i < fieldInfo(f).count; ++i)
-            joined.append(visibleBytes(card, f, i), lower);
+    for (const ElementRange& r : fields)
+        for (int i = 0; i < r.count; ++i) {
+            const QByteArrayView b = card.element(r.first + i);
+            if (!b.isEmpty())
+                joined.append(b, lower);
+        }
     if (joined.ascii)
-        return criterion.isAscii && joined.view().contains(criterion.ascii);
+        return criterion.isAscii
+            && std::string_view(joined.buf, size_t(joined.size))
+                   .find(std::string_view(criterion.ascii.constData(), size_t(criterion.ascii.size())))
+            != std::string_view::npos;
     QString text(1, u' ');
-    for (Field f : fields)
-        for (int i = 0; i < fieldInfo(f).count; ++i)
-            text += card.text(f, i);
+    for (const ElementRange& r : fields)
+        for (int i = 0; i < r.count; ++i) {
+            const QByteArrayView b = card.element(r.first + i);
+            text += cp936::decode(b.data(), b.size());
+        }
     return (lower ? text.toLower() : text).contains(criterion.text);
 }
 
@@ -201,7 +228,7 @@ CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
     , m_mail(prepared(c.mail, true, false))
     , m_low(ageBound(c.ageFrom, 0))
     , m_high(ageBound(c.ageTo, 200))
-    , m_today(today)
+    , m_todayYear(today.year())
 {
     const QString sex = trimSpaces(c.sex);
     if (sex == u"男")
@@ -219,16 +246,20 @@ bool CardMatcher::matches(const SearchedCard& card) const
         return false;
 
     // A birthday that is empty or no date counts as the low bound's age.
-    const std::optional<QDate> birthday = m_dates.of(card);
-    const long long a = birthday ? ageOn(*birthday, m_today) : m_low;
+    const std::optional<int> born = m_dates.yearOf(card);
+    // As ageOn(): this year minus the year of birth.
+    const long long a = born ? m_todayYear - *born : m_low;
     if (a < m_low || a > m_high)
         return false;
 
-    if (!m_tele.isEmpty() && !joinedContains(card, { Field::Tele, Field::ComTele }, m_tele, false))
+    static const auto teles = rangesOf({ Field::Tele, Field::ComTele });
+    static const auto faxes = rangesOf({ Field::ComFax, Field::Fax });
+    static const auto mails = rangesOf({ Field::EMail, Field::ComEMail });
+    if (!m_tele.isEmpty() && !joinedContains(card, teles, m_tele, false))
         return false;
-    if (!m_fax.isEmpty() && !joinedContains(card, { Field::ComFax, Field::Fax }, m_fax, false))
+    if (!m_fax.isEmpty() && !joinedContains(card, faxes, m_fax, false))
         return false;
-    if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true))
+    if (!m_mail.isEmpty() && !joinedContains(card, mails, m_mail, true))
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !pinyinMatches(card, m_pinYin)

@@ -76,7 +76,7 @@ private:
     int m_sex = 0; // 0 either, 1 man, 2 woman
     int m_low = 0;
     int m_high = 200;
-    QDate m_today;
+    int m_todayYear;
     mutable BirthdayDates m_dates;
 };
 

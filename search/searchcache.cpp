@@ -107,35 +107,44 @@ constexpr int elementCount()
     return SearchedCard::Elements;
 }
 
-// The element widths in cache order.
-const std::array<int, elementCount()>& elementWidths()
+constexpr size_t PaddedElements = 48;
+static_assert(PaddedElements >= size_t(elementCount()) && PaddedElements % 8 == 0);
+
+// The element widths in cache order, then as many zeros as pad to PaddedElements.
+const std::array<quint16, PaddedElements>& elementWidths()
 {
-    static const std::array<int, elementCount()> widths = [] {
-        std::array<int, elementCount()> w {};
+    static const std::array<quint16, PaddedElements> widths = [] {
+        std::array<quint16, PaddedElements> w {};
         size_t k = 0;
         for (Field f : searchedFields())
             for (int e = 0; e < fieldInfo(f).count; ++e)
-                w[k++] = fieldInfo(f).width;
+                w[k++] = quint16(fieldInfo(f).width);
         return w;
     }();
     return widths;
 }
 
 // A checksum over the file's bytes, so a damaged file is never taken for a
-// changed card; eight bytes at a time, which a search barely notices.
+// changed card; four independent lanes of eight bytes, so the multiplications
+// overlap and a search barely notices it.
 quint64 checksumOf(const char* p, qsizetype n)
 {
-    quint64 h = 14695981039346656037ull;
+    constexpr quint64 Prime = 1099511628211ull;
+    quint64 h[4] = { 14695981039346656037ull, 1, 2, 3 };
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-        h ^= h >> 29;
-    }
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            quint64 w;
+            std::memcpy(&w, p + i + 8 * k, 8);
+            h[k] = (h[k] ^ w) * Prime;
+            h[k] ^= h[k] >> 29;
+        }
+    quint64 out = h[0];
+    for (int k = 1; k < 4; ++k)
+        out = ((out ^ h[k]) * Prime) ^ (out >> 31);
     for (; i < n; ++i)
-        h = (h ^ quint8(p[i])) * 1099511628211ull;
-    return h;
+        out = (out ^ quint8(p[i])) * Prime;
+    return out;
 }
 
 // After the header, each card is its record number (4 bytes), the lengths of
@@ -237,7 +246,7 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     if (version != kVersion || layout != layoutKey() || std::memcmp(p + 16, stamps.constData(), 80) != 0)
         return false;
     std::memcpy(&count, p + 96, 4);
-    const std::array<int, elementCount()>& widths = elementWidths();
+    const std::array<quint16, PaddedElements>& widths = elementWidths();
 
     // Checked whole before the first visit, so a damaged file never yields half a folder.
     const char* q = p + kFileHead;
@@ -248,19 +257,20 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::memcpy(&record, q, 4);
         if (record == 0 || record > quint32(INT_MAX))
             return false;
-        // Without branches, so the compiler checks many lengths at once.
-        std::array<quint16, elementCount()> lens;
-        std::memcpy(lens.data(), q + 4, sizeof lens);
-        qsizetype bytes = 0;
-        bool tooLong = false;
+        // Without branches and padded to whole vectors, so the compiler checks
+        // many lengths at once.
+        std::array<quint16, PaddedElements> lens {};
+        std::memcpy(lens.data(), q + 4, 2 * elementCount());
+        quint16 bytes = 0;
+        quint16 tooLong = 0;
         for (size_t k = 0; k < lens.size(); ++k) {
-            tooLong |= lens[k] > widths[k];
+            tooLong |= quint16(lens[k] > widths[k]);
             bytes += lens[k];
         }
         if (tooLong)
             return false;
         q += kCardHead;
-        if (end - q < bytes)
+        if (end - q < qsizetype(bytes))
             return false;
         q += bytes;
     }

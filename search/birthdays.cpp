@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "search/cardscan.h"
 #include "search/searchcache.h"
+#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -31,7 +32,10 @@ QList<BirthdayEntry> FillBirthdayList(
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = walkCardFolders(cards, onFolder);
+    const QStringList folders = [&] {
+        WalkCache memory(SearchCache::directory(), cards);
+        return walkCardFolders(cards, onFolder, nullptr, &memory);
+    }();
     BirthdayDates dates;
     for (const QString& f : folders) {
         if (onFolder)

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "search/pinyin.h"
 #include "search/searchcache.h"
+#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 #include <array>
@@ -320,7 +321,11 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = walkCardFolders(store.existingCardsPath(), onFolder, problems);
+        const QString cards = store.existingCardsPath();
+        const QStringList folders = [&] {
+            WalkCache memory(SearchCache::directory(), cards);
+            return walkCardFolders(cards, onFolder, problems, &memory);
+        }();
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,12 +322,46 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 }
 
 namespace {
-void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems)
+
+// A listing is kept only when no later change of its entries can hide behind
+// the same modification time.
+bool settledDirectory(const struct stat& st)
+{
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return nowNs - (qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) > 2000000000LL;
+}
+
+QStringList listSubfolders(
+    const QString& path, std::error_code& ec, QStringList* problems, SubfolderMemory* memory)
+{
+    struct stat st;
+    if (!memory || ::stat(nativeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return subdirectoryNames(path, ec, problems);
+    DirStamp stamp;
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.inode = st.st_ino;
+    stamp.device = st.st_dev;
+    stamp.links = st.st_nlink;
+    if (std::optional<QStringList> kept = memory->recall(path, stamp))
+        return *kept;
+    // Notices are gathered apart, so a listing with one is never kept.
+    QStringList notices;
+    QStringList names = subdirectoryNames(path, ec, &notices);
+    if (problems)
+        problems->append(notices);
+    if (!ec && notices.isEmpty() && settledDirectory(st))
+        memory->remember(path, stamp, names);
+    return names;
+}
+
+void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems,
+    SubfolderMemory* memory)
 {
     if (onFolder)
         onFolder();
     std::error_code ec;
-    const QStringList names = subdirectoryNames(path, ec, problems);
+    const QStringList names = listSubfolders(path, ec, problems, memory);
     if (ec && problems)
         problems->append(
             QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
@@ -335,18 +370,18 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     for (const QString& n : names)
         if (!n.contains(
                 QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
-            walk(path + n + Sep, out, onFolder, problems);
+            walk(path + n + Sep, out, onFolder, problems, memory);
 }
 } // namespace
 
-QStringList walkCardFolders(
-    const QString& start, const std::function<void()>& onFolder, QStringList* problems)
+QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder,
+    QStringList* problems, SubfolderMemory* memory)
 {
     QStringList out;
     // A missing Cards directory holds no folder; that is no problem to report.
     if (!isFolder(start))
         return out;
-    walk(withSlash(start), out, onFolder, problems);
+    walk(withSlash(start), out, onFolder, problems, memory);
     return out;
 }
 

@@ -76,21 +76,44 @@ QByteArrayView visibleBytes(const SearchedCard& card, Field f, int element = 0)
 // The visible bytes of the fields' elements, one after another, copied into
 // `buf` (a card's size is always room enough), lower-cased when asked; false
 // when a byte is not ASCII. No allocation: this runs on every card.
+// The 0x80 bit of every byte of w that is an ASCII capital letter.
+quint64 capitalsOf(quint64 w)
+{
+    constexpr quint64 High = 0x8080808080808080ull;
+    const quint64 low7 = w & 0x7F7F7F7F7F7F7F7Full;
+    // Per byte, no carry between bytes: the 0x80 bit is set from 'A' on, and from after 'Z' on.
+    const quint64 fromA = low7 + 0x3F3F3F3F3F3F3F3Full;
+    const quint64 afterZ = low7 + 0x2525252525252525ull;
+    return fromA & ~afterZ & ~w & High;
+}
+
 struct Joined
 {
     char buf[RecordSize + 1];
     qsizetype size = 0;
     bool ascii = true;
     QByteArrayView view() const { return QByteArrayView(buf, size); }
+    // Eight bytes at a time: the e-mail test lower-cases every card's addresses.
     void append(QByteArrayView b, bool lower)
     {
         char* out = buf + size;
-        unsigned char any = 0;
-        for (char c : b) {
-            any |= static_cast<unsigned char>(c);
+        const char* in = b.data();
+        qsizetype n = b.size();
+        quint64 high = 0;
+        for (; n >= 8; n -= 8, in += 8, out += 8) {
+            quint64 w;
+            std::memcpy(&w, in, 8);
+            high |= w;
+            if (lower)
+                w |= capitalsOf(w) >> 2;
+            std::memcpy(out, &w, 8);
+        }
+        for (; n > 0; --n) {
+            const char c = *in++;
+            high |= static_cast<unsigned char>(c);
             *out++ = lower ? asciiLower(c) : c;
         }
-        ascii = ascii && any < 0x80;
+        ascii = ascii && (high & 0x8080808080808080ull) == 0;
         size += b.size();
     }
 };

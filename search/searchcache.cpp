@@ -303,8 +303,12 @@ QString SearchCache::directory()
         return *overridden();
     if (qEnvironmentVariableIsSet("VELMORA_SEARCH_CACHE"))
         return qEnvironmentVariable("VELMORA_SEARCH_CACHE");
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
+    // Asked once per folder searched; the user's cache location stays put.
+    static const QString standard = [] {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
+    }();
+    return standard;
 }
 
 void SearchCache::setDirectory(const QString& dir)

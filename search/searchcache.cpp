@@ -24,7 +24,7 @@ namespace velmora {
 namespace {
 
 constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
-constexpr quint32 kVersion = 4;
+constexpr quint32 kVersion = 5;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -147,8 +147,9 @@ quint64 checksumOf(const char* p, qsizetype n)
     return out;
 }
 
-// After the header, each card is its record number (4 bytes), the lengths of
-// its elements (2 bytes each, in cache order), then the elements' bytes.
+// After the header, each card is its record number (4 bytes), where each of
+// its elements ends (2 bytes each, in cache order, counted from the first
+// element's start), then the elements' bytes.
 constexpr qsizetype kCardHead = 4 + 2 * elementCount();
 constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
@@ -257,18 +258,19 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::memcpy(&record, q, 4);
         if (record == 0 || record > quint32(INT_MAX))
             return false;
-        // Without branches and padded to whole vectors, so the compiler checks
-        // many lengths at once.
-        std::array<quint16, PaddedElements> lens {};
-        std::memcpy(lens.data(), q + 4, 2 * elementCount());
-        quint16 bytes = 0;
+        // Each element's length from its end and the one before, without
+        // branches and padded to whole vectors, so the compiler checks many at
+        // once; an end before the one before wraps round to too long.
+        std::array<quint16, PaddedElements> ends {};
+        std::array<quint16, PaddedElements> before {};
+        std::memcpy(ends.data(), q + 4, 2 * elementCount());
+        std::memcpy(before.data() + 1, q + 4, 2 * (elementCount() - 1));
         quint16 tooLong = 0;
-        for (size_t k = 0; k < lens.size(); ++k) {
-            tooLong |= quint16(lens[k] > widths[k]);
-            bytes += lens[k];
-        }
+        for (size_t k = 0; k < ends.size(); ++k)
+            tooLong |= quint16(quint16(ends[k] - before[k]) > widths[k]);
         if (tooLong)
             return false;
+        const quint16 bytes = ends[size_t(elementCount() - 1)];
         q += kCardHead;
         if (end - q < qsizetype(bytes))
             return false;
@@ -282,14 +284,10 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     for (quint32 i = 0; i < count; ++i) {
         quint32 record;
         std::memcpy(&record, q, 4);
-        const char* b = q + kCardHead;
-        std::array<quint16, elementCount()> lens;
-        std::memcpy(lens.data(), q + 4, sizeof lens);
-        for (size_t k = 0; k < lens.size(); ++k) {
-            card.setElement(int(k), QByteArrayView(b, lens[k]));
-            b += lens[k];
-        }
-        q = b;
+        quint16 bytes;
+        std::memcpy(&bytes, q + 4 + 2 * (elementCount() - 1), 2);
+        card.point(q + kCardHead, q + 4);
+        q += kCardHead + bytes;
         visit(int(record), card);
     }
     return true;
@@ -356,12 +354,13 @@ void SearchCache::forEachCard(
         const SearchedCard card(stored);
         const quint32 r = quint32(record);
         out.append(reinterpret_cast<const char*>(&r), 4);
-        const qsizetype lengthsAt = out.size();
+        const qsizetype endsAt = out.size();
         out.resize(out.size() + 2 * elementCount());
+        quint16 at = 0;
         for (int k = 0; k < elementCount(); ++k) {
             const QByteArrayView b = card.element(k);
-            const quint16 len = quint16(b.size());
-            std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
+            at = quint16(at + b.size());
+            std::memcpy(out.data() + endsAt + 2 * k, &at, 2);
             out.append(b.data(), b.size());
         }
         ++count;

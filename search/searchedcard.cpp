@@ -53,10 +53,17 @@ const std::array<int, FieldCount>& SearchedCard::firstElements()
 SearchedCard::SearchedCard(const CardRecord& card)
 {
     int k = 0;
+    quint16 at = 0;
     for (Field f : kSearched)
-        for (int e = 0; e < fieldInfo(f).count; ++e)
-            m_views[size_t(k++)] = f == Field::Sex ? QByteArrayView(card.fieldBytes(f, e), fieldInfo(f).width)
-                                                   : card.visible(f, e);
+        for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
+            const QByteArrayView v = f == Field::Sex
+                ? QByteArrayView(card.fieldBytes(f, e), fieldInfo(f).width)
+                : card.visible(f, e);
+            std::memcpy(m_own.data() + at, v.data(), size_t(v.size()));
+            at = quint16(at + v.size());
+            std::memcpy(m_ownEnds.data() + 2 * k, &at, 2);
+        }
+    point(m_own.data(), m_ownEnds.data());
 }
 
 QString SearchedCard::text(Field f, int element) const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace velmora {
@@ -23,11 +24,14 @@ public:
     static constexpr int Elements = 42;
 
     SearchedCard() = default;
-    // Views into `card`, which must outlive this.
+    // A copy of the card's searched fields.
     explicit SearchedCard(const CardRecord& card);
+    // Its views may point into itself.
+    SearchedCard(const SearchedCard&) = delete;
+    SearchedCard& operator=(const SearchedCard&) = delete;
 
     // The visible bytes of a searched field's element (the sex flag whole).
-    QByteArrayView visible(Field f, int element = 0) const { return m_views[size_t(indexOf(f) + element)]; }
+    QByteArrayView visible(Field f, int element = 0) const { return this->element(indexOf(f) + element); }
     // Its visible text.
     QString text(Field f, int element = 0) const;
     bool sex() const;
@@ -35,14 +39,34 @@ public:
     // The position of a field's first element among the Elements; -1 when
     // the field is not searched.
     static int indexOf(Field f) { return firstElements()[size_t(f)]; }
-    // For the search cache: element `index` in cache order.
-    void setElement(int index, QByteArrayView bytes) { m_views[size_t(index)] = bytes; }
-    QByteArrayView element(int index) const { return m_views[size_t(index)]; }
+
+    // The elements in cache order: their bytes one after another in `data`,
+    // and at `ends` where each ends, from the start of data, in two bytes.
+    void point(const char* data, const char* ends)
+    {
+        m_data = data;
+        m_ends = ends;
+    }
+    QByteArrayView element(int index) const
+    {
+        const quint16 begin = index ? endOf(index - 1) : 0;
+        return QByteArrayView(m_data + begin, endOf(index) - begin);
+    }
 
 private:
     static const std::array<int, FieldCount>& firstElements();
+    quint16 endOf(int index) const
+    {
+        quint16 v;
+        std::memcpy(&v, m_ends + 2 * index, 2);
+        return v;
+    }
 
-    std::array<QByteArrayView, Elements> m_views {};
+    const char* m_data = nullptr;
+    const char* m_ends = nullptr;
+    // A card made from a record keeps the bytes itself (left unset otherwise).
+    std::array<char, 2 * Elements> m_ownEnds;
+    std::array<char, RecordSize> m_own;
 };
 
 } // namespace velmora

@@ -295,6 +295,11 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
 
 } // namespace
 
+quint64 searchcache_detail::checksum(const char* data, qsizetype size)
+{
+    return checksumOf(data, size);
+}
+
 QString SearchCache::directory()
 {
     if (overridden())

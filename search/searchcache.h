@@ -34,4 +34,9 @@ public:
         const CardFolder& folder, const std::function<void(int record, const SearchedCard& card)>& visit);
 };
 
+namespace searchcache_detail {
+// The cache files' checksum, for the fuzz harness that builds files which pass it.
+quint64 checksum(const char* data, qsizetype size);
+} // namespace searchcache_detail
+
 } // namespace velmora

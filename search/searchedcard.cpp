@@ -50,20 +50,27 @@ const std::array<int, FieldCount>& SearchedCard::firstElements()
     return first;
 }
 
-SearchedCard::SearchedCard(const CardRecord& card)
+const std::array<SearchedCard::Place, SearchedCard::Elements>& SearchedCard::places()
 {
-    int k = 0;
-    quint16 at = 0;
-    for (Field f : kSearched)
-        for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
-            const QByteArrayView v = f == Field::Sex
-                ? QByteArrayView(card.fieldBytes(f, e), fieldInfo(f).width)
-                : card.visible(f, e);
-            std::memcpy(m_own.data() + at, v.data(), size_t(v.size()));
-            at = quint16(at + v.size());
-            std::memcpy(m_ownEnds.data() + 2 * k, &at, 2);
-        }
-    point(m_own.data(), m_ownEnds.data());
+    static const std::array<Place, Elements> all = [] {
+        std::array<Place, Elements> out {};
+        size_t k = 0;
+        for (Field f : kSearched)
+            for (int e = 0; e < fieldInfo(f).count && k < out.size(); ++e)
+                out[k++] = { fieldInfo(f).offset + e * fieldInfo(f).width, fieldInfo(f).width };
+        return out;
+    }();
+    return all;
+}
+
+QByteArrayView SearchedCard::fromRecord(int index) const
+{
+    const Place& p = places()[size_t(index)];
+    const char* bytes = m_record->bytes().data() + p.offset;
+    // The sex flag is a number, kept whole.
+    if (index == indexOf(Field::Sex))
+        return QByteArrayView(bytes, p.width);
+    return visibleBytes(bytes, p.width);
 }
 
 QString SearchedCard::text(Field f, int element) const

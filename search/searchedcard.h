@@ -24,11 +24,11 @@ public:
     static constexpr int Elements = 42;
 
     SearchedCard() = default;
-    // A copy of the card's searched fields.
-    explicit SearchedCard(const CardRecord& card);
-    // Its views may point into itself.
-    SearchedCard(const SearchedCard&) = delete;
-    SearchedCard& operator=(const SearchedCard&) = delete;
+    // The card's searched fields where they lie; `card` must outlive this.
+    explicit SearchedCard(const CardRecord& card)
+        : m_record(&card)
+    {
+    }
 
     // The visible bytes of a searched field's element (the sex flag whole).
     QByteArrayView visible(Field f, int element = 0) const { return this->element(indexOf(f) + element); }
@@ -49,12 +49,21 @@ public:
     }
     QByteArrayView element(int index) const
     {
+        if (m_record)
+            return fromRecord(index);
         const quint16 begin = index ? endOf(index - 1) : 0;
         return QByteArrayView(m_data + begin, endOf(index) - begin);
     }
 
 private:
     static const std::array<int, FieldCount>& firstElements();
+    // Where each element lies in a record, and how wide it is.
+    struct Place
+    {
+        int offset;
+        int width;
+    };
+    static const std::array<Place, Elements>& places();
     quint16 endOf(int index) const
     {
         quint16 v;
@@ -62,11 +71,11 @@ private:
         return v;
     }
 
+    QByteArrayView fromRecord(int index) const;
+
+    const CardRecord* m_record = nullptr;
     const char* m_data = nullptr;
     const char* m_ends = nullptr;
-    // A card made from a record keeps the bytes itself (left unset otherwise).
-    std::array<char, 2 * Elements> m_ownEnds;
-    std::array<char, RecordSize> m_own;
 };
 
 } // namespace velmora

@@ -581,8 +581,8 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
         crd.writeAt(std::move(pieces), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
         // The disk starts on these while the next ones are written; the flush
         // below is what makes them safe.
-        (void)::sync_file_range(crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize,
-            SYNC_FILE_RANGE_WRITE);
+        (void)::sync_file_range(
+            crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize, SYNC_FILE_RANGE_WRITE);
         i = j;
     }
     crd.syncData(WriteStep::RecordSync);

@@ -489,11 +489,12 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             const QString value = text(p).trimmed();
             const QString scheme = key == u"X-ICQ"_s ? QStringLiteral("icq")
                 : key == u"X-QQ"_s                   ? QStringLiteral("qq")
-                                                   : value.section(u':', 0, 0).toLower();
+                                                     : value.section(u':', 0, 0).toLower();
             const QString id = key == u"IMPP"_s ? value.section(u':', 1) : value;
             if (scheme == u"icq"_s && m.isFree(Field::ICQUIN))
                 m.put(Field::ICQUIN, id);
-            else if ((scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s) && m.isFree(Field::OICQ))
+            else if ((scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s)
+                && m.isFree(Field::OICQ))
                 m.put(Field::OICQ, id);
             else
                 m.toNote(key, value);

@@ -252,8 +252,7 @@ bool isBase64Text(QByteArrayView line)
 // Hands each logical line to `take`, one at a time: folded lines joined;
 // 2.1's quoted-printable soft breaks and its base64 blocks, whose lines need
 // not start with a space, joined too.
-template<typename Take>
-void forEachLogicalLine(QByteArrayView text, Take take)
+template <typename Take> void forEachLogicalLine(QByteArrayView text, Take take)
 {
     // An unfolded line stays a view into the text; joining one copies it.
     QByteArray line;
@@ -400,8 +399,7 @@ QString unquoted(QStringView v, bool caret)
 }
 
 // Hands each part of `s` between separators outside double quotes to `take`.
-template<typename Take>
-void forEachOutsideQuotes(QStringView s, QChar sep, Take take)
+template <typename Take> void forEachOutsideQuotes(QStringView s, QChar sep, Take take)
 {
     bool quoted = false;
     qsizetype start = 0;
@@ -538,7 +536,8 @@ bool parseLine(const QByteArray& line, Property* p)
                 const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
                     return;
-                if (bare == u"QUOTED-PRINTABLE"_s || bare == u"BASE64"_s || bare == u"8BIT"_s || bare == u"7BIT"_s)
+                if (bare == u"QUOTED-PRINTABLE"_s || bare == u"BASE64"_s || bare == u"8BIT"_s
+                    || bare == u"7BIT"_s)
                     p->params.append({ QStringLiteral("ENCODING"), bare });
                 else
                     p->params.append({ QStringLiteral("TYPE"), bare });

@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <sys/mman.h>
@@ -41,12 +42,14 @@ public:
     {
     }
 
-    bool isFree(Field f, int element = 0) const { return m_out.card.text(f, element).isEmpty(); }
+    // Bytes that decode to no text are no bytes at all.
+    bool isFree(Field f, int element = 0) const { return m_out.card.visible(f, element).isEmpty(); }
 
     void put(Field f, const QString& value, int element = 0)
     {
         QString v = value;
-        const bool lineBreaks = f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'));
+        const bool lineBreaks = f != Field::Note
+            && std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
         if (lineBreaks) {
             // One-line fields keep their text on one line.
             v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

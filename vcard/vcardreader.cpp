@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <numeric>
+#include <thread>
+#include <vector>
+
 #include <sys/mman.h>
 
 namespace velmora::vcard {
@@ -586,12 +590,51 @@ QString photoFileName(const QByteArray& photo)
         + (suffix.isEmpty() ? QStringLiteral("img") : suffix.left(4));
 }
 
-ReadResult readVcards(QByteArrayView bytes)
+ReadResult readVcards(QByteArrayView bytes, int threads)
 {
+    // A file of many cards is read in pieces side by side; small ones are not
+    // worth a thread.
+    if (threads == 0)
+        threads = bytes.size() < (1 << 20) ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     ReadResult r;
+    const QByteArray text = normalisedText(bytes);
+    QList<qsizetype> counts;
+    const QList<QByteArrayView> pieces
+        = threads > 1 ? cardPieces(text, threads, &counts) : QList<QByteArrayView> { text };
+    if (pieces.size() > 1) {
+        const qsizetype total = std::accumulate(counts.cbegin(), counts.cend(), qsizetype(0));
+        r.cards.reserve(total);
+        preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
+        r.cards.resize(total);
+        ImportedCard* const out = r.cards.data();
+        std::vector<char> agreed(size_t(pieces.size()), 0);
+        std::vector<char> found(size_t(pieces.size()), 0);
+        std::vector<std::thread> workers;
+        qsizetype first = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            workers.emplace_back([&, i, first] {
+                qsizetype at = first;
+                const qsizetype end = first + counts[i];
+                found[size_t(i)] = parseVcards(pieces[i], [&](const RawCard& c) {
+                    if (at < end)
+                        mapCard(c, out[at]);
+                    ++at;
+                });
+                agreed[size_t(i)] = at == end;
+            });
+            first += counts[i];
+        }
+        for (std::thread& w : workers)
+            w.join();
+        if (std::all_of(agreed.cbegin(), agreed.cend(), [](char a) { return a != 0; })) {
+            r.isVcard = std::any_of(found.cbegin(), found.cend(), [](char f) { return f != 0; });
+            return r;
+        }
+        r.cards.clear(); // the pieces did not read as counted: read the whole
+    }
     r.cards.reserve(bytes.size() / 400 + 1);
     preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
-    r.isVcard = parseVcards(bytes, [&](const RawCard& c) {
+    r.isVcard = parseVcards(text, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();
         mapCard(c, r.cards.last());

@@ -36,7 +36,9 @@ struct ReadResult
     QList<ImportedCard> cards;
 };
 
-ReadResult readVcards(QByteArrayView bytes);
+// `threads`: how many pieces of the file are read side by side; 0 lets the
+// size of the file decide. The cards are the same either way.
+ReadResult readVcards(QByteArrayView bytes, int threads = 0);
 
 // The caption of a field in lists of changes.
 QString fieldCaption(Field f);

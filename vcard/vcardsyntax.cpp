@@ -569,6 +569,64 @@ bool parseLine(const QByteArray& line, Property* p)
 
 } // namespace
 
+QByteArray normalisedText(QByteArrayView bytes)
+{
+    return normalised(bytes);
+}
+
+QList<QByteArrayView> cardPieces(QByteArrayView text, int parts, QList<qsizetype>* cards)
+{
+    // Where each card at the top level begins, with the cards before it, as
+    // parseVcards counts them: the same lines, the same BEGIN and END tests.
+    struct Start
+    {
+        qsizetype at;
+        qsizetype before;
+    };
+    QList<Start> starts;
+    int depth = 0;
+    qsizetype done = 0;
+    forEachLogicalLine(text, [&](const QByteArray& line) {
+        if (!headHas(line, "BEGIN") && !headHas(line, "END"))
+            return;
+        Property p;
+        if (!parseLine(line, &p) || (p.name != u"BEGIN"_s && p.name != u"END"_s)
+            || p.value.trimmed().toUpper() != u"VCARD"_s)
+            return;
+        if (p.name == u"END"_s) {
+            if (depth > 0 && --depth == 0)
+                ++done;
+            return;
+        }
+        // Only a first line read where it lies can start a piece: a joined
+        // one has no place in the text.
+        const bool inText = line.constData() >= text.data() && line.constData() < text.data() + text.size();
+        if (depth++ == 0 && inText)
+            starts.append({ line.constData() - text.data(), done });
+    });
+    if (depth > 0)
+        ++done; // a file cut off inside its last card still gives that card
+
+    QList<QByteArrayView> pieces;
+    cards->clear();
+    qsizetype from = 0, before = 0;
+    qsizetype next = 0;
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype target = text.size() / parts * k;
+        while (next < starts.size() && (starts[next].at < target || starts[next].at <= from))
+            ++next;
+        if (next == starts.size())
+            break;
+        pieces << text.sliced(from, starts[next].at - from);
+        cards->append(starts[next].before - before);
+        from = starts[next].at;
+        before = starts[next].before;
+    }
+    pieces << text.sliced(from);
+    cards->append(done - before);
+    return pieces;
+}
+
 bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit)
 {
     bool any = false;

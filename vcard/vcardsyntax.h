@@ -58,6 +58,15 @@ QList<RawCard> parseVcards(QByteArrayView bytes, bool* isVcard);
 // The same, handing each card to `visit` as soon as it is read; gives isVcard.
 bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit);
 
+// A file's text as the readers above take it: a byte order mark dropped,
+// UTF-16 made UTF-8; a view of `bytes` where nothing had to change.
+QByteArray normalisedText(QByteArrayView bytes);
+// Up to `parts` consecutive pieces of normalised text that parseVcards reads
+// exactly as it reads the whole, card for card: each piece after the first
+// begins with a card's first line, outside every card. `cards` gets the
+// number of cards each piece gives. One piece when the text cannot be cut.
+QList<QByteArrayView> cardPieces(QByteArrayView text, int parts, QList<qsizetype>* cards);
+
 // A text value unescaped.
 QString unescapeText(QStringView value, Version v);
 QString unescapeText(const QString& value, Version v);

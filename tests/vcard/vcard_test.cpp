@@ -462,6 +462,72 @@ TEST_F(VcardTest, AFileThatIsNoVcardImportsNothing)
     EXPECT_FALSE(readVcards("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n").isVcard);
 }
 
+// What one card of the import shows, to hold a read in pieces against a whole one.
+QString importedText(const ImportedCard& c)
+{
+    QString out = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayView(c.card.bytes().data(), RecordSize), QCryptographicHash::Sha1)
+            .toHex());
+    out += u'|' + QString::fromLatin1(c.photo.toBase64()) + u'|' + c.photoFile + u'|' + c.categories;
+    for (const FieldChange& ch : c.changes)
+        out += u'|' + ch.field + u'=' + ch.original + u'>' + ch.stored + u'(' + ch.reason + u')';
+    return out;
+}
+
+TEST_F(VcardTest, AFileReadInPiecesGivesTheCardsOfAWholeRead)
+{
+    // Lines that look like a card's start or end without being one, where a
+    // cut would go wrong: in a nested agent, a quoted-printable continuation,
+    // a folded line, after text that is no vCard.
+    const QByteArray tricky
+        = QByteArrayLiteral("junk before the first card\r\n"
+                            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:甲\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2."
+                            "1\r\nFN:代理\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nFN:第二个代理\r\nEND:VCARD\r\nTEL:1\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nEND:VCARD="
+                            "\r\nBEGIN:VCARD\r\nFN:乙\r\nEND:VCARD\r\n"
+                            "BEG\r\n IN:VCARD\r\nVERSION:3.0\r\nFN:丙\r\nEND:VCARD\r\n"
+                            "\r\n\r\nbegin:vcard\nversion:4.0\nfn:丁\nemail:d@example.cn\nend:vcard\n"
+                            "item1.BEGIN:VCARD\r\nFN:戊\r\nitem1.END:VCARD\r\n");
+    QByteArray file;
+    for (const char* name : { "phone-2.1.vcf", "addressbook-3.0.vcf", "contacts-4.0.vcf" })
+        file += test::fixture(QString::fromLatin1(name)) + "\r\n";
+    file += tricky;
+    QByteArray big;
+    for (int i = 0; i < 40; ++i)
+        big += file;
+    // The last card cut off: it is still a card.
+    big += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:己\r\nTEL:2";
+
+    for (const QByteArray& bytes : { big, QByteArray("\xEF\xBB\xBF") + big, tricky }) {
+        const ReadResult whole = readVcards(bytes, 1);
+        ASSERT_TRUE(whole.isVcard);
+        for (int threads : { 2, 3, 4, 7 }) {
+            SCOPED_TRACE(threads);
+            const ReadResult pieces = readVcards(bytes, threads);
+            EXPECT_EQ(pieces.isVcard, whole.isVcard);
+            ASSERT_EQ(pieces.cards.size(), whole.cards.size());
+            for (qsizetype i = 0; i < whole.cards.size(); ++i)
+                ASSERT_EQ(importedText(pieces.cards[i]), importedText(whole.cards[i])) << i;
+        }
+    }
+    // The pieces are cut only where a card at the top level begins.
+    QList<qsizetype> counts;
+    const QList<QByteArrayView> cut = cardPieces(big, 4, &counts);
+    EXPECT_EQ(cut.size(), 4);
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < cut.size(); ++i) {
+        if (i > 0) {
+            EXPECT_EQ(cut[i].first(12).trimmed().compare("BEGIN:VCARD", Qt::CaseInsensitive), 0) << i;
+        }
+        qsizetype read = 0;
+        parseVcards(cut[i], [&](const RawCard&) { ++read; });
+        EXPECT_EQ(read, counts[i]) << i; // as counted, so the pieces are used
+        total += counts[i];
+    }
+    EXPECT_EQ(total, readVcards(big, 1).cards.size());
+}
+
 TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
 {
     QByteArray v = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + s(u"爱新觉罗溥仪先生").toUtf8()

@@ -2,11 +2,13 @@
 // set otherwise, and the pictures at the sizes the windows lay out.
 
 #include "platform/ui/icons.h"
+#include "platform/ui/pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,5 +154,68 @@ TEST_F(IconTheme, ShippedIconWhereTheThemeHasNone)
         EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16))) << name.toStdString();
         EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << name.toStdString();
         EXPECT_NE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red)) << name.toStdString();
+    }
+}
+
+// Pictures are read by what they hold, whatever their file is called, and
+// give what Qt's own search by content gives.
+TEST(Pictures, ReadByContentUnderAnyName)
+{
+    QTemporaryDir dir;
+    QImage source(23, 17, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 11, y * 15, (x + y) * 6));
+    // Qt writes no GIF: a 4 x 3 one, red with a blue and a green dot.
+    static const char gif[] = "GIF89a\x04\0\x03\0\xf1\0\0\xff\0\0\0\xff\0\0\0\xff\0\0\0"
+                              "\x21\xf9\x04\0\0\0\0\0\x2c\0\0\0\0\x04\0\x03\0\0\x02\x04\x84\x2d\x67"
+                              "\x51\0\x3b";
+    struct Case
+    {
+        const char* format;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "png", "png-as.gif" },
+        { "gif", "gif-as.png" },
+        { "jpeg", "jpeg-as.bmp" },
+        { "bmp", "bmp-as.jpg" }, // no first bytes of its own: Qt's search
+        { "png", "plain.png" },
+    };
+    for (const Case& c : cases) {
+        if (!QImageReader::supportedImageFormats().contains(c.format))
+            continue;
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        if (qstrcmp(c.format, "gif") == 0) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(gif, sizeof gif - 1);
+        } else {
+            ASSERT_TRUE(source.save(file, c.format)) << c.name;
+        }
+        QImageReader qt(file);
+        qt.setDecideFormatFromContent(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull()) << c.name;
+        EXPECT_EQ(readPicture(file), expected) << c.name;
+        EXPECT_EQ(readPixmap(file).toImage(), QPixmap::fromImage(expected).toImage()) << c.name;
+    }
+}
+
+TEST(Pictures, NothingReadableGivesNothing)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("words.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all\n");
+    text.close();
+    // A PNG's first bytes with nothing after them: no reader can take it.
+    QFile cut(dir.filePath(QStringLiteral("cut.gif")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    cut.close();
+    for (const QString& file : { text.fileName(), cut.fileName(), dir.filePath(QStringLiteral("missing.gif")) }) {
+        EXPECT_TRUE(readPicture(file).isNull()) << file.toStdString();
+        EXPECT_TRUE(readPixmap(file).isNull()) << file.toStdString();
     }
 }

@@ -25,4 +25,11 @@ void preferCjkFont(QApplication& app)
     }
 }
 
+QFont boldFromRegularFace(QFont font)
+{
+    font.setBold(true);
+    font.setStyleName(QStringLiteral("Regular"));
+    return font;
+}
+
 } // namespace velmora

@@ -5,6 +5,8 @@
 // asks for a CJK family first, which also draws Latin text, so every box holds
 // its text on one baseline.
 
+#include <QFont>
+
 class QApplication;
 
 namespace velmora {
@@ -12,5 +14,11 @@ namespace velmora {
 // Puts an installed CJK family in front of the application font's families
 // when that font cannot write Simplified Chinese; otherwise nothing changes.
 void preferCjkFont(QApplication& app);
+
+// The font made bold, drawn from the face of its regular weight with the
+// strokes thickened by the renderer: the bold CJK face is a second file of
+// some 20 MB to open, parse and page in, for the few bold lines a window has.
+// A family without a face named "Regular" gets its own bold face as before.
+QFont boldFromRegularFace(QFont font);
 
 } // namespace velmora

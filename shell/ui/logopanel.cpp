@@ -5,6 +5,7 @@
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/uifont.h"
 #include "prefs/siteaddresses.h"
 
 #include <QGridLayout>
@@ -109,9 +110,7 @@ LogoPanel::LogoPanel(QWidget* parent)
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
     m_hint = new QLabel(m_notice);
-    QFont bold = m_hint->font();
-    bold.setBold(true);
-    m_hint->setFont(bold);
+    m_hint->setFont(boldFromRegularFace(m_hint->font()));
     grid->addWidget(m_hint, 0, 0, 1, 2);
     setHasFolders(true);
     grid->addWidget(new EtchedLine(Qt::Horizontal, m_notice), 1, 0, 1, 2);

@@ -8,6 +8,7 @@
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 namespace velmora {
 
@@ -20,5 +21,10 @@ void preferCjkFont(QApplication& app);
 // some 20 MB to open, parse and page in, for the few bold lines a window has.
 // A family without a face named "Regular" gets its own bold face as before.
 QFont boldFromRegularFace(QFont font);
+// The same for a widget that makes its font bold itself (a header view sizes
+// its sections for bold labels): its regular text stays as it was. A font of
+// its own costs the widget a font engine of its own, so this is best done
+// when the widget first measures.
+void keepBoldToRegularFace(QWidget* widget);
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "platform/ui/pictures.h"
 
+#include "platform/ui/rawpictures.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QPixmapCache>
@@ -20,6 +22,17 @@ QByteArray formatFromContent(QIODevice& device)
     if (head.startsWith("\xff\xd8\xff"))
         return QByteArrayLiteral("jpeg");
     return {};
+}
+
+// The decoded copy built into the program, for a picture of the first window.
+const RawPicture* rawPicture(const QString& path)
+{
+    if (!path.startsWith(u":/velmora/"))
+        return nullptr;
+    for (int i = 0; i < RawPictureCount; ++i)
+        if (path == QStringView(RawPictures[i].path))
+            return &RawPictures[i];
+    return nullptr;
 }
 
 } // namespace
@@ -48,7 +61,11 @@ QPixmap readPixmap(const QString& path)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = QPixmap::fromImage(readPicture(path));
+    if (const RawPicture* raw = rawPicture(path))
+        pixmap = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(raw->pixels), raw->width, raw->height,
+            raw->bytesPerLine, QImage::Format(raw->format)));
+    else
+        pixmap = QPixmap::fromImage(readPicture(path));
     if (!pixmap.isNull())
         QPixmapCache::insert(key, pixmap);
     return pixmap;

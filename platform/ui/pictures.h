@@ -15,7 +15,8 @@ namespace velmora {
 QImage readPicture(const QString& path);
 
 // The same as a pixmap, kept in the pixmap cache under its path as
-// QPixmap(path) keeps it.
+// QPixmap(path) keeps it. The first window's pictures come decoded with the
+// program (rawpictures.h).
 QPixmap readPixmap(const QString& path);
 
 } // namespace velmora

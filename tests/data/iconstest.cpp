@@ -3,6 +3,7 @@
 
 #include "platform/ui/icons.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/rawpictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,4 +219,22 @@ TEST(Pictures, NothingReadableGivesNothing)
         EXPECT_TRUE(readPicture(file).isNull()) << file.toStdString();
         EXPECT_TRUE(readPixmap(file).isNull()) << file.toStdString();
     }
+}
+
+// The pictures built in decoded draw exactly as their PNG files do, and every
+// picture the first window draws is among them.
+TEST(Pictures, BuiltInDecodedPicturesAreTheirFiles)
+{
+    QStringList built;
+    for (int i = 0; i < RawPictureCount; ++i) {
+        const QString path = QString::fromUtf16(RawPictures[i].path);
+        built << path;
+        const QImage png = QPixmap::fromImage(readPicture(path)).toImage();
+        ASSERT_FALSE(png.isNull()) << path.toStdString();
+        EXPECT_EQ(readPixmap(path).toImage(), png) << path.toStdString();
+    }
+    for (const char* path : { ":/velmora/png/app-128.png", ":/velmora/png/new-card-24.png",
+             ":/velmora/png/folder-closed-16.png", ":/velmora/png/card-woman-16.png",
+             ":/velmora/pictures/banner-product.png", ":/velmora/pictures/banner-partner.png" })
+        EXPECT_TRUE(built.contains(QString::fromLatin1(path))) << path;
 }

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QPixmapCache>
 
+#include <cstring>
+
 namespace velmora {
 
 namespace {
@@ -24,14 +26,41 @@ QByteArray formatFromContent(QIODevice& device)
     return {};
 }
 
-// The decoded copy built into the program, for a picture of the first window.
-const RawPicture* rawPicture(const QString& path)
+// A picture decoded at build time; its pixels stay in the program's image.
+QImage rawImage(const RawPicture& raw)
+{
+    QImage img(reinterpret_cast<const uchar*>(raw.pixels), raw.width, raw.height, raw.bytesPerLine,
+        QImage::Format(raw.format));
+    if (raw.colours)
+        img.setColorTable(QList<QRgb>(raw.colours, raw.colours + raw.colourCount));
+    return img;
+}
+
+// The decoded copy of a compiled-in picture of the first window.
+const RawPicture* rawResource(const QString& path)
 {
     if (!path.startsWith(u":/velmora/"))
         return nullptr;
-    for (int i = 0; i < RawPictureCount; ++i)
-        if (path == QStringView(RawPictures[i].path))
-            return &RawPictures[i];
+    for (int i = 0; i < RawResourceCount; ++i)
+        if (path == QStringView(RawResources[i].path))
+            return &RawResources[i].picture;
+    return nullptr;
+}
+
+// The decoded copy of a picture installed beside the program, when the file
+// still holds exactly the bytes installed.
+const RawPicture* rawFile(QFile& file)
+{
+    const qint64 size = file.size();
+    for (int i = 0; i < RawFileCount; ++i) {
+        if (RawFiles[i].size != size)
+            continue;
+        const QByteArray bytes = file.peek(size);
+        for (int j = i; j < RawFileCount; ++j)
+            if (RawFiles[j].size == size && std::memcmp(bytes.constData(), RawFiles[j].bytes, size_t(size)) == 0)
+                return &RawFiles[j].picture;
+        return nullptr;
+    }
     return nullptr;
 }
 
@@ -42,6 +71,8 @@ QImage readPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    if (const RawPicture* raw = rawFile(file))
+        return rawImage(*raw);
     if (const QByteArray format = formatFromContent(file); !format.isEmpty()) {
         QImageReader reader(&file, format);
         reader.setAutoDetectImageFormat(false);
@@ -61,9 +92,8 @@ QPixmap readPixmap(const QString& path)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (const RawPicture* raw = rawPicture(path))
-        pixmap = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(raw->pixels), raw->width, raw->height,
-            raw->bytesPerLine, QImage::Format(raw->format)));
+    if (const RawPicture* raw = rawResource(path))
+        pixmap = QPixmap::fromImage(rawImage(*raw));
     else
         pixmap = QPixmap::fromImage(readPicture(path));
     if (!pixmap.isNull())

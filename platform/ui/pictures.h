@@ -11,7 +11,9 @@
 namespace velmora {
 
 // The picture in a file, its format told by its content (a picture under
-// another extension still reads); a null image when nothing can read it.
+// another extension still reads); a null image when nothing can read it. A
+// file holding exactly the bytes of a picture installed with the program
+// (logo.gif, the default photos) gives the copy decoded when it was built.
 QImage readPicture(const QString& path);
 
 // The same as a pixmap, kept in the pixmap cache under its path as

@@ -4,6 +4,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/pictures.h"
 #include "platform/ui/rawpictures.h"
+#include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,15 +227,51 @@ TEST(Pictures, NothingReadableGivesNothing)
 TEST(Pictures, BuiltInDecodedPicturesAreTheirFiles)
 {
     QStringList built;
-    for (int i = 0; i < RawPictureCount; ++i) {
-        const QString path = QString::fromUtf16(RawPictures[i].path);
+    for (int i = 0; i < RawResourceCount; ++i) {
+        const QString path = QString::fromUtf16(RawResources[i].path);
         built << path;
-        const QImage png = QPixmap::fromImage(readPicture(path)).toImage();
-        ASSERT_FALSE(png.isNull()) << path.toStdString();
-        EXPECT_EQ(readPixmap(path).toImage(), png) << path.toStdString();
+        QImageReader png(path);
+        png.setDecideFormatFromContent(true);
+        const QImage expected = QPixmap::fromImage(png.read()).toImage();
+        ASSERT_FALSE(expected.isNull()) << path.toStdString();
+        EXPECT_EQ(readPixmap(path).toImage(), expected) << path.toStdString();
     }
     for (const char* path : { ":/velmora/png/app-128.png", ":/velmora/png/new-card-24.png",
              ":/velmora/png/folder-closed-16.png", ":/velmora/png/card-woman-16.png",
              ":/velmora/pictures/banner-product.png", ":/velmora/pictures/banner-partner.png" })
         EXPECT_TRUE(built.contains(QString::fromLatin1(path))) << path;
+}
+
+// The installed pictures read as the file says: the copy decoded at build time
+// only for the very bytes it was made from, a changed file from the file.
+TEST(Pictures, InstalledPicturesReadAsTheFileSays)
+{
+    QTemporaryDir dir;
+    for (const char* name : { "logo.gif", "Photos/DefPhoto.gif", "Photos/defphotof.gif" }) {
+        QFile shipped(test::sourceDir() + QStringLiteral("/data/install/") + QString::fromLatin1(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        QByteArray bytes = shipped.readAll();
+        QImageReader qt(shipped.fileName());
+        qt.setDecideFormatFromContent(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull()) << name;
+        const QImage read = readPicture(shipped.fileName());
+        EXPECT_EQ(read.format(), expected.format()) << name;
+        EXPECT_EQ(read, expected) << name;
+
+        // The same size, one colour of the palette changed: no longer the shipped picture.
+        const qsizetype colour = 13 + 3 * 1;
+        bytes[colour] = char(bytes[colour] ^ 0x5a);
+        const QString changed = dir.filePath(QStringLiteral("changed.gif"));
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        QImageReader other(changed);
+        other.setDecideFormatFromContent(true);
+        const QImage otherExpected = other.read();
+        ASSERT_FALSE(otherExpected.isNull()) << name;
+        ASSERT_NE(otherExpected, expected) << name;
+        EXPECT_EQ(readPicture(changed), otherExpected) << name;
+    }
 }

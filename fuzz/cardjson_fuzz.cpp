@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QJsonObject in = doc.object();
     CardRecord card;
+    QStringList warnings;
     try {
-        card = cli::cardFromJson(in);
+        card = cli::cardFromJson(in, &warnings);
     } catch (const cli::Failure&) {
         return 0;
     }
@@ -51,12 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         error.error == QJsonParseError::NoError && text.object() == shown, "the card's JSON text differs");
 
     // Field names match without regard to case: a field given under two
-    // spellings holds one of the values, and which is not checked here.
+    // spellings holds one of the values, which is not checked here, and is
+    // never passed over in silence.
     QHash<int, int> spellings;
     for (auto it = in.begin(); it != in.end(); ++it) {
         Field f;
         fuzz::check(fieldByName(it.key(), &f), "an unknown field was accepted", it.key());
         ++spellings[int(f)];
+    }
+    for (auto it = spellings.cbegin(); it != spellings.cend(); ++it) {
+        if (it.value() < 2)
+            continue;
+        const QString name = QString::fromLatin1(fieldInfo(Field(it.key())).name);
+        bool warned = false;
+        for (const QString& w : std::as_const(warnings))
+            warned = warned || w.startsWith(QStringLiteral("字段 %1：").arg(name));
+        fuzz::check(warned, "a field given twice was not warned of", name);
     }
     for (auto it = in.begin(); it != in.end(); ++it) {
         Field f;

@@ -1,12 +1,8 @@
 #include "platform/cp936.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 
-#include <array>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace velmora::cp936 {
 
@@ -21,60 +17,20 @@ bool isTrail(unsigned char b)
     return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
-// The code page as two tables, made once from ICU's own mapping: decoding and
-// encoding are then lookups, which matters when a search reads 100 000 cards.
+// The code page as two lookups, made from ICU's mapping when the program is
+// built (cp936tables): a search reading 100 000 cards decodes by table.
+#include "cp936tables.inc"
+
 struct Tables
 {
-    // Index (lead - 0x80) * 256 + trail; 0 = not a character. Index 0 holds 0x80 alone.
-    std::array<char16_t, 128 * 256> decode {};
-    // UTF-16 unit -> code page bytes (high byte lead, low byte trail; < 0x100 for one byte); 0 = none.
-    std::array<uint16_t, 65536> encode {};
-
-    Tables()
-    {
-        for (int c = 0; c < 0x80; ++c)
-            encode[size_t(c)] = uint16_t(c);
-        // Every candidate in one call to the decoder: each followed by a line
-        // feed, which no lead or trail byte can be, so a candidate that does
-        // not decode cannot disturb the next one.
-        std::vector<uint16_t> codes;
-        codes.reserve(126 * 190 + 1);
-        codes.push_back(0x80);
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail)
-                if (trail != 0x7F)
-                    codes.push_back(uint16_t(lead << 8 | trail));
-        QByteArray bytes;
-        bytes.reserve(qsizetype(codes.size()) * 3);
-        for (uint16_t code : codes) {
-            if (code > 0xFF)
-                bytes.append(char(code >> 8));
-            bytes.append(char(code & 0xFF));
-            bytes.append('\n');
-        }
-        QStringDecoder dec("CP936", QStringConverter::Flag::Stateless);
-        const QString all = dec.decode(bytes);
-        qsizetype at = 0;
-        for (uint16_t code : codes) {
-            const qsizetype nl = all.indexOf(u'\n', at);
-            if (nl < 0)
-                break;
-            const QStringView one = QStringView(all).mid(at, nl - at);
-            at = nl + 1;
-            if (one.size() != 1 || one[0] == QChar::ReplacementCharacter || one[0].isSurrogate())
-                continue;
-            const char16_t c = one[0].unicode();
-            decode[size_t(code > 0xFF ? ((code >> 8) - 0x80) * 256 + (code & 0xFF) : 0)] = c;
-            if (encode[c] == 0)
-                encode[c] = code;
-        }
-    }
+    const char16_t* decode;
+    const uint16_t* encode;
 };
 
 const Tables& tables()
 {
-    static const std::unique_ptr<Tables> t = std::make_unique<Tables>();
-    return *t;
+    static constexpr Tables t { kDecodeTable, kEncodeTable };
+    return t;
 }
 
 // Code page bytes of one UTF-16 unit, 0 when the code page cannot hold it.

@@ -1,27 +1,61 @@
 #include "platform/dates.h"
 
-#include <QRegularExpression>
-
 namespace velmora {
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// One or two digits at `at`, moved past them; -1 when there is none.
+int smallNumber(QStringView text, qsizetype& at)
+{
+    if (at >= text.size() || !isDigit(text[at]))
+        return -1;
+    int n = text[at++].unicode() - u'0';
+    if (at < text.size() && isDigit(text[at]))
+        n = n * 10 + (text[at++].unicode() - u'0');
+    return n;
+}
+
+} // namespace
+
+// By hand rather than by a pattern: a search reads the birthday of every card.
+// The rule, as a pattern: ^ *(\d{4})([-/.])(\d{1,2})\2(\d{1,2}) *\z, or the
+// same with 年, 月 and 日; \d is an ASCII digit.
 std::optional<QDate> parseDate(const QString& text)
 {
-    // \z, not $: "$" would also match before a final line end.
-    static const QRegularExpression plain(QStringLiteral("^ *(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2}) *\\z"));
-    static const QRegularExpression chinese(QStringLiteral("^ *(\\d{4})年(\\d{1,2})月(\\d{1,2})日 *\\z"));
-    int y = 0, m = 0, d = 0;
-    if (auto match = plain.match(text); match.hasMatch()) {
-        y = match.captured(1).toInt();
-        m = match.captured(3).toInt();
-        d = match.captured(4).toInt();
-    } else if (auto cm = chinese.match(text); cm.hasMatch()) {
-        y = cm.captured(1).toInt();
-        m = cm.captured(2).toInt();
-        d = cm.captured(3).toInt();
-    } else {
+    const QStringView t(text);
+    qsizetype at = 0;
+    while (at < t.size() && t[at] == u' ')
+        ++at;
+    if (t.size() - at < 4)
         return std::nullopt;
+    int y = 0;
+    for (int i = 0; i < 4; ++i, ++at) {
+        if (!isDigit(t[at]))
+            return std::nullopt;
+        y = y * 10 + (t[at].unicode() - u'0');
     }
-    QDate date(y, m, d);
+    if (at >= t.size())
+        return std::nullopt;
+    const QChar sep = t[at++];
+    const bool chinese = sep == u'年';
+    if (!chinese && sep != u'-' && sep != u'/' && sep != u'.')
+        return std::nullopt;
+    const int m = smallNumber(t, at);
+    if (m < 0 || at >= t.size() || t[at++] != (chinese ? QChar(u'月') : sep))
+        return std::nullopt;
+    const int d = smallNumber(t, at);
+    if (d < 0 || (chinese && (at >= t.size() || t[at++] != u'日')))
+        return std::nullopt;
+    while (at < t.size() && t[at] == u' ')
+        ++at;
+    if (at != t.size())
+        return std::nullopt;
+    const QDate date(y, m, d);
     if (!date.isValid())
         return std::nullopt;
     return date;

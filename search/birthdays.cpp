@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "search/cardscan.h"
 #include "search/searchcache.h"
+#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -31,7 +32,10 @@ QList<BirthdayEntry> FillBirthdayList(
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = walkCardFolders(cards, onFolder);
+    const QStringList folders = [&] {
+        WalkCache memory(SearchCache::directory(), cards);
+        return walkCardFolders(cards, onFolder, nullptr, &memory);
+    }();
     BirthdayDates dates;
     for (const QString& f : folders) {
         if (onFolder)
@@ -40,7 +44,7 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         const qsizetype before = out.size();
         try {
-            SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
+            SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today), relation,

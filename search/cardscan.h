@@ -3,7 +3,7 @@
 // is read as a date once per search. The cards themselves are read by
 // CardFolder::forEachCard, a folder's record file in blocks.
 
-#include "store/cardrecord.h"
+#include "search/searchedcard.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,15 +12,28 @@
 
 namespace velmora {
 
-// The Birthday field read as a date, remembered by its stored bytes.
+// The Birthday field read as a date, remembered by its visible bytes.
 class BirthdayDates final
 {
 public:
-    std::optional<QDate> of(const CardRecord& card);
+    std::optional<QDate> of(const SearchedCard& card) { return seen(card).date; }
+    // The year of that date, worked out once per distinct birthday as well.
+    std::optional<int> yearOf(const SearchedCard& card)
+    {
+        const Seen& s = seen(card);
+        return s.date ? std::optional<int>(s.year) : std::nullopt;
+    }
 
 private:
-    // The field's ten bytes as the key.
-    QHash<std::pair<quint64, quint16>, std::optional<QDate>> m_seen;
+    struct Seen
+    {
+        std::optional<QDate> date;
+        int year = 0;
+    };
+    const Seen& seen(const SearchedCard& card);
+
+    // The field's visible bytes (at most ten), padded with NULs, as the key.
+    QHash<std::pair<quint64, quint16>, Seen> m_seen;
 };
 
 } // namespace velmora

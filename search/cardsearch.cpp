@@ -1,14 +1,19 @@
 #include "search/cardsearch.h"
 
+#include "platform/cp936.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/pinyin.h"
 #include "search/searchcache.h"
+#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 namespace velmora {
 
@@ -63,7 +68,7 @@ bool isAsciiBytes(QByteArrayView b)
     return true;
 }
 
-QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
+QByteArrayView visibleBytes(const SearchedCard& card, Field f, int element = 0)
 {
     return card.visible(f, element);
 }
@@ -71,44 +76,90 @@ QByteArrayView visibleBytes(const CardRecord& card, Field f, int element = 0)
 // The visible bytes of the fields' elements, one after another, copied into
 // `buf` (a card's size is always room enough), lower-cased when asked; false
 // when a byte is not ASCII. No allocation: this runs on every card.
+// The 0x80 bit of every byte of w that is an ASCII capital letter.
+quint64 capitalsOf(quint64 w)
+{
+    constexpr quint64 High = 0x8080808080808080ull;
+    const quint64 low7 = w & 0x7F7F7F7F7F7F7F7Full;
+    // Per byte, no carry between bytes: the 0x80 bit is set from 'A' on, and from after 'Z' on.
+    const quint64 fromA = low7 + 0x3F3F3F3F3F3F3F3Full;
+    const quint64 afterZ = low7 + 0x2525252525252525ull;
+    return fromA & ~afterZ & ~w & High;
+}
+
 struct Joined
 {
     char buf[RecordSize + 1];
     qsizetype size = 0;
     bool ascii = true;
     QByteArrayView view() const { return QByteArrayView(buf, size); }
+    // Eight bytes at a time: the e-mail test lower-cases every card's addresses.
     void append(QByteArrayView b, bool lower)
     {
         char* out = buf + size;
-        unsigned char any = 0;
-        for (char c : b) {
-            any |= static_cast<unsigned char>(c);
+        const char* in = b.data();
+        qsizetype n = b.size();
+        quint64 high = 0;
+        for (; n >= 8; n -= 8, in += 8, out += 8) {
+            quint64 w;
+            std::memcpy(&w, in, 8);
+            high |= w;
+            if (lower)
+                w |= capitalsOf(w) >> 2;
+            std::memcpy(out, &w, 8);
+        }
+        for (; n > 0; --n) {
+            const char c = *in++;
+            high |= static_cast<unsigned char>(c);
             *out++ = lower ? asciiLower(c) : c;
         }
-        ascii = ascii && any < 0x80;
+        ascii = ascii && (high & 0x8080808080808080ull) == 0;
         size += b.size();
     }
 };
+
+// The elements of one field among a searched card's.
+struct ElementRange
+{
+    int first;
+    int count;
+};
+
+template <size_t N> std::array<ElementRange, N> rangesOf(const Field (&fields)[N])
+{
+    std::array<ElementRange, N> out;
+    for (size_t i = 0; i < N; ++i)
+        out[i] = { SearchedCard::indexOf(fields[i]), fieldInfo(fields[i]).count };
+    return out;
+}
 
 // A space, then the visible texts of the fields' elements with nothing
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
-bool joinedContains(const CardRecord& card, std::initializer_list<Field> fields,
+bool joinedContains(const SearchedCard& card, std::span<const ElementRange> fields,
     const CardMatcher::Text& criterion, bool lower)
 {
     Joined joined;
     joined.buf[0] = ' ';
     joined.size = 1;
-    for (Field f : fields)
-        for (int i = 0; i < fieldInfo(f).count; ++i)
-            joined.append(visibleBytes(card, f, i), lower);
+    for (const ElementRange& r : fields)
+        for (int i = 0; i < r.count; ++i) {
+            const QByteArrayView b = card.element(r.first + i);
+            if (!b.isEmpty())
+                joined.append(b, lower);
+        }
     if (joined.ascii)
-        return criterion.isAscii && joined.view().contains(criterion.ascii);
+        return criterion.isAscii
+            && std::string_view(joined.buf, size_t(joined.size))
+                   .find(std::string_view(criterion.ascii.constData(), size_t(criterion.ascii.size())))
+            != std::string_view::npos;
     QString text(1, u' ');
-    for (Field f : fields)
-        for (int i = 0; i < fieldInfo(f).count; ++i)
-            text += card.text(f, i);
+    for (const ElementRange& r : fields)
+        for (int i = 0; i < r.count; ++i) {
+            const QByteArrayView b = card.element(r.first + i);
+            text += cp936::decode(b.data(), b.size());
+        }
     return (lower ? text.toLower() : text).contains(criterion.text);
 }
 
@@ -132,7 +183,7 @@ bool fuzzyText(QByteArrayView bytes, const QString& decoded, const CardMatcher::
     return FuzzyMatch(decoded.toLower(), criterion.text);
 }
 
-bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criterion)
+bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& criterion)
 {
     if (criterion.isEmpty())
         return true;
@@ -141,7 +192,7 @@ bool fuzzyField(const CardRecord& card, Field f, const CardMatcher::Text& criter
 }
 
 // A card without stored pinyin is matched by the pinyin of its name.
-bool pinyinMatches(const CardRecord& card, const CardMatcher::Text& criterion)
+bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 {
     if (criterion.isEmpty())
         return true;
@@ -201,7 +252,7 @@ CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
     , m_mail(prepared(c.mail, true, false))
     , m_low(ageBound(c.ageFrom, 0))
     , m_high(ageBound(c.ageTo, 200))
-    , m_today(today)
+    , m_todayYear(today.year())
 {
     const QString sex = trimSpaces(c.sex);
     if (sex == u"男")
@@ -210,7 +261,7 @@ CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
         m_sex = 2;
 }
 
-bool CardMatcher::matches(const CardRecord& card) const
+bool CardMatcher::matches(const SearchedCard& card) const
 {
     // Cheapest conditions first; each field is decoded only when a criterion asks for it.
     if (m_sex == 1 && !card.sex())
@@ -219,16 +270,20 @@ bool CardMatcher::matches(const CardRecord& card) const
         return false;
 
     // A birthday that is empty or no date counts as the low bound's age.
-    const std::optional<QDate> birthday = m_dates.of(card);
-    const long long a = birthday ? ageOn(*birthday, m_today) : m_low;
+    const std::optional<int> born = m_dates.yearOf(card);
+    // As ageOn(): this year minus the year of birth.
+    const long long a = born ? m_todayYear - *born : m_low;
     if (a < m_low || a > m_high)
         return false;
 
-    if (!m_tele.isEmpty() && !joinedContains(card, { Field::Tele, Field::ComTele }, m_tele, false))
+    static const auto teles = rangesOf({ Field::Tele, Field::ComTele });
+    static const auto faxes = rangesOf({ Field::ComFax, Field::Fax });
+    static const auto mails = rangesOf({ Field::EMail, Field::ComEMail });
+    if (!m_tele.isEmpty() && !joinedContains(card, teles, m_tele, false))
         return false;
-    if (!m_fax.isEmpty() && !joinedContains(card, { Field::ComFax, Field::Fax }, m_fax, false))
+    if (!m_fax.isEmpty() && !joinedContains(card, faxes, m_fax, false))
         return false;
-    if (!m_mail.isEmpty() && !joinedContains(card, { Field::EMail, Field::ComEMail }, m_mail, true))
+    if (!m_mail.isEmpty() && !joinedContains(card, mails, m_mail, true))
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !pinyinMatches(card, m_pinYin)
@@ -251,7 +306,7 @@ bool CardMatcher::matches(const CardRecord& card) const
     return true;
 }
 
-CardEntry searchEntry(const CardRecord& card, const QString& folder, int record)
+CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record)
 {
     return CardEntry { card.text(Field::Name), CardRef { folder, record }, card.sex() };
 }
@@ -262,7 +317,7 @@ bool searchFolder(
 {
     const qsizetype before = out->size();
     try {
-        SearchCache::forEachCard(CardFolder(folder), [&](int record, const CardRecord& card) {
+        SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
             if (matcher.matches(card))
                 out->append(searchEntry(card, folder, record));
         });
@@ -289,7 +344,11 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = walkCardFolders(store.existingCardsPath(), onFolder, problems);
+        const QString cards = store.existingCardsPath();
+        const QStringList folders = [&] {
+            WalkCache memory(SearchCache::directory(), cards);
+            return walkCardFolders(cards, onFolder, problems, &memory);
+        }();
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();

@@ -55,7 +55,8 @@ class CardMatcher final
 public:
     CardMatcher(const SearchCriteria& criteria, const QDate& today);
     // Not for use from two threads at once: it remembers the birthdays it has read.
-    bool matches(const CardRecord& card) const;
+    bool matches(const SearchedCard& card) const;
+    bool matches(const CardRecord& card) const { return matches(SearchedCard(card)); }
 
     int lowAge() const { return m_low; }
     int highAge() const { return m_high; }
@@ -75,7 +76,7 @@ private:
     int m_sex = 0; // 0 either, 1 man, 2 woman
     int m_low = 0;
     int m_high = 200;
-    QDate m_today;
+    int m_todayYear;
     mutable BirthdayDates m_dates;
 };
 
@@ -84,7 +85,7 @@ private:
 int ageBound(const QString& text, int fallback);
 
 // The search's entry for a matching card: its Name alone as the text.
-CardEntry searchEntry(const CardRecord& card, const QString& folder, int record);
+CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record);
 
 // Tests every card of one folder (its path ending in the separator) and
 // appends the matches in ascending record order. A folder that cannot be read

@@ -23,28 +23,8 @@ namespace velmora {
 
 namespace {
 
-constexpr Field kSearched[] = {
-    Field::Name,
-    Field::WebName,
-    Field::EName,
-    Field::PinYin,
-    Field::Sex,
-    Field::Birthday,
-    Field::Note,
-    Field::Tele,
-    Field::ComTele,
-    Field::Fax,
-    Field::ComFax,
-    Field::EMail,
-    Field::ComEMail,
-    Field::Letter,
-    Field::Address,
-    Field::ComAddress,
-    Field::ComLetter,
-};
-
 constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 5;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -57,13 +37,8 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
-std::optional<FileStamp> stampOf(const QString& path)
+FileStamp stampFrom(const struct stat& st)
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
     FileStamp s;
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -71,6 +46,16 @@ std::optional<FileStamp> stampOf(const QString& path)
     s.inode = st.st_ino;
     s.device = st.st_dev;
     return s;
+}
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
 }
 
 // A file written within the file system's timestamp granularity of "now"
@@ -85,7 +70,7 @@ bool settled(const FileStamp& s)
 quint32 layoutKey()
 {
     quint32 h = 2166136261u;
-    for (Field f : kSearched) {
+    for (Field f : searchedFields()) {
         const FieldInfo& i = fieldInfo(f);
         for (int v : { int(f), i.offset, i.width, i.count }) {
             h ^= quint32(v);
@@ -117,112 +102,98 @@ void putStamp(QByteArray& out, const FileStamp& s)
     out.append(reinterpret_cast<const char*>(&s.device), 8);
 }
 
-// The bytes of a field element that any reader looks at: up to the first NUL,
-// trailing space padding dropped (the sex flag is a number, kept whole).
-QByteArrayView keptBytes(const CardRecord& card, Field f, int element)
-{
-    const char* p = card.fieldBytes(f, element);
-    const int width = fieldInfo(f).width;
-    if (f == Field::Sex)
-        return QByteArrayView(p, width);
-    const void* nul = std::memchr(p, 0, size_t(width));
-    qsizetype end = nul ? static_cast<const char*>(nul) - p : width;
-    while (end > 0 && p[end - 1] == ' ')
-        --end;
-    return QByteArrayView(p, end);
-}
-
-// The elements of the searched fields (five telephones, ten company telephones, ...).
-constexpr int kElements = 42;
 constexpr int elementCount()
 {
-    return kElements;
+    return SearchedCard::Elements;
 }
 
-// False if the field list and kElements ever disagree: the cache then stays off.
-bool layoutHolds()
-{
-    static const bool holds = [] {
-        int n = 0;
-        for (Field f : kSearched)
-            n += fieldInfo(f).count;
-        return n == kElements;
-    }();
-    return holds;
-}
+constexpr size_t PaddedElements = 48;
+static_assert(PaddedElements >= size_t(elementCount()) && PaddedElements % 8 == 0);
 
-// The element widths in cache order.
-const std::array<int, elementCount()>& elementWidths()
+// The element widths in cache order, then as many zeros as pad to PaddedElements.
+const std::array<quint16, PaddedElements>& elementWidths()
 {
-    static const std::array<int, elementCount()> widths = [] {
-        std::array<int, elementCount()> w {};
+    static const std::array<quint16, PaddedElements> widths = [] {
+        std::array<quint16, PaddedElements> w {};
         size_t k = 0;
-        for (Field f : kSearched)
+        for (Field f : searchedFields())
             for (int e = 0; e < fieldInfo(f).count; ++e)
-                w[k++] = fieldInfo(f).width;
+                w[k++] = quint16(fieldInfo(f).width);
         return w;
     }();
     return widths;
 }
 
-const std::array<int, elementCount()>& elementOffsets()
-{
-    static const std::array<int, elementCount()> offsets = [] {
-        std::array<int, elementCount()> o {};
-        size_t k = 0;
-        for (Field f : kSearched)
-            for (int e = 0; e < fieldInfo(f).count; ++e)
-                o[k++] = fieldInfo(f).offset + e * fieldInfo(f).width;
-        return o;
-    }();
-    return offsets;
-}
-
 // A checksum over the file's bytes, so a damaged file is never taken for a
-// changed card; eight bytes at a time, which a search barely notices.
+// changed card; four independent lanes of eight bytes, so the multiplications
+// overlap and a search barely notices it.
 quint64 checksumOf(const char* p, qsizetype n)
 {
-    quint64 h = 14695981039346656037ull;
+    constexpr quint64 Prime = 1099511628211ull;
+    quint64 h[4] = { 14695981039346656037ull, 1, 2, 3 };
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-        h ^= h >> 29;
-    }
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            quint64 w;
+            std::memcpy(&w, p + i + 8 * k, 8);
+            h[k] = (h[k] ^ w) * Prime;
+            h[k] ^= h[k] >> 29;
+        }
+    quint64 out = h[0];
+    for (int k = 1; k < 4; ++k)
+        out = ((out ^ h[k]) * Prime) ^ (out >> 31);
     for (; i < n; ++i)
-        h = (h ^ quint8(p[i])) * 1099511628211ull;
-    return h;
+        out = (out ^ quint8(p[i])) * Prime;
+    return out;
 }
 
-// After the header, each card is its record number (4 bytes), the lengths of
-// its elements (2 bytes each, in cache order), then the elements' bytes.
+// After the header, each card is its record number (4 bytes), where each of
+// its elements ends (2 bytes each, in cache order, counted from the first
+// element's start), then the elements' bytes.
 constexpr qsizetype kCardHead = 4 + 2 * elementCount();
 constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
-// The folder's card.Crd and card.Spc as crdFile() and spcFile() name them,
-// from one listing of the folder instead of one each; nullopt when the folder
-// cannot be listed.
-std::optional<std::pair<QString, QString>> cardFilesOf(const CardFolder& folder)
+// A card file of the folder as the folder opens it: the exact name when that
+// is a file, else the first entry of that name in another case.
+struct CardFileStamp
 {
-    DIR* d = ::opendir(QFile::encodeName(folder.path()).constData());
-    if (!d)
-        return std::nullopt;
-    QByteArray crd;
-    QByteArray spc;
-    while (const dirent* e = ::readdir(d)) {
-        if (crd.isEmpty() && ::strcasecmp(e->d_name, "card.Crd") == 0)
-            crd = e->d_name;
-        else if (spc.isEmpty() && ::strcasecmp(e->d_name, "card.Spc") == 0)
-            spc = e->d_name;
-        if (!crd.isEmpty() && !spc.isEmpty())
-            break;
+    QString path;
+    std::optional<FileStamp> stamp;
+};
+
+// Both card files of the folder with their stamps; the folder is listed only
+// when a file is not there under its exact name. nullopt when it cannot be listed.
+std::optional<std::pair<CardFileStamp, CardFileStamp>> cardFilesOf(const CardFolder& folder)
+{
+    const QByteArray dir = QFile::encodeName(folder.path());
+    const char* const names[2] = { "card.Crd", "card.Spc" };
+    CardFileStamp files[2];
+    bool listed = false;
+    QByteArray other[2];
+    for (int i = 0; i < 2; ++i) {
+        struct stat st
+        {
+        };
+        if (::lstat((dir + names[i]).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            files[i] = { folder.path() + QLatin1StringView(names[i]), stampFrom(st) };
+            continue;
+        }
+        if (!listed) {
+            DIR* d = ::opendir(dir.constData());
+            if (!d)
+                return std::nullopt;
+            while (const dirent* e = ::readdir(d))
+                for (int k = 0; k < 2; ++k)
+                    if (other[k].isEmpty() && ::strcasecmp(e->d_name, names[k]) == 0)
+                        other[k] = e->d_name;
+            ::closedir(d);
+            listed = true;
+        }
+        const QString path = folder.path()
+            + (other[i].isEmpty() ? QString::fromLatin1(names[i]) : QFile::decodeName(other[i]));
+        files[i] = { path, stampOf(path) };
     }
-    ::closedir(d);
-    const auto named = [&](const QByteArray& found, const char* name) {
-        return folder.path() + (found.isEmpty() ? QString::fromLatin1(name) : QFile::decodeName(found));
-    };
-    return std::pair { named(crd, "card.Crd"), named(spc, "card.Spc") };
+    return std::pair { files[0], files[1] };
 }
 
 // The whole file, read with one status call; nullopt when it cannot be read.
@@ -253,7 +224,7 @@ std::optional<QByteArray> readWhole(const QString& file)
 
 // Visits the cached cards; false (and nothing visited) when the file cannot serve.
 bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
-    const std::function<void(int, const CardRecord&)>& visit)
+    const std::function<void(int, const SearchedCard&)>& visit)
 {
     const std::optional<QByteArray> whole = readWhole(file);
     if (!whole)
@@ -276,8 +247,7 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
     if (version != kVersion || layout != layoutKey() || std::memcmp(p + 16, stamps.constData(), 80) != 0)
         return false;
     std::memcpy(&count, p + 96, 4);
-    const std::array<int, elementCount()>& widths = elementWidths();
-    const std::array<int, elementCount()>& offsets = elementOffsets();
+    const std::array<quint16, PaddedElements>& widths = elementWidths();
 
     // Checked whole before the first visit, so a damaged file never yields half a folder.
     const char* q = p + kFileHead;
@@ -288,49 +258,36 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         std::memcpy(&record, q, 4);
         if (record == 0 || record > quint32(INT_MAX))
             return false;
-        // Without branches, so the compiler checks many lengths at once.
-        std::array<quint16, elementCount()> lens;
-        std::memcpy(lens.data(), q + 4, sizeof lens);
-        qsizetype bytes = 0;
-        bool tooLong = false;
-        for (size_t k = 0; k < lens.size(); ++k) {
-            tooLong |= lens[k] > widths[k];
-            bytes += lens[k];
-        }
+        // Each element's length from its end and the one before, without
+        // branches and padded to whole vectors, so the compiler checks many at
+        // once; an end before the one before wraps round to too long.
+        std::array<quint16, PaddedElements> ends {};
+        std::array<quint16, PaddedElements> before {};
+        std::memcpy(ends.data(), q + 4, 2 * elementCount());
+        std::memcpy(before.data() + 1, q + 4, 2 * (elementCount() - 1));
+        quint16 tooLong = 0;
+        for (size_t k = 0; k < ends.size(); ++k)
+            tooLong |= quint16(quint16(ends[k] - before[k]) > widths[k]);
         if (tooLong)
             return false;
+        const quint16 bytes = ends[size_t(elementCount() - 1)];
         q += kCardHead;
-        if (end - q < bytes)
+        if (end - q < qsizetype(bytes))
             return false;
         q += bytes;
     }
     if (q != end)
         return false;
 
-    CardRecord card;
-    char* out = card.bytes().data();
-    // What each element held in the card before, so only that much is cleared.
-    std::array<quint16, elementCount()> held {};
+    SearchedCard card;
     q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
         quint32 record;
         std::memcpy(&record, q, 4);
-        const char* b = q + kCardHead;
-        std::array<quint16, elementCount()> lens;
-        std::memcpy(lens.data(), q + 4, sizeof lens);
-        for (size_t k = 0; k < lens.size(); ++k) {
-            const quint16 len = lens[k];
-            // Most elements are empty and were empty in the card before.
-            if (len == 0 && held[k] == 0)
-                continue;
-            char* at = out + offsets[k];
-            std::memcpy(at, b, len);
-            if (held[k] > len)
-                std::memset(at + len, 0, size_t(held[k] - len));
-            held[k] = len;
-            b += len;
-        }
-        q = b;
+        quint16 bytes;
+        std::memcpy(&bytes, q + 4 + 2 * (elementCount() - 1), 2);
+        card.point(q + kCardHead, q + 4);
+        q += kCardHead + bytes;
         visit(int(record), card);
     }
     return true;
@@ -338,9 +295,9 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
 
 } // namespace
 
-std::span<const Field> searchedFields()
+quint64 searchcache_detail::checksum(const char* data, qsizetype size)
 {
-    return kSearched;
+    return checksumOf(data, size);
 }
 
 QString SearchCache::directory()
@@ -349,8 +306,12 @@ QString SearchCache::directory()
         return *overridden();
     if (qEnvironmentVariableIsSet("VELMORA_SEARCH_CACHE"))
         return qEnvironmentVariable("VELMORA_SEARCH_CACHE");
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
+    // Asked once per folder searched; the user's cache location stays put.
+    static const QString standard = [] {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
+    }();
+    return standard;
 }
 
 void SearchCache::setDirectory(const QString& dir)
@@ -364,19 +325,19 @@ void SearchCache::resetDirectory()
 }
 
 void SearchCache::forEachCard(
-    const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit)
+    const CardFolder& folder, const std::function<void(int record, const SearchedCard& card)>& visit)
 {
-    const QString dir = layoutHolds() ? directory() : QString();
-    std::optional<std::pair<QString, QString>> files;
+    const QString dir = directory();
+    std::optional<std::pair<CardFileStamp, CardFileStamp>> files;
     if (!dir.isEmpty()) {
         files = cardFilesOf(folder);
         if (!files)
             folder.crdFile(); // throws why the folder cannot be listed
     }
-    const std::optional<FileStamp> crd = files ? stampOf(files->first) : std::nullopt;
-    const std::optional<FileStamp> spc = crd ? stampOf(files->second) : std::nullopt;
+    const std::optional<FileStamp> crd = files ? files->first.stamp : std::nullopt;
+    const std::optional<FileStamp> spc = files ? files->second.stamp : std::nullopt;
     if (!crd || !spc) {
-        folder.forEachCard(visit);
+        folder.forEachCard([&](int record, const CardRecord& card) { visit(record, SearchedCard(card)); });
         return;
     }
     const QString file = cacheFileOf(dir, folder);
@@ -394,19 +355,19 @@ void SearchCache::forEachCard(
     const qsizetype countAt = out.size();
     quint32 count = 0;
     out.append(reinterpret_cast<const char*>(&count), 4);
-    folder.forEachCard([&](int record, const CardRecord& card) {
+    folder.forEachCard([&](int record, const CardRecord& stored) {
+        const SearchedCard card(stored);
         const quint32 r = quint32(record);
         out.append(reinterpret_cast<const char*>(&r), 4);
-        const qsizetype lengthsAt = out.size();
+        const qsizetype endsAt = out.size();
         out.resize(out.size() + 2 * elementCount());
-        int k = 0;
-        for (Field f : kSearched)
-            for (int e = 0; e < fieldInfo(f).count; ++e, ++k) {
-                const QByteArrayView b = keptBytes(card, f, e);
-                const quint16 len = quint16(b.size());
-                std::memcpy(out.data() + lengthsAt + 2 * k, &len, 2);
-                out.append(b.data(), b.size());
-            }
+        quint16 at = 0;
+        for (int k = 0; k < elementCount(); ++k) {
+            const QByteArrayView b = card.element(k);
+            at = quint16(at + b.size());
+            std::memcpy(out.data() + endsAt + 2 * k, &at, 2);
+            out.append(b.data(), b.size());
+        }
         ++count;
         visit(record, card);
     });
@@ -416,7 +377,8 @@ void SearchCache::forEachCard(
 
     // Written only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).
-    if (!settled(*crd) || !settled(*spc) || stampOf(files->first) != crd || stampOf(files->second) != spc)
+    if (!settled(*crd) || !settled(*spc) || stampOf(files->first.path) != crd
+        || stampOf(files->second.path) != spc)
         return;
     if (!QDir().mkpath(dir))
         return;

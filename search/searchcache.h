@@ -7,18 +7,14 @@
 // otherwise the folder is read and the file written anew. An unreadable or
 // damaged file is ignored. Results are the same with and without it.
 
+#include "search/searchedcard.h"
 #include "store/cardfolder.h"
 
 #include <QString>
 
 #include <functional>
-#include <span>
 
 namespace velmora {
-
-// The fields a cached card holds; the searches and the birthday list read
-// these alone. A field read by a search must be listed here.
-std::span<const Field> searchedFields();
 
 class SearchCache final
 {
@@ -31,10 +27,16 @@ public:
     static void resetDirectory();
 
     // Hands every card in use to `visit`, ascending, as CardFolder::forEachCard
-    // does, but with only the searched fields filled in. Failures of the
-    // folder's own files are thrown as FileError, as the folder throws them.
+    // does, as the searched fields alone; the card is valid during the call.
+    // Failures of the folder's own files are thrown as FileError, as the
+    // folder throws them.
     static void forEachCard(
-        const CardFolder& folder, const std::function<void(int record, const CardRecord& card)>& visit);
+        const CardFolder& folder, const std::function<void(int record, const SearchedCard& card)>& visit);
 };
+
+namespace searchcache_detail {
+// The cache files' checksum, for the fuzz harness that builds files which pass it.
+quint64 checksum(const char* data, qsizetype size);
+} // namespace searchcache_detail
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -35,12 +37,56 @@ QByteArray nativeName(const QString& p)
     return QFile::encodeName(p);
 }
 
+// Whether a directory's link count is two plus its sub-directories on the
+// file system of `dev`: true of the usual local ones, not of btrfs, network or
+// FUSE file systems, which are then always listed.
+bool linkCountsSubdirectories(const char* dir, dev_t dev)
+{
+    thread_local QList<std::pair<dev_t, bool>> known;
+    for (const auto& [d, counts] : std::as_const(known))
+        if (d == dev)
+            return counts;
+    struct statfs fs;
+    bool counts = false;
+    if (::statfs(dir, &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53: // ext2, ext3, ext4
+        case 0x58465342: // xfs
+        case 0x01021994: // tmpfs
+            counts = true;
+            break;
+        default:
+            break;
+        }
+    }
+    known.append({ dev, counts });
+    return counts;
+}
+
+// True when dir certainly has no sub-directory, told from its link count
+// alone, so a search need not list the many folders that only hold cards.
+// Only where listing it could not fail either.
+bool surelyLeaf(const QByteArray& dir)
+{
+    struct stat st;
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink != 2)
+        return false;
+    const uid_t me = ::geteuid();
+    const bool canList
+        = me == 0 || (st.st_uid == me && (st.st_mode & (S_IRUSR | S_IXUSR)) == (S_IRUSR | S_IXUSR));
+    return canList && linkCountsSubdirectories(dir.constData(), st.st_dev);
+}
+
 // The raw names of dir's sub-directories, unsorted; links and names starting
 // with "." left out. The entry type comes from readdir (one lstat only where the
 // file system gives none); with firstOnly the reading stops at the first one.
 QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firstOnly = false)
 {
     QList<QByteArray> names;
+    if (surelyLeaf(dir)) {
+        *error = 0;
+        return names;
+    }
     DIR* d = ::opendir(dir.constData());
     if (!d) {
         *error = errno;
@@ -276,12 +322,46 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 }
 
 namespace {
-void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems)
+
+// A listing is kept only when no later change of its entries can hide behind
+// the same modification time.
+bool settledDirectory(const struct stat& st)
+{
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return nowNs - (qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) > 2000000000LL;
+}
+
+QStringList listSubfolders(
+    const QString& path, std::error_code& ec, QStringList* problems, SubfolderMemory* memory)
+{
+    struct stat st;
+    if (!memory || ::stat(nativeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return subdirectoryNames(path, ec, problems);
+    DirStamp stamp;
+    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.inode = st.st_ino;
+    stamp.device = st.st_dev;
+    stamp.links = st.st_nlink;
+    if (std::optional<QStringList> kept = memory->recall(path, stamp))
+        return *kept;
+    // Notices are gathered apart, so a listing with one is never kept.
+    QStringList notices;
+    QStringList names = subdirectoryNames(path, ec, &notices);
+    if (problems)
+        problems->append(notices);
+    if (!ec && notices.isEmpty() && settledDirectory(st))
+        memory->remember(path, stamp, names);
+    return names;
+}
+
+void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems,
+    SubfolderMemory* memory)
 {
     if (onFolder)
         onFolder();
     std::error_code ec;
-    const QStringList names = subdirectoryNames(path, ec, problems);
+    const QStringList names = listSubfolders(path, ec, problems, memory);
     if (ec && problems)
         problems->append(
             QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
@@ -290,18 +370,18 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     for (const QString& n : names)
         if (!n.contains(
                 QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
-            walk(path + n + Sep, out, onFolder, problems);
+            walk(path + n + Sep, out, onFolder, problems, memory);
 }
 } // namespace
 
-QStringList walkCardFolders(
-    const QString& start, const std::function<void()>& onFolder, QStringList* problems)
+QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder,
+    QStringList* problems, SubfolderMemory* memory)
 {
     QStringList out;
     // A missing Cards directory holds no folder; that is no problem to report.
     if (!isFolder(start))
         return out;
-    walk(withSlash(start), out, onFolder, problems);
+    walk(withSlash(start), out, onFolder, problems, memory);
     return out;
 }
 

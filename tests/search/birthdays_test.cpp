@@ -1,6 +1,10 @@
 #include "search/birthdays.h"
 #include "tests/search/searchfixture.h"
 
+#include "platform/dates.h"
+
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -43,6 +47,62 @@ TEST(HasBirthdayOn, MonthAndDayOfADate)
             EXPECT_EQ(age, c.age);
         }
     }
+}
+
+// The date rule as a pattern, held against the parser on every string made
+// from a few pieces: digits, separators, Chinese marks, spaces, line ends.
+TEST(ParseDate, AgreesWithTheRuleAsAPattern)
+{
+    const QRegularExpression plain(QStringLiteral("^ *(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2}) *\\z"));
+    const QRegularExpression chinese(QStringLiteral("^ *(\\d{4})年(\\d{1,2})月(\\d{1,2})日 *\\z"));
+    const auto byPattern = [&](const QString& text) -> std::optional<QDate> {
+        QRegularExpressionMatch m = plain.match(text);
+        int y, mo, d;
+        if (m.hasMatch()) {
+            y = m.captured(1).toInt();
+            mo = m.captured(3).toInt();
+            d = m.captured(4).toInt();
+        } else if (m = chinese.match(text); m.hasMatch()) {
+            y = m.captured(1).toInt();
+            mo = m.captured(2).toInt();
+            d = m.captured(3).toInt();
+        } else {
+            return std::nullopt;
+        }
+        const QDate date(y, mo, d);
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    };
+    // Each slot of a date with right and wrong fillings, every combination tried.
+    const QList<QStringList> parts {
+        { QString(), QStringLiteral(" "), QStringLiteral("\t") },
+        { QStringLiteral("1990"), QStringLiteral("199"), QStringLiteral("19901"),
+            QStringLiteral("１９９０") },
+        { QStringLiteral("-"), QStringLiteral("/"), QStringLiteral("."), QStringLiteral("年"),
+            QStringLiteral("x") },
+        { QString(), QStringLiteral("2"), QStringLiteral("12"), QStringLiteral("123") },
+        { QStringLiteral("-"), QStringLiteral("/"), QStringLiteral("."), QStringLiteral("月") },
+        { QString(), QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("311") },
+        { QString(), QStringLiteral("日"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("日 ") },
+    };
+    QStringList texts { QString() };
+    for (const QStringList& part : parts) {
+        QStringList longer;
+        for (const QString& t : std::as_const(texts))
+            for (const QString& fill : part)
+                longer << t + fill;
+        texts = longer;
+    }
+    int dates = 0;
+    for (const QString& t : std::as_const(texts)) {
+        const std::optional<QDate> expected = byPattern(t);
+        ASSERT_EQ(parseDate(t), expected) << t.toStdString();
+        dates += expected ? 1 : 0;
+    }
+    EXPECT_GT(dates, 40);
+    for (const char16_t* t :
+        { u"2000-02-29", u"1900-02-29", u"  2020年6月1日  ", u"2020-6-31", u"2020-13-1" })
+        EXPECT_EQ(parseDate(QString::fromUtf16(t)), byPattern(QString::fromUtf16(t)))
+            << QString::fromUtf16(t).toStdString();
 }
 
 class FillBirthdayListTest : public ::testing::Test

@@ -13,6 +13,15 @@ using velmora::test::SearchStore;
 
 namespace {
 
+// "!" to "~": the capitals and the characters around them, across eight-byte boundaries.
+QString printableAscii()
+{
+    QString out;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        out += QChar(c);
+    return out;
+}
+
 struct FuzzyCase
 {
     const char16_t* candidate;
@@ -246,6 +255,12 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
         { "Chinese in an e-mail address",
             [](auto& c) { c.setText(Field::ComEMail, QStringLiteral("李@例子.CN"), 1); },
             [](auto& s) { s.mail = QStringLiteral("@例子.cn"); }, true },
+        { "every ASCII character of an address, only letters lower-cased",
+            [](auto& c) { c.setText(Field::EMail, printableAscii()); },
+            [](auto& s) { s.mail = printableAscii(); }, true },
+        { "the characters beside the capitals are not letters",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("abcdefgh@[\\]^_`xyz")); },
+            [](auto& s) { s.mail = QStringLiteral("@{|}~_`"); }, false },
         { "full-width capitals lower-cased on both sides",
             [](auto& c) { c.setText(Field::EMail, QStringLiteral("ＡＢ@x")); },
             [](auto& s) { s.mail = QStringLiteral("ａＢ"); }, true },

@@ -12,6 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace velmora::test {
@@ -35,6 +39,18 @@ inline void ageCardFiles(const QString& cards)
         if (f.open(QIODevice::ReadWrite))
             f.setFileTime(past, QFileDevice::FileModificationTime);
     }
+}
+
+// The directories below `cards` (and itself) as if last changed an hour ago.
+inline void ageDirectories(const QString& cards)
+{
+    QStringList dirs { cards };
+    QDirIterator it(cards, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        dirs << it.next();
+    const struct timespec past[2] = { { 0, UTIME_OMIT }, { ::time(nullptr) - 3600, 0 } };
+    for (const QString& d : dirs)
+        ::utimensat(AT_FDCWD, QFile::encodeName(d).constData(), past, 0);
 }
 
 // 朋友: 张三 (1), 苏珍 (2); 朋友\同学: 李四 (1); 同事: Tom (1), 王五 (2), 老人 (3);

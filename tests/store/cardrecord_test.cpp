@@ -1,6 +1,8 @@
 #include "platform/cp936.h"
 #include "store/cardrecord.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -123,4 +125,33 @@ TEST(Cp936, RoundTripsChineseAndMarksWhatItCannotHold)
     EXPECT_EQ(bad, QString(QChar(QChar::ReplacementCharacter)) + u'0' + QChar(QChar::ReplacementCharacter));
     EXPECT_EQ(cp936::prefixFitting(u("A欧阳修远志"), 10), 5);
     EXPECT_EQ(cp936::byteLength(u("A欧")), 3);
+}
+
+// The tables are made when the program is built; every double-byte code must
+// still read as the system's converter reads it, and every character that has
+// a code must come back from it.
+TEST(Cp936, AgreesWithTheSystemConverterOnEveryCode)
+{
+    QStringDecoder system("CP936", QStringConverter::Flag::Stateless);
+    ASSERT_TRUE(system.isValid());
+    int mapped = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = { char(lead), char(trail) };
+            const QString theirs = system.decode(QByteArrayView(pair, 2));
+            const QString ours = cp936::decode(pair, 2);
+            const bool single
+                = theirs.size() == 1 && theirs[0] != QChar::ReplacementCharacter && !theirs[0].isSurrogate();
+            if (single) {
+                ASSERT_EQ(ours, theirs) << lead << ' ' << trail;
+                ASSERT_EQ(cp936::decode(cp936::encode(theirs)), theirs) << lead << ' ' << trail;
+                ++mapped;
+            } else {
+                ASSERT_NE(ours.size(), 1) << lead << ' ' << trail;
+            }
+        }
+    EXPECT_GT(mapped, 20000);
+    EXPECT_EQ(cp936::decode(QByteArray("\x80")), system.decode(QByteArray("\x80")));
 }

@@ -100,8 +100,9 @@ TEST(ApplicationTest, BoldLinesOfTheStartAreDrawnFromTheRegularFace)
     EXPECT_GT(inkOf(bold, text), inkOf(regular, text) * 11 / 10);
     // A family without a face so named keeps its own bold face.
     QFont latin(QStringLiteral("DejaVu Sans"));
-    if (QFontDatabase::styles(latin.family()).contains(QStringLiteral("Bold")))
+    if (QFontDatabase::styles(latin.family()).contains(QStringLiteral("Bold"))) {
         EXPECT_EQ(QFontInfo(boldFromRegularFace(latin)).styleName(), QStringLiteral("Bold"));
+    }
 }
 
 } // namespace

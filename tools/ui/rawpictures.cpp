@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
         return 1;
     }
-    out.write("// Written by tools/rawpictures from the shipped pictures; not to be edited.\n"
+    out.write("// Written by tools/ui/rawpictures.cpp from the shipped pictures; not to be edited.\n"
               "#include \"platform/ui/rawpictures.h\"\n\nnamespace velmora {\n\nnamespace {\n\n");
     out.write(w.arrays);
     out.write("\n} // namespace\n\nconst RawResource RawResources[] = {\n");

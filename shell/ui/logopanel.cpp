@@ -143,7 +143,7 @@ LogoPanel::LogoPanel(QWidget* parent)
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
-    m_notice->adjustSize();
+    relayoutNotice();
 }
 
 void LogoPanel::setHasFolders(bool any)
@@ -155,6 +155,18 @@ void LogoPanel::setHasFolders(bool any)
     if (m_hint->text() == text)
         return;
     m_hint->setText(text);
+    relayoutNotice();
+}
+
+void LogoPanel::relayoutNotice()
+{
+    // Laying out Chinese text loads and measures its glyphs: a hidden panel
+    // does it once, when it shows, with the hint it has then.
+    if (!isVisible()) {
+        m_relayoutPending = true;
+        return;
+    }
+    m_relayoutPending = false;
     m_notice->adjustSize();
     arrange();
 }
@@ -181,6 +193,13 @@ void LogoPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     arrange();
+}
+
+void LogoPanel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_relayoutPending)
+        relayoutNotice();
 }
 
 } // namespace velmora

@@ -48,25 +48,28 @@ int widthOf(uint16_t code)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* p = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            out.append(char(c));
+            *p++ = char(c);
             continue;
         }
         // A character outside the basic plane is never in the code page: one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         const uint16_t code = QChar::isSurrogate(c) ? 0 : codeOf(c);
-        if (code == 0)
-            out.append('?');
-        else if (code > 0xFF)
-            out.append(char(code >> 8)).append(char(code & 0xFF));
-        else
-            out.append(char(code));
+        if (code == 0) {
+            *p++ = '?';
+        } else if (code > 0xFF) {
+            *p++ = char(code >> 8);
+            *p++ = char(code & 0xFF);
+        } else {
+            *p++ = char(code);
+        }
     }
+    out.truncate(p - out.constData());
     return out;
 }
 
@@ -104,19 +107,38 @@ QString decode(const char* data, qsizetype size)
     return out;
 }
 
-void encodeField(QStringView text, char* out, int width)
+bool encodeField(QStringView text, char* out, int width)
 {
-    const QByteArray bytes = encode(text);
+    // Straight into the field, as encode() would write it: every card field
+    // of an import passes through here.
+    bool whole = true;
     int n = 0;
-    // Walk whole characters so a double-byte one never spills past the field.
-    while (n < bytes.size()) {
-        const int len = (isLead(static_cast<unsigned char>(bytes[n])) && n + 1 < bytes.size()) ? 2 : 1;
-        if (n + len > width)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        uint16_t code = c;
+        if (c == 0) {
+            whole = false;
+        } else if (c >= 0x80) {
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            code = QChar::isSurrogate(c) ? 0 : codeOf(c);
+            if (code == 0) {
+                code = '?';
+                whole = false;
+            }
+        }
+        // A double-byte character that would spill past the field is dropped whole, and so is the rest.
+        const int len = widthOf(code);
+        if (n + len > width) {
+            whole = false;
             break;
-        n += len;
+        }
+        if (len == 2)
+            out[n++] = char(code >> 8);
+        out[n++] = char(code & 0xFF);
     }
-    std::memcpy(out, bytes.constData(), size_t(n));
     std::memset(out + n, ' ', size_t(width - n));
+    return whole;
 }
 
 qsizetype prefixFitting(QStringView text, int maxBytes)

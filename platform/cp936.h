@@ -19,7 +19,9 @@ inline QString decode(const QByteArray& bytes)
 
 // Writes text into exactly width bytes: left-aligned, padded with spaces, cut
 // to width. A double-byte character that would straddle the end is dropped whole.
-void encodeField(QStringView text, char* out, int width);
+// False when the field does not hold the text as given: cut, a character
+// became "?", or a NUL (which ends a field's text) was written.
+bool encodeField(QStringView text, char* out, int width);
 
 // Length of the longest prefix of `text` whose encoding fits in maxBytes,
 // counted in UTF-16 units (never splitting a character).

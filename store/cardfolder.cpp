@@ -9,12 +9,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ constexpr const char* CrdName = "card.Crd";
 constexpr const char* SpcName = "card.Spc";
 // Records read at once by forEachCard.
 constexpr int BlockRecords = 64;
+// Records written by addAll before the disk is asked to start on them (3 MB).
+constexpr qsizetype WritebackRecords = 512;
 // Slots honoured past the end of the record file (they read as empty cards);
 // beyond that a slot map is not read, however long it is.
 constexpr qint64 SlotMargin = 1024;
@@ -163,6 +167,44 @@ public:
             if (n == 0)
                 throwErrno(ENOSPC);
             done += size_t(n);
+        }
+    }
+
+    // Writes the pieces one after another from `at`, as one write step: few
+    // system calls, and no copy of the pieces into one buffer first.
+    void writeAt(QList<iovec> pieces, qint64 at, WriteStep step)
+    {
+        if (!checkFault(step, true)) {
+            // Killed in the middle of the write: half of it reaches the file.
+            size_t total = 0;
+            for (const iovec& v : pieces)
+                total += v.iov_len;
+            for (size_t half = total / 2, done = 0; const iovec& v : pieces) {
+                const size_t n = std::min(v.iov_len, half - done);
+                (void)::pwrite(m_fd, v.iov_base, n, off_t(at) + off_t(done));
+                done += n;
+            }
+            ::_exit(137);
+        }
+        qsizetype first = 0;
+        while (first < pieces.size()) {
+            const int count = int(std::min<qsizetype>(pieces.size() - first, IOV_MAX));
+            ssize_t n = ::pwritev(m_fd, pieces.data() + first, count, off_t(at));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwErrno(errno);
+            }
+            if (n == 0)
+                throwErrno(ENOSPC);
+            at += n;
+            // Past the pieces written whole, then into the one written in part.
+            while (first < pieces.size() && size_t(n) >= pieces[first].iov_len)
+                n -= ssize_t(pieces[first++].iov_len);
+            if (n > 0) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + n;
+                pieces[first].iov_len -= size_t(n);
+            }
         }
     }
 
@@ -530,14 +572,17 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
             ++j;
         return j;
     };
-    QByteArray run;
     for (qsizetype i = 0; i < cards.size();) {
-        const qsizetype j = runEnd(i);
-        run.resize((j - i) * RecordSize);
+        const qsizetype j = std::min(runEnd(i), i + WritebackRecords);
+        QList<iovec> pieces;
+        pieces.reserve(j - i);
         for (qsizetype k = i; k < j; ++k)
-            std::memcpy(run.data() + (k - i) * RecordSize, cards[k]->bytes().data(), RecordSize);
-        crd.writeAt(
-            run.constData(), size_t(run.size()), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+            pieces.append({ const_cast<char*>(cards[k]->bytes().data()), size_t(RecordSize) });
+        crd.writeAt(std::move(pieces), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        // The disk starts on these while the next ones are written; the flush
+        // below is what makes them safe.
+        (void)::sync_file_range(
+            crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize, SYNC_FILE_RANGE_WRITE);
         i = j;
     }
     crd.syncData(WriteStep::RecordSync);

@@ -115,12 +115,12 @@ QString CardRecord::text(Field f, int element) const
     return fieldText(fieldBytes(f, element), fieldInfo(f).width);
 }
 
-void CardRecord::setText(Field f, const QString& text, int element)
+bool CardRecord::setText(Field f, const QString& text, int element)
 {
     const FieldInfo& info = fieldInfo(f);
     Q_ASSERT(f != Field::Sex);
     Q_ASSERT(element >= 0 && element < info.count);
-    cp936::encodeField(text, m_bytes.data() + info.offset + element * info.width, info.width);
+    return cp936::encodeField(text, m_bytes.data() + info.offset + element * info.width, info.width);
 }
 
 QStringList CardRecord::elements(Field f) const

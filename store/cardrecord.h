@@ -92,7 +92,8 @@ public:
     // Visible text (FieldText) of a field element.
     QString text(Field f, int element = 0) const;
     // Stores text into a field element: encoded, space-padded, cut to the width.
-    void setText(Field f, const QString& text, int element = 0);
+    // False when the field does not hold the text as given (see cp936::encodeField).
+    bool setText(Field f, const QString& text, int element = 0);
     // All elements of a list field, visible text, empty ones included.
     QStringList elements(Field f) const;
 

@@ -8,9 +8,16 @@
 #include <QMimeDatabase>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <sys/mman.h>
+
 namespace velmora::vcard {
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 QString s(const char16_t* t)
 {
@@ -25,17 +32,6 @@ bool hasCjk(const QString& t)
     return false;
 }
 
-// ASCII text without spaces at its ends that fits the width is stored as it is.
-bool fitsAsIs(const QString& v, int width)
-{
-    if (v.size() > width || (!v.isEmpty() && (v.front() == u' ' || v.back() == u' ')))
-        return false;
-    for (QChar c : v)
-        if (c.unicode() >= 0x80 || c.unicode() == 0)
-            return false;
-    return true;
-}
-
 // The card being filled and what it could not take as given.
 class Mapper
 {
@@ -46,18 +42,21 @@ public:
     {
     }
 
-    bool isFree(Field f, int element = 0) const { return m_out.card.text(f, element).isEmpty(); }
+    // Bytes that decode to no text are no bytes at all.
+    bool isFree(Field f, int element = 0) const { return m_out.card.visible(f, element).isEmpty(); }
 
     void put(Field f, const QString& value, int element = 0)
     {
         QString v = value;
-        if (f != Field::Note && (v.contains(u'\r') || v.contains(u'\n'))) {
+        const bool lineBreaks = f != Field::Note
+            && std::any_of(v.cbegin(), v.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+        if (lineBreaks) {
             // One-line fields keep their text on one line.
             v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             v.replace(u'\r', u' ').replace(u'\n', u' ');
         }
-        m_out.card.setText(f, v, element);
-        if (fitsAsIs(v, fieldInfo(f).width))
+        // Held as given: it reads back as the value without its end spaces.
+        if (m_out.card.setText(f, v, element) && !lineBreaks)
             return;
         const QString stored = m_out.card.text(f, element);
         const QString wanted = trimSpaces(value);
@@ -154,7 +153,7 @@ QStringList labelTypes(const RawCard& raw, const Property& p)
     if (p.group.isEmpty())
         return {};
     for (const Property& q : raw.properties) {
-        if (q.name != u"X-ABLABEL" || q.group.compare(p.group, Qt::CaseInsensitive) != 0)
+        if (q.name != u"X-ABLABEL"_s || q.group.compare(p.group, Qt::CaseInsensitive) != 0)
             continue;
         const QString l = q.value.toLower();
         QStringList t;
@@ -238,7 +237,7 @@ QByteArray photoBytes(const Property& p, QString* uri)
     if (p.isBinary)
         return p.data;
     const QString v = p.value.trimmed();
-    if (v.startsWith(u"data:", Qt::CaseInsensitive)) {
+    if (v.startsWith(u"data:"_s, Qt::CaseInsensitive)) {
         const qsizetype comma = v.indexOf(u',');
         if (comma > 0 && v.left(comma).contains(u";base64", Qt::CaseInsensitive))
             return QByteArray::fromBase64(v.mid(comma + 1).toLatin1());
@@ -270,19 +269,19 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     QString fnOwn, fnEnglish;
     bool anyFn = false;
     for (const Property& p : raw.properties) {
-        if (p.name != u"FN")
+        if (p.name != u"FN"_s)
             continue;
         anyFn = true;
-        QString& target = p.param(u"LANGUAGE").startsWith(u"en", Qt::CaseInsensitive) ? fnEnglish : fnOwn;
+        QString& target = p.param(u"LANGUAGE"_s).startsWith(u"en"_s, Qt::CaseInsensitive) ? fnEnglish : fnOwn;
         if (target.isEmpty())
             target = text(p);
     }
-    const Property* n = first(u"N");
+    const Property* n = first(u"N"_s);
     const QStringList nParts = n ? splitValue(n->value, u';', v) : QStringList();
     const QString family = nParts.value(0).trimmed(), given = nParts.value(1).trimmed();
     const QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
     const QStringList nicknames
-        = first(u"NICKNAME") ? splitValue(first(u"NICKNAME")->value, u',', v) : QStringList();
+        = first(u"NICKNAME"_s) ? splitValue(first(u"NICKNAME"_s)->value, u',', v) : QStringList();
     const QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
     if (n && family.isEmpty() && given.isEmpty() && (fnOwn == ename || fnOwn == webName))
@@ -296,22 +295,22 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         m.toNote(s(u"网名"), nicknames[i]);
 
     QString pinyin = joinParts(
-        { firstText(u"X-PHONETIC-LAST-NAME"), firstText(u"X-PHONETIC-FIRST-NAME") }, QStringLiteral(" "));
+        { firstText(u"X-PHONETIC-LAST-NAME"_s), firstText(u"X-PHONETIC-FIRST-NAME"_s) }, QStringLiteral(" "));
     if (pinyin.isEmpty() && n)
-        pinyin = joinParts(n->param(u"SORT-AS").split(u','), QStringLiteral(" "));
+        pinyin = joinParts(n->param(u"SORT-AS"_s).split(u','), QStringLiteral(" "));
     m.put(Field::PinYin, pinyin);
 
-    if (const Property* g = first(u"GENDER")) {
+    if (const Property* g = first(u"GENDER"_s)) {
         const QString sex = splitValue(g->value, u';', v).value(0).trimmed().toUpper();
-        if (sex == u"M" || sex == u"F")
-            out.card.setSex(sex == u"M");
+        if (sex == u"M"_s || sex == u"F"_s)
+            out.card.setSex(sex == u"M"_s);
         else if (!text(*g).isEmpty())
             m.toNote(s(u"性别"), text(*g));
-    } else if (const Property* x = first(u"X-GENDER")) {
+    } else if (const Property* x = first(u"X-GENDER"_s)) {
         const QString sex = text(*x).trimmed().toLower();
-        if (sex == u"male" || sex == u"m" || sex == u"男")
+        if (sex == u"male"_s || sex == u"m"_s || sex == u"男"_s)
             out.card.setSex(true);
-        else if (sex == u"female" || sex == u"f" || sex == u"女")
+        else if (sex == u"female"_s || sex == u"f"_s || sex == u"女"_s)
             out.card.setSex(false);
         else
             m.toNote(s(u"性别"), text(*x));
@@ -319,12 +318,26 @@ void mapCard(const RawCard& raw, ImportedCard& out)
 
     if (first(xprop::Birthday))
         m.put(Field::Birthday, firstText(xprop::Birthday));
-    else if (first(u"BDAY"))
-        m.put(Field::Birthday, isoBirthday(firstText(u"BDAY")));
+    else if (first(u"BDAY"_s))
+        m.put(Field::Birthday, isoBirthday(firstText(u"BDAY"_s)));
 
-    for (const auto& [prop, field] : xprop::plainFields)
-        if (first(prop))
-            m.put(field, firstText(prop));
+    // The fields of our own extension properties, found in one pass and put in their order.
+    constexpr size_t PlainCount = std::size(xprop::plainFields);
+    std::array<const Property*, PlainCount> plain {};
+    static const std::array<QString, PlainCount> plainNames = [] {
+        std::array<QString, PlainCount> names;
+        for (size_t i = 0; i < PlainCount; ++i)
+            names[i] = QString::fromUtf16(xprop::plainFields[i].first);
+        return names;
+    }();
+    for (const Property& p : raw.properties)
+        if (p.name.startsWith(u"X-VELMORA-"_s))
+            for (size_t i = 0; i < PlainCount; ++i)
+                if (!plain[i] && p.name == plainNames[i])
+                    plain[i] = &p;
+    for (size_t i = 0; i < PlainCount; ++i)
+        if (plain[i])
+            m.put(xprop::plainFields[i].second, text(*plain[i]));
 
     QStringList notes;
     QString zipHome, zipWork;
@@ -379,47 +392,47 @@ void mapCard(const RawCard& raw, ImportedCard& out)
 
     for (const Property& p : raw.properties) {
         const QString& key = p.name;
-        if (key.startsWith(u"X-VELMORA-") || ignored.contains(key))
+        if (key.startsWith(u"X-VELMORA-"_s) || ignored.contains(key))
             continue;
         // The uses (TYPE) matter to the properties with several fields to go to.
         QStringList types;
-        if (key == u"TEL" || key == u"EMAIL" || key == u"URL" || key == u"ADR") {
+        if (key == u"TEL"_s || key == u"EMAIL"_s || key == u"URL"_s || key == u"ADR"_s) {
             types = p.types();
             types << labelTypes(raw, p);
         }
-        auto has = [&](const char16_t* t) { return types.contains(QStringView(t)); };
-        const bool work = has(u"work");
-        if (key == u"TEL") {
+        auto has = [&](const QString& t) { return types.contains(t); };
+        const bool work = has(u"work"_s);
+        if (key == u"TEL"_s) {
             QString tel = text(p).trimmed();
-            if (tel.startsWith(u"tel:", Qt::CaseInsensitive))
+            if (tel.startsWith(u"tel:"_s, Qt::CaseInsensitive))
                 tel = tel.mid(4);
-            if (has(u"fax")) {
+            if (has(u"fax"_s)) {
                 if (!work && m.isFree(Field::Fax))
                     m.put(Field::Fax, tel);
                 else
                     m.putOrNote(Field::ComFax, tel, u"传真");
-            } else if (has(u"pager")) {
+            } else if (has(u"pager"_s)) {
                 m.putOrNote(Field::BP, tel, u"传呼");
-            } else if ((has(u"cell") || has(u"iphone")) && m.isFree(Field::Palm)) {
+            } else if ((has(u"cell"_s) || has(u"iphone"_s)) && m.isFree(Field::Palm)) {
                 m.put(Field::Palm, tel);
             } else if (work) {
                 m.putOrNote(Field::ComTele, tel, u"公司电话");
             } else {
                 m.putOrNote(Field::Tele, tel, u"私人电话");
             }
-        } else if (key == u"EMAIL") {
+        } else if (key == u"EMAIL"_s) {
             m.putOrNote(
                 work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
-        } else if (key == u"URL") {
+        } else if (key == u"URL"_s) {
             m.putOrNote(
                 work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
-        } else if (key == u"ADR") {
+        } else if (key == u"ADR"_s) {
             const QStringList c = splitValue(p.value, u';', v);
             const QString address = addressText(c);
             const QString zip = c.value(5).trimmed();
             const Field main = work ? Field::ComAddress : Field::Address;
             const Field letter = work ? Field::ComLetter : Field::Letter;
-            const bool postal = has(u"postal");
+            const bool postal = has(u"postal"_s);
             const Field want = postal ? letter : main, other = postal ? main : letter;
             if (!address.isEmpty()) {
                 if (m.isFree(want))
@@ -438,7 +451,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                     m.toNote(s(u"邮政编码"), zip);
                 }
             }
-        } else if (key == u"ORG") {
+        } else if (key == u"ORG"_s) {
             const QStringList parts = splitValue(p.value, u';', v);
             if (orgSeen) {
                 m.toNote(s(u"所在单位"), joinParts(parts, QStringLiteral(" ")));
@@ -447,21 +460,21 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 m.put(Field::Com, parts.value(0));
                 m.put(Field::ComPart, joinParts(parts.mid(1), QStringLiteral(" ")));
             }
-        } else if (key == u"TITLE") {
+        } else if (key == u"TITLE"_s) {
             if (titleSeen)
                 m.toNote(s(u"现任职务"), text(p));
             else
                 m.put(Field::Position, text(p));
             titleSeen = true;
-        } else if (key == u"ROLE") {
+        } else if (key == u"ROLE"_s) {
             if (roleSeen)
                 m.toNote(s(u"职称"), text(p));
             else
                 m.put(Field::ZhiCheng, text(p));
             roleSeen = true;
-        } else if (key == u"NOTE") {
+        } else if (key == u"NOTE"_s) {
             notes << text(p);
-        } else if (key == u"PHOTO") {
+        } else if (key == u"PHOTO"_s) {
             QString uri;
             const QByteArray data = photoBytes(p, &uri);
             if (!uri.isEmpty()) {
@@ -475,25 +488,43 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 out.photoFile = photoFileName(data);
                 out.card.setText(Field::Photo, out.photoFile);
             }
-        } else if (key == u"IMPP" || key == u"X-ICQ" || key == u"X-QQ") {
+        } else if (key == u"IMPP"_s || key == u"X-ICQ"_s || key == u"X-QQ"_s) {
             const QString value = text(p).trimmed();
-            const QString scheme = key == u"X-ICQ" ? QStringLiteral("icq")
-                : key == u"X-QQ"                   ? QStringLiteral("qq")
-                                                   : value.section(u':', 0, 0).toLower();
-            const QString id = key == u"IMPP" ? value.section(u':', 1) : value;
-            if (scheme == u"icq" && m.isFree(Field::ICQUIN))
+            const QString scheme = key == u"X-ICQ"_s ? QStringLiteral("icq")
+                : key == u"X-QQ"_s                   ? QStringLiteral("qq")
+                                                     : value.section(u':', 0, 0).toLower();
+            const QString id = key == u"IMPP"_s ? value.section(u':', 1) : value;
+            if (scheme == u"icq"_s && m.isFree(Field::ICQUIN))
                 m.put(Field::ICQUIN, id);
-            else if ((scheme == u"qq" || scheme == u"x-qq" || scheme == u"tencent") && m.isFree(Field::OICQ))
+            else if ((scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s)
+                && m.isFree(Field::OICQ))
                 m.put(Field::OICQ, id);
             else
                 m.toNote(key, value);
-        } else if (!p.isBinary && (kept.contains(key) || !key.startsWith(u"X-"))) {
+        } else if (!p.isBinary && (kept.contains(key) || !key.startsWith(u"X-"_s))) {
             m.toNote(key, text(p));
         }
     }
-    if (const Property* c = first(u"CATEGORIES"))
+    if (const Property* c = first(u"CATEGORIES"_s))
         out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));
     m.finishNote(notes);
+}
+
+// Every card is 6 KB: a file of 10 000 is 60 MB of memory, mapped by the
+// kernel in a few dozen faults in huge pages rather than 15 000 in small
+// ones. Only a hint; where there are none nothing changes.
+void preferHugePages(void* data, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(Huge - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 } // namespace
@@ -559,6 +590,7 @@ ReadResult readVcards(QByteArrayView bytes)
 {
     ReadResult r;
     r.cards.reserve(bytes.size() / 400 + 1);
+    preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
     r.isVcard = parseVcards(bytes, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();

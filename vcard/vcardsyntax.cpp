@@ -3,14 +3,34 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace velmora::vcard {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int MaxLine = 75;
+
+// The first and last `c` in `s`, -1 when none. The pieces of a line are
+// short: a plain loop beats the library's general search on them.
+qsizetype indexOfUnit(QStringView s, char16_t c)
+{
+    const char16_t* const begin = s.utf16();
+    const char16_t* const found = std::find(begin, begin + s.size(), c);
+    return found == begin + s.size() ? -1 : found - begin;
+}
+
+qsizetype lastIndexOfUnit(QStringView s, char16_t c)
+{
+    for (qsizetype i = s.size(); i > 0; --i)
+        if (s.utf16()[i - 1] == c)
+            return i - 1;
+    return -1;
+}
 
 bool isContinuationByte(char c)
 {
@@ -112,7 +132,7 @@ QStringList Property::types() const
 {
     QStringList out;
     for (const auto& [k, v] : params) {
-        if (k != u"TYPE")
+        if (k != u"TYPE"_s)
             continue;
         qsizetype start = 0;
         while (start <= v.size()) {
@@ -160,34 +180,37 @@ namespace {
 
 QByteArray normalised(QByteArrayView in)
 {
+    // Read where they lie: the caller's bytes outlive the parse.
     if (in.startsWith("\xEF\xBB\xBF"))
-        return in.sliced(3).toByteArray();
+        return QByteArray::fromRawData(in.data() + 3, in.size() - 3);
     const bool le = in.startsWith("\xFF\xFE"), be = in.startsWith("\xFE\xFF");
     if (le || be) {
         QStringDecoder d(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return QString(d.decode(in.sliced(2))).toUtf8();
     }
-    return in.toByteArray();
+    return QByteArray::fromRawData(in.data(), in.size());
 }
 
-// The lines of the text, without their line ends; views into the text.
-QList<QByteArrayView> physicalLines(QByteArrayView text)
+// The next line of the text from `at`, without its line end; false at the end.
+bool nextPhysicalLine(QByteArrayView text, qsizetype* at, QByteArrayView* line)
 {
-    QList<QByteArrayView> lines;
-    lines.reserve(text.size() / 32);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+    qsizetype i = *at;
+    if (i >= text.size())
+        return false;
+    // A line ends at the first LF or CR: memchr finds each faster than a loop.
+    const char* const data = text.data();
+    const void* lf = std::memchr(data + i, '\n', size_t(text.size() - i));
+    const qsizetype lfAt = lf ? static_cast<const char*>(lf) - data : text.size();
+    const void* cr = std::memchr(data + i, '\r', size_t(lfAt - i));
+    i = cr ? static_cast<const char*>(cr) - data : lfAt;
+    *line = text.sliced(*at, i - *at);
+    if (i < text.size()) {
+        if (data[i] == '\r' && i + 1 < text.size() && data[i + 1] == '\n')
             ++i;
-        start = i + 1;
+        ++i;
     }
-    if (start < text.size())
-        lines.append(text.sliced(start));
-    return lines;
+    *at = i;
+    return true;
 }
 
 // The part of a content line before its value: up to the first colon outside quotes.
@@ -226,34 +249,54 @@ bool isBase64Text(QByteArrayView line)
     return true;
 }
 
-// Folded lines joined; 2.1's quoted-printable soft breaks and its base64
-// blocks, whose lines need not start with a space, joined too.
-QList<QByteArray> logicalLines(const QByteArray& text)
+// Hands each logical line to `take`, one at a time: folded lines joined;
+// 2.1's quoted-printable soft breaks and its base64 blocks, whose lines need
+// not start with a space, joined too.
+template <typename Take> void forEachLogicalLine(QByteArrayView text, Take take)
 {
-    QList<QByteArray> out;
-    bool softBreak = false, base64 = false;
-    for (const QByteArrayView line : physicalLines(text)) {
-        if (!out.isEmpty() && softBreak) {
-            out.last().chop(1);
-            out.last().append(line);
-        } else if (!out.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
-            out.last().append(line.sliced(1));
-        } else if (!out.isEmpty() && base64 && isBase64Text(line)) {
-            out.last().append(line);
+    // An unfolded line stays a view into the text; joining one copies it.
+    QByteArray line;
+    bool any = false, softBreak = false;
+    // Whether the line's first physical line names BASE64: looked at only
+    // when a line that could continue a base64 block follows.
+    QByteArrayView first;
+    bool base64Known = true, base64 = false;
+    auto isBase64 = [&] {
+        if (!base64Known) {
+            base64 = headHas(first, "BASE64");
+            base64Known = true;
+        }
+        return base64;
+    };
+    qsizetype at = 0;
+    QByteArrayView next;
+    while (nextPhysicalLine(text, &at, &next)) {
+        if (any && softBreak) {
+            line.chop(1);
+            line.append(next);
+        } else if (any && (next.startsWith(' ') || next.startsWith('\t'))) {
+            line.append(next.sliced(1));
+        } else if (any && isBase64Text(next) && isBase64()) {
+            line.append(next);
             continue;
         } else {
-            if (line.trimmed().isEmpty()) {
+            if (next.trimmed().isEmpty()) {
                 base64 = false;
+                base64Known = true;
                 softBreak = false;
                 continue;
             }
-            // Unfolded lines stay views into the text, which outlives them.
-            out.append(QByteArray::fromRawData(line.data(), line.size()));
-            base64 = headHas(line, "BASE64");
+            if (any)
+                take(line);
+            line = QByteArray::fromRawData(next.data(), next.size());
+            any = true;
+            first = next;
+            base64Known = false;
         }
-        softBreak = out.last().endsWith('=') && headHas(out.last(), "QUOTED-PRINTABLE");
+        softBreak = line.endsWith('=') && headHas(line, "QUOTED-PRINTABLE");
     }
-    return out;
+    if (any)
+        take(line);
 }
 
 int hexValue(char c)
@@ -285,8 +328,16 @@ QByteArray quotedPrintable(QByteArrayView in)
 
 bool isAscii(QByteArrayView bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: every value of a file passes through here.
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    for (quint64 w; end - p >= qsizetype(sizeof w); p += sizeof w) {
+        std::memcpy(&w, p, sizeof w);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p != end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
 }
@@ -325,7 +376,7 @@ QString unquoted(QStringView v, bool caret)
 {
     if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
         v = v.sliced(1, v.size() - 2);
-    if (!caret || !v.contains(u'^'))
+    if (!caret || indexOfUnit(v, u'^') < 0)
         return v.toString();
     QString out;
     for (qsizetype i = 0; i < v.size(); ++i) {
@@ -347,21 +398,20 @@ QString unquoted(QStringView v, bool caret)
     return out;
 }
 
-QList<QStringView> splitOutsideQuotes(QStringView s, QChar sep)
+// Hands each part of `s` between separators outside double quotes to `take`.
+template <typename Take> void forEachOutsideQuotes(QStringView s, QChar sep, Take take)
 {
-    QList<QStringView> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'"')
             quoted = !quoted;
         else if (s[i] == sep && !quoted) {
-            parts << s.mid(start, i - start);
+            take(s.sliced(start, i - start));
             start = i + 1;
         }
     }
-    parts << s.mid(start);
-    return parts;
+    take(s.sliced(start));
 }
 
 // The names met in nearly every card come from static text, so reading them allocates nothing.
@@ -412,7 +462,7 @@ const QString* knownName(QStringView s, Qt::CaseSensitivity cs)
         if (s.size() > Longest)
             return nullptr;
         for (const QString* n : byLength[size_t(s.size())])
-            if (std::memcmp(n->constData(), s.data(), size_t(s.size()) * sizeof(QChar)) == 0)
+            if (std::equal(s.utf16(), s.utf16() + s.size(), n->utf16()))
                 return n;
         return nullptr;
     }
@@ -470,46 +520,50 @@ bool parseLine(const QByteArray& line, Property* p)
         headString = QString::fromUtf8(headBytes);
         headText = headString;
     }
-    const qsizetype semicolon = headText.indexOf(u';');
+    const qsizetype semicolon = indexOfUnit(headText, u';');
     QStringView name = QStringView(headText).left(semicolon < 0 ? headText.size() : semicolon).trimmed();
-    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype dot = lastIndexOfUnit(name, u'.');
     if (dot >= 0) {
         p->group = name.left(dot).toString();
         name = name.mid(dot + 1);
     }
     p->name = upperAscii(name);
     if (semicolon >= 0) {
-        const QList<QStringView> head = splitOutsideQuotes(headText.sliced(semicolon + 1), u';');
-        for (const QStringView part : head) {
-            const qsizetype eq = part.indexOf(u'=');
+        p->params.reserve(4);
+        forEachOutsideQuotes(headText.sliced(semicolon + 1), u';', [p](QStringView part) {
+            const qsizetype eq = indexOfUnit(part, u'=');
             if (eq < 0) {
                 const QString bare = upperAscii(part.trimmed());
                 if (bare.isEmpty())
-                    continue;
-                if (bare == u"QUOTED-PRINTABLE" || bare == u"BASE64" || bare == u"8BIT" || bare == u"7BIT")
+                    return;
+                if (bare == u"QUOTED-PRINTABLE"_s || bare == u"BASE64"_s || bare == u"8BIT"_s
+                    || bare == u"7BIT"_s)
                     p->params.append({ QStringLiteral("ENCODING"), bare });
                 else
                     p->params.append({ QStringLiteral("TYPE"), bare });
-                continue;
+                return;
             }
             p->params.append(
                 { upperAscii(part.left(eq).trimmed()), unquoted(part.sliced(eq + 1).trimmed(), true) });
-        }
+        });
     }
     const QByteArrayView raw = QByteArrayView(line).sliced(colon + 1);
-    const QString encoding = p->param(u"ENCODING");
-    if (encoding.compare(u"B", Qt::CaseInsensitive) == 0
-        || encoding.compare(u"BASE64", Qt::CaseInsensitive) == 0) {
+    // Most lines name no encoding: then there is nothing to compare.
+    const QString encoding = p->param(u"ENCODING"_s);
+    const bool encoded = !encoding.isEmpty();
+    if (encoded
+        && (encoding.compare(u"B"_s, Qt::CaseInsensitive) == 0
+            || encoding.compare(u"BASE64"_s, Qt::CaseInsensitive) == 0)) {
         QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         p->data = QByteArray::fromBase64(compact);
         p->isBinary = true;
         return true;
     }
-    if (encoding.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
-        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"));
+    if (encoded && encoding.compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) == 0)
+        p->value = decodeText(quotedPrintable(raw), p->param(u"CHARSET"_s));
     else
-        p->value = decodeText(raw, p->param(u"CHARSET"));
+        p->value = decodeText(raw, p->param(u"CHARSET"_s));
     return true;
 }
 
@@ -521,36 +575,38 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
     int depth = 0;
     RawCard card;
     const QByteArray text = normalised(bytes);
-    for (const QByteArray& line : logicalLines(text)) {
+    forEachLogicalLine(text, [&](const QByteArray& line) {
         Property p;
         if (!parseLine(line, &p))
-            continue;
+            return;
         static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END"),
                              version = QStringLiteral("VERSION");
         const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
         const QString v = isBegin || isEnd || isVersion ? p.value.trimmed().toUpper() : QString();
-        if (isBegin && v == u"VCARD") {
+        if (isBegin && v == u"VCARD"_s) {
             if (depth++ == 0) {
                 any = true;
-                card = RawCard {};
+                // The list of the card before is used again.
+                card.version = Version::V30;
+                card.properties.clear();
                 card.properties.reserve(32);
             }
-            continue;
+            return;
         }
-        if (isEnd && v == u"VCARD") {
+        if (isEnd && v == u"VCARD"_s) {
             if (depth > 0 && --depth == 0)
                 visit(card);
-            continue;
+            return;
         }
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
-            continue;
+            return;
         if (isVersion) {
-            card.version = v == u"2.1" ? Version::V21 : v == u"4.0" ? Version::V40 : Version::V30;
-            continue;
+            card.version = v == u"2.1"_s ? Version::V21 : v == u"4.0"_s ? Version::V40 : Version::V30;
+            return;
         }
         card.properties.append(std::move(p));
-    }
+    });
     // A file cut off inside its last card still gives that card.
     if (depth > 0)
         visit(card);
@@ -573,7 +629,7 @@ QString unescapeText(const QString& value, Version v)
 
 QString unescapeText(QStringView value, Version v)
 {
-    if (!value.contains(u'\\'))
+    if (indexOfUnit(value, u'\\') < 0)
         return value.toString();
     QString out;
     out.reserve(value.size());

@@ -468,7 +468,9 @@ TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
         + "\r\nNICKNAME:" + s(u"小😀").toUtf8() + "\r\n";
     for (int i = 1; i <= 6; ++i)
         v += "TEL;TYPE=HOME:010-" + QByteArray::number(i) + "\r\n";
-    v += "TEL;TYPE=HOME\r\n :010-\r\n\t7\r\nTITLE:a\r\nTITLE:b\r\nEND:VCARD\n";
+    v += "TEL;TYPE=HOME\r\n :010-\r\n\t7\r\nTITLE:a\r\nTITLE:b\r\n";
+    // A line break in a one-line field is a change, in plain ASCII as in Chinese.
+    v += "ROLE:line one\\nline two\r\nX-VELMORA-NATION:" + s(u"汉\\n族").toUtf8() + "\r\nEND:VCARD\n";
     const ReadResult r = readVcards(v);
     ASSERT_EQ(r.cards.size(), 1);
     const ImportedCard& c = r.cards[0];
@@ -484,6 +486,10 @@ TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
     EXPECT_TRUE(listed.contains(s(u"中文名字:爱新觉罗溥仪先生>爱新觉罗溥")))
         << listed.join(u'\n').toStdString();
     EXPECT_TRUE(listed.contains(s(u"网名:小😀>小?"))) << listed.join(u'\n').toStdString();
+    EXPECT_EQ(c.card.text(Field::ZhiCheng), QStringLiteral("line one line two"));
+    EXPECT_TRUE(listed.contains(s(u"职称:line one\nline two>line one line two")))
+        << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed.contains(s(u"民族:汉\n族>汉 族"))) << listed.join(u'\n').toStdString();
     EXPECT_EQ(listed.filter(s(u"备注:")).size(), 3);
 }
 

@@ -4,10 +4,14 @@
 #   velmora-cli search --mail over 10 000 contacts against abook and khard on the same contacts;
 #   the card manager's start until its window is shown against a bare Qt window (under Xvfb);
 #   peak memory with a 10 000-card folder listed in the main window against the bare window.
-# Usage: bench/compare.sh [BUILD_DIR]   (default build/; results in BUILD_DIR/compare/)
+# Usage: bench/compare.sh [BUILD_DIR] [SECTION...]   (default build/ and every section:
+#   search, mail, start, memory; results in BUILD_DIR/compare/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=build
+case ${1:-} in search | mail | start | memory | "") ;; *) build=$1; shift ;; esac
+sections=${*:-search mail start memory}
+wants() { [[ " $sections " == *" $1 "* ]]; }
 need=()
 for p in hyperfine abook khard xvfb xauth time; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
@@ -23,13 +27,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cli=$build/bin/velmora-cli
 
-"$build/bench/makestore" "$work/big" 1000 100 >/dev/null
-"$build/bench/makestore" "$work/small" 100 100 --abook "$work/abook" --vdir "$work/vcf" >/dev/null
-find "$work/big/Cards" -type f | sort > "$work/files"
+if wants search; then
+  "$build/bench/makestore" "$work/big" 1000 100 >/dev/null
+  find "$work/big/Cards" -type f | sort > "$work/files"
+fi
+if wants mail || wants start; then
+  "$build/bench/makestore" "$work/small" 100 100 --abook "$work/abook" --vdir "$work/vcf" >/dev/null
+fi
 # The search cache of these runs stays in the work folder; the stores must
 # stand still a moment before their folders are cached.
 export XDG_CACHE_HOME="$work/cache"
-sleep 3
+if wants search || wants mail; then sleep 3; fi
 cat > "$work/khard.conf" <<CONF
 [addressbooks]
 [[bench]]
@@ -40,7 +48,12 @@ editor = true
 merge_editor = true
 CONF
 
+# The card manager's settings: no tips window at the start.
+mkdir -p "$work/config/velmora"
+printf '[options]\nshowtipsatstartup=0\n' > "$work/config/velmora/velmora.ini"
+
 hf=(hyperfine --warmup 3 --min-runs 10 --style basic)
+if wants search; then
 echo "== search over 100 000 cards in 1 000 folders, against cat of the same files"
 "${hf[@]}" --export-markdown "$out/search.md" \
   -n cat "xargs -a $work/files cat" \
@@ -51,27 +64,32 @@ echo "== search over 100 000 cards in 1 000 folders, against cat of the same fil
   -n mail "$cli --home $work/big search --mail ming123@" \
   -n all "$cli --home $work/big search --name 张 --pinyin zhang --address 北京 --tele 010 --mail ming --sex 男 --age-from 10 --age-to 90" \
   -n "address, no cache" "env VELMORA_SEARCH_CACHE= $cli --home $work/big search --address 中关村大街12号"
+fi
 
+if wants mail; then
 echo "== one address over 10 000 contacts: velmora-cli, abook, khard"
 hyperfine --warmup 2 --min-runs 5 --style basic --export-markdown "$out/mail.md" \
   -n velmora "$cli --home $work/small search --mail ming4321@" \
   -n "velmora, no cache" "env VELMORA_SEARCH_CACHE= $cli --home $work/small search --mail ming4321@" \
   -n abook "abook --datafile $work/abook --mutt-query ming4321@" \
   -n khard "khard -c $work/khard.conf email --parsable ming4321@"
+fi
 
+if wants start; then
 echo "== start until the window is shown (Xvfb), against a bare Qt window"
-mkdir -p "$work/config/velmora"
-printf '[options]\nshowtipsatstartup=0\n' > "$work/config/velmora/velmora.ini"
 cp -r "$build/bin/." "$work/app/" 2>/dev/null || { mkdir -p "$work/app"; cp -r "$build/bin/." "$work/app/"; }
 rm -rf "$work/app/Cards"; cp -r "$work/small/Cards" "$work/app/Cards"
 xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMORA_QUIT_ON_SHOW=1 \
   "${hf[@]}" --export-markdown "$out/start.md" \
     -n bare "$build/bench/barewindow" \
     -n velmora "$work/app/velmora"
+fi
 
+if wants memory; then
 echo "== peak memory: a 10 000-card folder listed and painted in the main window, against the bare window"
 # Both on the offscreen platform, where the listing benchmark runs.
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 bare=$(QT_QPA_PLATFORM=offscreen VELMORA_QUIT_ON_SHOW=1 peak "$build/bench/barewindow")
 listed=$(XDG_CONFIG_HOME="$work/config" peak "$build/bench/listing_bench" --benchmark_filter=BM_FolderClickAndPaint --benchmark_min_time=0.01)
 echo "bare window: ${bare} KiB; 10 000 cards listed: ${listed} KiB; difference: $(( (listed - bare) / 1024 )) MiB" | tee "$out/memory.txt"
+fi

@@ -3,6 +3,7 @@
 #include "bench/benchcards.h"
 #include "prefs/settings.h"
 #include "shell/ui/cardviews.h"
+#include "shell/ui/application.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The window as the program makes it: its style, fonts and icons.
+    prepareApplication(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -304,7 +304,11 @@ void Button::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
         m_spaceDown = false;
-        drawLook(Look::Normal);
+        // A button never drawn draws its look with the size it is shown at
+        // (its first resize event comes before it shows or is grabbed):
+        // drawing it now, hidden, would only be drawn over.
+        if (!m_surface.isNull() || isVisible())
+            drawLook(Look::Normal);
         emit propertyChanged(QStringLiteral("enabled"));
     } else if (event->type() == QEvent::FontChange) {
         updateGeometry();

@@ -1,8 +1,8 @@
 #include "editor/ui/photobox.h"
 
 #include "editor/ui/editorhandles.h"
+#include "platform/ui/pictures.h"
 
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,10 +21,8 @@ PhotoBox::PhotoBox(QWidget* parent)
 
 bool PhotoBox::showPhoto(const QString& path)
 {
-    QImageReader reader(path);
     // The file's content decides, so a picture under another extension still shows.
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
+    const QImage picture = readPicture(path);
     if (picture.isNull())
         return false;
     QPainter p(&m_surface);

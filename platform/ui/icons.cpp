@@ -1,5 +1,7 @@
 #include "platform/ui/icons.h"
 
+#include "platform/ui/pictures.h"
+
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -116,7 +118,7 @@ public:
             // The icon of one picture makes the disabled and selected looks
             // the way every other icon of the program gets them.
             QIcon one;
-            one.addPixmap(QPixmap(iconFile(m_name, extent)));
+            one.addPixmap(readPixmap(iconFile(m_name, extent)));
             it = m_drawn.insert(extent, one);
         }
         return it->pixmap(size, mode, state);
@@ -209,13 +211,13 @@ QPixmap velmoraPixmap(const QString& alias)
     const QString name = canonical(alias);
     const QString picture = QStringLiteral(":/velmora/pictures/%1.png").arg(name);
     if (QFile::exists(picture))
-        return QPixmap(picture);
+        return readPixmap(picture);
     if (!entry(name))
         return QPixmap();
     for (auto it = std::rbegin(kSizes); it != std::rend(kSizes); ++it) {
         const QString file = iconFile(name, *it);
         if (QFile::exists(file))
-            return QPixmap(file);
+            return readPixmap(file);
     }
     return QPixmap();
 }

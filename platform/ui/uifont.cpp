@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QWidget>
 
 namespace velmora {
 
@@ -23,6 +24,28 @@ void preferCjkFont(QApplication& app)
         app.setFont(f);
         return;
     }
+}
+
+namespace {
+// The name the CJK families (Noto Sans CJK, Source Han Sans, WenQuanYi) give
+// their regular face. Asked for by name, it is taken at any weight.
+const QString RegularFace = QStringLiteral("Regular");
+} // namespace
+
+QFont boldFromRegularFace(QFont font)
+{
+    font.setBold(true);
+    font.setStyleName(RegularFace);
+    return font;
+}
+
+void keepBoldToRegularFace(QWidget* widget)
+{
+    QFont font = widget->font();
+    if (font.styleName() == RegularFace)
+        return;
+    font.setStyleName(RegularFace);
+    widget->setFont(font);
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/uifont.h"
 #include "platform/ui/windowhelpers.h"
 #include "prefs/settingkeys.h"
 
@@ -39,8 +40,8 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
     picture->setPixmap(velmoraPixmap(QStringLiteral("tip"), 48));
     picture->setAlignment(Qt::AlignTop);
     auto* heading = new QLabel(QStringLiteral("您知道吗？"), panel);
-    QFont bold = heading->font();
-    bold.setBold(true);
+    // Shown at the start: bold from the face the main window already has open.
+    QFont bold = boldFromRegularFace(heading->font());
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     heading->setFont(bold);
     m_text = new QLabel(panel);

@@ -1,9 +1,9 @@
 #include "shell/ui/logobox.h"
 
 #include "platform/ui/icons.h"
+#include "platform/ui/pictures.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,8 +26,7 @@ bool LogoBox::loadStrip(const QString& file)
 {
     if (!QFileInfo(file).isFile())
         return false;
-    QImageReader reader(file);
-    const QImage img = reader.read();
+    const QImage img = readPicture(file);
     if (img.isNull())
         return false;
     m_strip = QPixmap::fromImage(img);

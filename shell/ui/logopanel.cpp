@@ -5,6 +5,7 @@
 #include "controls/ui/linklabel.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/uifont.h"
 #include "prefs/siteaddresses.h"
 
 #include <QGridLayout>
@@ -109,9 +110,7 @@ LogoPanel::LogoPanel(QWidget* parent)
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
     m_hint = new QLabel(m_notice);
-    QFont bold = m_hint->font();
-    bold.setBold(true);
-    m_hint->setFont(bold);
+    m_hint->setFont(boldFromRegularFace(m_hint->font()));
     grid->addWidget(m_hint, 0, 0, 1, 2);
     setHasFolders(true);
     grid->addWidget(new EtchedLine(Qt::Horizontal, m_notice), 1, 0, 1, 2);
@@ -144,7 +143,7 @@ LogoPanel::LogoPanel(QWidget* parent)
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
-    m_notice->adjustSize();
+    relayoutNotice();
 }
 
 void LogoPanel::setHasFolders(bool any)
@@ -156,6 +155,18 @@ void LogoPanel::setHasFolders(bool any)
     if (m_hint->text() == text)
         return;
     m_hint->setText(text);
+    relayoutNotice();
+}
+
+void LogoPanel::relayoutNotice()
+{
+    // Laying out Chinese text loads and measures its glyphs: a hidden panel
+    // does it once, when it shows, with the hint it has then.
+    if (!isVisible()) {
+        m_relayoutPending = true;
+        return;
+    }
+    m_relayoutPending = false;
     m_notice->adjustSize();
     arrange();
 }
@@ -182,6 +193,13 @@ void LogoPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     arrange();
+}
+
+void LogoPanel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_relayoutPending)
+        relayoutNotice();
 }
 
 } // namespace velmora

@@ -55,12 +55,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void relayoutNotice();
+
     Banner* m_topBanner = nullptr;
     Banner* m_lowerBanner = nullptr;
     QFrame* m_notice = nullptr;
     QLabel* m_hint = nullptr;
+    bool m_relayoutPending = false;
 };
 
 // Hands an address of the program to the desktop.

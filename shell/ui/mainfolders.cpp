@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/uifont.h"
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
@@ -61,10 +62,14 @@ void MainWindow::listFolderCards(const QString& folder)
     listFolderRows(m_store, folder, &entries, &rows);
     m_cardList.setEntries(std::move(entries));
     const bool any = !rows.isEmpty();
-    if (any)
+    if (any) {
+        // The header measures its sections in bold: from the face the rows
+        // use, set when it first has sections to measure.
+        keepBoldToRegularFace(m_cardTable->header());
         m_tableModel.setRows(folder, std::move(rows));
-    else
+    } else {
         m_tableModel.clear();
+    }
     if (any) {
         // The first four columns take their set widths, the others the view's
         // default; each widens to show its header and its values uncut (the

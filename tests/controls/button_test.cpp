@@ -176,6 +176,28 @@ TEST(Button, DisabledCaptionIsEmbossedInEveryStyleAndIgnoresTheMouse)
     }
 }
 
+// A button disabled before it was ever drawn shows, and grabs, the disabled
+// look as one disabled on screen does.
+TEST(Button, DisabledBeforeItIsFirstDrawnShowsTheDisabledLook)
+{
+    auto onScreen = makeButton(Style::Raised);
+    onScreen->setEnabled(false);
+    const QImage disabled = shot(*onScreen);
+
+    QWidget parent;
+    auto* hidden = new Button(QStringLiteral("按钮"), Style::Raised, &parent);
+    hidden->setFont(onScreen->font());
+    hidden->setBackColor(QColor::fromRgb(Back));
+    hidden->setEnabled(false);
+    EXPECT_EQ(shot(*hidden), disabled);
+    hidden->setEnabled(true);
+    hidden->setEnabled(false);
+    parent.resize(200, 100);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    EXPECT_EQ(shot(*hidden), disabled);
+}
+
 TEST(Button, EnablingAgainRedrawsTheNormalLook)
 {
     auto b = makeButton(Style::Raised);

@@ -2,11 +2,15 @@
 // set otherwise, and the pictures at the sizes the windows lay out.
 
 #include "platform/ui/icons.h"
+#include "platform/ui/pictures.h"
+#include "platform/ui/rawpictures.h"
+#include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,5 +156,122 @@ TEST_F(IconTheme, ShippedIconWhereTheThemeHasNone)
         EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16))) << name.toStdString();
         EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << name.toStdString();
         EXPECT_NE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red)) << name.toStdString();
+    }
+}
+
+// Pictures are read by what they hold, whatever their file is called, and
+// give what Qt's own search by content gives.
+TEST(Pictures, ReadByContentUnderAnyName)
+{
+    QTemporaryDir dir;
+    QImage source(23, 17, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 11, y * 15, (x + y) * 6));
+    // Qt writes no GIF: a 4 x 3 one, red with a blue and a green dot.
+    static const char gif[] = "GIF89a\x04\0\x03\0\xf1\0\0\xff\0\0\0\xff\0\0\0\xff\0\0\0"
+                              "\x21\xf9\x04\0\0\0\0\0\x2c\0\0\0\0\x04\0\x03\0\0\x02\x04\x84\x2d\x67"
+                              "\x51\0\x3b";
+    struct Case
+    {
+        const char* format;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "png", "png-as.gif" },
+        { "gif", "gif-as.png" },
+        { "jpeg", "jpeg-as.bmp" },
+        { "bmp", "bmp-as.jpg" }, // no first bytes of its own: Qt's search
+        { "png", "plain.png" },
+    };
+    for (const Case& c : cases) {
+        if (!QImageReader::supportedImageFormats().contains(c.format))
+            continue;
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        if (qstrcmp(c.format, "gif") == 0) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(gif, sizeof gif - 1);
+        } else {
+            ASSERT_TRUE(source.save(file, c.format)) << c.name;
+        }
+        QImageReader qt(file);
+        qt.setDecideFormatFromContent(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull()) << c.name;
+        EXPECT_EQ(readPicture(file), expected) << c.name;
+        EXPECT_EQ(readPixmap(file).toImage(), QPixmap::fromImage(expected).toImage()) << c.name;
+    }
+}
+
+TEST(Pictures, NothingReadableGivesNothing)
+{
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("words.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all\n");
+    text.close();
+    // A PNG's first bytes with nothing after them: no reader can take it.
+    QFile cut(dir.filePath(QStringLiteral("cut.gif")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    cut.close();
+    for (const QString& file : { text.fileName(), cut.fileName(), dir.filePath(QStringLiteral("missing.gif")) }) {
+        EXPECT_TRUE(readPicture(file).isNull()) << file.toStdString();
+        EXPECT_TRUE(readPixmap(file).isNull()) << file.toStdString();
+    }
+}
+
+// The pictures built in decoded draw exactly as their PNG files do, and every
+// picture the first window draws is among them.
+TEST(Pictures, BuiltInDecodedPicturesAreTheirFiles)
+{
+    QStringList built;
+    for (int i = 0; i < RawResourceCount; ++i) {
+        const QString path = QString::fromUtf16(RawResources[i].path);
+        built << path;
+        QImageReader png(path);
+        png.setDecideFormatFromContent(true);
+        const QImage expected = QPixmap::fromImage(png.read()).toImage();
+        ASSERT_FALSE(expected.isNull()) << path.toStdString();
+        EXPECT_EQ(readPixmap(path).toImage(), expected) << path.toStdString();
+    }
+    for (const char* path : { ":/velmora/png/app-128.png", ":/velmora/png/new-card-24.png",
+             ":/velmora/png/folder-closed-16.png", ":/velmora/png/card-woman-16.png",
+             ":/velmora/pictures/banner-product.png", ":/velmora/pictures/banner-partner.png" })
+        EXPECT_TRUE(built.contains(QString::fromLatin1(path))) << path;
+}
+
+// The installed pictures read as the file says: the copy decoded at build time
+// only for the very bytes it was made from, a changed file from the file.
+TEST(Pictures, InstalledPicturesReadAsTheFileSays)
+{
+    QTemporaryDir dir;
+    for (const char* name : { "logo.gif", "Photos/DefPhoto.gif", "Photos/defphotof.gif" }) {
+        QFile shipped(test::sourceDir() + QStringLiteral("/data/install/") + QString::fromLatin1(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        QByteArray bytes = shipped.readAll();
+        QImageReader qt(shipped.fileName());
+        qt.setDecideFormatFromContent(true);
+        const QImage expected = qt.read();
+        ASSERT_FALSE(expected.isNull()) << name;
+        const QImage read = readPicture(shipped.fileName());
+        EXPECT_EQ(read.format(), expected.format()) << name;
+        EXPECT_EQ(read, expected) << name;
+
+        // The same size, one colour of the palette changed: no longer the shipped picture.
+        const qsizetype colour = 13 + 3 * 1;
+        bytes[colour] = char(bytes[colour] ^ 0x5a);
+        const QString changed = dir.filePath(QStringLiteral("changed.gif"));
+        QFile out(changed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        QImageReader other(changed);
+        other.setDecideFormatFromContent(true);
+        const QImage otherExpected = other.read();
+        ASSERT_FALSE(otherExpected.isNull()) << name;
+        ASSERT_NE(otherExpected, expected) << name;
+        EXPECT_EQ(readPicture(changed), otherExpected) << name;
     }
 }

@@ -1,7 +1,12 @@
 #include "shell/ui/application.h"
 
+#include "platform/ui/uifont.h"
+
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -55,6 +60,48 @@ TEST(ApplicationTest, DeferredStyleIconsDrawTheStylesOwnPictures)
                 EXPECT_EQ(a, b) << int(which) << ' ' << int(direction) << ' ' << extent;
             }
         }
+    }
+}
+
+int inkOf(const QFont& font, const QString& text)
+{
+    QImage img(QFontMetrics(font).size(0, text) + QSize(8, 8), QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.drawText(img.rect(), Qt::AlignCenter, text);
+    p.end();
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += 255 - qGray(img.pixel(x, y));
+    return ink;
+}
+
+// The bold lines of the first window come from the regular CJK face, so only
+// that face's file is opened, and still draw bold.
+TEST(ApplicationTest, BoldLinesOfTheStartAreDrawnFromTheRegularFace)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    prepareApplication(*app);
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (!QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
+        GTEST_SKIP() << "no bold face of the CJK family installed";
+    QFont regular(family);
+    regular.setPixelSize(14);
+    QFont realBold = regular;
+    realBold.setBold(true);
+    const QFont bold = boldFromRegularFace(regular);
+    EXPECT_TRUE(bold.bold());
+    EXPECT_EQ(QFontInfo(bold).styleName(), QStringLiteral("Regular"));
+    EXPECT_EQ(QFontInfo(realBold).styleName(), QStringLiteral("Bold"));
+    const QString text = QStringLiteral("这个名片夹里还没有名片");
+    EXPECT_GT(inkOf(bold, text), inkOf(regular, text) * 11 / 10);
+    // A family without a face so named keeps its own bold face.
+    QFont latin(QStringLiteral("DejaVu Sans"));
+    if (QFontDatabase::styles(latin.family()).contains(QStringLiteral("Bold"))) {
+        EXPECT_EQ(QFontInfo(boldFromRegularFace(latin)).styleName(), QStringLiteral("Bold"));
     }
 }
 

@@ -828,6 +828,29 @@ TEST_F(MainWindowTest, TheLogoPanelAsksForAFolderFirstWhenThereIsNone)
     EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("添加-新名片")));
 }
 
+// The hint changed while the panel is hidden is laid out when it shows: the
+// notice fits the hint it shows, as for a panel that showed it from the first.
+TEST(LogoPanelTest, HintChangedWhileHiddenIsLaidOutWhenShown)
+{
+    LogoPanel fresh;
+    fresh.setHasFolders(false);
+    fresh.resize(700, 500);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+
+    LogoPanel panel;
+    panel.resize(700, 500);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QRect withFolders = panel.notice()->geometry();
+    panel.hide();
+    panel.setHasFolders(false);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.notice()->geometry(), fresh.notice()->geometry());
+    EXPECT_NE(panel.notice()->geometry(), withFolders);
+}
+
 TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
 {
     const QString friends = install.makeFolder(QStringLiteral("朋友"));

@@ -151,23 +151,7 @@ public:
 
     void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
     {
-        if (!checkFault(step, true)) {
-            // Killed in the middle of the write: half of it reaches the file.
-            (void)::pwrite(m_fd, buf, size / 2, off_t(at));
-            ::_exit(137);
-        }
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pwrite(m_fd, buf + done, size - done, off_t(at) + off_t(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
-            if (n == 0)
-                throwErrno(ENOSPC);
-            done += size_t(n);
-        }
+        writeAt(QList<iovec> { iovec { const_cast<char*>(buf), size } }, at, step);
     }
 
     // Writes the pieces one after another from `at`, as one write step: few

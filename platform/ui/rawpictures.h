@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the first window, decoded when the program is built
-// (tools/ui/rawpictures.cpp): drawing them at the start decodes none of them.
+// (tools/ui/makerawpictures.cpp): drawing them at the start decodes none of them.
 
 namespace velmora {
 

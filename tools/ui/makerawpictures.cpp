@@ -43,7 +43,8 @@ struct Writer
     {
         const QByteArray name = "picture" + QByteArray::number(count++);
         arrays += "alignas(4) const char " + name + "[] =\n"
-            + cString(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes())) + "    ;\n";
+            + cString(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()))
+            + "    ;\n";
         QByteArray colours = "nullptr";
         if (!img.colorTable().isEmpty()) {
             colours = name + "Colours";
@@ -53,8 +54,8 @@ struct Writer
             arrays += " };\n";
         }
         return "{ " + QByteArray::number(img.width()) + ", " + QByteArray::number(img.height()) + ", "
-            + QByteArray::number(img.bytesPerLine()) + ", " + QByteArray::number(int(img.format())) + ", " + name
-            + ", " + colours + ", " + QByteArray::number(img.colorTable().size()) + " }";
+            + QByteArray::number(img.bytesPerLine()) + ", " + QByteArray::number(int(img.format())) + ", "
+            + name + ", " + colours + ", " + QByteArray::number(img.colorTable().size()) + " }";
     }
 };
 
@@ -106,14 +107,15 @@ int main(int argc, char** argv)
         const QByteArray bytes = in.readAll();
         const QByteArray array = "file" + QByteArray::number(w.count);
         w.arrays += "const char " + array + "[] =\n" + cString(bytes) + "    ;\n";
-        w.files += "    { " + array + ", " + QByteArray::number(bytes.size()) + ", " + w.picture(img) + " },\n";
+        w.files
+            += "    { " + array + ", " + QByteArray::number(bytes.size()) + ", " + w.picture(img) + " },\n";
     }
     QSaveFile out(args[1]);
     if (!out.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
         return 1;
     }
-    out.write("// Written by tools/ui/rawpictures.cpp from the shipped pictures; not to be edited.\n"
+    out.write("// Written by tools/ui/makerawpictures.cpp from the shipped pictures; not to be edited.\n"
               "#include \"platform/ui/rawpictures.h\"\n\nnamespace velmora {\n\nnamespace {\n\n");
     out.write(w.arrays);
     out.write("\n} // namespace\n\nconst RawResource RawResources[] = {\n");
@@ -121,7 +123,8 @@ int main(int argc, char** argv)
     out.write("};\nconst int RawResourceCount = " + QByteArray::number(pngs.size()) + ";\n\n");
     out.write("const RawFile RawFiles[] = {\n");
     out.write(w.files.isEmpty() ? QByteArray("    { nullptr, 0, {} },\n") : w.files);
-    out.write("};\nconst int RawFileCount = " + QByteArray::number(files.size()) + ";\n\n} // namespace velmora\n");
+    out.write(
+        "};\nconst int RawFileCount = " + QByteArray::number(files.size()) + ";\n\n} // namespace velmora\n");
     if (!out.commit()) {
         std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
         return 1;

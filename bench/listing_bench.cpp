@@ -2,8 +2,8 @@
 // table, against reading the same cards through the core alone.
 #include "bench/benchcards.h"
 #include "prefs/settings.h"
-#include "shell/ui/cardviews.h"
 #include "shell/ui/application.h"
+#include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"

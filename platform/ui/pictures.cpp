@@ -57,7 +57,8 @@ const RawPicture* rawFile(QFile& file)
             continue;
         const QByteArray bytes = file.peek(size);
         for (int j = i; j < RawFileCount; ++j)
-            if (RawFiles[j].size == size && std::memcmp(bytes.constData(), RawFiles[j].bytes, size_t(size)) == 0)
+            if (RawFiles[j].size == size
+                && std::memcmp(bytes.constData(), RawFiles[j].bytes, size_t(size)) == 0)
                 return &RawFiles[j].picture;
         return nullptr;
     }

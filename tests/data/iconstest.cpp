@@ -216,7 +216,8 @@ TEST(Pictures, NothingReadableGivesNothing)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     cut.close();
-    for (const QString& file : { text.fileName(), cut.fileName(), dir.filePath(QStringLiteral("missing.gif")) }) {
+    for (const QString& file :
+        { text.fileName(), cut.fileName(), dir.filePath(QStringLiteral("missing.gif")) }) {
         EXPECT_TRUE(readPicture(file).isNull()) << file.toStdString();
         EXPECT_TRUE(readPixmap(file).isNull()) << file.toStdString();
     }

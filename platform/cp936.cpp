@@ -21,22 +21,10 @@ bool isTrail(unsigned char b)
 // built (cp936tables): a search reading 100 000 cards decodes by table.
 #include "cp936tables.inc"
 
-struct Tables
-{
-    const char16_t* decode;
-    const uint16_t* encode;
-};
-
-const Tables& tables()
-{
-    static constexpr Tables t { kDecodeTable, kEncodeTable };
-    return t;
-}
-
 // Code page bytes of one UTF-16 unit, 0 when the code page cannot hold it.
 uint16_t codeOf(char16_t c)
 {
-    return c < 0x80 ? c : tables().encode[c];
+    return c < 0x80 ? c : kEncodeTable[c];
 }
 
 int widthOf(uint16_t code)
@@ -78,7 +66,6 @@ QString decode(const char* data, qsizetype size)
     QString out(size, Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype n = 0;
-    const Tables* t = nullptr;
     for (qsizetype i = 0; i < size;) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
         if (b < 0x80) {
@@ -86,18 +73,16 @@ QString decode(const char* data, qsizetype size)
             ++i;
             continue;
         }
-        if (!t)
-            t = &tables();
         char16_t c = 0;
         if (isLead(b) && i + 1 < size && isTrail(static_cast<unsigned char>(data[i + 1]))) {
-            c = t->decode[size_t((b - 0x80) * 256 + static_cast<unsigned char>(data[i + 1]))];
+            c = kDecodeTable[size_t((b - 0x80) * 256 + static_cast<unsigned char>(data[i + 1]))];
             if (c) {
                 dst[n++] = c;
                 i += 2;
                 continue;
             }
         } else if (b == 0x80) {
-            c = t->decode[0];
+            c = kDecodeTable[0];
         }
         // Every byte that does not decode is shown, never dropped.
         dst[n++] = c ? c : char16_t(QChar::ReplacementCharacter);

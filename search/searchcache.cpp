@@ -1,7 +1,8 @@
 #include "search/searchcache.h"
 
+#include "store/cardfolders.h"
+
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -56,14 +57,6 @@ std::optional<FileStamp> stampOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return stampFrom(st);
-}
-
-// A file written within the file system's timestamp granularity of "now"
-// could be written again without its time moving: such a state is not cached.
-bool settled(const FileStamp& s)
-{
-    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    return nowNs - s.mtimeNs > 2000000000LL;
 }
 
 // Identifies the layout of the cached fields: a change of the list makes old files stale.
@@ -377,7 +370,7 @@ void SearchCache::forEachCard(
 
     // Written only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).
-    if (!settled(*crd) || !settled(*spc) || stampOf(files->first.path) != crd
+    if (!settledSince(crd->mtimeNs) || !settledSince(spc->mtimeNs) || stampOf(files->first.path) != crd
         || stampOf(files->second.path) != spc)
         return;
     if (!QDir().mkpath(dir))

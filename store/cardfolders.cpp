@@ -66,10 +66,14 @@ bool linkCountsSubdirectories(const char* dir, dev_t dev)
 // True when dir certainly has no sub-directory, told from its link count
 // alone, so a search need not list the many folders that only hold cards.
 // Only where listing it could not fail either.
-bool surelyLeaf(const QByteArray& dir)
+// `known`: the directory's status when the caller has it already.
+bool surelyLeaf(const QByteArray& dir, const struct stat* known)
 {
-    struct stat st;
-    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_nlink != 2)
+    struct stat own;
+    if (!known && ::stat(dir.constData(), &own) != 0)
+        return false;
+    const struct stat& st = known ? *known : own;
+    if (!S_ISDIR(st.st_mode) || st.st_nlink != 2)
         return false;
     const uid_t me = ::geteuid();
     const bool canList
@@ -80,10 +84,11 @@ bool surelyLeaf(const QByteArray& dir)
 // The raw names of dir's sub-directories, unsorted; links and names starting
 // with "." left out. The entry type comes from readdir (one lstat only where the
 // file system gives none); with firstOnly the reading stops at the first one.
-QList<QByteArray> rawSubdirectories(const QByteArray& dir, int* error, bool firstOnly = false)
+QList<QByteArray> rawSubdirectories(
+    const QByteArray& dir, int* error, bool firstOnly = false, const struct stat* known = nullptr)
 {
     QList<QByteArray> names;
-    if (surelyLeaf(dir)) {
+    if (surelyLeaf(dir, known)) {
         *error = 0;
         return names;
     }
@@ -126,10 +131,11 @@ bool isUtf8(const QByteArray& bytes)
 
 // Sub-directory names of dir, sorted; links and names starting with "." left
 // out. A name that is not UTF-8 is listed as well as it decodes, with a notice.
-QStringList subdirectoryNames(const QString& dir, std::error_code& ec, QStringList* notices = nullptr)
+QStringList subdirectoryNames(const QString& dir, std::error_code& ec, QStringList* notices = nullptr,
+    const struct stat* known = nullptr)
 {
     int error = 0;
-    const QList<QByteArray> raw = rawSubdirectories(nativeName(dir), &error);
+    const QList<QByteArray> raw = rawSubdirectories(nativeName(dir), &error, false, known);
     if (error) {
         ec = std::error_code(error, std::generic_category());
         return {};
@@ -323,14 +329,6 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 
 namespace {
 
-// A listing is kept only when no later change of its entries can hide behind
-// the same modification time.
-bool settledDirectory(const struct stat& st)
-{
-    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    return nowNs - (qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) > 2000000000LL;
-}
-
 QStringList listSubfolders(
     const QString& path, std::error_code& ec, QStringList* problems, SubfolderMemory* memory)
 {
@@ -347,10 +345,10 @@ QStringList listSubfolders(
         return *kept;
     // Notices are gathered apart, so a listing with one is never kept.
     QStringList notices;
-    QStringList names = subdirectoryNames(path, ec, &notices);
+    QStringList names = subdirectoryNames(path, ec, &notices, &st);
     if (problems)
         problems->append(notices);
-    if (!ec && notices.isEmpty() && settledDirectory(st))
+    if (!ec && notices.isEmpty() && settledSince(stamp.mtimeNs))
         memory->remember(path, stamp, names);
     return names;
 }
@@ -373,6 +371,11 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
             walk(path + n + Sep, out, onFolder, problems, memory);
 }
 } // namespace
+
+bool settledSince(qint64 mtimeNs)
+{
+    return QDateTime::currentMSecsSinceEpoch() * 1000000 - mtimeNs > 2000000000LL;
+}
 
 QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder,
     QStringList* problems, SubfolderMemory* memory)

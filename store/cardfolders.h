@@ -80,6 +80,11 @@ struct DirStamp
     bool operator==(const DirStamp&) const = default;
 };
 
+// Whether something last modified at `mtimeNs` (since the epoch) has stood
+// still past the file system's timestamp granularity: written again now, its
+// time would move. Only such states are kept in a cache.
+bool settledSince(qint64 mtimeNs);
+
 // Sorted sub-folder listings kept from an earlier walk, so a walk over an
 // unchanged store needs neither to list nor to sort. A walk hands over only
 // listings that were complete, without a problem, of a directory not changed

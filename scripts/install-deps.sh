@@ -11,6 +11,8 @@ packages=(
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
   # pinyin from names (ICU's transliteration); an independent vCard parser for the tests
   libicu-dev python3-vobject
+  # the search cache's checksum (xxHash, from its header)
+  libxxhash-dev
   fonts-noto-cjk
   # the printing tests read their PDF pages back with pdftotext and pdfinfo
   poppler-utils

@@ -19,6 +19,9 @@ namespace velmora {
 
 namespace {
 
+// The upper age bound when the criteria name none.
+constexpr int kAgeCeiling = 200;
+
 // One character of a criterion: a UTF-16 unit, or a surrogate pair together.
 qsizetype charLength(QStringView text, qsizetype at)
 {
@@ -251,7 +254,7 @@ CardMatcher::CardMatcher(const SearchCriteria& c, const QDate& today)
     , m_fax(prepared(c.fax, false, false))
     , m_mail(prepared(c.mail, true, false))
     , m_low(ageBound(c.ageFrom, 0))
-    , m_high(ageBound(c.ageTo, 200))
+    , m_high(ageBound(c.ageTo, kAgeCeiling))
     , m_todayYear(today.year())
 {
     const QString sex = trimSpaces(c.sex);
@@ -269,11 +272,10 @@ bool CardMatcher::matches(const SearchedCard& card) const
     if (m_sex == 2 && card.sex())
         return false;
 
-    // A birthday that is empty or no date counts as the low bound's age.
-    const std::optional<int> born = m_dates.yearOf(card);
-    // As ageOn(): this year minus the year of birth.
-    const long long a = born ? m_todayYear - *born : m_low;
-    if (a < m_low || a > m_high)
+    // Without bounds of its own the age range rarely excludes a card, so it is
+    // then asked last, of the few cards the other criteria leave.
+    const bool agesBounded = m_low != 0 || m_high != kAgeCeiling;
+    if (agesBounded && !ageInRange(card))
         return false;
 
     static const auto teles = rangesOf({ Field::Tele, Field::ComTele });
@@ -303,7 +305,16 @@ bool CardMatcher::matches(const SearchedCard& card) const
         if (!fuzzyText(joined.view(), decoded, m_address))
             return false;
     }
-    return true;
+    return agesBounded || ageInRange(card);
+}
+
+bool CardMatcher::ageInRange(const SearchedCard& card) const
+{
+    // A birthday that is empty or no date counts as the low bound's age.
+    const std::optional<int> born = m_dates.yearOf(card);
+    // As ageOn(): this year minus the year of birth.
+    const long long a = born ? m_todayYear - *born : m_low;
+    return a >= m_low && a <= m_high;
 }
 
 CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record)

@@ -72,6 +72,8 @@ public:
     };
 
 private:
+    bool ageInRange(const SearchedCard& card) const;
+
     Text m_name, m_pinYin, m_eName, m_webName, m_note, m_address, m_tele, m_fax, m_mail;
     int m_sex = 0; // 0 either, 1 man, 2 woman
     int m_low = 0;

@@ -20,12 +20,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Inlined: one function of the library, and no library to load at the start.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace velmora {
 
 namespace {
 
 constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
-constexpr quint32 kVersion = 5;
+constexpr quint32 kVersion = 6;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -118,26 +122,10 @@ const std::array<quint16, PaddedElements>& elementWidths()
 }
 
 // A checksum over the file's bytes, so a damaged file is never taken for a
-// changed card; four independent lanes of eight bytes, so the multiplications
-// overlap and a search barely notices it.
+// changed card; XXH3 reads it at memory speed, so a search barely notices it.
 quint64 checksumOf(const char* p, qsizetype n)
 {
-    constexpr quint64 Prime = 1099511628211ull;
-    quint64 h[4] = { 14695981039346656037ull, 1, 2, 3 };
-    qsizetype i = 0;
-    for (; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; ++k) {
-            quint64 w;
-            std::memcpy(&w, p + i + 8 * k, 8);
-            h[k] = (h[k] ^ w) * Prime;
-            h[k] ^= h[k] >> 29;
-        }
-    quint64 out = h[0];
-    for (int k = 1; k < 4; ++k)
-        out = ((out ^ h[k]) * Prime) ^ (out >> 31);
-    for (; i < n; ++i)
-        out = (out ^ quint8(p[i])) * Prime;
-    return out;
+    return XXH3_64bits(p, size_t(n));
 }
 
 // After the header, each card is its record number (4 bytes), where each of

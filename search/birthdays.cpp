@@ -36,6 +36,7 @@ QList<BirthdayEntry> FillBirthdayList(
         WalkCache memory(SearchCache::directory(), cards);
         return walkCardFolders(cards, onFolder, nullptr, &memory);
     }();
+    SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
     BirthdayDates dates;
     for (const QString& f : folders) {
         if (onFolder)
@@ -44,7 +45,7 @@ QList<BirthdayEntry> FillBirthdayList(
         const QString relation = relationPath(cards, folder);
         const qsizetype before = out.size();
         try {
-            SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
+            cache.forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
                 const std::optional<QDate> d = dates.of(card);
                 if (bornOnThisDay(d, today))
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today), relation,
@@ -55,6 +56,7 @@ QList<BirthdayEntry> FillBirthdayList(
             out.resize(before);
         }
     }
+    cache.finish();
     return out;
 }
 

@@ -323,15 +323,20 @@ CardEntry searchEntry(const SearchedCard& card, const QString& folder, int recor
 }
 
 namespace {
-bool searchFolder(
-    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, QStringList* problems)
+bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out,
+    QStringList* problems, SearchCache* cache)
 {
     const qsizetype before = out->size();
+    const auto visit = [&](int record, const SearchedCard& card) {
+        if (matcher.matches(card))
+            out->append(searchEntry(card, folder, record));
+    };
     try {
-        SearchCache::forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
-            if (matcher.matches(card))
-                out->append(searchEntry(card, folder, record));
-        });
+        if (cache)
+            cache->forEachCard(CardFolder(folder), visit);
+        else
+            CardFolder(folder).forEachCard(
+                [&](int record, const CardRecord& card) { visit(record, SearchedCard(card)); });
     } catch (const FileError& e) {
         out->resize(before);
         if (problems)
@@ -343,9 +348,10 @@ bool searchFolder(
 }
 } // namespace
 
-bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out)
+bool SearchInGroup(
+    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, SearchCache* cache)
 {
-    return searchFolder(matcher, folder, out, nullptr);
+    return searchFolder(matcher, folder, out, nullptr, cache);
 }
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
@@ -354,20 +360,24 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
 {
     const CardMatcher matcher(criteria, today);
     QList<CardEntry> out;
+    const QString cards = store.existingCardsPath();
     if (scope == SearchScope::AllFolders) {
-        const QString cards = store.existingCardsPath();
         const QStringList folders = [&] {
             WalkCache memory(SearchCache::directory(), cards);
             return walkCardFolders(cards, onFolder, problems, &memory);
         }();
+        SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();
-            searchFolder(matcher, withSlash(f), &out, problems);
+            searchFolder(matcher, withSlash(f), &out, problems, &cache);
         }
+        cache.finish();
     } else if (!trimSpaces(currentFolder).isEmpty()) {
         // An empty folder box names no folder; searching "" would mean the working directory.
-        searchFolder(matcher, currentFolder, &out, problems);
+        SearchCache cache(SearchCache::directory(), cards);
+        searchFolder(matcher, currentFolder, &out, problems, &cache);
+        cache.finish();
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // dialog and velmora-cli, so both give the same cards in the same order.
 
 #include "search/cardscan.h"
+#include "search/searchcache.h"
 #include "store/cardentry.h"
 #include "store/cardstore.h"
 
@@ -90,9 +91,10 @@ int ageBound(const QString& text, int fallback);
 CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record);
 
 // Tests every card of one folder (its path ending in the separator) and
-// appends the matches in ascending record order. A folder that cannot be read
-// adds nothing and gives false.
-bool SearchInGroup(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out);
+// appends the matches in ascending record order, read through `cache` when
+// given. A folder that cannot be read adds nothing and gives false.
+bool SearchInGroup(
+    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, SearchCache* cache = nullptr);
 
 // The whole search. AllFolders: every folder below the Cards directory, in
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).

@@ -5,14 +5,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,10 +30,17 @@
 
 namespace velmora {
 
+using namespace searchcache_detail;
+
 namespace {
 
 constexpr char kMagic[8] = { 'V', 'M', 'S', 'C', 'A', 'C', 'H', 'E' };
-constexpr quint32 kVersion = 6;
+constexpr quint32 kVersion = 7;
+// The first read of the file: the head, the index of some 900 folders and
+// the first sections; later reads take as much, so a search that walks the
+// folders in the order they were written reads several at once. Below
+// malloc's mapping threshold, and few pages: each new page is a fault.
+constexpr qint64 kChunk = 112 * 1024;
 
 // What a file was when it was read: any write changes one of these.
 struct FileStamp
@@ -83,20 +94,29 @@ std::optional<QString>& overridden()
     return dir;
 }
 
-QString cacheFileOf(const QString& dir, const CardFolder& folder)
+QByteArray sha1Of(const QString& path)
 {
-    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(folder.path()).absolutePath()));
-    return dir + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
-        + QStringLiteral(".cache");
+    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha1);
 }
 
-void putStamp(QByteArray& out, const FileStamp& s)
+void putStamp(char* out, const FileStamp& s)
 {
-    out.append(reinterpret_cast<const char*>(&s.size), 8);
-    out.append(reinterpret_cast<const char*>(&s.mtimeNs), 8);
-    out.append(reinterpret_cast<const char*>(&s.ctimeNs), 8);
-    out.append(reinterpret_cast<const char*>(&s.inode), 8);
-    out.append(reinterpret_cast<const char*>(&s.device), 8);
+    std::memcpy(out, &s.size, 8);
+    std::memcpy(out + 8, &s.mtimeNs, 8);
+    std::memcpy(out + 16, &s.ctimeNs, 8);
+    std::memcpy(out + 24, &s.inode, 8);
+    std::memcpy(out + 32, &s.device, 8);
+}
+
+using Stamps = std::array<char, StampsSize>;
+
+Stamps stampsOf(const FileStamp& crd, const FileStamp& spc)
+{
+    Stamps s;
+    putStamp(s.data(), crd);
+    putStamp(s.data() + 40, spc);
+    return s;
 }
 
 constexpr int elementCount()
@@ -121,18 +141,18 @@ const std::array<quint16, PaddedElements>& elementWidths()
     return widths;
 }
 
-// A checksum over the file's bytes, so a damaged file is never taken for a
-// changed card; XXH3 reads it at memory speed, so a search barely notices it.
+// A checksum over each section's bytes and over the index, so a damaged file
+// is never taken for a changed card; XXH3 reads it at memory speed, so a
+// search barely notices it.
 quint64 checksumOf(const char* p, qsizetype n)
 {
     return XXH3_64bits(p, size_t(n));
 }
 
-// After the header, each card is its record number (4 bytes), where each of
-// its elements ends (2 bytes each, in cache order, counted from the first
-// element's start), then the elements' bytes.
+// Each card is its record number (4 bytes), where each of its elements ends
+// (2 bytes each, in cache order, counted from the first element's start),
+// then the elements' bytes.
 constexpr qsizetype kCardHead = 4 + 2 * elementCount();
-constexpr qsizetype kFileHead = 8 + 4 + 4 + 2 * 40 + 4;
 
 // A card file of the folder as the folder opens it: the exact name when that
 // is a file, else the first entry of that name in another case.
@@ -177,61 +197,12 @@ std::optional<std::pair<CardFileStamp, CardFileStamp>> cardFilesOf(const CardFol
     return std::pair { files[0], files[1] };
 }
 
-// The whole file, read with one status call; nullopt when it cannot be read.
-std::optional<QByteArray> readWhole(const QString& file)
+// Whether `count` cards fill [q, end) exactly, each element within its
+// field's width. Checked whole before the first visit, so a damaged section
+// never yields half a folder.
+bool cardsFit(const char* q, const char* const end, quint32 count)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> out;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        if (got == data.size())
-            out = std::move(data);
-    }
-    ::close(fd);
-    return out;
-}
-
-// Visits the cached cards; false (and nothing visited) when the file cannot serve.
-bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc,
-    const std::function<void(int, const SearchedCard&)>& visit)
-{
-    const std::optional<QByteArray> whole = readWhole(file);
-    if (!whole)
-        return false;
-    const QByteArray& data = *whole;
-    if (data.size() < kFileHead + 8)
-        return false;
-    const char* p = data.constData();
-    const char* const end = p + data.size() - 8;
-    quint64 sum;
-    std::memcpy(&sum, end, 8);
-    if (std::memcmp(p, kMagic, 8) != 0 || sum != checksumOf(p, end - p))
-        return false;
-    quint32 version, layout, count;
-    std::memcpy(&version, p + 8, 4);
-    std::memcpy(&layout, p + 12, 4);
-    QByteArray stamps;
-    putStamp(stamps, crd);
-    putStamp(stamps, spc);
-    if (version != kVersion || layout != layoutKey() || std::memcmp(p + 16, stamps.constData(), 80) != 0)
-        return false;
-    std::memcpy(&count, p + 96, 4);
     const std::array<quint16, PaddedElements>& widths = elementWidths();
-
-    // Checked whole before the first visit, so a damaged file never yields half a folder.
-    const char* q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
         if (end - q < kCardHead)
             return false;
@@ -257,11 +228,12 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
             return false;
         q += bytes;
     }
-    if (q != end)
-        return false;
+    return q == end;
+}
 
+void visitCards(const char* q, quint32 count, const std::function<void(int, const SearchedCard&)>& visit)
+{
     SearchedCard card;
-    q = p + kFileHead;
     for (quint32 i = 0; i < count; ++i) {
         quint32 record;
         std::memcpy(&record, q, 4);
@@ -271,10 +243,266 @@ bool visitCached(const QString& file, const FileStamp& crd, const FileStamp& spc
         q += kCardHead + bytes;
         visit(int(record), card);
     }
+}
+
+// Serves a section whose key and stamps are `key` and `stamps`; false (and
+// nothing visited) when it does not pass every check.
+bool visitSection(const char* p, qint64 length, quint64 sum, const QByteArray& key, const Stamps& stamps,
+    const std::function<void(int, const SearchedCard&)>& visit)
+{
+    if (length < SectionHead || checksumOf(p, length) != sum || std::memcmp(p, key.constData(), KeySize) != 0
+        || std::memcmp(p + KeySize, stamps.data(), StampsSize) != 0)
+        return false;
+    quint32 count;
+    std::memcpy(&count, p + KeySize + StampsSize, 4);
+    if (!cardsFit(p + SectionHead, p + length, count))
+        return false;
+    visitCards(p + SectionHead, count, visit);
     return true;
 }
 
+bool isOldCacheFileName(const char* name)
+{
+    // Format 6 kept a file per folder: 40 hexadecimal digits and ".cache".
+    if (std::strlen(name) != 46 || std::strcmp(name + 40, ".cache") != 0)
+        return false;
+    return std::all_of(
+        name, name + 40, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 } // namespace
+
+struct SearchCache::State
+{
+    // A section of the file read at the start.
+    struct Entry
+    {
+        QByteArray key;
+        Stamps stamps;
+        qint64 offset;
+        qint64 length;
+        quint64 sum;
+    };
+    // A folder read afresh in this search.
+    struct Fresh
+    {
+        Stamps stamps;
+        QByteArray bytes;
+    };
+
+    QString dir;
+    QString file;
+    Reach reach;
+    bool opened = false;
+    bool finished = false;
+    int fd = -1;
+    qint64 fileSize = 0;
+    std::vector<Entry> entries; // in file order
+    QHash<QByteArray, qsizetype> entryOf;
+    QHash<QByteArray, Fresh> fresh;
+    QList<QByteArray> visitOrder;
+    QSet<QByteArray> visited;
+
+    // One buffer for every read of a search: the bytes [windowAt, windowAt + windowSize) of the file.
+    std::unique_ptr<char[]> buffer;
+    qint64 capacity = 0;
+    qint64 windowAt = 0;
+    qint64 windowSize = 0;
+
+    ~State()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // The file's bytes [at, at + length), at least `length` of them read at
+    // once; nullptr when they cannot be read.
+    const char* bytes(qint64 at, qint64 length)
+    {
+        if (at >= windowAt && length <= windowSize && at - windowAt <= windowSize - length)
+            return buffer.get() + (at - windowAt);
+        if (at < 0 || length < 0 || at > fileSize || length > fileSize - at)
+            return nullptr;
+        const qint64 want = std::min(std::max(length, kChunk), fileSize - at);
+        qint64 got = 0;
+        if (want > capacity) {
+            buffer.reset(); // the old pages go before the new are taken
+            buffer.reset(new char[size_t(want)]);
+            capacity = want;
+        } else if (at > windowAt && at < windowAt + windowSize) {
+            // The start of what is asked was read with the last piece: it is kept, not read again.
+            got = windowAt + windowSize - at;
+            std::memmove(buffer.get(), buffer.get() + (at - windowAt), size_t(got));
+        }
+        windowSize = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(fd, buffer.get() + got, size_t(want - got), off_t(at + got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        windowAt = at;
+        windowSize = got;
+        return got >= length ? buffer.get() : nullptr;
+    }
+
+    void open();
+    bool readIndex();
+    void save(bool prune);
+    void removeOldFiles() const;
+};
+
+void SearchCache::State::open()
+{
+    if (opened)
+        return;
+    opened = true;
+    fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        fileSize = st.st_size;
+        if (readIndex())
+            return;
+    }
+    // Nothing of a file that does not pass is used or kept.
+    entries.clear();
+    entryOf.clear();
+    ::close(fd);
+    fd = -1;
+}
+
+bool SearchCache::State::readIndex()
+{
+    if (fileSize < FileHead + 8)
+        return false;
+    const char* p = bytes(0, FileHead);
+    if (!p || std::memcmp(p, kMagic, 8) != 0)
+        return false;
+    quint32 version, layout, count;
+    std::memcpy(&version, p + 8, 4);
+    std::memcpy(&layout, p + 12, 4);
+    std::memcpy(&count, p + 16, 4);
+    if (version != kVersion || layout != layoutKey() || count > quint64(fileSize - FileHead - 8) / EntrySize)
+        return false;
+    const qint64 indexEnd = FileHead + qint64(count) * EntrySize;
+    p = bytes(0, indexEnd + 8);
+    if (!p)
+        return false;
+    quint64 sum;
+    std::memcpy(&sum, p + indexEnd, 8);
+    if (sum != checksumOf(p, indexEnd))
+        return false;
+    entries.reserve(count);
+    entryOf.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        const char* e = p + FileHead + qint64(i) * EntrySize;
+        Entry entry;
+        entry.key = QByteArray(e, KeySize);
+        std::memcpy(entry.stamps.data(), e + KeySize, StampsSize);
+        quint64 at, length;
+        std::memcpy(&at, e + KeySize + StampsSize, 8);
+        std::memcpy(&length, e + KeySize + StampsSize + 8, 8);
+        std::memcpy(&entry.sum, e + KeySize + StampsSize + 16, 8);
+        // A section must lie after the index and inside the file; one that
+        // does not, or names a folder twice, is left out.
+        if (at < quint64(indexEnd + 8) || length < quint64(SectionHead) || at > quint64(fileSize)
+            || length > quint64(fileSize) - at || entryOf.contains(entry.key))
+            continue;
+        entry.offset = qint64(at);
+        entry.length = qint64(length);
+        entryOf.insert(entry.key, qsizetype(entries.size()));
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+void SearchCache::State::save(bool prune)
+{
+    // The sections of the new file: the visited folders in the order of this
+    // search, so the next one reads them in a row, then those not visited.
+    struct Out
+    {
+        const QByteArray* key;
+        const Stamps* stamps;
+        const Fresh* fresh;
+        const Entry* kept;
+    };
+    std::vector<Out> out;
+    out.reserve(size_t(visitOrder.size()) + entries.size());
+    for (const QByteArray& key : std::as_const(visitOrder)) {
+        if (auto f = fresh.constFind(key); f != fresh.cend())
+            out.push_back({ &key, &f->stamps, &*f, nullptr });
+        else if (auto e = entryOf.constFind(key); e != entryOf.cend())
+            out.push_back({ &key, &entries[size_t(*e)].stamps, nullptr, &entries[size_t(*e)] });
+    }
+    bool dropped = false;
+    for (const Entry& e : entries) {
+        if (visited.contains(e.key))
+            continue;
+        if (prune)
+            dropped = true;
+        else
+            out.push_back({ &e.key, &e.stamps, nullptr, &e });
+    }
+    if (fresh.isEmpty() && !dropped)
+        return;
+
+    const qint64 indexEnd = FileHead + qint64(out.size()) * EntrySize;
+    QByteArray head(indexEnd + 8, Qt::Uninitialized);
+    char* h = head.data();
+    std::memcpy(h, kMagic, 8);
+    std::memcpy(h + 8, &kVersion, 4);
+    const quint32 layout = layoutKey();
+    std::memcpy(h + 12, &layout, 4);
+    const quint32 count = quint32(out.size());
+    std::memcpy(h + 16, &count, 4);
+    quint64 at = quint64(head.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        char* e = h + FileHead + qint64(i) * EntrySize;
+        const quint64 length = quint64(out[i].fresh ? out[i].fresh->bytes.size() : out[i].kept->length);
+        const quint64 sum = out[i].fresh ? checksumOf(out[i].fresh->bytes.constData(), qsizetype(length))
+                                         : out[i].kept->sum;
+        std::memcpy(e, out[i].key->constData(), KeySize);
+        std::memcpy(e + KeySize, out[i].stamps->data(), StampsSize);
+        std::memcpy(e + KeySize + StampsSize, &at, 8);
+        std::memcpy(e + KeySize + StampsSize + 8, &length, 8);
+        std::memcpy(e + KeySize + StampsSize + 16, &sum, 8);
+        at += length;
+    }
+    const quint64 sum = checksumOf(h, indexEnd);
+    std::memcpy(h + indexEnd, &sum, 8);
+
+    if (!QDir().mkpath(dir))
+        return;
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size())
+        return;
+    for (const Out& o : out) {
+        // A kept section is copied from the file this search opened, as it was.
+        const char* p = o.fresh ? o.fresh->bytes.constData() : bytes(o.kept->offset, o.kept->length);
+        const qint64 length = o.fresh ? o.fresh->bytes.size() : o.kept->length;
+        if (!p || save.write(p, length) != length)
+            return; // a cache that cannot be written is only a slower next search
+    }
+    if (save.commit())
+        removeOldFiles();
+}
+
+void SearchCache::State::removeOldFiles() const
+{
+    const QByteArray path = QFile::encodeName(dir);
+    DIR* d = ::opendir(path.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d))
+        if (isOldCacheFileName(e->d_name))
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    ::closedir(d);
+}
 
 quint64 searchcache_detail::checksum(const char* data, qsizetype size)
 {
@@ -287,7 +515,7 @@ QString SearchCache::directory()
         return *overridden();
     if (qEnvironmentVariableIsSet("VELMORA_SEARCH_CACHE"))
         return qEnvironmentVariable("VELMORA_SEARCH_CACHE");
-    // Asked once per folder searched; the user's cache location stays put.
+    // The user's cache location stays put.
     static const QString standard = [] {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
         return base.isEmpty() ? QString() : base + QStringLiteral("/velmora/search");
@@ -305,12 +533,40 @@ void SearchCache::resetDirectory()
     overridden().reset();
 }
 
+SearchCache::SearchCache(const QString& cacheDirectory, const QString& cards, Reach reach)
+    : d(std::make_unique<State>())
+{
+    d->reach = reach;
+    if (cacheDirectory.isEmpty())
+        return;
+    d->dir = cacheDirectory;
+    d->file = cacheDirectory + QStringLiteral("/cards-") + QString::fromLatin1(sha1Of(cards).toHex())
+        + QStringLiteral(".cache");
+}
+
+SearchCache::~SearchCache()
+{
+    if (!d->finished && !d->file.isEmpty())
+        d->save(false);
+}
+
+void SearchCache::finish()
+{
+    if (d->finished || d->file.isEmpty())
+        return;
+    d->finished = true;
+    d->save(d->reach == Reach::WholeStore);
+    if (d->fd >= 0) {
+        ::close(d->fd);
+        d->fd = -1;
+    }
+}
+
 void SearchCache::forEachCard(
     const CardFolder& folder, const std::function<void(int record, const SearchedCard& card)>& visit)
 {
-    const QString dir = directory();
     std::optional<std::pair<CardFileStamp, CardFileStamp>> files;
-    if (!dir.isEmpty()) {
+    if (!d->file.isEmpty() && !d->finished) {
         files = cardFilesOf(folder);
         if (!files)
             folder.crdFile(); // throws why the folder cannot be listed
@@ -321,19 +577,33 @@ void SearchCache::forEachCard(
         folder.forEachCard([&](int record, const CardRecord& card) { visit(record, SearchedCard(card)); });
         return;
     }
-    const QString file = cacheFileOf(dir, folder);
-    if (visitCached(file, *crd, *spc, visit))
+    d->open();
+    const QByteArray key = sha1Of(folder.path());
+    const Stamps stamps = stampsOf(*crd, *spc);
+    if (!d->visited.contains(key)) {
+        d->visited.insert(key);
+        d->visitOrder.append(key);
+    }
+    if (auto f = d->fresh.constFind(key); f != d->fresh.cend() && f->stamps == stamps) {
+        const QByteArray& b = f->bytes;
+        quint32 count;
+        std::memcpy(&count, b.constData() + KeySize + StampsSize, 4);
+        visitCards(b.constData() + SectionHead, count, visit);
         return;
+    }
+    if (auto e = d->entryOf.constFind(key); e != d->entryOf.cend()) {
+        const State::Entry& entry = d->entries[size_t(*e)];
+        if (entry.stamps == stamps) {
+            const char* p = d->bytes(entry.offset, entry.length);
+            if (p && visitSection(p, entry.length, entry.sum, key, stamps, visit))
+                return;
+        }
+    }
 
     // Read the folder as usual and keep what the searches read.
     QByteArray out;
-    out.append(kMagic, 8);
-    out.append(reinterpret_cast<const char*>(&kVersion), 4);
-    const quint32 layout = layoutKey();
-    out.append(reinterpret_cast<const char*>(&layout), 4);
-    putStamp(out, *crd);
-    putStamp(out, *spc);
-    const qsizetype countAt = out.size();
+    out.append(key);
+    out.append(stamps.data(), StampsSize);
     quint32 count = 0;
     out.append(reinterpret_cast<const char*>(&count), 4);
     folder.forEachCard([&](int record, const CardRecord& stored) {
@@ -352,20 +622,16 @@ void SearchCache::forEachCard(
         ++count;
         visit(record, card);
     });
-    std::memcpy(out.data() + countAt, &count, 4);
-    const quint64 sum = checksumOf(out.constData(), out.size());
-    out.append(reinterpret_cast<const char*>(&sum), 8);
+    std::memcpy(out.data() + KeySize + StampsSize, &count, 4);
 
-    // Written only when the folder stood still while it was read and has not
+    // Kept only when the folder stood still while it was read and has not
     // just been written (a later write could then keep the same times).
     if (!settledSince(crd->mtimeNs) || !settledSince(spc->mtimeNs) || stampOf(files->first.path) != crd
-        || stampOf(files->second.path) != spc)
+        || stampOf(files->second.path) != spc) {
+        d->fresh.remove(key);
         return;
-    if (!QDir().mkpath(dir))
-        return;
-    QSaveFile save(file);
-    if (save.open(QIODevice::WriteOnly) && save.write(out) == out.size())
-        save.commit(); // a cache that cannot be written is only a slower next search
+    }
+    d->fresh.insert(key, State::Fresh { stamps, std::move(out) });
 }
 
 } // namespace velmora

@@ -292,7 +292,7 @@ struct SearchCache::State
 
     QString dir;
     QString file;
-    Reach reach;
+    Reach reach = Reach::SomeFolders;
     bool opened = false;
     bool finished = false;
     int fd = -1;
@@ -546,8 +546,13 @@ SearchCache::SearchCache(const QString& cacheDirectory, const QString& cards, Re
 
 SearchCache::~SearchCache()
 {
-    if (!d->finished && !d->file.isEmpty())
+    if (d->finished || d->file.isEmpty())
+        return;
+    try {
         d->save(false);
+    } catch (...) {
+        // Out of memory while unwinding: the cache only stays as it was.
+    }
 }
 
 void SearchCache::finish()

@@ -80,7 +80,7 @@ echo "== start until the window is shown (Xvfb), against a bare Qt window"
 cp -r "$build/bin/." "$work/app/" 2>/dev/null || { mkdir -p "$work/app"; cp -r "$build/bin/." "$work/app/"; }
 rm -rf "$work/app/Cards"; cp -r "$work/small/Cards" "$work/app/Cards"
 xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMORA_QUIT_ON_SHOW=1 \
-  "${hf[@]}" --export-markdown "$out/start.md" \
+  hyperfine --warmup 3 --min-runs 30 --style basic --export-markdown "$out/start.md" \
     -n bare "$build/bench/barewindow" \
     -n velmora "$work/app/velmora"
 fi

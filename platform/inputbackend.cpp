@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QSemaphore>
+#include <QStandardPaths>
 #include <QtEndian>
 
 namespace velmora {
@@ -24,8 +25,12 @@ quint32 inputEngineHandle(const InputEngine& engine)
 
 bool runInputTool(const QString& program, const QStringList& arguments, QString* output)
 {
+    // A tool that is not installed is not worth a fork of the whole program.
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
     QProcess p;
-    p.start(program, arguments);
+    p.start(path, arguments);
     if (!p.waitForStarted(2000))
         return false;
     if (!p.waitForFinished(2000)) {

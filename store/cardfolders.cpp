@@ -492,6 +492,10 @@ QString shownBytes(const QByteArray& raw)
 // code page 936 bytes to the UTF-8 form of that name, below `dir` at every level.
 void fixNames(const QByteArray& dir, bool topLevel, QStringList& notices)
 {
+    // Below the top only sub-folders are renamed: a folder holding none has
+    // nothing to rename, and most folders only hold cards.
+    if (!topLevel && surelyLeaf(dir, nullptr))
+        return;
     DIR* d = ::opendir(dir.constData());
     if (!d)
         return;

@@ -5,7 +5,27 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 namespace velmora {
+
+// The font database Qt fills asks fontconfig for its default configuration,
+// which is then read already.
+FontConfigurationReader::FontConfigurationReader()
+    : m_thread([] { FcInit(); })
+{
+}
+
+FontConfigurationReader::~FontConfigurationReader()
+{
+    wait();
+}
+
+void FontConfigurationReader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 void preferCjkFont(QApplication& app)
 {

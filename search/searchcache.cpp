@@ -324,16 +324,18 @@ struct SearchCache::State
         if (at < 0 || length < 0 || at > fileSize || length > fileSize - at)
             return nullptr;
         const qint64 want = std::min(std::max(length, kChunk), fileSize - at);
-        qint64 got = 0;
+        // The start of what is asked may have come with the last piece: it is kept, not read again.
+        const qint64 got0 = at >= windowAt && at < windowAt + windowSize ? windowAt + windowSize - at : 0;
         if (want > capacity) {
-            buffer.reset(); // the old pages go before the new are taken
-            buffer.reset(new char[size_t(want)]);
+            std::unique_ptr<char[]> grown(new char[size_t(want)]);
+            if (got0 > 0)
+                std::memcpy(grown.get(), buffer.get() + (at - windowAt), size_t(got0));
+            buffer = std::move(grown);
             capacity = want;
-        } else if (at > windowAt && at < windowAt + windowSize) {
-            // The start of what is asked was read with the last piece: it is kept, not read again.
-            got = windowAt + windowSize - at;
-            std::memmove(buffer.get(), buffer.get() + (at - windowAt), size_t(got));
+        } else if (got0 > 0) {
+            std::memmove(buffer.get(), buffer.get() + (at - windowAt), size_t(got0));
         }
+        qint64 got = got0;
         windowSize = 0;
         while (got < want) {
             const ssize_t n = ::pread(fd, buffer.get() + got, size_t(want - got), off_t(at + got));

@@ -78,6 +78,38 @@ struct CacheFile
         }
         sealIndex();
     }
+    // The file with `extra` sections of other folders first, so that the index
+    // runs past the first read and the sections are found far into the file.
+    void addForeignSections(int extra)
+    {
+        QList<QByteArray> bodies;
+        QList<QByteArray> entries;
+        for (int i = 0; i < extra; ++i) {
+            QByteArray section = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1);
+            section.append(QByteArray(StampsSize + 4, '\0'));
+            bodies << section;
+            entries << section.left(KeySize + StampsSize);
+        }
+        for (quint32 i = 0; i < sections(); ++i) {
+            const qsizetype entry = FileHead + i * EntrySize;
+            bodies << bytes.mid(sectionAt(entry), sectionLength(entry));
+            entries << bytes.mid(entry, KeySize + StampsSize);
+        }
+        QByteArray out = bytes.left(FileHead);
+        const quint32 count = quint32(entries.size());
+        std::memcpy(out.data() + 16, &count, 4);
+        quint64 at = quint64(FileHead + entries.size() * EntrySize + 8);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            out += entries[i];
+            const quint64 length = quint64(bodies[i].size());
+            const quint64 sum = checksum(bodies[i].constData(), bodies[i].size());
+            for (quint64 v : { at, length, sum })
+                out.append(reinterpret_cast<const char*>(&v), 8);
+            at += length;
+        }
+        bytes = out + QByteArray(8, '\0') + bodies.join();
+        sealIndex();
+    }
     void sealIndex()
     {
         const qsizetype end = FileHead + qsizetype(sections()) * EntrySize;
@@ -298,6 +330,22 @@ TEST_F(SearchCacheTest, ADamagedSectionCostsOnlyItsFolder)
     c.markNames();
     writeCache(c);
     EXPECT_EQ(servedNames(), allMarked());
+}
+
+TEST_F(SearchCacheTest, AnIndexLongerThanTheFirstReadIsFollowed)
+{
+    cacheAndMark();
+    CacheFile c = readCache();
+    c.addForeignSections(2000);
+    ASSERT_GT(c.bytes.size(), 2000 * (EntrySize + SectionHead));
+    writeCache(c);
+    // One folder read afresh: the file is written anew with every other section as it was.
+    setFileTimes(s.classmates, ::time(nullptr) - 7200);
+    EXPECT_EQ(names({}, SearchScope::CurrentFolder, s.classmates), QStringList { QStringLiteral("李四") });
+    EXPECT_EQ(readCache().sections(), 2003u);
+    EXPECT_EQ(servedNames(),
+        (QStringList { QStringLiteral("X"), QStringLiteral("X"), QString(), QStringLiteral("李四") }));
+    EXPECT_EQ(readCache().sections(), 3u); // the whole store was searched: the foreign sections went
 }
 
 TEST_F(SearchCacheTest, DamagedOrForeignCacheFilesAreIgnored)

@@ -10,8 +10,10 @@
 #include "store/cardfolders.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -140,9 +142,83 @@ template <size_t N> std::array<ElementRange, N> rangesOf(const Field (&fields)[N
 // between them; the substring test of the telephone, fax and e-mail criteria.
 // When every byte is ASCII the test runs on the bytes; otherwise each field
 // is decoded on its own, as its visible text is.
+// Whether plain ASCII `bytes` hold the ASCII `needle`, letters of bytes
+// lower-cased first when asked (the needle is then lower case already);
+// nullopt when a byte is not ASCII. Eight bytes at a time: most cards hold
+// the needle's first character nowhere.
+std::optional<bool> asciiContains(QByteArrayView bytes, QByteArrayView needle, bool lower)
+{
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    constexpr quint64 High = 0x8080808080808080ull;
+    const char* const p = bytes.data();
+    const qsizetype n = bytes.size();
+    const qsizetype m = needle.size();
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        high |= w;
+    }
+    for (; i < n; ++i)
+        high |= quint8(p[i]);
+    if (high & High)
+        return std::nullopt;
+    if (m == 0)
+        return true;
+    // Places where the needle's first two bytes stand, eight places at a
+    // time; with lower-casing both sides get 0x20 set, which turns only an
+    // ASCII capital into its small letter among the letters.
+    const quint64 fold = lower ? 0x2020202020202020ull : 0;
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Full;
+    auto zeroBytes = [](quint64 x) { return ~(((x & Low7) + Low7) | x | Low7); };
+    const quint64 first = (quint8(needle[0]) | (fold & 0xFF)) * Ones;
+    const quint64 second = m > 1 ? (quint8(needle[1]) | (fold & 0xFF)) * Ones : 0;
+    auto matchesAt = [&](qsizetype at) {
+        for (qsizetype k = 0; k < m; ++k) {
+            const char c = p[at + k];
+            if ((lower ? asciiLower(c) : c) != needle[k])
+                return false;
+        }
+        return true;
+    };
+    const qsizetype last = n - m; // the last place the needle can start
+    i = 0;
+    for (; i + 9 <= n && i <= last; i += 8) {
+        quint64 w0, w1;
+        std::memcpy(&w0, p + i, 8);
+        std::memcpy(&w1, p + i + 1, 8);
+        quint64 places = zeroBytes((w0 | fold) ^ first);
+        if (m > 1)
+            places &= zeroBytes((w1 | fold) ^ second);
+        for (; places; places &= places - 1) {
+            const qsizetype at = i + std::countr_zero(places) / 8;
+            if (at <= last && matchesAt(at))
+                return true;
+        }
+    }
+    for (; i <= last; ++i)
+        if (matchesAt(i))
+            return true;
+    return false;
+}
+
 bool joinedContains(const SearchedCard& card, std::span<const ElementRange> fields,
     const CardMatcher::Text& criterion, bool lower)
 {
+    // Fields next to each other in the cache's order lie back to back there:
+    // their join is one view of the cache (the leading space cannot start a
+    // criterion, which is trimmed).
+    bool adjacent = !fields.empty();
+    for (size_t k = 1; k < fields.size(); ++k)
+        adjacent = adjacent && fields[k].first == fields[k - 1].first + fields[k - 1].count;
+    if (adjacent && criterion.isAscii) {
+        const ElementRange& last = fields.back();
+        if (const auto together
+            = card.elementsTogether(fields.front().first, last.first + last.count - fields.front().first))
+            if (const std::optional<bool> found = asciiContains(*together, criterion.ascii, lower))
+                return *found;
+    }
     Joined joined;
     joined.buf[0] = ' ';
     joined.size = 1;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace velmora {
@@ -53,6 +54,16 @@ public:
             return fromRecord(index);
         const quint16 begin = index ? endOf(index - 1) : 0;
         return QByteArrayView(m_data + begin, endOf(index) - begin);
+    }
+
+    // The bytes of `count` elements from `first` on as one view, where they
+    // lie back to back (a card of the search cache); empty for a record.
+    std::optional<QByteArrayView> elementsTogether(int first, int count) const
+    {
+        if (m_record)
+            return std::nullopt;
+        const quint16 begin = first ? endOf(first - 1) : 0;
+        return QByteArrayView(m_data + begin, endOf(first + count - 1) - begin);
     }
 
 private:

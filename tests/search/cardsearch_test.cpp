@@ -224,6 +224,24 @@ TEST_P(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
 
 namespace {
 
+// A card laid out as the search cache keeps it: each element's visible bytes
+// one after another, and where each ends.
+struct CachedForm
+{
+    explicit CachedForm(const CardRecord& record)
+    {
+        const SearchedCard from(record);
+        for (int i = 0; i < SearchedCard::Elements; ++i) {
+            data.append(from.element(i).toByteArray());
+            const quint16 end = quint16(data.size());
+            ends.append(reinterpret_cast<const char*>(&end), 2);
+        }
+        card.point(data.constData(), ends.constData());
+    }
+    QByteArray data, ends;
+    SearchedCard card;
+};
+
 // Fields that are plain ASCII are tested on their bytes, others decoded; both give the same answers.
 TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
 {
@@ -282,6 +300,24 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
             [](auto& s) { s.address = QStringLiteral("x"); }, false },
         { "undecodable bytes do not match a letter", [](auto& c) { c.bytes()[0] = char(0xFF); },
             [](auto& s) { s.name = QStringLiteral("a"); }, false },
+        { "e-mail found across its two fields",
+            [](auto& c) {
+                c.setText(Field::EMail, QStringLiteral("a@B"), 0);
+                c.setText(Field::ComEMail, QStringLiteral("Cd"), 0);
+            },
+            [](auto& s) { s.mail = QStringLiteral("@bc"); }, true },
+        { "an e-mail criterion longer than the addresses",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("ab")); },
+            [](auto& s) { s.mail = QStringLiteral("abc"); }, false },
+        { "a capital as the eighth byte, then the next eight",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("0123456Q89abcdeFgh")); },
+            [](auto& s) { s.mail = QStringLiteral("q89abcdef"); }, true },
+        { "the criterion ending on the last byte",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("0123456789ABCDEFGHiJ")); },
+            [](auto& s) { s.mail = QStringLiteral("hij"); }, true },
+        { "a control byte is no capital of a digit",
+            [](auto& c) { c.setText(Field::EMail, QStringLiteral("\x14")); },
+            [](auto& s) { s.mail = QStringLiteral("4"); }, false },
     };
     for (const auto& c : cases) {
         CardRecord card;
@@ -289,6 +325,10 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
         SearchCriteria criteria;
         c.criteria(criteria);
         EXPECT_EQ(CardMatcher(criteria, QDate(2020, 6, 1)).matches(card), c.expected) << c.what;
+        // The same card as the search cache holds it: its elements back to back.
+        const CachedForm cached(card);
+        EXPECT_EQ(CardMatcher(criteria, QDate(2020, 6, 1)).matches(cached.card), c.expected)
+            << c.what << " (from the cache)";
     }
 }
 

@@ -84,9 +84,15 @@ QString Settings::value(const QString& section, const QString& key, const QStrin
 void Settings::setValue(const QString& section, const QString& key, const QString& value)
 {
     auto s = open(m_application);
-    for (const QString& p : storedPaths(*s, section, key))
+    const QStringList paths = storedPaths(*s, section, key);
+    const QString own = keyPath(section, key);
+    // The start stores the program's folder every time; an unchanged value
+    // leaves the file, its lock and its temporary copy alone.
+    if (paths == QStringList { own } && s->value(own).toString() == value)
+        return;
+    for (const QString& p : paths)
         s->remove(p);
-    s->setValue(keyPath(section, key), value);
+    s->setValue(own, value);
     s->sync();
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 
 namespace {
@@ -80,6 +82,34 @@ TEST_F(SettingsTest, HandWrittenSpellingIsReadChangedAndRemoved)
     EXPECT_EQ(
         settings.value(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")), QStringLiteral("1"));
     EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("Path")), QStringLiteral("/opt/v/"));
+}
+
+TEST_F(SettingsTest, AnUnchangedValueLeavesTheFileAlone)
+{
+    // Every save writes a new file in place of the old one, so the inode tells.
+    const auto inode = [this] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(settings.fileName()).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/v/"));
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    settings.setValue(QStringLiteral("Setting"), QStringLiteral("Path"), QStringLiteral("/opt/v/"));
+    EXPECT_EQ(inode(), first);
+
+    settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/w/"));
+    EXPECT_EQ(settings.value(QStringLiteral("setting"), QStringLiteral("path")), QStringLiteral("/opt/w/"));
+
+    // The same value under an older spelling still moves to this program's own.
+    {
+        QFile f(settings.fileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Setting]\nPath=/opt/w/\n");
+    }
+    settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), QStringLiteral("/opt/w/"));
+    QSettings raw(settings.fileName(), QSettings::IniFormat);
+    EXPECT_FALSE(raw.contains(QStringLiteral("Setting/Path")));
+    EXPECT_EQ(raw.value(QStringLiteral("setting/path")).toString(), QStringLiteral("/opt/w/"));
 }
 
 TEST_F(SettingsTest, ApplicationsAreApart)

@@ -3,14 +3,15 @@
 #   velmora-cli search over 100 000 cards in 1 000 folders against `cat` of the same files;
 #   velmora-cli search --mail over 10 000 contacts against abook and khard on the same contacts;
 #   the card manager's start until its window is shown against a bare Qt window (under Xvfb);
+#   a click on a 10 000-card folder until the status bar shows the count (under Xvfb);
 #   peak memory with a 10 000-card folder listed in the main window against the bare window.
 # Usage: bench/compare.sh [BUILD_DIR] [SECTION...]   (default build/ and every section:
-#   search, mail, start, memory; results in BUILD_DIR/compare/)
+#   search, mail, start, click, memory; results in BUILD_DIR/compare/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
-case ${1:-} in search | mail | start | memory | "") ;; *) build=$1; shift ;; esac
-sections=${*:-search mail start memory}
+case ${1:-} in search | mail | start | click | memory | "") ;; *) build=$1; shift ;; esac
+sections=${*:-search mail start click memory}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 need=()
 for p in hyperfine abook khard xvfb xauth time; do
@@ -83,6 +84,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMOR
   hyperfine --warmup 3 --min-runs 30 --style basic --export-markdown "$out/start.md" \
     -n bare "$build/bench/barewindow" \
     -n velmora "$work/app/velmora"
+fi
+
+if wants click; then
+echo "== a click on a 10 000-card folder until the status bar shows the count (Xvfb)"
+xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+  "$build/bench/listing_bench" --benchmark_filter='BM_FolderClick' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null | tee "$out/click.txt" | grep -E '^BM_'
 fi
 
 if wants memory; then

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
@@ -119,11 +121,51 @@ void BM_FolderClickAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FolderClickAndPaint)->Unit(benchmark::kMillisecond);
 
+// A mouse click on the folder's row, through the event loop, until the status
+// bar shows the count and the display has what was drawn. Each round starts
+// from the top folder, as a user comes from another folder. On a real display
+// (compare.sh runs it under Xvfb) the last step is a round trip to the server,
+// which answers only after every drawing request before it.
+void BM_FolderClickEndToEnd(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    FolderTreeView* tree = f.window->tree();
+    tree->expandAllFolders(true);
+    const QModelIndex top = tree->rootFolder();
+    const QModelIndex node = tree->folders()->index(0, 0, top);
+    const QString count = QString::number(kCards) + QStringLiteral(" 个名片");
+    const auto settle = [&f] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        if (QScreen* screen = f.window->screen())
+            benchmark::DoNotOptimize(screen->grabWindow(f.window->winId(), 0, 0, 1, 1));
+    };
+    const auto click = [tree](const QModelIndex& at) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        click(top);
+        settle();
+        state.ResumeTiming();
+        click(node);
+        settle();
+        if (f.window->statusText(1) != count) {
+            state.SkipWithError("the status bar does not show the folder's count");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_FolderClickEndToEnd)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for (compare.sh asks for Xvfb's).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The window as the program makes it: its style, fonts and icons.
     prepareApplication(app);

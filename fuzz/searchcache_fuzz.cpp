@@ -5,6 +5,7 @@
 // section or none, never reads outside the file, and a section it refuses
 // leaves the folder's own cards; what it writes then serves them again.
 #include "fuzz/fuzzsupport.h"
+#include "search/cachefile.h"
 #include "search/searchcache.h"
 #include "store/cardfolder.h"
 
@@ -77,8 +78,8 @@ QByteArray withCards(const Setup& s, quint32 count, const char* cards, qsizetype
     file.append(s.entryHead);
     put(file, quint64(FileHead + EntrySize + 8));
     put(file, quint64(section.size()));
-    put(file, checksum(section.constData(), section.size()));
-    put(file, checksum(file.constData(), file.size()));
+    put(file, cacheChecksum(section.constData(), section.size()));
+    put(file, cacheChecksum(file.constData(), file.size()));
     return file + section;
 }
 
@@ -93,7 +94,7 @@ QByteArray withIndex(const Setup& s, const char* index, qsizetype size)
         std::memcpy(&count, file.constData() + 16, 4);
         const qint64 end = FileHead + qint64(count) * EntrySize;
         if (count < 1024 && end + 8 <= file.size()) {
-            const quint64 sum = checksum(file.constData(), end);
+            const quint64 sum = cacheChecksum(file.constData(), end);
             std::memcpy(file.data() + end, &sum, 8);
         }
     }

@@ -32,10 +32,7 @@ QList<BirthdayEntry> FillBirthdayList(
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = [&] {
-        WalkCache memory(SearchCache::directory(), cards);
-        return walkCardFolders(cards, onFolder, nullptr, &memory);
-    }();
+    const QStringList folders = walkCardFoldersRemembered(cards, onFolder);
     SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
     BirthdayDates dates;
     for (const QString& f : folders) {

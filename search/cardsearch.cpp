@@ -78,9 +78,6 @@ QByteArrayView visibleBytes(const SearchedCard& card, Field f, int element = 0)
     return card.visible(f, element);
 }
 
-// The visible bytes of the fields' elements, one after another, copied into
-// `buf` (a card's size is always room enough), lower-cased when asked; false
-// when a byte is not ASCII. No allocation: this runs on every card.
 // The 0x80 bit of every byte of w that is an ASCII capital letter.
 quint64 capitalsOf(quint64 w)
 {
@@ -92,6 +89,10 @@ quint64 capitalsOf(quint64 w)
     return fromA & ~afterZ & ~w & High;
 }
 
+// The visible bytes of the fields' elements, one after another, copied into
+// `buf` (a card's size is always room enough), lower-cased when asked;
+// `ascii` is false once a byte is not ASCII. No allocation: this runs on
+// every card.
 struct Joined
 {
     char buf[RecordSize + 1];
@@ -138,10 +139,6 @@ template <size_t N> std::array<ElementRange, N> rangesOf(const Field (&fields)[N
     return out;
 }
 
-// A space, then the visible texts of the fields' elements with nothing
-// between them; the substring test of the telephone, fax and e-mail criteria.
-// When every byte is ASCII the test runs on the bytes; otherwise each field
-// is decoded on its own, as its visible text is.
 // Whether plain ASCII `bytes` hold the ASCII `needle`, letters of bytes
 // lower-cased first when asked (the needle is then lower case already);
 // nullopt when a byte is not ASCII. Eight bytes at a time: most cards hold
@@ -203,6 +200,10 @@ std::optional<bool> asciiContains(QByteArrayView bytes, QByteArrayView needle, b
     return false;
 }
 
+// A space, then the visible texts of the fields' elements with nothing
+// between them; the substring test of the telephone, fax and e-mail criteria.
+// When every byte is ASCII the test runs on the bytes; otherwise each field
+// is decoded on its own, as its visible text is.
 bool joinedContains(const SearchedCard& card, std::span<const ElementRange> fields,
     const CardMatcher::Text& criterion, bool lower)
 {
@@ -399,36 +400,23 @@ CardEntry searchEntry(const SearchedCard& card, const QString& folder, int recor
 }
 
 namespace {
-bool searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out,
-    QStringList* problems, SearchCache* cache)
+void searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out,
+    QStringList* problems, SearchCache& cache)
 {
     const qsizetype before = out->size();
-    const auto visit = [&](int record, const SearchedCard& card) {
-        if (matcher.matches(card))
-            out->append(searchEntry(card, folder, record));
-    };
     try {
-        if (cache)
-            cache->forEachCard(CardFolder(folder), visit);
-        else
-            CardFolder(folder).forEachCard(
-                [&](int record, const CardRecord& card) { visit(record, SearchedCard(card)); });
+        cache.forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
+            if (matcher.matches(card))
+                out->append(searchEntry(card, folder, record));
+        });
     } catch (const FileError& e) {
         out->resize(before);
         if (problems)
             problems->append(
                 QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(folder), e.description()));
-        return false;
     }
-    return true;
 }
 } // namespace
-
-bool SearchInGroup(
-    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, SearchCache* cache)
-{
-    return searchFolder(matcher, folder, out, nullptr, cache);
-}
 
 QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
     const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder,
@@ -438,21 +426,18 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
     QList<CardEntry> out;
     const QString cards = store.existingCardsPath();
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = [&] {
-            WalkCache memory(SearchCache::directory(), cards);
-            return walkCardFolders(cards, onFolder, problems, &memory);
-        }();
+        const QStringList folders = walkCardFoldersRemembered(cards, onFolder, problems);
         SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
         for (const QString& f : folders) {
             if (onFolder)
                 onFolder();
-            searchFolder(matcher, withSlash(f), &out, problems, &cache);
+            searchFolder(matcher, withSlash(f), &out, problems, cache);
         }
         cache.finish();
     } else if (!trimSpaces(currentFolder).isEmpty()) {
         // An empty folder box names no folder; searching "" would mean the working directory.
         SearchCache cache(SearchCache::directory(), cards);
-        searchFolder(matcher, currentFolder, &out, problems, &cache);
+        searchFolder(matcher, currentFolder, &out, problems, cache);
         cache.finish();
     }
     return out;

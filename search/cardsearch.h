@@ -90,12 +90,6 @@ int ageBound(const QString& text, int fallback);
 // The search's entry for a matching card: its Name alone as the text.
 CardEntry searchEntry(const SearchedCard& card, const QString& folder, int record);
 
-// Tests every card of one folder (its path ending in the separator) and
-// appends the matches in ascending record order, read through `cache` when
-// given. A folder that cannot be read adds nothing and gives false.
-bool SearchInGroup(
-    const CardMatcher& matcher, const QString& folder, QList<CardEntry>* out, SearchCache* cache = nullptr);
-
 // The whole search. AllFolders: every folder below the Cards directory, in
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).
 // `onFolder` runs once per folder walked and searched (the dialog lets its

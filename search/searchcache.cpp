@@ -1,8 +1,8 @@
 #include "search/searchcache.h"
 
+#include "search/cachefile.h"
 #include "store/cardfolders.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -23,10 +23,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Inlined: one function of the library, and no library to load at the start.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 namespace velmora {
 
@@ -94,12 +90,6 @@ std::optional<QString>& overridden()
     return dir;
 }
 
-QByteArray sha1Of(const QString& path)
-{
-    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath()));
-    return QCryptographicHash::hash(key, QCryptographicHash::Sha1);
-}
-
 void putStamp(char* out, const FileStamp& s)
 {
     std::memcpy(out, &s.size, 8);
@@ -139,14 +129,6 @@ const std::array<quint16, PaddedElements>& elementWidths()
         return w;
     }();
     return widths;
-}
-
-// A checksum over each section's bytes and over the index, so a damaged file
-// is never taken for a changed card; XXH3 reads it at memory speed, so a
-// search barely notices it.
-quint64 checksumOf(const char* p, qsizetype n)
-{
-    return XXH3_64bits(p, size_t(n));
 }
 
 // Each card is its record number (4 bytes), where each of its elements ends
@@ -250,7 +232,8 @@ void visitCards(const char* q, quint32 count, const std::function<void(int, cons
 bool visitSection(const char* p, qint64 length, quint64 sum, const QByteArray& key, const Stamps& stamps,
     const std::function<void(int, const SearchedCard&)>& visit)
 {
-    if (length < SectionHead || checksumOf(p, length) != sum || std::memcmp(p, key.constData(), KeySize) != 0
+    if (length < SectionHead || cacheChecksum(p, length) != sum
+        || std::memcmp(p, key.constData(), KeySize) != 0
         || std::memcmp(p + KeySize, stamps.data(), StampsSize) != 0)
         return false;
     quint32 count;
@@ -294,6 +277,9 @@ struct SearchCache::State
     QString file;
     Reach reach = Reach::SomeFolders;
     bool opened = false;
+    // The file opened held a valid index: an earlier write of this layout
+    // has already removed the older layout's files.
+    bool indexed = false;
     bool finished = false;
     int fd = -1;
     qint64 fileSize = 0;
@@ -367,7 +353,8 @@ void SearchCache::State::open()
     };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         fileSize = st.st_size;
-        if (readIndex())
+        indexed = readIndex();
+        if (indexed)
             return;
     }
     // Nothing of a file that does not pass is used or kept.
@@ -396,7 +383,7 @@ bool SearchCache::State::readIndex()
         return false;
     quint64 sum;
     std::memcpy(&sum, p + indexEnd, 8);
-    if (sum != checksumOf(p, indexEnd))
+    if (sum != cacheChecksum(p, indexEnd))
         return false;
     entries.reserve(count);
     entryOf.reserve(count);
@@ -466,7 +453,7 @@ void SearchCache::State::save(bool prune)
     for (size_t i = 0; i < out.size(); ++i) {
         char* e = h + FileHead + qint64(i) * EntrySize;
         const quint64 length = quint64(out[i].fresh ? out[i].fresh->bytes.size() : out[i].kept->length);
-        const quint64 sum = out[i].fresh ? checksumOf(out[i].fresh->bytes.constData(), qsizetype(length))
+        const quint64 sum = out[i].fresh ? cacheChecksum(out[i].fresh->bytes.constData(), qsizetype(length))
                                          : out[i].kept->sum;
         std::memcpy(e, out[i].key->constData(), KeySize);
         std::memcpy(e + KeySize, out[i].stamps->data(), StampsSize);
@@ -475,7 +462,7 @@ void SearchCache::State::save(bool prune)
         std::memcpy(e + KeySize + StampsSize + 16, &sum, 8);
         at += length;
     }
-    const quint64 sum = checksumOf(h, indexEnd);
+    const quint64 sum = cacheChecksum(h, indexEnd);
     std::memcpy(h + indexEnd, &sum, 8);
 
     if (!QDir().mkpath(dir))
@@ -490,7 +477,7 @@ void SearchCache::State::save(bool prune)
         if (!p || save.write(p, length) != length)
             return; // a cache that cannot be written is only a slower next search
     }
-    if (save.commit())
+    if (save.commit() && !indexed)
         removeOldFiles();
 }
 
@@ -504,11 +491,6 @@ void SearchCache::State::removeOldFiles() const
         if (isOldCacheFileName(e->d_name))
             ::unlinkat(::dirfd(d), e->d_name, 0);
     ::closedir(d);
-}
-
-quint64 searchcache_detail::checksum(const char* data, qsizetype size)
-{
-    return checksumOf(data, size);
 }
 
 QString SearchCache::directory()
@@ -542,8 +524,7 @@ SearchCache::SearchCache(const QString& cacheDirectory, const QString& cards, Re
     if (cacheDirectory.isEmpty())
         return;
     d->dir = cacheDirectory;
-    d->file = cacheDirectory + QStringLiteral("/cards-") + QString::fromLatin1(sha1Of(cards).toHex())
-        + QStringLiteral(".cache");
+    d->file = cacheFileOf(cacheDirectory, QLatin1StringView("cards"), cards);
 }
 
 SearchCache::~SearchCache()
@@ -585,7 +566,7 @@ void SearchCache::forEachCard(
         return;
     }
     d->open();
-    const QByteArray key = sha1Of(folder.path());
+    const QByteArray key = cacheKeyOf(folder.path());
     const Stamps stamps = stampsOf(*crd, *spc);
     if (!d->visited.contains(key)) {
         d->visited.insert(key);

@@ -60,11 +60,10 @@ private:
 };
 
 namespace searchcache_detail {
-// The cache file's checksum and layout, for the fuzz harness that builds files
-// which pass them: a head (magic, version, layout, section count), an entry
+// The cache file's layout, for the fuzz harness and the tests that build
+// files which pass its checks (with cacheChecksum): a head (magic, version, layout, section count), an entry
 // per section (folder key, stamps, offset, length, checksum), the checksum of
 // all before it; then the sections (key, stamps, card count, cards).
-quint64 checksum(const char* data, qsizetype size);
 constexpr qsizetype FileHead = 8 + 4 + 4 + 4;
 constexpr qsizetype KeySize = 20;
 constexpr qsizetype StampsSize = 80;

@@ -1,6 +1,8 @@
 #include "search/walkcache.h"
 
-#include <QCryptographicHash>
+#include "search/cachefile.h"
+#include "search/searchcache.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +14,6 @@
 #include <sys/stat.h>
 #include <unicode/uversion.h>
 #include <unistd.h>
-
-// Inlined: one function of the library, and no library to load at the start.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 namespace velmora {
 
@@ -80,11 +78,6 @@ private:
     const char* m_end;
 };
 
-quint64 checksumOf(QByteArrayView bytes)
-{
-    return XXH3_64bits(bytes.data(), size_t(bytes.size()));
-}
-
 // The whole file, read with one status call; empty when it cannot be read.
 QByteArray readWhole(const QString& file)
 {
@@ -117,10 +110,7 @@ WalkCache::WalkCache(const QString& cacheDirectory, const QString& start)
 {
     if (cacheDirectory.isEmpty())
         return;
-    const QByteArray key = QFile::encodeName(QDir::cleanPath(QDir(start).absolutePath()));
-    m_file = cacheDirectory + QStringLiteral("/folders-")
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
-        + QStringLiteral(".cache");
+    m_file = cacheFileOf(cacheDirectory, QLatin1StringView("folders"), start);
 }
 
 WalkCache::~WalkCache()
@@ -168,7 +158,7 @@ void WalkCache::load()
     const QByteArrayView payload = QByteArrayView(data).sliced(head);
     quint64 sum = 0;
     std::memcpy(&sum, data.constData() + sizeof kMagic, sizeof sum);
-    if (sum != checksumOf(payload))
+    if (sum != cacheChecksum(payload.data(), payload.size()))
         return;
     Reader in(payload);
     QString format;
@@ -224,11 +214,18 @@ void WalkCache::save()
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    const quint64 sum = checksumOf(payload);
+    const quint64 sum = cacheChecksum(payload.data(), payload.size());
     file.write(kMagic, sizeof kMagic);
     file.write(reinterpret_cast<const char*>(&sum), sizeof sum);
     file.write(payload);
     file.commit(); // a listing that cannot be kept is only a slower next walk
+}
+
+QStringList walkCardFoldersRemembered(
+    const QString& cards, const std::function<void()>& onFolder, QStringList* problems)
+{
+    WalkCache memory(SearchCache::directory(), cards);
+    return walkCardFolders(cards, onFolder, problems, &memory);
 }
 
 } // namespace velmora

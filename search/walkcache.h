@@ -41,4 +41,9 @@ private:
     QHash<QString, Kept> m_kept;
 };
 
+// walkCardFolders from `cards`, with the listings kept beside the search
+// cache (SearchCache::directory()).
+QStringList walkCardFoldersRemembered(
+    const QString& cards, const std::function<void()>& onFolder, QStringList* problems = nullptr);
+
 } // namespace velmora

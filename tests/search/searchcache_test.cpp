@@ -1,5 +1,6 @@
 // The search cache answers like the card files, and never with a stale state.
 #include "search/birthdays.h"
+#include "search/cachefile.h"
 #include "search/cardsearch.h"
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
@@ -74,7 +75,8 @@ struct CacheFile
                 std::memset(bytes.data() + data + from, 'X', to - from);
                 q = data + at<quint16>(q + 4 + 2 * (Elements - 1));
             }
-            put(entry + KeySize + StampsSize + 16, checksum(bytes.constData() + begin, sectionLength(entry)));
+            put(entry + KeySize + StampsSize + 16,
+                cacheChecksum(bytes.constData() + begin, sectionLength(entry)));
         }
         sealIndex();
     }
@@ -102,7 +104,7 @@ struct CacheFile
         for (qsizetype i = 0; i < entries.size(); ++i) {
             out += entries[i];
             const quint64 length = quint64(bodies[i].size());
-            const quint64 sum = checksum(bodies[i].constData(), bodies[i].size());
+            const quint64 sum = cacheChecksum(bodies[i].constData(), bodies[i].size());
             for (quint64 v : { at, length, sum })
                 out.append(reinterpret_cast<const char*>(&v), 8);
             at += length;
@@ -113,7 +115,7 @@ struct CacheFile
     void sealIndex()
     {
         const qsizetype end = FileHead + qsizetype(sections()) * EntrySize;
-        put(end, checksum(bytes.constData(), end));
+        put(end, cacheChecksum(bytes.constData(), end));
     }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+// What the search's cache files have in common: the key a path is known by
+// and the checksum that tells a damaged file from a changed one.
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+
+namespace velmora {
+
+// SHA-1 of the path made absolute and clean: the same folder however it was named.
+QByteArray cacheKeyOf(const QString& path);
+
+// `directory`/`kind`-<hex key of path>.cache
+QString cacheFileOf(const QString& directory, QLatin1StringView kind, const QString& path);
+
+// XXH3 of the bytes: it reads at memory speed, so a search barely notices it.
+quint64 cacheChecksum(const char* data, qsizetype size);
+
+} // namespace velmora

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString name = QString::fromLatin1(fieldInfo(Field(it.key())).name);
         bool warned = false;
         for (const QString& w : std::as_const(warnings))
-            warned = warned || w.startsWith(QStringLiteral("字段 %1：").arg(name));
+            warned = warned
+                || (w.startsWith(QStringLiteral("字段 %1：").arg(name)) && w.contains(u"只差字母大小写"));
         fuzz::check(warned, "a field given twice was not warned of", name);
     }
     for (auto it = in.begin(); it != in.end(); ++it) {

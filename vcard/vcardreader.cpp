@@ -615,7 +615,7 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
             workers.emplace_back([&, i, first] {
                 qsizetype at = first;
                 const qsizetype end = first + counts[i];
-                found[size_t(i)] = parseVcards(pieces[i], [&](const RawCard& c) {
+                found[size_t(i)] = parseText(pieces[i], [&](const RawCard& c) {
                     if (at < end)
                         mapCard(c, out[at]);
                     ++at;
@@ -634,7 +634,7 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
     }
     r.cards.reserve(bytes.size() / 400 + 1);
     preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
-    r.isVcard = parseVcards(text, [&](const RawCard& c) {
+    r.isVcard = parseText(text, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();
         mapCard(c, r.cards.last());

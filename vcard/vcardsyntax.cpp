@@ -567,6 +567,16 @@ bool parseLine(const QByteArray& line, Property* p)
     return true;
 }
 
+// +1 for the first line of a card, -1 for its last, 0 for any other.
+int cardBoundary(const Property& p)
+{
+    static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END");
+    const bool isBegin = p.name == begin;
+    if ((!isBegin && p.name != end) || p.value.trimmed().toUpper() != u"VCARD"_s)
+        return 0;
+    return isBegin ? 1 : -1;
+}
+
 } // namespace
 
 QByteArray normalisedText(QByteArrayView bytes)
@@ -577,7 +587,7 @@ QByteArray normalisedText(QByteArrayView bytes)
 QList<QByteArrayView> cardPieces(QByteArrayView text, int parts, QList<qsizetype>* cards)
 {
     // Where each card at the top level begins, with the cards before it, as
-    // parseVcards counts them: the same lines, the same BEGIN and END tests.
+    // parseText counts them: the same lines, the same BEGIN and END tests.
     struct Start
     {
         qsizetype at;
@@ -590,10 +600,10 @@ QList<QByteArrayView> cardPieces(QByteArrayView text, int parts, QList<qsizetype
         if (!headHas(line, "BEGIN") && !headHas(line, "END"))
             return;
         Property p;
-        if (!parseLine(line, &p) || (p.name != u"BEGIN"_s && p.name != u"END"_s)
-            || p.value.trimmed().toUpper() != u"VCARD"_s)
+        const int boundary = parseLine(line, &p) ? cardBoundary(p) : 0;
+        if (boundary == 0)
             return;
-        if (p.name == u"END"_s) {
+        if (boundary < 0) {
             if (depth > 0 && --depth == 0)
                 ++done;
             return;
@@ -629,19 +639,20 @@ QList<QByteArrayView> cardPieces(QByteArrayView text, int parts, QList<qsizetype
 
 bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>& visit)
 {
+    const QByteArray text = normalised(bytes);
+    return parseText(text, visit);
+}
+
+bool parseText(QByteArrayView text, const std::function<void(const RawCard&)>& visit)
+{
     bool any = false;
     int depth = 0;
     RawCard card;
-    const QByteArray text = normalised(bytes);
     forEachLogicalLine(text, [&](const QByteArray& line) {
         Property p;
         if (!parseLine(line, &p))
             return;
-        static const QString begin = QStringLiteral("BEGIN"), end = QStringLiteral("END"),
-                             version = QStringLiteral("VERSION");
-        const bool isBegin = p.name == begin, isEnd = p.name == end, isVersion = p.name == version;
-        const QString v = isBegin || isEnd || isVersion ? p.value.trimmed().toUpper() : QString();
-        if (isBegin && v == u"VCARD"_s) {
+        if (const int boundary = cardBoundary(p); boundary > 0) {
             if (depth++ == 0) {
                 any = true;
                 // The list of the card before is used again.
@@ -650,8 +661,7 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
                 card.properties.reserve(32);
             }
             return;
-        }
-        if (isEnd && v == u"VCARD"_s) {
+        } else if (boundary < 0) {
             if (depth > 0 && --depth == 0)
                 visit(card);
             return;
@@ -659,7 +669,9 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
         // Agents nested in a card are not cards of the file.
         if (depth != 1)
             return;
-        if (isVersion) {
+        static const QString version = QStringLiteral("VERSION");
+        if (p.name == version) {
+            const QString v = p.value.trimmed().toUpper();
             card.version = v == u"2.1"_s ? Version::V21 : v == u"4.0"_s ? Version::V40 : Version::V30;
             return;
         }

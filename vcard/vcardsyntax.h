@@ -61,7 +61,9 @@ bool parseVcards(QByteArrayView bytes, const std::function<void(const RawCard&)>
 // A file's text as the readers above take it: a byte order mark dropped,
 // UTF-16 made UTF-8; a view of `bytes` where nothing had to change.
 QByteArray normalisedText(QByteArrayView bytes);
-// Up to `parts` consecutive pieces of normalised text that parseVcards reads
+// parseVcards of text normalised already: nothing is dropped or decoded again.
+bool parseText(QByteArrayView text, const std::function<void(const RawCard&)>& visit);
+// Up to `parts` consecutive pieces of normalised text that parseText reads
 // exactly as it reads the whole, card for card: each piece after the first
 // begins with a card's first line, outside every card. `cards` gets the
 // number of cards each piece gives. One piece when the text cannot be cut.

@@ -499,9 +499,13 @@ TEST_F(VcardTest, AFileReadInPiecesGivesTheCardsOfAWholeRead)
     // The last card cut off: it is still a card.
     big += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:己\r\nTEL:2";
 
-    for (const QByteArray& bytes : { big, QByteArray("\xEF\xBB\xBF") + big, tricky }) {
+    // After a byte order mark, bytes that would be another one are text:
+    // the file is decoded once.
+    const QByteArray twoMarks = QByteArray("\xEF\xBB\xBF\xFF\xFE\r\n") + big;
+    for (const QByteArray& bytes : { big, QByteArray("\xEF\xBB\xBF") + big, twoMarks, tricky }) {
         const ReadResult whole = readVcards(bytes, 1);
         ASSERT_TRUE(whole.isVcard);
+        ASSERT_EQ(whole.cards.size(), parseVcards(bytes, nullptr).size());
         for (int threads : { 2, 3, 4, 7 }) {
             SCOPED_TRACE(threads);
             const ReadResult pieces = readVcards(bytes, threads);
@@ -521,7 +525,7 @@ TEST_F(VcardTest, AFileReadInPiecesGivesTheCardsOfAWholeRead)
             EXPECT_EQ(cut[i].first(12).trimmed().compare("BEGIN:VCARD", Qt::CaseInsensitive), 0) << i;
         }
         qsizetype read = 0;
-        parseVcards(cut[i], [&](const RawCard&) { ++read; });
+        parseText(cut[i], [&](const RawCard&) { ++read; });
         EXPECT_EQ(read, counts[i]) << i; // as counted, so the pieces are used
         total += counts[i];
     }

@@ -21,15 +21,23 @@ bool isTrail(unsigned char b)
 // built (cp936tables): a search reading 100 000 cards decodes by table.
 #include "cp936tables.inc"
 
-// Code page bytes of one UTF-16 unit, 0 when the code page cannot hold it.
-uint16_t codeOf(char16_t c)
-{
-    return c < 0x80 ? c : kEncodeTable[c];
-}
-
 int widthOf(uint16_t code)
 {
     return code > 0xFF ? 2 : 1;
+}
+
+// Code page bytes of the character at text[i], 0 when the code page cannot
+// hold it (NUL is 0 as well); `i` moves onto its last unit. A character
+// outside the basic plane, a surrogate pair, is one character, never in the
+// code page; so is a lone surrogate.
+uint16_t codeAt(QStringView text, qsizetype& i)
+{
+    const char16_t c = text[i].unicode();
+    if (c < 0x80)
+        return c;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        ++i;
+    return QChar::isSurrogate(c) ? 0 : kEncodeTable[c];
 }
 
 } // namespace
@@ -44,10 +52,8 @@ QByteArray encode(QStringView text)
             *p++ = char(c);
             continue;
         }
-        // A character outside the basic plane is never in the code page: one "?".
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        const uint16_t code = QChar::isSurrogate(c) ? 0 : codeOf(c);
+        // What the code page cannot hold is one "?".
+        const uint16_t code = codeAt(text, i);
         if (code == 0) {
             *p++ = '?';
         } else if (code > 0xFF) {
@@ -100,17 +106,12 @@ bool encodeField(QStringView text, char* out, int width)
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        uint16_t code = c;
+        uint16_t code = codeAt(text, i);
         if (c == 0) {
             whole = false;
-        } else if (c >= 0x80) {
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
-            code = QChar::isSurrogate(c) ? 0 : codeOf(c);
-            if (code == 0) {
-                code = '?';
-                whole = false;
-            }
+        } else if (code == 0) {
+            code = '?';
+            whole = false;
         }
         // A double-byte character that would spill past the field is dropped whole, and so is the rest.
         const int len = widthOf(code);
@@ -131,14 +132,12 @@ qsizetype prefixFitting(QStringView text, int maxBytes)
     int bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        const char16_t c = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const uint16_t code = QChar::isSurrogate(c) ? 0 : codeOf(c);
-        const int w = code == 0 ? 1 : widthOf(code);
+        qsizetype last = i;
+        const int w = widthOf(codeAt(text, last));
         if (bytes + w > maxBytes)
             break;
         bytes += w;
-        i += pair ? 2 : 1;
+        i = last + 1;
     }
     return i;
 }

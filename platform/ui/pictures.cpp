@@ -52,15 +52,15 @@ const RawPicture* rawResource(const QString& path)
 const RawPicture* rawFile(QFile& file)
 {
     const qint64 size = file.size();
+    QByteArray bytes;
     for (int i = 0; i < RawFileCount; ++i) {
         if (RawFiles[i].size != size)
             continue;
-        const QByteArray bytes = file.peek(size);
-        for (int j = i; j < RawFileCount; ++j)
-            if (RawFiles[j].size == size
-                && std::memcmp(bytes.constData(), RawFiles[j].bytes, size_t(size)) == 0)
-                return &RawFiles[j].picture;
-        return nullptr;
+        // Read once; a file cut short since its size was taken is no installed one.
+        if (bytes.isNull() && (bytes = file.peek(size)).size() != size)
+            return nullptr;
+        if (std::memcmp(bytes.constData(), RawFiles[i].bytes, size_t(size)) == 0)
+            return &RawFiles[i].picture;
     }
     return nullptr;
 }

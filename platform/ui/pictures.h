@@ -16,9 +16,9 @@ namespace velmora {
 // (logo.gif, the default photos) gives the copy decoded when it was built.
 QImage readPicture(const QString& path);
 
-// The same as a pixmap, kept in the pixmap cache under its path as
-// QPixmap(path) keeps it. The first window's pictures come decoded with the
-// program (rawpictures.h).
+// The same as a pixmap, kept in the pixmap cache under its path alone: for
+// the compiled-in pictures (":/..."), which never change. The first window's
+// pictures come decoded with the program (rawpictures.h).
 QPixmap readPixmap(const QString& path);
 
 } // namespace velmora

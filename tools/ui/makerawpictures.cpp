@@ -1,4 +1,4 @@
-// rawpictures OUT.cpp ICONDIR PNG... [--files DIR FILE...]: writes pictures as
+// makerawpictures OUT.cpp ICONDIR PNG... [--files DIR FILE...]: writes pictures as
 // C++ arrays of their decoded pixels, so that the card manager draws its first
 // window without decoding any of them. The PNGs under ICONDIR are found under
 // their resource path (":/velmora/PNG"); the files under DIR (the pictures
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: rawpictures OUT.cpp ICONDIR PNG... [--files DIR FILE...]\n");
+        std::fprintf(stderr, "usage: makerawpictures OUT.cpp ICONDIR PNG... [--files DIR FILE...]\n");
         return 2;
     }
     const qsizetype split = args.indexOf(QStringLiteral("--files"));
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         QString error;
         const QImage img = decoded(args[2] + u'/' + png, &error);
         if (img.isNull()) {
-            std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(png), qPrintable(error));
+            std::fprintf(stderr, "makerawpictures: %s: %s\n", qPrintable(png), qPrintable(error));
             return 1;
         }
         w.pictures += "    { u\":/velmora/" + png.toUtf8() + "\", " + w.picture(img) + " },\n";
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         QString error;
         const QImage img = decoded(in.fileName(), &error);
         if (!in.open(QIODevice::ReadOnly) || img.isNull()) {
-            std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(name),
+            std::fprintf(stderr, "makerawpictures: %s: %s\n", qPrintable(name),
                 qPrintable(img.isNull() ? error : in.errorString()));
             return 1;
         }
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     }
     QSaveFile out(args[1]);
     if (!out.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
+        std::fprintf(stderr, "makerawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
         return 1;
     }
     out.write("// Written by tools/ui/makerawpictures.cpp from the shipped pictures; not to be edited.\n"
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     out.write(
         "};\nconst int RawFileCount = " + QByteArray::number(files.size()) + ";\n\n} // namespace velmora\n");
     if (!out.commit()) {
-        std::fprintf(stderr, "rawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
+        std::fprintf(stderr, "makerawpictures: %s: %s\n", qPrintable(args[1]), qPrintable(out.errorString()));
         return 1;
     }
     return 0;

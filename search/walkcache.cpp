@@ -1,12 +1,12 @@
 #include "search/walkcache.h"
 
+#include "platform/privatefiles.h"
 #include "search/cachefile.h"
 #include "search/searchcache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -81,7 +81,8 @@ private:
 // The whole file, read with one status call; empty when it cannot be read.
 QByteArray readWhole(const QString& file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
     QByteArray data;
@@ -108,9 +109,10 @@ QByteArray readWhole(const QString& file)
 
 WalkCache::WalkCache(const QString& cacheDirectory, const QString& start)
 {
-    if (cacheDirectory.isEmpty())
+    const QString dir = usableCacheDirectory(cacheDirectory);
+    if (dir.isEmpty())
         return;
-    m_file = cacheFileOf(cacheDirectory, QLatin1StringView("folders"), start);
+    m_file = cacheFileOf(dir, QLatin1StringView("folders"), start);
 }
 
 WalkCache::~WalkCache()
@@ -209,16 +211,11 @@ void WalkCache::save()
         for (const QString& n : it->names)
             putText(payload, n);
     }
-    if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))
-        return;
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    PrivateFileWriter file(m_file);
     const quint64 sum = cacheChecksum(payload.data(), payload.size());
-    file.write(kMagic, sizeof kMagic);
-    file.write(reinterpret_cast<const char*>(&sum), sizeof sum);
-    file.write(payload);
-    file.commit(); // a listing that cannot be kept is only a slower next walk
+    (void)(file.open() && file.write(kMagic, sizeof kMagic)
+        && file.write(reinterpret_cast<const char*>(&sum), sizeof sum) && file.write(payload)
+        && file.commit()); // a listing that cannot be kept is only a slower next walk
 }
 
 QStringList walkCardFoldersRemembered(

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 namespace velmora::cli {
@@ -10,5 +12,9 @@ namespace velmora::cli {
 // Runs the tool on the arguments (without the program name). defaultHome is
 // the installation folder used when --home is not given.
 int run(const QStringList& args, const QString& defaultHome, QIODevice* in, QIODevice* out, QIODevice* err);
+
+// For tests: fill-pinyin calls it between reading a folder's cards and
+// storing them, where another writer may change the folder.
+void setFillPinyinPause(std::function<void(const QString& folder)> pause);
 
 } // namespace velmora::cli

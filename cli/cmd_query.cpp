@@ -1,5 +1,6 @@
 // query: the mail client's address query (mutt's and neomutt's
 // query_command); fill-pinyin: the pinyin of stored cards from their names.
+#include "cli/cli.h"
 #include "cli/command.h"
 #include "platform/paths.h"
 #include "search/pinyin.h"
@@ -9,9 +10,17 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace velmora::cli {
 
 namespace {
+
+std::function<void(const QString&)>& fillPinyinPause()
+{
+    static std::function<void(const QString&)> pause;
+    return pause;
+}
 
 class QueryCommand final : public Command
 {
@@ -59,23 +68,49 @@ public:
             throw Failure { QStringLiteral("用法：fill-pinyin %1").arg(usage()) };
         const QStringList folders
             = args.isEmpty() ? allFoldersToRead(ctx) : QStringList { folderArgument(ctx, args[0]) };
-        int changed = 0;
+        int changed = 0, skipped = 0;
         for (const QString& folder : folders) {
             CardFolder cards(folder);
-            for (int n : cards.usedRecords()) {
-                CardRecord card = cards.read(n);
-                if (!fillPinyin(card))
-                    continue;
-                cards.replace(n, card);
-                ++changed;
+            struct Change
+            {
+                int record;
+                QString listed;
+                CardRecord card;
+            };
+            std::vector<Change> changes;
+            cards.forEachCard([&](int n, const CardRecord& stored) {
+                CardRecord card = stored;
+                if (fillPinyin(card))
+                    changes.push_back({ n, cardListText(stored), card });
+            });
+            if (fillPinyinPause())
+                fillPinyinPause()(folder);
+            // Stored as the editor stores a card: only while the record still
+            // holds the card that was read, under the folder's lock.
+            for (const Change& c : changes) {
+                try {
+                    cards.add(c.card, c.record, c.listed);
+                    ++changed;
+                } catch (const CardChanged&) {
+                    ++skipped;
+                    ctx.err << QStringLiteral("跳过 %1 的第 %2 号名片“%3”：它在读出后已被改动或删除。\n")
+                                   .arg(folderName(ctx, folder))
+                                   .arg(c.record)
+                                   .arg(c.listed);
+                }
             }
         }
         ctx.out << changed << '\n';
-        return 0;
+        return skipped ? 1 : 0;
     }
 };
 
 } // namespace
+
+void setFillPinyinPause(std::function<void(const QString& folder)> pause)
+{
+    fillPinyinPause() = std::move(pause);
+}
 
 std::unique_ptr<Command> makeQueryCommand()
 {

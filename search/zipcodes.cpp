@@ -3,6 +3,7 @@
 #include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "search/cardsearch.h"
 
 #include <QFile>
@@ -144,7 +145,7 @@ void appendZipRecord(
     const QByteArray path = QFile::encodeName(zipFile);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, PrivateFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwErrno(errno);

@@ -1,6 +1,7 @@
 #include "store/cardfolder.h"
 
 #include "platform/errors.h"
+#include "platform/privatefiles.h"
 #include "store/cardentry.h"
 
 #include <QFile>
@@ -52,9 +53,11 @@ bool checkFault(WriteStep step, bool mayCut = false)
     return false;
 }
 
-[[noreturn]] void throwNotRegular()
+[[noreturn]] void throwNotRegular(const QByteArray& path)
 {
-    throw FileError(QStringLiteral("名片文件不是普通文件，不予打开。"), EINVAL);
+    throw FileError(QStringLiteral("名片文件“%1”不是普通文件（一个链接、管道或设备），不予打开。")
+                        .arg(QFile::decodeName(path)),
+        EINVAL);
 }
 
 // The entry of dir named `name` without regard to case; empty when there is
@@ -213,17 +216,20 @@ private:
     {
         int fd;
         do {
-            fd = ::open(path.constData(), flags, 0644);
+            fd = ::open(path.constData(), flags, PrivateFileMode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == ENOENT)
                 return false;
+            // O_NOFOLLOW answers a link so; the link is what is wrong.
+            if (errno == ELOOP)
+                throwNotRegular(path);
             throwErrno(errno);
         }
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            throwNotRegular();
+            throwNotRegular(path);
         }
         // Regular files do not block; later reads and writes need no special mode.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -591,19 +597,6 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
     }
     closeAfterSync(spc);
     return numbers;
-}
-
-void CardFolder::replace(int record, const CardRecord& card)
-{
-    Q_ASSERT(record >= 1);
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
-        throwErrno(ENOENT);
-    spc.lock();
-    writeRecord(crd, record, card);
-    crd.syncData(WriteStep::RecordSync);
-    crd.close();
 }
 
 void CardFolder::free(int record, const std::optional<QString>& listed)

@@ -70,8 +70,6 @@ public:
     // make them live, so many cards cost two flushes in all rather than two
     // each. On failure none of them is in use.
     QList<int> addAll(const QList<const CardRecord*>& cards);
-    // Rewrites a record in place; it stays in use.
-    void replace(int record, const CardRecord& card);
     // Marks the record free; with `listed`, only while it holds the card
     // listed under that text (else CardChanged).
     void free(int record, const std::optional<QString>& listed = {});

@@ -3,6 +3,7 @@
 #include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardentry.h"
 
 #include <QDateTime>
@@ -215,9 +216,9 @@ void createFolder(const QString& parent, const QString& name)
     if (!existingName(parent, name).isEmpty())
         return;
     const QString p = withSlash(parent) + name + Sep;
-    std::error_code ec;
-    if (!fs::create_directory(toFs(stripSlash(p)), ec) && ec)
-        throwError(ec);
+    if (::mkdir(nativeName(stripSlash(p)).constData(), PrivateFolderMode) != 0
+        && (errno != EEXIST || !isFolder(p)))
+        throwErrno(errno);
 }
 
 QString renameFolder(const QString& folder, const QString& name)
@@ -579,7 +580,7 @@ QStringList convertOldCardFiles(const QString& cardsDir)
         if (!isRegularFile(dir + f) || (hasSpc && !isRegularFile(spc)) || !existingName(dir, b).isEmpty())
             break;
         const QString work = dir + ConvertPrefix + b;
-        if (::mkdir(nativeName(work).constData(), 0755) != 0)
+        if (::mkdir(nativeName(work).constData(), PrivateFolderMode) != 0)
             break;
         if (!renamePath(dir + f, work + QStringLiteral("/card.crd")))
             break;

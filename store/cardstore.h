@@ -27,12 +27,15 @@ public:
     CardStore& operator=(const CardStore&) = delete;
 
     const QString& appPath() const { return m_appPath; }
-    // The Cards directory, created when missing (a failure to create is ignored).
+    // The Cards directory, created 0700 when missing (a failure to create is ignored).
     QString cardsPath() const;
     // The Cards directory as it is, never created (commands that only read, or fail, leave no trace).
     QString existingCardsPath() const;
     // The Photos directory, created the same way.
     QString photosPath() const;
+    // Takes group and other access away from an existing Cards directory of
+    // the user's; one of another owner, or a link, is left as it is.
+    void makeCardsPrivate() const;
     // The default photo for a man or a woman.
     QString defaultPhoto(bool man) const;
     // A program file or folder in AppPath, matched without regard to case.

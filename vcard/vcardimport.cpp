@@ -2,10 +2,10 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardfolder.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -47,13 +47,8 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
     // Named by its content: a file of that name holds this picture already.
     if (QFile::exists(path) && QFile(path).size() == c.photo.size())
         return;
-    QSaveFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(c.photo) != c.photo.size() || !f.commit()) {
-        if (errno != 0)
-            throwErrno(errno);
-        throw FileError(f.errorString());
-    }
+    if (const int e = writePrivateFile(path, c.photo))
+        throwErrno(e);
 }
 
 } // namespace

@@ -501,3 +501,68 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
         EXPECT_FALSE(holdsEnglishSentence(r.err));
     }
 }
+
+TEST_F(CliTest, FillPinyinNeverStoresOverACardChangedSinceItWasRead)
+{
+    const QString folder = install.makeFolder(QStringLiteral("朋友"));
+    CardRecord old, kept, newer;
+    old.setText(Field::Name, QStringLiteral("单田芳"));
+    kept.setText(Field::Name, QStringLiteral("曾国藩"));
+    newer.setText(Field::Name, QStringLiteral("李四"));
+    newer.setText(Field::PinYin, QStringLiteral("li si"));
+    CardFolder(folder).add(old);
+    CardFolder(folder).add(kept);
+    // Between the read and the store, another window deletes card 1 and adds a new card in its place.
+    cli::setFillPinyinPause([&](const QString& reading) {
+        if (QDir::cleanPath(reading) != QDir::cleanPath(folder))
+            return;
+        CardFolder(folder).free(1);
+        EXPECT_EQ(CardFolder(folder).add(newer), 1);
+    });
+    const Result r = cli({ QStringLiteral("fill-pinyin") });
+    cli::setFillPinyinPause({});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("单田芳"))) << r.err.toStdString();
+    EXPECT_EQ(CardFolder(folder).read(1), newer);
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("曾国藩"));
+    EXPECT_FALSE(CardFolder(folder).read(2).text(Field::PinYin).isEmpty());
+}
+
+TEST_F(CliTest, VcardExportAndBirthdaysNameAFolderTheyCannotRead)
+{
+    const QString good = install.makeFolder(QStringLiteral("朋友"));
+    const QString bad = install.makeFolder(QStringLiteral("坏的"));
+    CardRecord card;
+    card.setText(Field::Name, QStringLiteral("张三"));
+    card.setText(Field::Birthday, QStringLiteral("1970-03-15"));
+    CardFolder(good).add(card);
+    CardFolder(bad).add(card);
+    // The record file of 坏的 turns into a directory: its card is there, unreadable.
+    QFile::remove(bad + QStringLiteral("card.Crd"));
+    ASSERT_TRUE(QDir().mkdir(bad + QStringLiteral("card.Crd")));
+
+    const struct
+    {
+        QStringList args;
+        const char* written;
+    } cases[] = {
+        { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all") }, "FN:张三" },
+        { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
+              QStringLiteral("坏的") },
+            nullptr },
+        { { QStringLiteral("--date"), QStringLiteral("2026-03-15"), QStringLiteral("birthdays") },
+            "张三\t女" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("无法读取名片夹“坏的”"))) << r.err.toStdString();
+        if (c.written)
+            EXPECT_EQ(r.out.count(QString::fromUtf8(c.written)), 1) << r.out.toStdString();
+        else
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}

@@ -100,7 +100,8 @@ CardRow makeCardRow(int record, const CardRecord& card)
     return row;
 }
 
-bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows)
+bool listFolderRows(
+    CardStore&, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows, QString* problem)
 {
     entries->clear();
     rows->clear();
@@ -110,11 +111,15 @@ bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries
             entries->append({ row.text, { folder, n }, row.man });
             rows->append(std::move(row));
         });
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
         entries->clear();
         rows->clear();
+        if (problem)
+            *problem = e.description();
         return false;
     }
+    if (problem)
+        problem->clear();
     return true;
 }
 

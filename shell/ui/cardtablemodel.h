@@ -31,8 +31,9 @@ bool parseCardRowTag(const QString& tag, CardRef* ref);
 CardRow makeCardRow(int record, const CardRecord& card);
 
 // Reads a folder's cards once for both lists, ascending. Unreadable cards are
-// left out; false when the folder itself could not be read.
-bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows);
+// left out; false when the folder itself could not be read, with why in `problem`.
+bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows,
+    QString* problem = nullptr);
 
 class CardTableModel final : public QAbstractTableModel
 {

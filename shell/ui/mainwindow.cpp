@@ -53,6 +53,7 @@
 
 #include <QTreeView>
 #include <QTreeWidget>
+#include <cstdio>
 #include <functional>
 
 namespace velmora {
@@ -487,7 +488,10 @@ bool MainWindow::startUp(const QStringList& arguments)
     // print entries wait disabled until then.
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
-    m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
+    // Cards of an older installation may stand open to every local user.
+    m_store.makeCardsPrivate();
+    if (!m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath()))
+        std::fputs(qUtf8Printable(m_settings.writeFailure() + u'\n'), stderr);
     if (!checkStartupPassword(this, m_settings))
         return false;
     setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);

@@ -180,6 +180,8 @@ private:
     LogoBox* m_logoBox = nullptr;
     CardTableView* m_cardTable = nullptr;
     LogoPanel* m_logoPanel = nullptr;
+    // Why the folder listed last could not be read; empty when it was.
+    QString m_listProblem;
     CardEditor* m_editor = nullptr;
     // The contact menu, acting on the editor's card.
     ContactMenu* m_contact = nullptr;

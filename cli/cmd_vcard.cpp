@@ -81,13 +81,19 @@ private:
         }
         if (!chosen)
             throw Failure { QStringLiteral("请给出 --all、--folder 和 --record 中的一个") };
-        const QByteArray bytes = cards.isEmpty() ? vcard::exportFolders(ctx.store, folders, version)
-                                                 : vcard::exportCards(ctx.store, cards, version);
+        QStringList problems;
+        const QByteArray bytes = cards.isEmpty()
+            ? vcard::exportFolders(ctx.store, folders, version, nullptr, &problems)
+            : vcard::exportCards(ctx.store, cards, version, nullptr, &problems);
         if (out.isEmpty())
             ctx.out << QString::fromUtf8(bytes);
         else
             vcard::writeFileBytes(out, bytes);
-        return 0;
+        ctx.out.flush();
+        // The readable folders are written; the others are named, and the run fails.
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli vcard: " << p << '\n';
+        return problems.isEmpty() ? 0 : 1;
     }
 
     int importCards(QStringList args, Context& ctx)

@@ -2,12 +2,12 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardfolder.h"
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -25,7 +25,17 @@ QByteArray cardPhoto(const QString& photosDir, const CardRecord& card)
     return f.readAll();
 }
 
-QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count)
+namespace {
+QString unreadable(const QString& cardsDir, const QString& folder, const FileError& e)
+{
+    const QString relation = relationPath(cardsDir, folder);
+    return QStringLiteral("无法读取名片夹“%1”：%2")
+        .arg(relation.isEmpty() ? QStringLiteral("我的名片夹") : relation, e.description());
+}
+} // namespace
+
+QByteArray exportCards(
+    CardStore& store, const QList<CardRef>& cards, Version v, int* count, QStringList* problems)
 {
     // Only read: an export creates neither the Cards nor the Photos directory.
     const QString cardsDir = store.existingCardsPath();
@@ -47,7 +57,11 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
                 if (it != wanted.end())
                     *it = writeVcard(card, v, relation, cardPhoto(photos, card));
             });
-        } catch (const FileError&) {
+        } catch (const FileError& e) {
+            if (problems)
+                problems->append(unreadable(cardsDir, cards[i].folder, e));
+            for (QByteArray& one : wanted)
+                one.clear();
         }
         for (qsizetype k = i; k < j; ++k) {
             const QByteArray& one = wanted.value(cards[k].record);
@@ -63,7 +77,8 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
     return out;
 }
 
-QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v, int* count)
+QByteArray exportFolders(
+    CardStore& store, const QStringList& folders, Version v, int* count, QStringList* problems)
 {
     // Only read: an export creates neither the Cards nor the Photos directory.
     const QString cardsDir = store.existingCardsPath();
@@ -72,13 +87,19 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
     int written = 0;
     for (const QString& folder : folders) {
         const QString relation = relationPath(cardsDir, folder);
+        const qsizetype before = out.size();
+        const int writtenBefore = written;
         try {
             CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
                 out += writeVcard(card, v, relation, cardPhoto(photos, card));
                 ++written;
             });
-        } catch (const FileError&) {
+        } catch (const FileError& e) {
             // An unreadable folder adds nothing; the others are still written.
+            out.truncate(before);
+            written = writtenBefore;
+            if (problems)
+                problems->append(unreadable(cardsDir, folder, e));
         }
     }
     if (count)
@@ -88,13 +109,8 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (errno != 0)
-            throwErrno(errno);
-        throw FileError(f.errorString());
-    }
+    if (const int e = writePrivateFile(path, bytes))
+        throwErrno(e);
 }
 
 } // namespace velmora::vcard

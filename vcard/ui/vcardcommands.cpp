@@ -69,9 +69,15 @@ void exportVcards(QWidget* parent, CardStore& store, const QList<CardRef>& cards
         return;
     try {
         int count = 0;
-        const QByteArray bytes = vcard::exportCards(store, cards, version, &count);
+        QStringList problems;
+        const QByteArray bytes = vcard::exportCards(store, cards, version, &count, &problems);
         vcard::writeFileBytes(path, bytes);
-        messages::information(parent, QStringLiteral("已经把 %1 个名片导出到“%2”。").arg(count).arg(path));
+        const QString done = QStringLiteral("已经把 %1 个名片导出到“%2”。").arg(count).arg(path);
+        if (problems.isEmpty())
+            messages::information(parent, done);
+        else
+            messages::warning(
+                parent, done + QStringLiteral("\n\n有些名片没有导出：\n") + problems.join(u'\n'));
     } catch (const FileError& e) {
         messages::warning(parent, e.description());
     }

@@ -22,9 +22,9 @@ bool tipsMenuChecked(const Settings& s)
     return readInt(s, ShowTipsAtStartup, 0) == 1;
 }
 
-void setShowTipsAtStartup(Settings& s, bool on)
+bool setShowTipsAtStartup(Settings& s, bool on)
 {
-    s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"),
+    return s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"),
         on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "contact/desktopopen.h"
 #include "platform/paths.h"
+#include "platform/ui/messages.h"
 #include "prefs/settingkeys.h"
 
 #include <QAction>
@@ -29,7 +30,10 @@ void initTipsEntry(QAction* entry, const Settings& settings)
 void toggleTipsEntry(QAction* entry, Settings& settings)
 {
     // A checkable entry has flipped its mark already when triggered.
-    prefs::setShowTipsAtStartup(settings, entry->isChecked());
+    if (prefs::setShowTipsAtStartup(settings, entry->isChecked()))
+        return;
+    entry->setChecked(!entry->isChecked());
+    messages::warning(qobject_cast<QWidget*>(entry->parent()), settings.writeFailure());
 }
 
 } // namespace velmora

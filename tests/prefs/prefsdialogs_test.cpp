@@ -356,3 +356,51 @@ TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
     EXPECT_EQ(c.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(c.manual->shortcut(), QKeySequence(Qt::Key_F1));
 }
+
+TEST_F(PrefsDialogsTest, EveryDialogSaysSoWhenItsSettingWasNotStored)
+{
+    prefs::write(settings, prefs::ShowTipsAtStartup, QStringLiteral("1"));
+    test::TempInstall install;
+    TipsDialog tips(install.appPath(), settings);
+    messages::clearHistory();
+    test::UnwritableSettings refusing;
+    auto saidNotStored = [&] {
+        const bool said = !messages::history().isEmpty()
+            && messages::history().last().text.startsWith(QStringLiteral("设置没有保存："));
+        messages::clearHistory();
+        return said;
+    };
+
+    // The password: the dialog stays open, nothing changes.
+    {
+        PasswordDialog d(settings);
+        d.show();
+        QTest::keyClicks(d.firstBox(), QStringLiteral("neu"));
+        QTest::keyClicks(d.secondBox(), QStringLiteral("neu"));
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(saidNotStored());
+        EXPECT_FALSE(startupPasswordMatches(settings, QStringLiteral("neu")));
+    }
+    // The pages: the dialog stays open.
+    {
+        PagePrefsDialog d(settings);
+        d.show();
+        d.addEditPage()->setCurrentIndex(0);
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(saidNotStored());
+    }
+    // The tips switch, in the window and in the menu: the mark goes back.
+    tips.startupBox()->click();
+    EXPECT_TRUE(tips.startupBox()->isChecked());
+    EXPECT_TRUE(saidNotStored());
+    QAction entry;
+    entry.setCheckable(true);
+    entry.setChecked(true);
+    entry.trigger();
+    toggleTipsEntry(&entry, settings);
+    EXPECT_TRUE(entry.isChecked());
+    EXPECT_TRUE(saidNotStored());
+}

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <QStringDecoder>
 
@@ -309,6 +311,62 @@ int moveCard(int record, const QString& source, const QString& target, const Mov
         throw MoveIncomplete(e.description());
     }
     return m;
+}
+
+BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
+    const std::function<bool(qsizetype written)>& progress)
+{
+    BatchMove result;
+    if (cards.isEmpty())
+        return result;
+    // The cards as they are now, read in blocks; a card not in use or no
+    // longer as listed is left alone.
+    QHash<int, CardRecord> now;
+    {
+        QHash<int, qsizetype> wanted;
+        wanted.reserve(cards.size());
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            wanted.insert(cards[i].record, i);
+        now.reserve(cards.size());
+        CardFolder(source).forEachCard([&](int n, const CardRecord& card) {
+            const auto it = wanted.constFind(n);
+            if (it != wanted.constEnd() && cardListText(card) == cards[*it].listed)
+                now.insert(n, card);
+        });
+    }
+    QList<const CardRecord*> records;
+    records.reserve(now.size());
+    QSet<int> taken;
+    for (const ListedCard& c : cards) {
+        const auto it = now.constFind(c.record);
+        if (taken.contains(c.record))
+            continue; // named twice: moved once
+        if (it == now.constEnd()) {
+            result.changed << c.record;
+            continue;
+        }
+        taken.insert(c.record);
+        result.moved << c.record;
+        records << &*it;
+    }
+    if (records.isEmpty())
+        return result;
+    result.numbers = CardFolder(target).addAll(records, progress);
+
+    QList<std::pair<int, const CardRecord*>> toFree;
+    toFree.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        toFree.append({ result.moved[i], records[i] });
+    QList<int> freed;
+    try {
+        // Freed only while they still hold what was copied: a card stored there since stays.
+        freed = CardFolder(source).freeAllIfSame(toFree);
+    } catch (const FileError& e) {
+        throw MoveIncomplete(e.description());
+    }
+    if (freed.size() != records.size())
+        throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+    return result;
 }
 
 QList<SubFolder> loadSubfolders(const QString& folder)

@@ -4,6 +4,7 @@
 #include "controls/ui/button.h"
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/filecopy.h"
 #include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
@@ -336,7 +337,7 @@ void MainWindow::connectCommands()
     on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
     on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
-    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
@@ -509,6 +510,9 @@ bool MainWindow::startUp(const QStringList& arguments)
     setFullRowSelect(m_cardTable);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
+    // What a killed backup or restore left is finished or rolled back first.
+    repairInterruptedCopy(m_store.cardsPath());
+    repairInterruptedCopy(m_store.photosPath());
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());

@@ -221,26 +221,30 @@ TEST_F(FoldersTest, OldLayoutIsConvertedIntoFolders)
     EXPECT_EQ(CardFolder(cards + QStringLiteral("Friends/")).usedRecords(), QList<int> { 1 });
 }
 
-TEST_F(FoldersTest, ConversionStopsSilentlyAtAnExistingFolder)
+// One pair that cannot be converted as it is no longer leaves every later pair
+// loose: the root folder's own card.crd, a hidden pair and a name a folder
+// holds already come first in the listing here.
+TEST_F(FoldersTest, ConversionGoesOnPastAPairItCannotConvertAsItIs)
 {
     install.makeFolder(QStringLiteral("Friends"));
-    touch(cards + QStringLiteral("Friends.crd"));
-    touch(cards + QStringLiteral("Friends.spc"));
-    touch(cards + QStringLiteral("Work.crd"));
-    touch(cards + QStringLiteral("Work.spc"));
-    convertOldCardFiles(cards);
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends.crd")));
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Work.crd")));
-}
-
-TEST_F(FoldersTest, ConversionStopsAtCardCrd)
-{
+    for (const char* name : { ".hidden", "Friends", "Work", "zzz" }) {
+        touch(cards + QString::fromUtf8(name) + QStringLiteral(".crd"), QByteArray(6145, 'x'));
+        touch(cards + QString::fromUtf8(name) + QStringLiteral(".spc"), QByteArray("\xff"));
+    }
     touch(cards + QStringLiteral("card.crd"));
-    touch(cards + QStringLiteral("zzz.crd"));
-    touch(cards + QStringLiteral("zzz.spc"));
-    convertOldCardFiles(cards);
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("zzz.crd")));
-    EXPECT_FALSE(isFolder(cards + QStringLiteral("zzz/")));
+    const QStringList notices = convertOldCardFiles(cards);
+    for (const char* folder : { "Friends (2)", "Work", "zzz" }) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(CardFolder(cards + QString::fromUtf8(folder) + u'/').usedRecords(), QList<int> { 1 });
+    }
+    EXPECT_TRUE(QDir(cards + QStringLiteral("Friends")).isEmpty());
+    EXPECT_TRUE(QFile::exists(cards + QStringLiteral(".hidden.crd")));
+    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("card.crd")));
+    EXPECT_FALSE(QFile::exists(cards + QStringLiteral("Work.crd")));
+    const QString text = notices.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral(".hidden.crd"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("“Friends (2)”"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("card.crd"))) << text.toStdString();
 }
 
 TEST_F(FoldersTest, AMoveThatCannotFreeItsSourceSaysSoAndItsRetryMakesNoThirdCopy)
@@ -357,12 +361,6 @@ TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
                 touch(cards + QStringLiteral("Old.crd"));
                 QDir().mkpath(cards + QStringLiteral("Old.spc"));
             } },
-        { "a folder of that name in other letters",
-            [&] {
-                touch(cards + QStringLiteral("Old.crd"));
-                touch(cards + QStringLiteral("Old.spc"), "\xff");
-                QDir().mkpath(cards + QStringLiteral("OLD"));
-            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -374,6 +372,15 @@ TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
             || QFileInfo::exists(cards + QStringLiteral("Old.crd")));
         EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old")));
     }
+    // A folder of that name in other letters: the pair gets a free name.
+    QDir(cards).removeRecursively();
+    QDir().mkpath(cards);
+    touch(cards + QStringLiteral("Old.crd"));
+    touch(cards + QStringLiteral("Old.spc"), "\xff");
+    QDir().mkpath(cards + QStringLiteral("OLD"));
+    convertOldCardFiles(cards);
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old.crd")));
+    EXPECT_TRUE(QFileInfo::exists(cards + QStringLiteral("Old (2)/card.spc")));
 }
 
 TEST_F(FoldersTest, AnInterruptedConversionIsFinished)

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 #include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
@@ -711,4 +712,48 @@ TEST_F(VcardTest, EveryCardIsExportedWithItsOwnUidThatStays)
                   .code,
         0);
     EXPECT_EQ(uidsOf(out), QStringList { QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1") });
+}
+
+TEST_F(VcardTest, TwoCharacterSurnamesAreTheFamilyNameOfN)
+{
+    const std::tuple<const char16_t*, const char16_t*, const char*> cases[] = {
+        { u"欧阳修", u"N:欧阳;修;;;", "X-PHONETIC-LAST-NAME:ou yang" },
+        { u"司马光", u"N:司马;光;;;", "X-PHONETIC-LAST-NAME:si ma" },
+        { u"诸葛亮", u"N:诸葛;亮;;;", "X-PHONETIC-FIRST-NAME:liang" },
+        { u"上官婉儿", u"N:上官;婉儿;;;", "X-PHONETIC-LAST-NAME:shang guan" },
+        { u"东方不败", u"N:东方;不败;;;", "X-PHONETIC-FIRST-NAME:bu bai" },
+        { u"尉迟恭", u"N:尉迟;恭;;;", "X-PHONETIC-LAST-NAME:yu chi" },
+        { u"宇文化及", u"N:宇文;化及;;;", "X-PHONETIC-LAST-NAME:yu wen" },
+        { u"朴树", u"N:朴;树;;;", "X-PHONETIC-LAST-NAME:piao" },
+    };
+    for (const auto& [name, n, phonetic] : cases) {
+        CardRecord card;
+        card.setText(Field::Name, s(name));
+        card.setText(Field::PinYin, pinyinOfName(s(name)));
+        const QByteArray v = writeVcard(card, Version::V30);
+        EXPECT_TRUE(v.contains(s(n).toUtf8() + "\r\n")) << v.toStdString();
+        EXPECT_TRUE(v.contains(QByteArray(phonetic) + "\r\n")) << v.toStdString();
+    }
+
+    // N's parts as a card came with them, where the name alone splits otherwise.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:欧阳娜娜\r\nN:欧阳;娜娜;;;\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:东方红\r\nN:东;方红;;;\r\nEND:VCARD\r\n")
+            .toUtf8());
+    install.makeFolder(s(u"导入"));
+    ASSERT_EQ(
+        runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") })
+            .code,
+        0);
+    const QString out = install.appPath() + QStringLiteral("out.vcf");
+    ASSERT_EQ(runCli(install.appPath(),
+                  { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                      QStringLiteral("--version"), QStringLiteral("3"), QStringLiteral("--out"), out })
+                  .code,
+        0);
+    const QString back = QString::fromUtf8(readAll(out));
+    EXPECT_TRUE(back.contains(s(u"N:欧阳;娜娜;;;"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(s(u"N:东;方红;;;"))) << back.toStdString();
 }

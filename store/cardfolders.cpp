@@ -374,6 +374,13 @@ BatchMove moveCards(const QString& source, const QString& target, const QList<Li
     } catch (const FileError& e) {
         throw MoveIncomplete(e.description());
     }
+    QList<CardUidMove> uids;
+    uids.reserve(freed.size());
+    const QSet<int> freedSet(freed.cbegin(), freed.cend());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        if (freedSet.contains(result.moved[i]))
+            uids.append({ result.moved[i], result.numbers[i], records[i] });
+    cardUidsFollow(source, target, uids);
     if (freed.size() != records.size())
         throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
     return result;

@@ -288,25 +288,36 @@ void CardUids::resetDirectory()
 void cardUidFollows(const QString& fromFolder, int fromRecord, const QString& toFolder, int toRecord,
     const CardRecord& card) noexcept
 {
+    cardUidsFollow(fromFolder, toFolder, { { fromRecord, toRecord, &card } });
+}
+
+void cardUidsFollow(
+    const QString& fromFolder, const QString& toFolder, const QList<CardUidMove>& moves) noexcept
+{
     try {
-        if (!exists(fileOf(fromFolder)))
+        if (moves.isEmpty() || !exists(fileOf(fromFolder)))
             return;
         const Lock lock;
         Entries from = readEntries(fromFolder);
-        const auto it = from.constFind(fromRecord);
-        if (it == from.cend())
-            return;
-        const CardUids::Entry moved = *it;
-        from.remove(fromRecord);
         const bool sameFolder = cleanFolder(fromFolder) == cleanFolder(toFolder);
-        Entries to = sameFolder ? std::move(from) : readEntries(toFolder);
-        to.insert(toRecord, { moved.uid, markOf(card), moved.family });
-        // The target first: a failure between the two leaves the UID twice, never lost.
+        Entries taken;
+        for (const CardUidMove& m : moves) {
+            const auto it = from.constFind(m.fromRecord);
+            if (it == from.cend())
+                continue;
+            taken.insert(m.toRecord, { it->uid, markOf(*m.card), it->family });
+            from.remove(m.fromRecord);
+        }
+        if (taken.isEmpty())
+            return;
+        Entries to = sameFolder ? from : readEntries(toFolder);
+        to.insert(taken);
+        // The target first: a failure between the two leaves a UID twice, never lost.
         writeEntries(toFolder, to);
         if (!sameFolder)
             writeEntries(fromFolder, from);
     } catch (...) {
-        // The card is stored; without its UID it gets a new one when next asked.
+        // The cards are stored; one without its UID gets a new one when next asked.
     }
 }
 

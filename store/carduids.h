@@ -17,7 +17,8 @@
 //
 // The store keeps UIDs with their cards through the calls at the end of this
 // file, made where a card or folder write commits (CardFolder::add, replace
-// and free, moveCard, storeCard, renameFolder, moveFolder, deleteFolder). Code
+// and free, moveCard, moveCards, storeCard, renameFolder, moveFolder,
+// deleteFolder). Code
 // that moves cards another way calls cardUidFollows itself.
 //
 // Beside the UID, the family name a card came with (the first part of an
@@ -87,6 +88,15 @@ private:
 // done, and a UID that could not follow only means a new one later.
 void cardUidFollows(const QString& fromFolder, int fromRecord, const QString& toFolder, int toRecord,
     const CardRecord& card) noexcept;
+// The same for many cards from one folder to another, in one write of each file.
+struct CardUidMove
+{
+    int fromRecord;
+    int toRecord;
+    const CardRecord* card;
+};
+void cardUidsFollow(
+    const QString& fromFolder, const QString& toFolder, const QList<CardUidMove>& moves) noexcept;
 // The card of the record was deleted.
 void cardUidDropped(const QString& folder, int record) noexcept;
 // A folder and all below it now stands at `to`; call after the rename.

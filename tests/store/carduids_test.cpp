@@ -84,6 +84,16 @@ TEST_F(CardUidsTest, TheUidFollowsItsCardThroughEditsAndMoves)
     EXPECT_EQ(knownUid(b, at), uid);
     at = moveCard(at, b, a);
     EXPECT_EQ(knownUid(a, at), uid);
+    // Moved with others as one batch.
+    const int other = CardFolder(a).add(named(QStringLiteral("乙")));
+    const QString otherUid = uidOf(a, other);
+    const BatchMove batch
+        = moveCards(a, b, { { at, QStringLiteral("覃海洋") }, { other, QStringLiteral("乙") } },
+            [](qsizetype) { return true; });
+    ASSERT_EQ(batch.numbers.size(), 2);
+    EXPECT_EQ(knownUid(b, batch.numbers[0]), uid);
+    EXPECT_EQ(knownUid(b, batch.numbers[1]), otherUid);
+    at = moveCard(batch.numbers[0], b, a);
     // Rewritten in place by a command (the pinyin filled in).
     CardRecord filled = named(QStringLiteral("覃海洋"));
     filled.setText(Field::PinYin, QStringLiteral("qin hai yang"));

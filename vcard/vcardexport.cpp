@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/privatefiles.h"
 #include "store/cardfolder.h"
+#include "store/carduids.h"
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
@@ -26,12 +27,19 @@ QByteArray cardPhoto(const QString& photosDir, const CardRecord& card)
 }
 
 namespace {
+
+CardIdentity identityOf(CardUids& uids, int record, const CardRecord& card)
+{
+    return { uids.uid(record, card), uids.familyName(record, card) };
+}
+
 QString unreadable(const QString& cardsDir, const QString& folder, const FileError& e)
 {
     const QString relation = relationPath(cardsDir, folder);
     return QStringLiteral("无法读取名片夹“%1”：%2")
         .arg(relation.isEmpty() ? QStringLiteral("我的名片夹") : relation, e.description());
 }
+
 } // namespace
 
 QByteArray exportCards(
@@ -51,11 +59,13 @@ QByteArray exportCards(
         QHash<int, QByteArray> wanted;
         for (qsizetype k = i; k < j; ++k)
             wanted.insert(cards[k].record, QByteArray());
+        CardUids uids(cards[i].folder);
         try {
             CardFolder(cards[i].folder).forEachCard([&](int record, const CardRecord& card) {
                 auto it = wanted.find(record);
                 if (it != wanted.end())
-                    *it = writeVcard(card, v, relation, cardPhoto(photos, card));
+                    *it = writeVcard(
+                        card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
             });
         } catch (const FileError& e) {
             if (problems)
@@ -63,6 +73,8 @@ QByteArray exportCards(
             for (QByteArray& one : wanted)
                 one.clear();
         }
+        // An export whose UIDs would not be the same next time is no export.
+        uids.save();
         for (qsizetype k = i; k < j; ++k) {
             const QByteArray& one = wanted.value(cards[k].record);
             if (one.isEmpty())
@@ -89,9 +101,10 @@ QByteArray exportFolders(
         const QString relation = relationPath(cardsDir, folder);
         const qsizetype before = out.size();
         const int writtenBefore = written;
+        CardUids uids(folder);
         try {
-            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
-                out += writeVcard(card, v, relation, cardPhoto(photos, card));
+            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+                out += writeVcard(card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
                 ++written;
             });
         } catch (const FileError& e) {
@@ -101,6 +114,7 @@ QByteArray exportFolders(
             if (problems)
                 problems->append(unreadable(cardsDir, folder, e));
         }
+        uids.save();
     }
     if (count)
         *count = written;

@@ -2,8 +2,8 @@
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
-#include "tests/support/testenv.h"
 #include "tests/support/slotmap.h"
+#include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QDirIterator>

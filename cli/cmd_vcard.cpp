@@ -120,39 +120,25 @@ private:
         if (file.isEmpty() || !haveInto)
             throw Failure { QStringLiteral("用法：vcard %1").arg(usage()) };
         const QString folder = folderArgument(ctx, into);
-        QFile f(file);
-        errno = 0;
-        if (!f.open(QIODevice::ReadOnly))
-            throw Failure {
-                QStringLiteral("无法读取 %1：%2").arg(file, errorDescription(errno ? errno : EIO))
-            };
-        const vcard::ReadResult read = vcard::readVcards(f.readAll());
-        if (!read.isVcard)
-            throw Failure { QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file) };
-
-        const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
-        QList<vcard::ImportedCard> chosen;
-        for (qsizetype i = 0; i < read.cards.size(); ++i)
-            if (withDuplicates || !duplicate[i])
-                chosen << read.cards[i];
-        const QList<int> numbers = dryRun ? QList<int>() : vcard::storeCards(ctx.store, folder, chosen);
-
-        qsizetype stored = 0;
-        for (qsizetype i = 0; i < read.cards.size(); ++i) {
-            const vcard::ImportedCard& c = read.cards[i];
-            const bool taken = withDuplicates || !duplicate[i];
+        const QByteArray bytes = vcard::readImportFile(file);
+        // The cards are stored as they are read; what is said of them waits
+        // until all are stored, so that no line claims a card the end refused.
+        QString report;
+        const auto seen = [&](const vcard::ImportedCard& c, bool duplicate, int record) {
+            const bool taken = withDuplicates || !duplicate;
             QString status = taken ? (dryRun ? QStringLiteral("将导入") : QStringLiteral("已导入"))
                                    : QStringLiteral("跳过");
-            if (duplicate[i])
+            if (duplicate)
                 status += QStringLiteral("，可能重复");
-            const QString number = taken && !dryRun ? QString::number(numbers[stored]) : QStringLiteral("-");
-            if (taken)
-                ++stored;
-            ctx.out << number << '\t' << cardListText(c.card) << '\t' << status << '\n';
+            report += (record > 0 ? QString::number(record) : QStringLiteral("-")) + u'\t'
+                + cardListText(c.card) + u'\t' + status + u'\n';
             for (const vcard::FieldChange& ch : c.changes)
-                ctx.out << "\t改动\t" << ch.field << "：“" << ch.original << "” → “" << ch.stored << "”（"
-                        << ch.reason << "）\n";
-        }
+                report += QStringLiteral("\t改动\t%1：“%2” → “%3”（%4）\n")
+                              .arg(ch.field, ch.original, ch.stored, ch.reason);
+        };
+        if (!vcard::importVcards(ctx.store, folder, bytes, withDuplicates, dryRun, seen))
+            throw Failure { QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file) };
+        ctx.out << report;
         return 0;
     }
 };

@@ -614,6 +614,84 @@ QList<int> CardFolder::addAll(
     return numbers;
 }
 
+struct CardBatch::Files
+{
+    CardFile crd;
+    CardFile spc;
+};
+
+CardBatch::CardBatch(const CardFolder& folder)
+    : m_files(std::make_unique<Files>())
+{
+    m_files->crd = CardFile::open(folder.path(), CrdName, O_RDWR | O_CREAT);
+    m_files->spc = CardFile::open(folder.path(), SpcName, O_RDWR | O_CREAT);
+    if (!m_files->crd.isOpen() || !m_files->spc.isOpen())
+        throwErrno(ENOENT);
+    m_files->spc.lock();
+    m_map = readSlotMap(m_files->spc, m_files->crd.size());
+}
+
+CardBatch::~CardBatch() = default;
+
+QList<int> CardBatch::write(const QList<const CardRecord*>& cards)
+{
+    QList<int> numbers;
+    numbers.reserve(cards.size());
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        ++m_next;
+        while (m_next <= m_map.size() && m_map[m_next - 1] != 0)
+            ++m_next;
+        numbers << m_next;
+    }
+    CardFile& crd = m_files->crd;
+    for (qsizetype i = 0; i < cards.size();) {
+        qsizetype j = i + 1;
+        while (j < numbers.size() && j - i < WritebackRecords && numbers[j] == numbers[j - 1] + 1)
+            ++j;
+        QList<iovec> pieces;
+        pieces.reserve(j - i);
+        for (qsizetype k = i; k < j; ++k)
+            pieces.append({ const_cast<char*>(cards[k]->bytes().data()), size_t(RecordSize) });
+        crd.writeAt(std::move(pieces), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        (void)::sync_file_range(
+            crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize, SYNC_FILE_RANGE_WRITE);
+        i = j;
+    }
+    m_numbers += numbers;
+    return numbers;
+}
+
+void CardBatch::commit()
+{
+    if (m_numbers.isEmpty())
+        return;
+    m_files->crd.syncData(WriteStep::RecordSync);
+    m_files->crd.close();
+    CardFile& spc = m_files->spc;
+    auto markAll = [&](bool inUse) {
+        for (qsizetype i = 0; i < m_numbers.size();) {
+            qsizetype j = i + 1;
+            while (j < m_numbers.size() && m_numbers[j] == m_numbers[j - 1] + 1)
+                ++j;
+            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(m_numbers[i] - 1), WriteStep::Slot);
+            i = j;
+        }
+        spc.syncData(WriteStep::SlotSync);
+    };
+    try {
+        markAll(true);
+    } catch (const FileError&) {
+        try {
+            markAll(false);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    closeAfterSync(spc);
+    m_numbers.clear();
+}
+
 void CardFolder::free(int record, const std::optional<QString>& listed)
 {
     Q_ASSERT(record >= 1);

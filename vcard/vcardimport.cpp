@@ -6,11 +6,18 @@
 #include "store/cardfolder.h"
 #include "store/carduids.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace velmora::vcard {
 
@@ -54,28 +61,145 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
 
 } // namespace
 
-QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
+QByteArray readImportFile(const QString& path)
 {
-    QSet<QString> known;
+    const QString shown = QDir::toNativeSeparators(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        throw FileError(QStringLiteral("无法读取“%1”：%2").arg(shown, errorDescription(e)), e);
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        throw FileError(QStringLiteral("无法读取“%1”：%2").arg(shown, errorDescription(e)), e);
+    }
+    if (S_ISDIR(st.st_mode))
+        throw FileError(QStringLiteral("“%1”是一个文件夹，不是 vCard 文件。").arg(shown), EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw FileError(
+            QStringLiteral("“%1”不是普通文件（是管道、设备或套接字），不能导入。").arg(shown), EINVAL);
+    if (st.st_size > MaxImportBytes)
+        throw FileError(QStringLiteral("“%1”有 %2 MB，超过了导入文件最多 %3 MB 的限制，没有导入。")
+                            .arg(shown)
+                            .arg((st.st_size + (1 << 20) - 1) >> 20)
+                            .arg(MaxImportBytes >> 20),
+            EFBIG);
+    // No more than the size it had: a file that grows meanwhile is read as it was.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            throw FileError(QStringLiteral("无法读取“%1”：%2").arg(shown, errorDescription(e)), e);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+DuplicateCheck::DuplicateCheck(const QString& folder)
+{
     CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
         const QString name = card.text(Field::Name);
         if (name.isEmpty())
             return;
         for (const QString& k : contactKeys(card))
-            known.insert(name + QChar(0x1F) + k);
+            m_known.insert(name + QChar(0x1F) + k);
     });
+}
+
+bool DuplicateCheck::isProbable(const CardRecord& card) const
+{
+    if (m_known.isEmpty())
+        return false;
+    const QString name = card.text(Field::Name);
+    if (name.isEmpty())
+        return false;
+    for (const QString& k : contactKeys(card))
+        if (m_known.contains(name + QChar(0x1F) + k))
+            return true;
+    return false;
+}
+
+QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
+{
+    const DuplicateCheck known(folder);
     QList<bool> out;
-    if (known.isEmpty())
-        return QList<bool>(cards.size(), false);
-    for (const ImportedCard& c : cards) {
-        bool dup = false;
-        const QString name = c.card.text(Field::Name);
-        if (!name.isEmpty())
-            for (const QString& k : contactKeys(c.card))
-                dup = dup || known.contains(name + QChar(0x1F) + k);
-        out << dup;
-    }
+    out.reserve(cards.size());
+    for (const ImportedCard& c : cards)
+        out << known.isProbable(c.card);
     return out;
+}
+
+bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes, bool withDuplicates,
+    bool dryRun, const std::function<void(const ImportedCard& card, bool duplicate, int record)>& seen)
+{
+    // A few hundred cards in memory at a time: 6 KB a card.
+    constexpr size_t Batch = 256;
+    const DuplicateCheck known(folder);
+    std::optional<CardBatch> batch;
+    std::optional<CardUids> uids;
+    QString photos;
+    std::vector<ImportedCard> pending;
+    std::vector<char> duplicate;
+    pending.reserve(Batch);
+    auto flush = [&] {
+        QList<const CardRecord*> records;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (dryRun || (duplicate[i] && !withDuplicates))
+                continue;
+            if (!batch) {
+                // Nothing is created for a file that holds nothing to store.
+                photos = store.photosPath();
+                batch.emplace(CardFolder(folder));
+                uids.emplace(folder);
+            }
+            writePhoto(photos, pending[i]);
+            records << &pending[i].card;
+        }
+        const QList<int> numbers = records.isEmpty() ? QList<int>() : batch->write(records);
+        qsizetype k = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const bool stored = !dryRun && (!duplicate[i] || withDuplicates);
+            const int record = stored ? numbers[k++] : 0;
+            if (stored) {
+                // As storeCards: a UID another card of the folder holds is not given twice.
+                if (!pending[i].uid.isEmpty())
+                    uids->setUid(record, pending[i].card, pending[i].uid);
+                if (!pending[i].family.isEmpty())
+                    uids->setFamilyName(record, pending[i].card, pending[i].family);
+            }
+            seen(pending[i], duplicate[i] != 0, record);
+        }
+        pending.clear();
+        duplicate.clear();
+    };
+    const bool isVcard = forEachVcard(bytes, [&](ImportedCard& card) {
+        duplicate.push_back(known.isProbable(card.card) ? 1 : 0);
+        pending.push_back(std::move(card));
+        if (pending.size() >= Batch)
+            flush();
+    });
+    flush();
+    if (!batch)
+        return isVcard;
+    batch->commit();
+    try {
+        uids->save();
+    } catch (const FileError& e) {
+        throw FileError(QStringLiteral("名片已导入，但没能保存它们的 UID：") + e.description(), e.code());
+    }
+    return isVcard;
 }
 
 QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards)

@@ -76,6 +76,10 @@ public:
             why << s(u"代码页936不能表示的字符改为“?”");
         if (cp936::byteLength(trimmed) > fieldInfo(f).width)
             why << s(u"超过%1字节，截短").arg(fieldInfo(f).width);
+        if (trimmed.contains(QChar(0)))
+            why << s(u"NUL 字符和它后面的内容不能保存");
+        if (why.isEmpty())
+            why << s(u"保存的内容与原值不同");
         m_out.changes.append({ fieldCaption(f), wanted, stored, why.join(u'，') });
     }
 
@@ -527,23 +531,6 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     m.finishNote(notes);
 }
 
-// Every card is 6 KB: a file of 10 000 is 60 MB of memory, mapped by the
-// kernel in a few dozen faults in huge pages rather than 15 000 in small
-// ones. Only a hint; where there are none nothing changes.
-void preferHugePages(void* data, size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(Huge - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
 } // namespace
 
 QString fieldCaption(Field f)
@@ -616,8 +603,6 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
         = threads > 1 ? cardPieces(text, threads, &counts) : QList<QByteArrayView> { text };
     if (pieces.size() > 1) {
         const qsizetype total = std::accumulate(counts.cbegin(), counts.cend(), qsizetype(0));
-        r.cards.reserve(total);
-        preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
         r.cards.resize(total);
         ImportedCard* const out = r.cards.data();
         std::vector<char> agreed(size_t(pieces.size()), 0);
@@ -645,14 +630,24 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
         }
         r.cards.clear(); // the pieces did not read as counted: read the whole
     }
-    r.cards.reserve(bytes.size() / 400 + 1);
-    preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
+    // Grown as the cards come: a reservation from the file's size would take
+    // many times the file for a file of small cards.
     r.isVcard = parseText(text, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();
         mapCard(c, r.cards.last());
     });
     return r;
+}
+
+bool forEachVcard(QByteArrayView bytes, const std::function<void(ImportedCard& card)>& take)
+{
+    const QByteArray text = normalisedText(bytes);
+    return parseText(text, [&](const RawCard& c) {
+        ImportedCard card;
+        mapCard(c, card);
+        take(card);
+    });
 }
 
 } // namespace velmora::vcard

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace velmora::vcard {
 
 struct FieldChange
@@ -41,6 +43,11 @@ struct ReadResult
 // `threads`: how many pieces of the file are read side by side; 0 lets the
 // size of the file decide. The cards are the same either way.
 ReadResult readVcards(QByteArrayView bytes, int threads = 0);
+
+// Hands the cards to `take` one at a time as they are read, in file order;
+// the card is `take`'s to keep or move. Only the text and one card are held,
+// however many the file has. Gives whether the bytes are vCards.
+bool forEachVcard(QByteArrayView bytes, const std::function<void(ImportedCard& card)>& take);
 
 // The caption of a field in lists of changes.
 QString fieldCaption(Field f);

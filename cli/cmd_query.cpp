@@ -2,6 +2,7 @@
 // query_command); fill-pinyin: the pinyin of stored cards from their names.
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/pinyin.h"
 #include "search/quickfind.h"
@@ -37,21 +38,34 @@ public:
         const QString needle = quickFindNeedle(args[0]);
         const QString cards = ctx.store.existingCardsPath();
         QStringList lines;
+        QStringList problems;
         for (const QString& folder : allFoldersToRead(ctx)) {
-            const QString relation = relationPath(cards, folder);
-            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
-                if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
-                    return;
-                for (Field f : { Field::EMail, Field::ComEMail })
-                    for (const QString& mail : card.elements(f))
-                        if (!mail.isEmpty())
-                            lines << mail + u'\t' + cardListText(card) + u'\t' + relation;
-            });
+            const QString relation = lineField(relationPath(cards, folder));
+            const qsizetype before = lines.size();
+            try {
+                CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
+                    if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
+                        return;
+                    for (Field f : { Field::EMail, Field::ComEMail })
+                        for (const QString& mail : card.elements(f))
+                            if (!mail.isEmpty())
+                                lines << lineField(mail) + u'\t' + lineField(cardListText(card)) + u'\t'
+                                        + relation;
+                });
+            } catch (const FileError& e) {
+                // One folder that cannot be read hides no address of the others.
+                lines.resize(before);
+                problems
+                    << QStringLiteral("无法读取名片夹“%1”：%2").arg(folderName(ctx, folder), e.description());
+            }
         }
         // The first line is free text for the mail client to show.
         ctx.out << "Velmora：" << lines.size() << " 个地址\n";
         for (const QString& l : lines)
             ctx.out << l << '\n';
+        ctx.out.flush();
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli query: " << p << '\n';
         // mutt reads a failing exit as "no match".
         return lines.isEmpty() ? 1 : 0;
     }
@@ -78,11 +92,18 @@ public:
                 CardRecord card;
             };
             std::vector<Change> changes;
-            cards.forEachCard([&](int n, const CardRecord& stored) {
-                CardRecord card = stored;
-                if (fillPinyin(card))
-                    changes.push_back({ n, cardListText(stored), card });
-            });
+            try {
+                cards.forEachCard([&](int n, const CardRecord& stored) {
+                    CardRecord card = stored;
+                    if (fillPinyin(card))
+                        changes.push_back({ n, cardListText(stored), card });
+                });
+            } catch (const FileError& e) {
+                ++skipped;
+                ctx.err
+                    << QStringLiteral("跳过名片夹“%1”：%2\n").arg(folderName(ctx, folder), e.description());
+                continue;
+            }
             if (fillPinyinPause())
                 fillPinyinPause()(folder);
             // Stored as the editor stores a card: only while the record still

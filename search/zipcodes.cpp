@@ -1,6 +1,7 @@
 #include "search/zipcodes.h"
 
 #include "platform/cp936.h"
+#include "platform/datafiles.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/privatefiles.h"
@@ -114,8 +115,8 @@ QList<ZipRecord> readZipRecords(const QByteArray& bytes)
 
 QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 {
-    QFile f(zipFile);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(f, zipFile))
         return {};
     const QList<ZipRecord> all = readZipRecords(f.readAll());
     f.close();
@@ -145,7 +146,7 @@ void appendZipRecord(
     const QByteArray path = QFile::encodeName(zipFile);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, PrivateFileMode);
+        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, PrivateFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwErrno(errno);

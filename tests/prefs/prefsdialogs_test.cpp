@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,24 @@ TEST_F(PrefsDialogsTest, ManualOpensHelpIndexThroughTheDesktop)
     openManual(install.appPath());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].url, QUrl::fromLocalFile(install.appPath() + QStringLiteral("Help/INDEX.htm")));
+
+    // A page with its execute bit set (copied from a FAT stick) is still a page to show.
+    const QString page = install.appPath() + QStringLiteral("Help/INDEX.htm");
+    ASSERT_TRUE(QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    openManual(install.appPath());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].kind, DesktopRequest::Kind::Url);
+    EXPECT_EQ(opened[1].url.scheme(), QStringLiteral("file"));
+    EXPECT_EQ(opened[1].url.toLocalFile(), page);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    // Without the manual: a message, and no address made up for the desktop.
+    QDir(install.appPath() + QStringLiteral("Help")).removeRecursively();
+    openManual(install.appPath());
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("找不到使用手册：")))
+        << shownTexts()[0].toStdString();
 }
 
 TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)

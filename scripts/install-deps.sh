@@ -14,8 +14,6 @@ packages=(
   # the search cache's checksum (xxHash, from its header)
   libxxhash-dev
   fonts-noto-cjk
-  # the windows read the font configuration on a thread of their own at the start
-  libfontconfig-dev
   # the printing tests read their PDF pages back with pdftotext and pdfinfo
   poppler-utils
   # links, help and mail open through xdg-open

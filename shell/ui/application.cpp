@@ -179,9 +179,7 @@ int runCardManager(int argc, char** argv)
             stderr);
         return 1;
     }
-    FontConfigurationReader fonts;
     QApplication app(argc, argv);
-    fonts.wait();
     prepareApplication(app);
     CardStore store(QCoreApplication::applicationDirPath());
     Settings settings;

@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/uifont.h"
 #include "platform/urlopener.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellicons.h"
@@ -188,7 +189,7 @@ int runCardManager(int argc, char** argv)
         if (!window.startUp(QCoreApplication::arguments()))
             return 0;
         window.show();
-        if (settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) != 0)
+        if (prefs::showTipsAtStartup(settings))
             showTipsWindow(&window, settings);
     } catch (const FileError& e) {
         messages::information(&window, e.description());

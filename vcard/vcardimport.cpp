@@ -39,7 +39,9 @@ QStringList contactKeys(const CardRecord& card)
     return keys;
 }
 
-void writePhoto(const QString& photosDir, const ImportedCard& c)
+} // namespace
+
+void storePhoto(const QString& photosDir, const ImportedCard& c)
 {
     if (c.photo.isEmpty() || c.photoFile.isEmpty())
         return;
@@ -55,8 +57,6 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
         throw FileError(f.errorString());
     }
 }
-
-} // namespace
 
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
 {
@@ -88,7 +88,7 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
     QList<const CardRecord*> records;
     records.reserve(cards.size());
     for (const ImportedCard& c : cards) {
-        writePhoto(photos, c);
+        storePhoto(photos, c);
         records << &c.card;
     }
     return CardFolder(folder).addAll(records);

@@ -1,6 +1,7 @@
-// The card store commands: folders, list, show, add, move, delete.
+// The card store commands: folders, list, show, add, edit, move, delete.
 #include "cli/cardjson.h"
 #include "cli/command.h"
+#include "editor/cardsaving.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
@@ -86,6 +87,14 @@ public:
         const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
         expectArgs(args, 1, 1, *this);
         const QString folder = folderArgument(ctx, args[0]);
+        const CardRecord card = cardFromInput(ctx, strict, name());
+        ctx.out << CardFolder(folder).add(card) << '\n';
+        return 0;
+    }
+
+    // The card of the JSON object on standard input; warnings go to standard error.
+    static CardRecord cardFromInput(Context& ctx, bool strict, const QString& command)
+    {
         QByteArray input = readInput(ctx);
         if (!isUtf8(input))
             input = QString::fromUtf8(input).toUtf8(); // the bad bytes become U+FFFD, warned about per field
@@ -103,10 +112,9 @@ public:
             throw Failure { QStringLiteral("名片没有存入（--strict）：")
                 + warnings.join(QStringLiteral("；")) };
         for (const QString& w : warnings)
-            ctx.err << "velmora-cli add: 警告：" << w << '\n';
+            ctx.err << "velmora-cli " << command << ": 警告：" << w << '\n';
         ctx.err.flush();
-        ctx.out << CardFolder(folder).add(card) << '\n';
-        return 0;
+        return card;
     }
 
 private:
@@ -133,6 +141,31 @@ private:
         const QString decoded = utf8(bytes);
         Q_UNUSED(decoded);
         return !utf8.hasError();
+    }
+};
+
+// Stores the card as the editor's 确定 stores it: whole under the lowest free
+// number, the old record given up once it stands.
+class EditCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("edit"); }
+    QString usage() const override
+    {
+        return QStringLiteral("[--strict] FOLDER RECORD  （名片是标准输入上的一个 JSON 对象）");
+    }
+    int run(const QStringList& argsIn, Context& ctx) override
+    {
+        QStringList args = argsIn;
+        const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
+        expectArgs(args, 2, 2, *this);
+        const QString folder = folderArgument(ctx, args[0]);
+        const int record = recordArgument(args[1]);
+        requireCardInUse(ctx, folder, record);
+        const QString listed = cardListText(CardFolder(folder).read(record));
+        const CardRecord card = AddCommand::cardFromInput(ctx, strict, name());
+        ctx.out << storeCard(card, folder, CardRef { folder, record }, listed) << '\n';
+        return 0;
     }
 };
 
@@ -189,6 +222,10 @@ std::unique_ptr<Command> makeShowCommand()
 std::unique_ptr<Command> makeAddCommand()
 {
     return std::make_unique<AddCommand>();
+}
+std::unique_ptr<Command> makeEditCommand()
+{
+    return std::make_unique<EditCommand>();
 }
 std::unique_ptr<Command> makeMoveCommand()
 {

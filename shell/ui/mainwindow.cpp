@@ -28,6 +28,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
@@ -309,6 +310,13 @@ void MainWindow::connectCommands()
     };
     on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
     on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.syncFolder, [this] {
+        SyncDialog dialog(m_store, selectedFolderPath(), selectedFolderName(), this);
+        dialog.exec();
+        if (dialog.changedCards() && !m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.vcardImport, [this] {
         importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
         if (!m_quickFind->isSearching())
@@ -400,6 +408,7 @@ void MainWindow::updateActions()
         a->setEnabled(listed);
     c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
     c.vcardImport->setEnabled(folder.isValid());
+    c.syncFolder->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     const bool print = m_printersKnown && m_hasPrinter;

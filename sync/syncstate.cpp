@@ -12,6 +12,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -176,10 +179,12 @@ bool removeState(const QString& folder)
 
 QByteArray cardHash(const CardRecord& card)
 {
+    // Run over every card of the folder at each sync: a fast hash, not a
+    // cryptographic one (bench/sync_bench: 10 000 cards in a fraction of SHA-256's time).
     const auto& b = card.bytes();
-    return QCryptographicHash::hash(QByteArrayView(b.data(), qsizetype(b.size())), QCryptographicHash::Sha256)
-        .toHex()
-        .left(32);
+    const XXH128_hash_t h = XXH3_128bits(b.data(), b.size());
+    return QByteArray::number(quint64(h.high64), 16).rightJustified(16, '0')
+        + QByteArray::number(quint64(h.low64), 16).rightJustified(16, '0');
 }
 
 } // namespace velmora::sync

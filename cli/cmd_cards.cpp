@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
+#include "store/carduids.h"
 
 #include <QIODevice>
 #include <QJsonDocument>
@@ -68,7 +69,11 @@ public:
         const QString folder = folderArgument(ctx, args[0]);
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
-        ctx.out << QString::fromUtf8(cardToJsonText(CardFolder(folder).read(record)));
+        const CardRecord card = CardFolder(folder).read(record);
+        CardUids uids(folder);
+        const QString uid = uids.uid(record, card);
+        uids.save();
+        ctx.out << QString::fromUtf8(cardToJsonText(card, uid));
         return 0;
     }
 };
@@ -87,13 +92,19 @@ public:
         const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
         expectArgs(args, 1, 1, *this);
         const QString folder = folderArgument(ctx, args[0]);
-        const CardRecord card = cardFromInput(ctx, strict, name());
-        ctx.out << CardFolder(folder).add(card) << '\n';
+        std::optional<QString> uid;
+        const CardRecord card = cardFromInput(ctx, strict, name(), &uid);
+        const int record = CardFolder(folder).add(card);
+        if (uid)
+            giveUid(ctx, folder, record, card, *uid, name());
+        ctx.out << record << '\n';
         return 0;
     }
 
-    // The card of the JSON object on standard input; warnings go to standard error.
-    static CardRecord cardFromInput(Context& ctx, bool strict, const QString& command)
+    // The card of the JSON object on standard input; warnings go to standard
+    // error. `uid` gets the object's "uid" when it has one.
+    static CardRecord cardFromInput(
+        Context& ctx, bool strict, const QString& command, std::optional<QString>* uid)
     {
         QByteArray input = readInput(ctx);
         if (!isUtf8(input))
@@ -114,7 +125,24 @@ public:
         for (const QString& w : warnings)
             ctx.err << "velmora-cli " << command << ": 警告：" << w << '\n';
         ctx.err.flush();
+        const QJsonValue uidValue = doc.object().value(QStringLiteral("uid"));
+        if (!uidValue.isUndefined() && !CardUids::isValidUid(uidValue.toString()))
+            throw Failure {
+                QStringLiteral("“uid”须是一段不含控制字符、最长 %1 字节的文字").arg(CardUids::MaxLength)
+            };
+        if (uid && !uidValue.isUndefined())
+            *uid = uidValue.toString();
         return card;
+    }
+
+    static void giveUid(Context& ctx, const QString& folder, int record, const CardRecord& card,
+        const QString& uid, const QString& command)
+    {
+        CardUids uids(folder);
+        if (uids.find(record, card) != uid && !uids.setUid(record, card, uid))
+            ctx.err << "velmora-cli " << command << ": 警告：这个名片夹里已有名片用 UID “" << uid
+                    << "”，这张名片另得一个\n";
+        uids.save();
     }
 
 private:
@@ -163,8 +191,13 @@ public:
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
         const QString listed = cardListText(CardFolder(folder).read(record));
-        const CardRecord card = AddCommand::cardFromInput(ctx, strict, name());
-        ctx.out << storeCard(card, folder, CardRef { folder, record }, listed) << '\n';
+        std::optional<QString> uid;
+        const CardRecord card = AddCommand::cardFromInput(ctx, strict, name(), &uid);
+        // The card's UID follows it to its new number; a "uid" in the object replaces it.
+        const int stored = storeCard(card, folder, CardRef { folder, record }, listed);
+        if (uid)
+            AddCommand::giveUid(ctx, folder, stored, card, *uid, name());
+        ctx.out << stored << '\n';
         return 0;
     }
 };

@@ -7,7 +7,7 @@
 #   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
 #
 # --short runs the cases ctest runs: up, down, both-way edits and deletes, a
-# wrong password, a cut-off sync and a sync with nothing to do.
+# conflict, a wrong password, a cut-off sync and a sync with nothing to do.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -157,6 +157,16 @@ synced "$A" >/dev/null
 check "a delete the other way" "$(cards "$B")" "$(cards "$A")"
 check "the server has what both have" "$(count "$A")" "$(server_count)"
 
+# ---- a conflict: changed on both sides
+card 张三 111 "这边" | v "$A" edit 朋友 "$(record_of "$A" 张三)" >/dev/null
+card 张三 222 "那边" | v "$B" edit 朋友 "$(record_of "$B" 张三)" >/dev/null
+synced "$A" >/dev/null
+check "a conflict is counted" "朋友	上传 2	下载 0	删除 0	冲突 1" "$(synced "$B")"
+copy=$(cards "$B" | grep -c '（同步冲突：服务器上的版本，[0-9-]* [0-9:]*）\\r\\n这边' || true)
+check "the server's version stays as a marked copy" 1 "$copy"
+synced "$A" >/dev/null
+check "both sides hold both versions" "$(cards "$B")" "$(cards "$A")"
+
 # ---- a wrong password changes nothing here
 before=$(cards "$A")
 v "$A" sync add 朋友 "$url" --user user --password-file "$work/badpw"
@@ -186,16 +196,6 @@ synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
 
 if [ $short = 0 ]; then
-  # ---- a conflict: changed on both sides
-  card 张三 111 "这边" | v "$A" edit 朋友 "$(record_of "$A" 张三)" >/dev/null
-  card 张三 222 "那边" | v "$B" edit 朋友 "$(record_of "$B" 张三)" >/dev/null
-  synced "$A" >/dev/null
-  check "a conflict is counted" "朋友	上传 2	下载 0	删除 0	冲突 1" "$(synced "$B")"
-  copy=$(cards "$B" | grep -c '（同步冲突：服务器上的版本，[0-9-]* [0-9:]*）\\r\\n这边' || true)
-  check "the server's version stays as a marked copy" 1 "$copy"
-  synced "$A" >/dev/null
-  check "both sides hold both versions" "$(cards "$B")" "$(cards "$A")"
-
   # ---- 412: a card changed on the server between the listing and the PUT
   proxy --race
   card 李四 412 | v "$A" edit 朋友 "$(record_of "$A" 李四)" >/dev/null

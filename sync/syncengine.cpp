@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolder.h"
+#include "store/carduids.h"
 #include "sync/davxml.h"
 #include "vcard/vcardexport.h"
 #include "vcard/vcardimport.h"
@@ -47,26 +48,7 @@ std::optional<RemoteCard> readRemote(const QByteArray& vcardText)
     const vcard::ReadResult read = vcard::readVcards(vcardText, 1);
     if (read.cards.size() != 1)
         return std::nullopt;
-    RemoteCard r { read.cards.first(), {} };
-    vcard::parseVcards(vcardText, [&](const vcard::RawCard& raw) {
-        for (const vcard::Property& p : raw.properties)
-            if (p.name == u"UID" && r.uid.isEmpty())
-                r.uid = vcard::unescapeText(p.value, raw.version).trimmed();
-    });
-    return r;
-}
-
-// The card's vCard with its UID, which every resource on the server needs.
-QByteArray vcardFor(CardStore& store, const QString& folder, const CardRecord& card, const QString& uid)
-{
-    const QString relation = relationPath(store.existingCardsPath(), folder);
-    QByteArray text
-        = vcard::writeVcard(card, vcard::Version::V30, relation, vcard::cardPhoto(store.photosPath(), card));
-    const qsizetype afterVersion = text.indexOf("\r\n", text.indexOf("VERSION:")) + 2;
-    QByteArray line;
-    vcard::appendFolded(line, (QStringLiteral("UID:") + vcard::escapeText(uid)).toUtf8());
-    text.insert(afterVersion, line);
-    return text;
+    return RemoteCard { read.cards.first(), read.cards.first().uid };
 }
 
 // A name for a new resource: the UID where it is plain, else a fresh one.
@@ -161,6 +143,7 @@ private:
         }
         m_collection = QUrl(m_state.account.addressBook);
         m_collectionPath = collectionPath(m_collection);
+        m_relation = relationPath(m_store.existingCardsPath(), m_folder);
     }
 
     // Conflict copies a cut-off sync kept but did not add.
@@ -204,7 +187,6 @@ private:
         if (full) {
             m_listed.clear();
             m_gone.clear();
-            m_full = true;
             // The full listing with a token to start from; a server without
             // sync tokens gets asked for its ETags instead.
             DavResponse r = m_client.report(m_collection, 1, syncCollectionBody(QString()));
@@ -228,16 +210,27 @@ private:
         }
     }
 
+    // Each card here by its UID, which follows it when an edit stores it
+    // under another number; an entry whose UID no card holds was deleted here.
     void scanLocal()
     {
-        CardFolder(m_folder).forEachCard(
-            [&](int record, const CardRecord& card) { m_local.insert(record, cardHash(card)); });
+        CardUids uids(m_folder);
+        QHash<QString, int> byUid;
+        CardFolder(m_folder).forEachCard([&](int record, const CardRecord& card) {
+            m_local.insert(record, cardHash(card));
+            byUid.insert(uids.uid(record, card), record);
+        });
+        // The UIDs made now are kept before any of them names a resource.
+        uids.save();
         QSet<int> known;
-        for (const Entry& e : std::as_const(m_state.entries))
-            known.insert(e.record);
-        for (auto it = m_local.cbegin(); it != m_local.cend(); ++it)
-            if (!known.contains(it.key()))
-                m_newLocal.insert(it.key());
+        for (Entry& e : m_state.entries) {
+            e.record = byUid.value(e.uid, 0);
+            if (e.record)
+                known.insert(e.record);
+        }
+        for (auto it = byUid.cbegin(); it != byUid.cend(); ++it)
+            if (!known.contains(it.value()))
+                m_newLocal.insert(it.value(), it.key());
     }
 
     // Which listed resources need their vCard: those new here and those whose
@@ -303,18 +296,33 @@ private:
         return remote.card.card;
     }
 
-    // A card of the folder not yet tied to the server that holds exactly this
-    // card: left by a cut-off sync that added it here. Taken off the new list.
-    int unclaimedSame(const CardRecord& card)
+    // A card of the folder not yet tied to the server that is this one: it
+    // has its UID (a cut-off sync added it here), or, from another program, it
+    // holds exactly this card. Taken off the new list.
+    int unclaimedSame(const RemoteCard& remote)
     {
-        const QByteArray hash = cardHash(card);
+        const QByteArray hash = cardHash(remote.card.card);
         for (auto it = m_newLocal.begin(); it != m_newLocal.end(); ++it)
-            if (m_local.value(*it) == hash) {
-                const int record = *it;
+            if ((!remote.uid.isEmpty() && it.value() == remote.uid) || m_local.value(it.key()) == hash) {
+                const int record = it.key();
                 m_newLocal.erase(it);
                 return record;
             }
         return 0;
+    }
+
+    // The UID of a card found to be the server's: the server's, where it can have it.
+    QString linkedUid(int record, const RemoteCard& remote)
+    {
+        CardUids uids(m_folder);
+        const CardRecord card = CardFolder(m_folder).read(record);
+        QString uid = uids.find(record, card);
+        if (!remote.uid.isEmpty() && uid != remote.uid && uids.setUid(record, card, remote.uid))
+            uid = remote.uid;
+        if (uid.isEmpty())
+            uid = uids.uid(record, card);
+        uids.save();
+        return uid;
     }
 
     void applyRemote()
@@ -350,8 +358,9 @@ private:
             const auto found = byPath.constFind(it.key());
             if (found == byPath.cend()) {
                 const CardRecord card = it->card->card.card;
-                if (const int same = unclaimedSame(card)) {
-                    m_state.entries << Entry { same, it->card->uid, it.key(), it->etag, cardHash(card) };
+                if (const int same = unclaimedSame(*it->card)) {
+                    m_state.entries << Entry { same, linkedUid(same, *it->card), it.key(), it->etag,
+                        cardHash(card) };
                 } else {
                     adds << Add { it->card->card, it.key(), it->card->uid, it->etag };
                 }
@@ -361,8 +370,9 @@ private:
             if (!m_local.contains(e.record)) {
                 // Deleted here, changed there: the server's version comes back.
                 const CardRecord card = remoteCard(*it->card, nullptr);
-                if (const int same = unclaimedSame(card)) {
+                if (const int same = unclaimedSame(*it->card)) {
                     e.record = same;
+                    e.uid = linkedUid(same, *it->card);
                     e.etag = it->etag;
                     e.hash = cardHash(card);
                 } else {
@@ -413,12 +423,18 @@ private:
 
         if (!adds.isEmpty()) {
             QList<vcard::ImportedCard> cards;
-            for (const Add& a : std::as_const(adds))
+            for (Add& a : adds) {
+                if (a.card.uid.isEmpty())
+                    a.card.uid = a.uid; // the card that comes back keeps the UID it had here
                 cards << a.card;
+            }
             const QList<int> records = vcard::storeCards(m_store, m_folder, cards);
+            CardUids uids(m_folder);
             for (qsizetype i = 0; i < adds.size(); ++i) {
                 const Add& a = adds[i];
-                const Entry entry { records[i], a.uid, a.path, a.etag, cardHash(a.card.card) };
+                // The server's UID, unless another card here holds it already.
+                const Entry entry { records[i], uids.uid(records[i], a.card.card), a.path, a.etag,
+                    cardHash(a.card.card) };
                 if (a.entry >= 0)
                     m_state.entries[a.entry] = entry;
                 else
@@ -426,6 +442,7 @@ private:
                 m_local.insert(records[i], entry.hash);
                 ++m_counts.down;
             }
+            uids.save();
         }
         for (Change& c : changes) {
             Entry& e = m_state.entries[c.entry];
@@ -463,7 +480,7 @@ private:
                 if (folder.findSame(copy) == 0) {
                     const int record = folder.add(copy);
                     m_local.insert(record, cardHash(copy));
-                    m_newLocal.insert(record);
+                    m_newLocal.insert(record, QString());
                 }
             }
             m_state.pendingCopies.clear();
@@ -488,12 +505,14 @@ private:
         // New cards get their resource address before their first PUT, so a
         // rerun after a cut-off sends the same card to the same place.
         if (!m_newLocal.isEmpty()) {
-            QList<int> records(m_newLocal.cbegin(), m_newLocal.cend());
+            QList<int> records = m_newLocal.keys();
             std::sort(records.begin(), records.end());
+            CardUids uids(m_folder);
             for (int record : records) {
-                const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                const QString uid = uids.uid(record, folder.read(record));
                 m_state.entries << Entry { record, uid, m_collectionPath + resourceName(uid), {}, {} };
             }
+            uids.save();
             m_newLocal.clear();
             saveState(m_state);
         }
@@ -508,6 +527,7 @@ private:
         }
         const int total = int(puts.size() + deletes.size());
         int done = 0;
+        const CardUids uids(m_folder);
         for (qsizetype i : std::as_const(puts)) {
             if (done % 20 == 0)
                 step(QStringLiteral("正在上传名片"), done, total);
@@ -515,7 +535,8 @@ private:
                 saveState(m_state);
             Entry& e = m_state.entries[i];
             const CardRecord card = folder.read(e.record);
-            const QByteArray text = vcardFor(m_store, m_folder, card, e.uid);
+            const QByteArray text = vcard::writeVcard(card, vcard::Version::V30, m_relation,
+                vcard::cardPhoto(m_store.photosPath(), card), { e.uid, uids.familyName(e.record, card) });
             const QUrl url = urlForPath(m_collection, e.path);
             DavResponse r = m_client.put(url, text, e.etag);
             if (r.status == 412 && e.etag.isEmpty()) {
@@ -576,15 +597,15 @@ private:
     SyncProgress m_progress;
     QUrl m_collection;
     QString m_collectionPath;
+    QString m_relation;
 
     QHash<QString, Remote> m_listed; // path → what the server has there now (changed ones only, with a token)
     QSet<QString> m_gone;
-    bool m_full = false;
     QString m_newToken;
     bool m_keepToken = false; // something was left for the next sync to see again
 
     QHash<int, QByteArray> m_local; // record → hash of the card in it
-    QSet<int> m_newLocal; // records not yet on the server
+    QHash<int, QString> m_newLocal; // records not yet on the server → their UID
     SyncCounts m_counts;
     QStringList m_failures;
 };

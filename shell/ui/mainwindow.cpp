@@ -202,6 +202,8 @@ void MainWindow::createViews()
 
     m_quickFind = new QuickFindBox(
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    // The box covers the tree when the bar is at the top: its edges are painted too.
+    m_quickFind->setAutoFillBackground(true);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());

@@ -534,6 +534,26 @@ TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
     EXPECT_EQ(w.tree()->height(), (clientHeight() - w.toolbarHost()->height()) / 2);
 }
 
+// With the bar at the top the list covers the tree: no strip of the tree
+// shows through the find box's edges (its picture is the same with the tree gone).
+TEST_F(BarDrag, TheFindBoxAtTheTopCoversTheTree)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    w.tree()->expandAll();
+    w.tree()->setCurrentFolder(node(QStringLiteral("朋友")));
+    QTest::mouseClick(w.findChild<Button*>(QStringLiteral("BtnUp")), Qt::LeftButton);
+    QWidget* box = w.quickFind();
+    ASSERT_TRUE(w.tree()->geometry().intersects(box->geometry()));
+    QWidget* client = box->parentWidget();
+    const QImage over = client->grab(box->geometry()).toImage();
+    w.tree()->hide();
+    const QImage alone = client->grab(box->geometry()).toImage();
+    w.tree()->show();
+    EXPECT_TRUE(over == alone);
+}
+
 TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
 {
     MainWindow& w = start();

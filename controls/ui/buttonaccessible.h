@@ -2,7 +2,8 @@
 // What a screen reader learns of the program's own button: a push button
 // named by its caption (or its accessible name, when one is set), described
 // by its tool tip, with a press action and its enabled, focused and default
-// states. Button registers the factory itself when the first one is made.
+// states. Button registers the factory itself when the first one is made;
+// the same factory gives list boxes their label as name (comboaccessible.h).
 
 #include <QAccessibleWidget>
 
@@ -25,7 +26,8 @@ private:
     Button* button() const;
 };
 
-// Registers the factory with QAccessible; later calls do nothing.
+// Registers the factory of the button and the list box with QAccessible;
+// later calls do nothing.
 void installButtonAccessibility();
 
 } // namespace velmora

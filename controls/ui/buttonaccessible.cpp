@@ -2,6 +2,8 @@
 
 #include "controls/ui/button.h"
 #include "controls/ui/comboaccessible.h"
+#include "controls/ui/linkaccessible.h"
+#include "controls/ui/linklabel.h"
 #include "controls/ui/listbox.h"
 
 namespace velmora {
@@ -14,6 +16,8 @@ QAccessibleInterface* controlFactory(const QString& className, QObject* object)
         return nullptr;
     if (className == QLatin1String(Button::staticMetaObject.className()))
         return new ButtonAccessible(static_cast<Button*>(object));
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
+        return new LinkAccessible(static_cast<LinkLabel*>(object));
     if (className == QLatin1String(ListBox::staticMetaObject.className()))
         return new ComboAccessible(static_cast<ListBox*>(object));
     return nullptr;
@@ -86,7 +90,7 @@ QStringList ButtonAccessible::keyBindingsForAction(const QString& actionName) co
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
-void installButtonAccessibility()
+void installControlAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(controlFactory);

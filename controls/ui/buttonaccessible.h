@@ -3,7 +3,8 @@
 // named by its caption (or its accessible name, when one is set), described
 // by its tool tip, with a press action and its enabled, focused and default
 // states. Button registers the factory itself when the first one is made;
-// the same factory gives list boxes their label as name (comboaccessible.h).
+// the same factory serves list boxes (comboaccessible.h) and link labels
+// (linkaccessible.h).
 
 #include <QAccessibleWidget>
 
@@ -26,8 +27,8 @@ private:
     Button* button() const;
 };
 
-// Registers the factory of the button and the list box with QAccessible;
-// later calls do nothing.
-void installButtonAccessibility();
+// Registers the factory of the button, the list box and the link label with
+// QAccessible; later calls do nothing.
+void installControlAccessibility();
 
 } // namespace velmora

@@ -7,7 +7,7 @@ namespace velmora {
 ListBox::ListBox(QWidget* parent)
     : QComboBox(parent)
 {
-    installButtonAccessibility();
+    installControlAccessibility();
 }
 
 } // namespace velmora

@@ -150,7 +150,7 @@ void prepareApplication(QApplication& app)
     setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     LinkLabel::setOpener([](const QString& target) { return openOnDesktop(target); });
     // Screen readers learn the program's own controls' names and actions.
-    installButtonAccessibility();
+    installControlAccessibility();
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
     preferCjkFont(app);

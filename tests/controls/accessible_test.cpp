@@ -1,4 +1,5 @@
 #include "controls/ui/button.h"
+#include "controls/ui/linklabel.h"
 #include "controls/ui/listbox.h"
 #include "controls/ui/toolbarkeys.h"
 
@@ -155,6 +156,26 @@ TEST(ListBoxAccessibility, NamedByItsLabelValuedByItsItem)
     EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     EXPECT_EQ(a->childCount(), 1);
     EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
+}
+
+// A link label is a link named by its text; pressing it opens its address.
+TEST(LinkAccessibility, NamedByItsTextPressOpens)
+{
+    QStringList opened;
+    LinkLabel::setOpener([&](const QString& t) {
+        opened << t;
+        return true;
+    });
+    LinkLabel link(QStringLiteral("support@velmora.cn"));
+    link.show();
+    QAccessibleInterface* a = reader(&link);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Link);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("support@velmora.cn"));
+    EXPECT_TRUE(a->state().focusable);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, QStringList { QStringLiteral("mailto:support@velmora.cn") });
+    LinkLabel::setOpener({});
 }
 
 } // namespace

@@ -1366,6 +1366,10 @@ TEST_F(MainWindowTest, EveryControlHasANameForAScreenReader)
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
         EXPECT_EQ(a->role(), QAccessible::Button) << b->objectName().toStdString();
         EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->objectName().toStdString();
+        // A one-sign caption (▲, 拨, ↑) says what it does in its description.
+        if (a->text(QAccessible::Name).size() == 1) {
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << b->objectName().toStdString();
+        }
     }
 
     MoveCardsDialog dialog(store, w.cardList(), &w);

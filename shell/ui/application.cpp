@@ -155,10 +155,6 @@ void prepareApplication(QApplication& app)
     app.setApplicationName(QStringLiteral("Velmora"));
 }
 
-namespace {
-
-// Qt aborts with a hint to reinstall when it finds no display; say what is
-// really missing instead. A platform chosen by the caller is left to Qt.
 bool graphicalSessionMissing(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -168,8 +164,6 @@ bool graphicalSessionMissing(int argc, char** argv)
         return false;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
-
-} // namespace
 
 int runCardManager(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "contact/desktopopen.h"
 #include "controls/ui/linklabel.h"
+#include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/uifont.h"
@@ -177,7 +178,13 @@ int runCardManager(int argc, char** argv)
     QApplication app(argc, argv);
     fonts.wait();
     prepareApplication(app);
-    CardStore store(QCoreApplication::applicationDirPath());
+    const DataFolders folders = locateDataFolders(QCoreApplication::applicationDirPath());
+    QString folderError;
+    if (!prepareDataFolder(folders, &folderError)) {
+        messages::warning(nullptr, folderError);
+        return 1;
+    }
+    CardStore store(folders.data, folders.shipped);
     Settings settings;
     MainWindow window(store, settings);
     try {

@@ -327,7 +327,7 @@ void MainWindow::connectCommands()
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
     on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
     on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
-    on(c.manual, [this] { openManual(m_store.appPath()); });
+    on(c.manual, [this] { openManual(m_store.shippedPath()); });
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 

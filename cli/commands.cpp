@@ -19,6 +19,7 @@ std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeLabelsCommand();
 std::unique_ptr<Command> makeBackupCommand();
 std::unique_ptr<Command> makeRestoreCommand();
+std::unique_ptr<Command> makeVerifyCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -39,6 +40,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeLabelsCommand());
     c.push_back(makeBackupCommand());
     c.push_back(makeRestoreCommand());
+    c.push_back(makeVerifyCommand());
     return c;
 }
 

@@ -5,16 +5,24 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
-#ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace fs = std::filesystem;
 
@@ -22,57 +30,65 @@ namespace velmora {
 
 namespace {
 
-fs::path fsPath(const QString& s)
+fs::path nativePath(const QByteArray& b)
 {
-#ifdef _WIN32
-    return fs::path(s.toStdWString());
-#else
-    return fs::path(QFile::encodeName(s).toStdString());
-#endif
-}
-
-QString qPath(const fs::path& p)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(p.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(p.native()));
-#endif
+    return fs::path(b.toStdString());
 }
 
 QString withoutTrailingSeparator(QString p)
 {
-    while (p.size() > 1 && (p.endsWith(u'/') || p.endsWith(u'\\')))
+    while (p.size() > 1 && p.endsWith(u'/'))
         p.chop(1);
     return p;
 }
 
+QByteArray withoutTrailingSlash(QByteArray p)
+{
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    return p;
+}
+
+// The last part of a path: only "/" separates, so a name holding "\" is one name.
 QString nameOf(const QString& path)
 {
     const QString p = withoutTrailingSeparator(path);
-    const qsizetype slash = std::max(p.lastIndexOf(u'/'), p.lastIndexOf(u'\\'));
+    const qsizetype slash = p.lastIndexOf(u'/');
     return slash < 0 ? p : p.mid(slash + 1);
 }
 
-QString joinPath(const QString& folder, const QString& name)
+QByteArray nativeNameOf(const QByteArray& path)
 {
-    return withoutTrailingSeparator(folder) + u'/' + name;
+    const QByteArray p = withoutTrailingSlash(path);
+    const qsizetype slash = p.lastIndexOf('/');
+    return slash < 0 ? p : p.mid(slash + 1);
 }
 
-bool targetExists(const QString& target)
+QByteArray folderOf(const QByteArray& path)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(fsPath(target), ec));
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool targetExists(const QByteArray& target)
+{
+    struct stat st;
+    return ::lstat(target.constData(), &st) == 0;
+}
+
+std::error_code errnoCode(int e)
+{
+    return std::error_code(e, std::generic_category());
 }
 
 // The target lies below the source folder: the copy would take itself along.
-bool isBelow(const QString& folder, const QString& destination)
+bool isBelow(const fs::path& folder, const fs::path& destination)
 {
     std::error_code ec;
-    const fs::path f = fs::weakly_canonical(fsPath(folder), ec);
+    const fs::path f = fs::weakly_canonical(folder, ec);
     if (ec)
         return false;
-    const fs::path d = fs::weakly_canonical(fsPath(destination), ec);
+    const fs::path d = fs::weakly_canonical(destination, ec);
     if (ec)
         return false;
     auto fi = f.begin();
@@ -89,74 +105,77 @@ bool isBelow(const QString& folder, const QString& destination)
     return false;
 }
 
-void planTree(CopyPlan& plan, const fs::path& source, const QString& target)
+void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target)
 {
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(source, ec);
-    if (ec)
-        throwError(ec);
+    struct stat st;
+    if (::lstat(source.constData(), &st) != 0)
+        throwErrno(errno);
     CopyItem item;
-    item.source = qPath(source);
-    item.target = target;
-    if (fs::is_symlink(st)) {
+    item.nativeSource = source;
+    item.nativeTarget = target;
+    item.source = QFile::decodeName(source);
+    item.target = QFile::decodeName(target);
+    if (S_ISLNK(st.st_mode)) {
         item.kind = CopyItem::Kind::Link;
         item.targetExists = targetExists(target);
         plan.items << item;
         return;
     }
-    if (fs::is_regular_file(st)) {
+    if (S_ISREG(st.st_mode)) {
         item.kind = CopyItem::Kind::File;
-        item.size = qint64(fs::file_size(source, ec));
+        item.size = qint64(st.st_size);
         item.targetExists = targetExists(target);
         plan.items << item;
         return;
     }
-    if (!fs::is_directory(st))
+    if (!S_ISDIR(st.st_mode))
         return; // sockets, pipes, devices: nothing a copy can carry
     item.kind = CopyItem::Kind::Folder;
     plan.items << item;
 
-    QStringList names;
-    fs::directory_iterator it(source, ec);
-    if (ec)
-        throwError(ec);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            throwError(ec);
-        names << qPath(it->path().filename());
+    DIR* d = ::opendir(source.constData());
+    if (!d)
+        throwErrno(errno);
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QByteArray(e->d_name);
+        errno = 0;
     }
-    if (ec)
-        throwError(ec);
-    std::sort(names.begin(), names.end());
-    for (const QString& name : names)
-        planTree(plan, source / fsPath(name), joinPath(target, name));
+    const int e = errno;
+    ::closedir(d);
+    if (e != 0)
+        throwErrno(e);
+    // In the order of the names as text, so folder lists and copies agree.
+    std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+        const QString qa = QFile::decodeName(a), qb = QFile::decodeName(b);
+        return qa != qb ? qa < qb : a < b;
+    });
+    for (const QByteArray& name : names)
+        planTree(plan, source + '/' + name, target + '/' + name);
 }
 
 // A name beside the target that no other file has, hidden from the folder lists.
-fs::path temporaryBeside(const fs::path& target)
+QByteArray temporaryBeside(const QByteArray& target)
 {
-    const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-    return target.parent_path()
-        / fsPath(QStringLiteral(".~") + qPath(target.filename()) + u'.' + suffix + QStringLiteral(".tmp"));
+    const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return folderOf(target) + "/.~" + nativeNameOf(target) + '.' + suffix + ".tmp";
 }
 
-// Flushes a file to the disk, so a rename over an older file never leaves an
-// empty one after a power failure.
-std::error_code flushFile(const fs::path& p)
+std::error_code syncFd(int fd)
 {
-#ifndef _WIN32
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::fsync(fd) == 0 ? std::error_code() : errnoCode(errno);
+}
+
+std::error_code syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return std::error_code(errno, std::generic_category());
-    const int rc = ::fsync(fd);
-    const int e = errno;
+        return errnoCode(errno);
+    const std::error_code ec = syncFd(fd);
     ::close(fd);
-    if (rc != 0)
-        return std::error_code(e, std::generic_category());
-#else
-    Q_UNUSED(p);
-#endif
-    return {};
+    return ec;
 }
 
 bool linksUnsupported(const std::error_code& ec)
@@ -165,196 +184,547 @@ bool linksUnsupported(const std::error_code& ec)
         || ec == std::errc::operation_not_supported || ec == std::errc::function_not_supported;
 }
 
-// Writes the file under a temporary name beside its target; the caller renames it.
-std::error_code copyToTemporary(const CopyItem& item, fs::path* temp)
+std::atomic<int> g_failErrno { 0 };
+std::atomic<qint64> g_failAfter { 0 };
+std::atomic<int> g_killAfterPairs { -1 };
+
+class Fd
+{
+public:
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int close()
+    {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+// Where a copy failed: at its source (reading) or at its target (writing).
+struct CopyFailure
 {
     std::error_code ec;
-    const fs::path source = fsPath(item.source);
-    *temp = temporaryBeside(fsPath(item.target));
-    fs::copy_file(source, *temp, fs::copy_options::none, ec);
-    if (!ec) {
-        std::error_code ignored;
-        fs::last_write_time(*temp, fs::last_write_time(source, ignored), ignored);
-        if (targetExists(item.target))
-            ec = flushFile(*temp);
-    }
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(*temp, ignored);
-    }
-    return ec;
+    bool atTarget = true;
+    explicit operator bool() const { return bool(ec); }
+};
+
+CopyFailure readFailure(int e)
+{
+    return { errnoCode(e), false };
+}
+CopyFailure writeFailure(int e)
+{
+    return { errnoCode(e), true };
 }
 
-std::error_code copyFile(const CopyItem& item)
+constexpr size_t PieceSize = 1 << 20;
+
+// The state one copy shares between its files: the buffer of a piece and the callbacks.
+struct Copier
 {
-    fs::path temp;
-    std::error_code ec = copyToTemporary(item, &temp);
-    if (ec)
-        return ec;
-    fs::rename(temp, fsPath(item.target), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    const CopyPlan& plan;
+    const CopyCallbacks& callbacks;
+    std::vector<char> buffer = std::vector<char>(PieceSize);
+    bool cancelled = false;
+    XXH3_state_t* sum = nullptr;
+
+    Copier(const CopyPlan& p, const CopyCallbacks& c)
+        : plan(p)
+        , callbacks(c)
+    {
+        if (callbacks.copied)
+            sum = XXH3_createState();
     }
-    return ec;
-}
+    ~Copier()
+    {
+        if (sum)
+            XXH3_freeState(sum);
+    }
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
+
+    void hashZeros(qint64 n)
+    {
+        static const std::vector<char> zeros(PieceSize, 0);
+        for (; sum && n > 0; n -= qint64(PieceSize))
+            XXH3_64bits_update(sum, zeros.data(), size_t(std::min<qint64>(n, qint64(PieceSize))));
+    }
+
+    // Copies the data of `in` (its size when opened) into `out` piece by
+    // piece, leaving holes where the source has them (SEEK_DATA / SEEK_HOLE).
+    CopyFailure copyData(int in, int out, qint64 size)
+    {
+        if (sum)
+            XXH3_64bits_reset(sum);
+        qint64 pos = 0, written = 0;
+        while (pos < size) {
+            off_t data = ::lseek(in, off_t(pos), SEEK_DATA);
+            if (data < 0) {
+                if (errno == ENXIO)
+                    data = off_t(size); // only a hole is left
+                else if (errno == EINVAL || errno == ENOTSUP)
+                    data = off_t(pos); // a file system without holes
+                else
+                    return readFailure(errno);
+            }
+            data = std::min<off_t>(data, off_t(size));
+            hashZeros(qint64(data) - pos);
+            pos = qint64(data);
+            if (pos >= size)
+                break;
+            off_t hole = ::lseek(in, off_t(pos), SEEK_HOLE);
+            if (hole < 0)
+                hole = off_t(size);
+            hole = std::min<off_t>(hole, off_t(size));
+            while (pos < qint64(hole)) {
+                const size_t want = size_t(std::min<qint64>(qint64(PieceSize), qint64(hole) - pos));
+                const ssize_t n = ::pread(in, buffer.data(), want, off_t(pos));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return readFailure(errno);
+                }
+                if (n == 0) {
+                    size = pos; // cut short while it was copied
+                    break;
+                }
+                for (ssize_t at = 0; at < n;) {
+                    size_t chunk = size_t(n - at);
+                    if (const int e = g_failErrno.load()) {
+                        const qint64 left = g_failAfter.load() - written;
+                        if (left <= 0)
+                            return writeFailure(e);
+                        chunk = size_t(std::min<qint64>(qint64(chunk), left));
+                    }
+                    const ssize_t w = ::pwrite(out, buffer.data() + at, chunk, off_t(pos + at));
+                    if (w < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        return writeFailure(errno);
+                    }
+                    if (w == 0)
+                        return writeFailure(ENOSPC);
+                    at += w;
+                    written += w;
+                }
+                if (sum)
+                    XXH3_64bits_update(sum, buffer.data(), size_t(n));
+                pos += n;
+                if (callbacks.piece && pos < size && !callbacks.piece(pos, size)) {
+                    cancelled = true;
+                    return {};
+                }
+            }
+        }
+        // Extends the file over a hole at its end.
+        if (::ftruncate(out, off_t(size)) != 0)
+            return writeFailure(errno);
+        return {};
+    }
+
+    mode_t fileMode(mode_t sourceMode) const
+    {
+        return plan.privateCopy ? mode_t(0600) : mode_t(sourceMode & 07777);
+    }
+
+    // Writes the file under a temporary name beside its target; the caller
+    // renames it. `flush`: on the disk before that rename.
+    CopyFailure toTemporary(const CopyItem& item, QByteArray* temp, bool flush, quint64* checksum)
+    {
+        const Fd in(::open(item.nativeSource.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (in.get() < 0)
+            return readFailure(errno);
+        struct stat st;
+        if (::fstat(in.get(), &st) != 0)
+            return readFailure(errno);
+        if (!S_ISREG(st.st_mode))
+            return readFailure(ENXIO);
+        *temp = temporaryBeside(item.nativeTarget);
+        Fd out(::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(st.st_mode)));
+        if (out.get() < 0)
+            return writeFailure(errno);
+        CopyFailure f = copyData(in.get(), out.get(), qint64(st.st_size));
+        if (!f && !cancelled) {
+            // The mode again: the process's umask narrowed it at the open.
+            if (::fchmod(out.get(), fileMode(st.st_mode)) != 0)
+                f = writeFailure(errno);
+            const struct timespec times[2] = { st.st_atim, st.st_mtim };
+            ::futimens(out.get(), times);
+            if (!f && flush)
+                f = { syncFd(out.get()), true };
+        }
+        if (out.close() != 0 && !f)
+            f = writeFailure(errno);
+        if (f || cancelled) {
+            ::unlink(temp->constData());
+            temp->clear();
+        } else if (checksum && sum) {
+            *checksum = XXH3_64bits_digest(sum);
+        }
+        return f;
+    }
+
+    void reportCopied(const CopyItem& item, quint64 checksum)
+    {
+        if (callbacks.copied)
+            callbacks.copied(item, checksum);
+    }
+
+    CopyFailure copyFile(const CopyItem& item)
+    {
+        QByteArray temp;
+        quint64 checksum = 0;
+        const bool replacing = targetExists(item.nativeTarget);
+        if (const CopyFailure f = toTemporary(item, &temp, replacing, &checksum))
+            return f;
+        if (cancelled)
+            return {};
+        if (::rename(temp.constData(), item.nativeTarget.constData()) != 0) {
+            const int e = errno;
+            ::unlink(temp.constData());
+            return writeFailure(e);
+        }
+        reportCopied(item, checksum);
+        return {};
+    }
+};
 
 // The record file or slot map of a card folder: "card.Crd" / "card.Spc" in any
 // case, or an older layout's NAME.crd / NAME.spc. The key names the folder the
 // pair lives in; empty for any other item.
-QString cardFileKey(const CopyItem& item, bool* records)
+QByteArray cardFileKey(const CopyItem& item, bool* records)
 {
     if (item.kind != CopyItem::Kind::File)
         return {};
-    const QString name = nameOf(item.target);
+    const QByteArray name = nativeNameOf(item.nativeTarget);
     if (name.size() <= 4)
         return {};
-    const QString extension = name.right(4);
-    if (extension.compare(QLatin1String(".crd"), Qt::CaseInsensitive) == 0)
+    const QByteArray extension = name.right(4).toLower();
+    if (extension == ".crd")
         *records = true;
-    else if (extension.compare(QLatin1String(".spc"), Qt::CaseInsensitive) == 0)
+    else if (extension == ".spc")
         *records = false;
     else
         return {};
-    const QString target = withoutTrailingSeparator(item.target);
-    return target.left(target.size() - 4).toCaseFolded();
+    const QByteArray target = withoutTrailingSlash(item.nativeTarget);
+    return folderOf(target) + '/' + QFile::encodeName(QFile::decodeName(name.chopped(4)).toCaseFolded());
 }
 
-// For each item the index of the other file of its card folder, or -1.
+// For each item the index of the other file of its card folder, or -1; -2
+// for a card file without a partner in the plan.
 QList<int> cardPartners(const CopyPlan& plan)
 {
     QList<int> partner(plan.items.size(), -1);
-    QHash<QString, int> unpairedRecords, unpairedMaps;
+    QHash<QByteArray, int> unpairedRecords, unpairedMaps;
     for (int i = 0; i < plan.items.size(); ++i) {
         bool records = false;
-        const QString key = cardFileKey(plan.items[i], &records);
+        const QByteArray key = cardFileKey(plan.items[i], &records);
         if (key.isEmpty())
             continue;
-        QHash<QString, int>& others = records ? unpairedMaps : unpairedRecords;
+        QHash<QByteArray, int>& others = records ? unpairedMaps : unpairedRecords;
         const auto other = others.find(key);
         if (other != others.end()) {
             partner[i] = *other;
             partner[*other] = i;
             others.erase(other);
         } else {
-            QHash<QString, int>& mine = records ? unpairedRecords : unpairedMaps;
+            QHash<QByteArray, int>& mine = records ? unpairedRecords : unpairedMaps;
             if (!mine.contains(key))
                 mine.insert(key, i); // the first of a name wins
         }
     }
+    for (int i : unpairedRecords)
+        partner[i] = -2;
+    for (int i : unpairedMaps)
+        partner[i] = -2;
     return partner;
 }
 
 // Keeps the file that `target` names under a temporary name, so it can be put
 // back. Nothing is kept (and `saved` stays empty) when there is no such file.
-std::error_code keepAside(const fs::path& target, fs::path* saved)
+std::error_code keepAside(const QByteArray& target, QByteArray* saved)
 {
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(target, ec);
-    if (!fs::is_regular_file(st) && !fs::is_symlink(st))
+    struct stat st;
+    if (::lstat(target.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
         return {}; // nothing there, or a folder the rename will refuse
-    const fs::path aside = temporaryBeside(target);
-    fs::create_hard_link(target, aside, ec);
-    if (ec) {
+    const QByteArray aside = temporaryBeside(target);
+    if (::link(target.constData(), aside.constData()) != 0) {
         // File systems without hard links: a copy does as well.
-        ec.clear();
-        fs::copy(target, aside, fs::copy_options::copy_symlinks, ec);
-    }
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(aside, ignored);
-        return ec;
+        std::error_code ec;
+        fs::copy(nativePath(target), nativePath(aside), fs::copy_options::copy_symlinks, ec);
+        if (ec) {
+            ::unlink(aside.constData());
+            return ec;
+        }
     }
     *saved = aside;
     return {};
 }
 
+// The note a card folder gets while its pair is being replaced: which
+// temporary file becomes which. Both temporaries are whole and on the disk
+// before it is written, so whoever finds it can finish the replacement.
+const QByteArray IntentName = ".~pair-replace";
+const QByteArray IntentEnd = "end\n";
+const QByteArray MarkName = ".~copy-unfinished";
+
+QByteArray intentPath(const QByteArray& folder)
+{
+    return folder + '/' + IntentName;
+}
+
+std::error_code writeSmallFile(const QByteArray& path, const QByteArray& bytes, bool flush)
+{
+    Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0)
+        return errnoCode(errno);
+    if (::write(fd.get(), bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()))
+        return errnoCode(errno ? errno : ENOSPC);
+    if (flush)
+        if (const std::error_code ec = syncFd(fd.get()))
+            return ec;
+    if (fd.close() != 0)
+        return errnoCode(errno);
+    return {};
+}
+
+// The source pair's state when it was copied; a pair whose state moved was
+// changed after its copy.
+struct PairStamp
+{
+    qint64 data[8] = {};
+    bool operator==(const PairStamp&) const = default;
+};
+
+void stampFile(const QByteArray& path, qint64* out)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    out[0] = qint64(st.st_ino);
+    out[1] = qint64(st.st_size);
+    out[2] = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out[3] = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+PairStamp stampPair(const CopyItem& a, const CopyItem& b)
+{
+    PairStamp s;
+    stampFile(a.nativeSource, s.data);
+    stampFile(b.nativeSource, s.data + 4);
+    return s;
+}
+
+// A shared lock on the source folder's slot map: the store's writers take it
+// exclusively, so the two files are copied between two writes, never across one.
+class SourceLock
+{
+public:
+    SourceLock(const CopyItem& first, const CopyItem& second)
+    {
+        bool records = false;
+        cardFileKey(first, &records);
+        const QByteArray& map = records ? second.nativeSource : first.nativeSource;
+        m_fd = ::open(map.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) { }
+    }
+    ~SourceLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceLock(const SourceLock&) = delete;
+    SourceLock& operator=(const SourceLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 enum class PairOutcome { Copied, Cancelled, Failed };
 
 // A card folder's two files are replaced together or not at all: both are
-// written under temporary names, then renamed; when the second rename fails
-// the first file is put back as it was. `between` is asked after the first
-// file is written; false cancels with nothing changed.
-PairOutcome copyCardPair(const CopyItem& first, const CopyItem& second, const std::function<bool()>& between,
-    const CopyItem** failed, std::error_code* error)
+// written under temporary names (and flushed when they replace files), the
+// note naming them is written, then both are renamed. When the second rename
+// fails the first file is put back as it was; a kill in between leaves the
+// note for repairInterruptedCopy(). `between` is asked after the first file
+// is written; false cancels with nothing changed.
+PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& second,
+    const std::function<bool()>& between, const CopyItem** failed, CopyFailure* failure, PairStamp* stamp)
 {
-    std::error_code ignored;
-    fs::path firstTemp, secondTemp, saved;
-    auto failWith = [&](const CopyItem& item, const std::error_code& ec) {
+    QByteArray firstTemp, secondTemp, saved;
+    quint64 firstSum = 0, secondSum = 0;
+    auto failWith = [&](const CopyItem& item, const CopyFailure& f) {
         *failed = &item;
-        *error = ec;
+        *failure = f;
         return PairOutcome::Failed;
     };
-    if (const std::error_code ec = copyToTemporary(first, &firstTemp))
-        return failWith(first, ec);
-    if (!between()) {
-        fs::remove(firstTemp, ignored);
-        return PairOutcome::Cancelled;
+    auto removeTemps = [&] {
+        if (!firstTemp.isEmpty())
+            ::unlink(firstTemp.constData());
+        if (!secondTemp.isEmpty())
+            ::unlink(secondTemp.constData());
+    };
+    const bool replacing = targetExists(first.nativeTarget) || targetExists(second.nativeTarget);
+    {
+        const SourceLock lock(first, second);
+        if (stamp)
+            *stamp = stampPair(first, second);
+        if (const CopyFailure f = copier.toTemporary(first, &firstTemp, replacing, &firstSum))
+            return failWith(first, f);
+        if (copier.cancelled || !between()) {
+            removeTemps();
+            copier.cancelled = true;
+            return PairOutcome::Cancelled;
+        }
+        if (const CopyFailure f = copier.toTemporary(second, &secondTemp, replacing, &secondSum)) {
+            removeTemps();
+            return failWith(second, f);
+        }
+        if (copier.cancelled) {
+            removeTemps();
+            return PairOutcome::Cancelled;
+        }
     }
-    if (const std::error_code ec = copyToTemporary(second, &secondTemp)) {
-        fs::remove(firstTemp, ignored);
-        return failWith(second, ec);
-    }
-    const fs::path firstTarget = fsPath(first.target);
-    std::error_code ec = keepAside(firstTarget, &saved);
+    const QByteArray folder = folderOf(first.nativeTarget);
+    const QByteArray intent = intentPath(folder);
+    std::error_code ec = writeSmallFile(intent,
+        nativeNameOf(firstTemp) + '\n' + nativeNameOf(first.nativeTarget) + '\n' + nativeNameOf(secondTemp)
+            + '\n' + nativeNameOf(second.nativeTarget) + '\n' + IntentEnd,
+        replacing);
+    if (!ec && replacing)
+        ec = syncFolder(folder);
     if (!ec)
-        fs::rename(firstTemp, firstTarget, ec);
+        ec = keepAside(first.nativeTarget, &saved);
+    if (!ec && ::rename(firstTemp.constData(), first.nativeTarget.constData()) != 0)
+        ec = errnoCode(errno);
     if (ec) {
-        fs::remove(firstTemp, ignored);
-        fs::remove(secondTemp, ignored);
-        if (!saved.empty())
-            fs::remove(saved, ignored);
-        return failWith(first, ec);
+        removeTemps();
+        if (!saved.isEmpty())
+            ::unlink(saved.constData());
+        ::unlink(intent.constData());
+        return failWith(first, { ec, true });
     }
-    fs::rename(secondTemp, fsPath(second.target), ec);
-    if (ec) {
-        fs::remove(secondTemp, ignored);
+    if (int n = g_killAfterPairs.load(); n >= 0) {
+        if (n == 0)
+            ::_exit(137);
+        g_killAfterPairs = n - 1;
+    }
+    if (::rename(secondTemp.constData(), second.nativeTarget.constData()) != 0) {
+        const int e = errno;
+        ::unlink(secondTemp.constData());
         // Should putting it back fail too, the old file stays under its
         // temporary name rather than being lost.
-        if (saved.empty())
-            fs::remove(firstTarget, ignored);
+        if (saved.isEmpty())
+            ::unlink(first.nativeTarget.constData());
         else
-            fs::rename(saved, firstTarget, ignored);
-        return failWith(second, ec);
+            ::rename(saved.constData(), first.nativeTarget.constData());
+        ::unlink(intent.constData());
+        return failWith(second, writeFailure(e));
     }
-    if (!saved.empty())
-        fs::remove(saved, ignored);
+    ::unlink(intent.constData());
+    if (!saved.isEmpty())
+        ::unlink(saved.constData());
+    copier.reportCopied(first, firstSum);
+    copier.reportCopied(second, secondSum);
     return PairOutcome::Copied;
 }
 
-std::error_code copyLink(const CopyItem& item, bool* unsupported)
+CopyFailure copyLink(const CopyItem& item, bool* unsupported)
 {
     std::error_code ec;
-    const fs::path target = fsPath(item.target);
-    const fs::path points = fs::read_symlink(fsPath(item.source), ec);
+    const fs::path points = fs::read_symlink(nativePath(item.nativeSource), ec);
     if (ec)
-        return ec;
-    const fs::path temp = temporaryBeside(target);
-    fs::create_symlink(points, temp, ec);
-    if (ec) {
-        *unsupported = linksUnsupported(ec);
-        return ec;
+        return { ec, false };
+    const QByteArray temp = temporaryBeside(item.nativeTarget);
+    if (::symlink(points.c_str(), temp.constData()) != 0) {
+        const std::error_code e = errnoCode(errno);
+        *unsupported = linksUnsupported(e);
+        return { e, true };
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    if (::rename(temp.constData(), item.nativeTarget.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temp.constData());
+        return writeFailure(e);
     }
-    return ec;
+    return {};
 }
 
-std::error_code makeFolder(const CopyItem& item)
+CopyFailure makeFolder(const CopyItem& item, bool privateCopy)
 {
-    std::error_code ec;
-    const fs::path target = fsPath(item.target);
-    const fs::file_status st = fs::symlink_status(target, ec);
-    if (fs::is_directory(st))
-        return {}; // merge with what is there
-    if (fs::exists(st))
-        return std::make_error_code(std::errc::file_exists); // a file or a link holds the name
-    ec.clear();
-    fs::create_directory(target, ec);
-    return ec;
+    struct stat st;
+    if (::lstat(item.nativeTarget.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return {}; // its files go into what is there
+        return writeFailure(EEXIST); // a file or a link holds the name
+    }
+    if (::mkdir(item.nativeTarget.constData(), privateCopy ? 0700 : 0755) != 0)
+        return writeFailure(errno);
+    if (privateCopy)
+        ::chmod(item.nativeTarget.constData(), 0700);
+    return {};
+}
+
+// Finishes or rolls back what a kill left of a pair replacement in `folder`.
+bool repairFolder(const QByteArray& folder)
+{
+    bool repaired = false;
+    const QByteArray intent = intentPath(folder);
+    QFile note(QFile::decodeName(intent));
+    if (note.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = note.read(4 * 4096).split('\n');
+        note.close();
+        // Whole: four names and the end line. A note cut short was written
+        // before either rename: the old pair stands, the temporaries go.
+        if (lines.size() >= 5 && lines[4] + '\n' == IntentEnd) {
+            const QByteArray firstTemp = folder + '/' + lines[0];
+            const QByteArray secondTemp = folder + '/' + lines[2];
+            const QByteArray secondTarget = folder + '/' + lines[3];
+            if (!targetExists(firstTemp) && targetExists(secondTemp))
+                ::rename(secondTemp.constData(),
+                    secondTarget.constData()); // the first went in: so does the second
+        }
+        ::unlink(intent.constData());
+        repaired = true;
+    }
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return repaired;
+    QList<QByteArray> subfolders, leftovers;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDir = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            subfolders << name;
+        else if (name.startsWith(".~") && name.endsWith(".tmp"))
+            leftovers << name;
+    }
+    ::closedir(d);
+    for (const QByteArray& name : leftovers)
+        repaired |= ::unlink((folder + '/' + name).constData()) == 0;
+    for (const QByteArray& sub : subfolders)
+        repaired |= repairFolder(folder + '/' + sub);
+    return repaired;
 }
 
 } // namespace
@@ -382,38 +752,72 @@ QStringList CopyPlan::existingTargets() const
     return out;
 }
 
+void addNativeToPlan(CopyPlan& plan, const QByteArray& source, const QByteArray& target)
+{
+    const QByteArray src = withoutTrailingSlash(source);
+    struct stat st;
+    if (::lstat(src.constData(), &st) != 0)
+        throwErrno(errno);
+    if (S_ISDIR(st.st_mode) && isBelow(nativePath(src), nativePath(target)))
+        throw FileError(QStringLiteral("目标文件夹是源文件夹的子文件夹。"), EINVAL);
+    planTree(plan, src, withoutTrailingSlash(target));
+}
+
 void addToPlan(CopyPlan& plan, const QString& source, const QString& target)
 {
-    const QString src = withoutTrailingSeparator(source);
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(fsPath(src), ec);
-    if (ec)
-        throwError(ec);
-    if (fs::is_directory(st) && isBelow(src, target))
-        throw FileError(QStringLiteral("目标文件夹是源文件夹的子文件夹。"), EINVAL);
-    planTree(plan, fsPath(src), withoutTrailingSeparator(target));
+    addNativeToPlan(plan, QFile::encodeName(source), QFile::encodeName(target));
 }
 
 CopyPlan planCopy(const QStringList& sources, const QString& destination)
 {
     CopyPlan plan;
-    for (const QString& s : sources)
-        addToPlan(plan, s, joinPath(destination, nameOf(s)));
+    for (const QString& s : sources) {
+        const QByteArray src = withoutTrailingSlash(QFile::encodeName(s));
+        addNativeToPlan(
+            plan, src, withoutTrailingSlash(QFile::encodeName(destination)) + '/' + nativeNameOf(src));
+    }
     return plan;
+}
+
+QStringList halfCardPairs(const CopyPlan& plan)
+{
+    QStringList out;
+    const QList<int> partners = cardPartners(plan);
+    for (int i = 0; i < plan.items.size(); ++i)
+        if (partners[i] == -2)
+            out << plan.items[i].target;
+    return out;
+}
+
+void dropHalfCardPairs(CopyPlan& plan)
+{
+    const QList<int> partners = cardPartners(plan);
+    QList<CopyItem> kept;
+    for (int i = 0; i < plan.items.size(); ++i)
+        if (partners[i] != -2)
+            kept << plan.items[i];
+    plan.items = kept;
 }
 
 CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
 {
     CopyResult result;
+    Copier copier(plan, callbacks);
     const int total = plan.fileCount();
     const QList<int> partners = cardPartners(plan);
+    // Each pair copied from live sources, with its sources' state at the copy.
+    QList<QPair<int, PairStamp>> copiedPairs;
     int done = 0;
     bool replaceAll = !callbacks.askReplace && !callbacks.askReplaceCard;
-    auto fail = [&](const CopyItem& item, const std::error_code& ec) {
+    auto fail = [&](const CopyItem& item, const CopyFailure& f) {
         result.status = CopyResult::Status::Failed;
-        result.failedPath = item.source;
-        result.errorCode = ec.value();
-        result.errorDescription = errorDescription(ec);
+        result.failedPath = f.atTarget ? item.target : item.source;
+        result.errorCode = f.ec.value();
+        result.errorDescription = errorDescription(f.ec);
+    };
+    auto cancelled = [&] {
+        result.status = CopyResult::Status::Cancelled;
+        return result;
     };
     auto ask = [&](const CopyItem& item, const CopyItem* partner) {
         if (!partner)
@@ -426,11 +830,27 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
             return callbacks.askReplaceCard(records.target, slotMap.target);
         return callbacks.askReplace ? callbacks.askReplace(records.target) : ReplaceAnswer::Yes;
     };
+    auto copyPair = [&](int i, const CopyItem& item, const CopyItem& partner) {
+        const CopyItem* failed = nullptr;
+        CopyFailure failure;
+        PairStamp stamp;
+        const PairOutcome outcome = copyCardPair(
+            copier, item, partner,
+            [&] {
+                return !callbacks.progress || callbacks.progress(done + 1, total, nameOf(partner.source));
+            },
+            &failed, &failure, plan.liveSources ? &stamp : nullptr);
+        if (outcome == PairOutcome::Failed)
+            fail(*failed, failure);
+        else if (outcome == PairOutcome::Copied && plan.liveSources)
+            copiedPairs.append({ i, stamp });
+        return outcome;
+    };
     for (int i = 0; i < plan.items.size(); ++i) {
         const CopyItem& item = plan.items[i];
         if (item.kind == CopyItem::Kind::Folder) {
-            if (const std::error_code ec = makeFolder(item)) {
-                fail(item, ec);
+            if (const CopyFailure f = makeFolder(item, plan.privateCopy)) {
+                fail(item, f);
                 return result;
             }
             continue;
@@ -440,12 +860,11 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
             continue; // went with the first file of its card folder
         const CopyItem* partner = other >= 0 ? &plan.items[other] : nullptr;
         const int files = partner ? 2 : 1;
-        if (callbacks.progress && !callbacks.progress(done, total, nameOf(item.source))) {
-            result.status = CopyResult::Status::Cancelled;
-            return result;
-        }
+        if (callbacks.progress && !callbacks.progress(done, total, nameOf(item.source)))
+            return cancelled();
         // Looked at again: the plan may be older than the target folder.
-        if (!replaceAll && (targetExists(item.target) || (partner && targetExists(partner->target)))) {
+        if (!replaceAll
+            && (targetExists(item.nativeTarget) || (partner && targetExists(partner->nativeTarget)))) {
             switch (ask(item, partner)) {
             case ReplaceAnswer::YesToAll:
                 replaceAll = true;
@@ -455,42 +874,36 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
             case ReplaceAnswer::No:
                 result.declined += files;
                 done += files;
+                if (callbacks.declined) {
+                    callbacks.declined(item);
+                    if (partner)
+                        callbacks.declined(*partner);
+                }
                 continue;
             case ReplaceAnswer::Cancel:
-                result.status = CopyResult::Status::Cancelled;
-                return result;
+                return cancelled();
             }
         }
         if (partner) {
-            const CopyItem* failed = nullptr;
-            std::error_code ec;
-            const PairOutcome outcome = copyCardPair(
-                item, *partner,
-                [&] {
-                    return !callbacks.progress
-                        || callbacks.progress(done + 1, total, nameOf(partner->source));
-                },
-                &failed, &ec);
-            if (outcome == PairOutcome::Cancelled) {
-                result.status = CopyResult::Status::Cancelled;
+            const PairOutcome outcome = copyPair(i, item, *partner);
+            if (outcome == PairOutcome::Cancelled)
+                return cancelled();
+            if (outcome == PairOutcome::Failed)
                 return result;
-            }
-            if (outcome == PairOutcome::Failed) {
-                fail(*failed, ec);
-                return result;
-            }
             result.copied += 2;
             result.written << item.target << partner->target;
             done += 2;
             continue;
         }
         bool unsupported = false;
-        const std::error_code ec
-            = item.kind == CopyItem::Kind::Link ? copyLink(item, &unsupported) : copyFile(item);
-        if (ec && unsupported) {
+        const CopyFailure f
+            = item.kind == CopyItem::Kind::Link ? copyLink(item, &unsupported) : copier.copyFile(item);
+        if (copier.cancelled)
+            return cancelled();
+        if (f && unsupported) {
             result.skippedLinks << item.source;
-        } else if (ec) {
-            fail(item, ec);
+        } else if (f) {
+            fail(item, f);
             return result;
         } else {
             ++result.copied;
@@ -498,9 +911,131 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
         }
         ++done;
     }
+    // A folder that had no cards when it was planned may have got its first
+    // (a card moved into it): its pair is copied now, and checked like the others.
+    QList<CopyItem> appeared;
+    if (plan.liveSources) {
+        QSet<QByteArray> withPair;
+        for (int i = 0; i < plan.items.size(); ++i)
+            if (partners[i] >= 0)
+                withPair.insert(folderOf(plan.items[i].nativeSource));
+        for (const CopyItem& folder : plan.items) {
+            if (folder.kind != CopyItem::Kind::Folder || withPair.contains(folder.nativeSource))
+                continue;
+            CopyItem records, map;
+            records.nativeSource = folder.nativeSource + "/card.Crd";
+            map.nativeSource = folder.nativeSource + "/card.Spc";
+            struct stat st;
+            if (::lstat(records.nativeSource.constData(), &st) != 0 || !S_ISREG(st.st_mode)
+                || ::lstat(map.nativeSource.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            for (CopyItem* item : { &records, &map }) {
+                item->nativeTarget = folder.nativeTarget + '/' + nativeNameOf(item->nativeSource);
+                item->source = QFile::decodeName(item->nativeSource);
+                item->target = QFile::decodeName(item->nativeTarget);
+            }
+            appeared << records << map;
+        }
+    }
+    for (qsizetype k = 0; k + 1 < appeared.size(); k += 2) {
+        const CopyItem* failed = nullptr;
+        CopyFailure failure;
+        if (copyCardPair(
+                copier, appeared[k], appeared[k + 1], [] { return true; }, &failed, &failure, nullptr)
+            == PairOutcome::Failed) {
+            fail(*failed, failure);
+            return result;
+        }
+        result.copied += 2;
+        result.written << appeared[k].target << appeared[k + 1].target;
+    }
+    // A pair changed after its copy (a card moved into a folder copied
+    // earlier, say) is copied again, until a round finds nothing changed.
+    for (int round = 0; round < 16 && !copiedPairs.isEmpty(); ++round) {
+        QList<QPair<int, PairStamp>> changed;
+        for (const auto& [i, stamp] : copiedPairs)
+            if (stampPair(plan.items[i], plan.items[partners[i]]) != stamp)
+                changed.append({ i, stamp });
+        copiedPairs.clear();
+        for (const auto& [i, stamp] : changed) {
+            const PairOutcome outcome = copyPair(i, plan.items[i], plan.items[partners[i]]);
+            if (outcome == PairOutcome::Cancelled)
+                return cancelled();
+            if (outcome == PairOutcome::Failed)
+                return result;
+        }
+    }
     if (callbacks.progress)
         callbacks.progress(done, total, QString());
     return result;
+}
+
+CopyMark::CopyMark(const QString& root)
+    : m_path(withoutTrailingSlash(QFile::encodeName(root)) + '/' + MarkName)
+{
+    if (const std::error_code ec = writeSmallFile(m_path, QByteArray(), false))
+        throw FileError(errorDescription(ec), ec.value());
+}
+
+CopyMark::~CopyMark()
+{
+    ::unlink(m_path.constData());
+}
+
+QString copyMarkName()
+{
+    return QString::fromLatin1(MarkName);
+}
+
+bool repairInterruptedCopy(const QString& root)
+{
+    const QByteArray dir = withoutTrailingSlash(QFile::encodeName(root));
+    const QByteArray mark = dir + '/' + MarkName;
+    if (!targetExists(mark))
+        return false;
+    repairFolder(dir);
+    ::unlink(mark.constData());
+    return true;
+}
+
+std::optional<quint64> fileChecksum(const QByteArray& nativePath, qint64* size)
+{
+    const Fd in(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (in.get() < 0)
+        return std::nullopt;
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    std::vector<char> buffer(PieceSize);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            XXH3_freeState(state);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        XXH3_64bits_update(state, buffer.data(), size_t(n));
+        total += n;
+    }
+    const quint64 sum = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    if (size)
+        *size = total;
+    return sum;
+}
+
+void failCopyWrites(int errnoValue, qint64 afterBytes)
+{
+    g_failAfter = afterBytes;
+    g_failErrno = errnoValue;
+}
+
+void killBeforeSecondRename(int passing)
+{
+    g_killAfterPairs = passing;
 }
 
 } // namespace velmora

@@ -4,7 +4,6 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/pinyin.h"
 #include "search/searchcache.h"
 #include "search/walkcache.h"
 #include "store/cardfolders.h"
@@ -271,14 +270,10 @@ bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& crit
     return fuzzyText(bytes, isAsciiBytes(bytes) ? QString() : card.text(f), criterion);
 }
 
-// A card without stored pinyin is matched by the pinyin of its name.
+// The stored pinyin only: a card without one has nothing a pinyin criterion could match.
 bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 {
-    if (criterion.isEmpty())
-        return true;
-    if (!visibleBytes(card, Field::PinYin).isEmpty())
-        return fuzzyField(card, Field::PinYin, criterion);
-    return FuzzyMatch(pinyinOfName(card.text(Field::Name)), criterion.text);
+    return fuzzyField(card, Field::PinYin, criterion);
 }
 
 } // namespace

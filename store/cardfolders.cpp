@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <QStringDecoder>
 
@@ -311,6 +313,62 @@ int moveCard(int record, const QString& source, const QString& target, const Mov
     return m;
 }
 
+BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
+    const std::function<bool(qsizetype written)>& progress)
+{
+    BatchMove result;
+    if (cards.isEmpty())
+        return result;
+    // The cards as they are now, read in blocks; a card not in use or no
+    // longer as listed is left alone.
+    QHash<int, CardRecord> now;
+    {
+        QHash<int, qsizetype> wanted;
+        wanted.reserve(cards.size());
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            wanted.insert(cards[i].record, i);
+        now.reserve(cards.size());
+        CardFolder(source).forEachCard([&](int n, const CardRecord& card) {
+            const auto it = wanted.constFind(n);
+            if (it != wanted.constEnd() && cardListText(card) == cards[*it].listed)
+                now.insert(n, card);
+        });
+    }
+    QList<const CardRecord*> records;
+    records.reserve(now.size());
+    QSet<int> taken;
+    for (const ListedCard& c : cards) {
+        const auto it = now.constFind(c.record);
+        if (taken.contains(c.record))
+            continue; // named twice: moved once
+        if (it == now.constEnd()) {
+            result.changed << c.record;
+            continue;
+        }
+        taken.insert(c.record);
+        result.moved << c.record;
+        records << &*it;
+    }
+    if (records.isEmpty())
+        return result;
+    result.numbers = CardFolder(target).addAll(records, progress);
+
+    QList<std::pair<int, const CardRecord*>> toFree;
+    toFree.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        toFree.append({ result.moved[i], records[i] });
+    QList<int> freed;
+    try {
+        // Freed only while they still hold what was copied: a card stored there since stays.
+        freed = CardFolder(source).freeAllIfSame(toFree);
+    } catch (const FileError& e) {
+        throw MoveIncomplete(e.description());
+    }
+    if (freed.size() != records.size())
+        throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+    return result;
+}
+
 QList<SubFolder> loadSubfolders(const QString& folder)
 {
     std::error_code ec;
@@ -564,29 +622,42 @@ QStringList convertOldCardFiles(const QString& cardsDir)
 
     const QStringList files
         = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    // One pair that cannot be converted is named and passed over; the others still are.
     for (const QString& f : files) {
         if (!f.endsWith(QStringLiteral(".crd"), Qt::CaseInsensitive))
             continue;
+        // The root folder's own records.
         if (trimSpaces(f).compare(QStringLiteral("card.crd"), Qt::CaseInsensitive) == 0)
-            break;
+            continue;
         const QString b = trimSpaces(f.left(f.size() - 4));
-        if (b.isEmpty() || b.startsWith(u'.'))
-            break;
-        // Both files are checked before anything moves: plain files, and no
-        // folder of that name in any letter case.
+        if (b.isEmpty() || b.startsWith(u'.')) {
+            notices << QStringLiteral("旧名片文件 %1 的名称不能作名片夹的名称（空的或以“.”开头）：没有转换，"
+                                      "请在文件管理器中给它和它的 .spc 文件改名。")
+                           .arg(f);
+            continue;
+        }
+        // Both files are checked before anything moves: plain files.
         const QString spc = findCaseInsensitive(dir, f.left(f.size() - 4) + QStringLiteral(".spc"));
         const bool hasSpc = QFileInfo::exists(spc) || QFileInfo(spc).isSymLink();
-        if (!isRegularFile(dir + f) || (hasSpc && !isRegularFile(spc)) || !existingName(dir, b).isEmpty())
-            break;
-        const QString work = dir + ConvertPrefix + b;
-        if (::mkdir(nativeName(work).constData(), 0755) != 0)
-            break;
-        if (!renamePath(dir + f, work + QStringLiteral("/card.crd")))
-            break;
-        if (hasSpc && !renamePath(spc, work + QStringLiteral("/card.spc")))
-            break;
-        if (!finishConversion(dir, b, work, notices))
-            break;
+        if (!isRegularFile(dir + f) || (hasSpc && !isRegularFile(spc))) {
+            notices << QStringLiteral("旧名片文件 %1 或它的 .spc 不是普通文件：没有转换。").arg(f);
+            continue;
+        }
+        // A name taken by a folder (in any letter case) gets the first free "NAME (n)".
+        QString name = b;
+        for (int n = 2; !existingName(dir, name).isEmpty() || QFileInfo::exists(dir + ConvertPrefix + name);
+             ++n)
+            name = QStringLiteral("%1 (%2)").arg(b).arg(n);
+        const QString work = dir + ConvertPrefix + name;
+        bool converted = ::mkdir(nativeName(work).constData(), 0700) == 0;
+        converted = converted && renamePath(dir + f, work + QStringLiteral("/card.crd"));
+        if (converted && hasSpc)
+            converted = renamePath(spc, work + QStringLiteral("/card.spc"));
+        converted = converted && finishConversion(dir, name, work, notices);
+        if (!converted)
+            notices << QStringLiteral("旧名片文件 %1 没能转换：%2").arg(f, errorDescription(errno));
+        else if (name != b)
+            notices << QStringLiteral("名片夹“%1”已存在：旧名片文件 %2 转换成了名片夹“%3”。").arg(b, f, name);
     }
     return notices;
 }

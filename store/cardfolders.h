@@ -59,6 +59,32 @@ struct MoveOptions
 // is written, MoveIncomplete when only the source could not be freed.
 int moveCard(int record, const QString& source, const QString& target, const MoveOptions& options = {});
 
+// A card of a batch move: its number in the source and the text it was listed under.
+struct ListedCard
+{
+    int record = 0;
+    QString listed;
+};
+
+struct BatchMove
+{
+    QList<int> moved; // source numbers of the cards that now stand in the target
+    QList<int> numbers; // their numbers in the target, in the same order
+    QList<int> changed; // cards no longer as listed: left where they were
+};
+
+// Moves many cards of one folder into another (or the same) folder as one
+// batch: every record is written into the target and flushed, then their
+// slots marked there, then freed in the source with one flush, so a kill or a
+// failure leaves each card whole in one folder at least. The cards take the
+// target's lowest free numbers in the order given. `progress` hears how many
+// of them are written so far; when it answers false nothing is moved and
+// WriteCancelled is thrown. Throws FileError when the target could not take
+// them (nothing moved), MoveIncomplete when the source could not be freed
+// (the cards stand in both folders).
+BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
+    const std::function<bool(qsizetype written)>& progress = {});
+
 struct SubFolder
 {
     QString name; // display name
@@ -110,8 +136,10 @@ QStringList walkCardFolders(const QString& start, const std::function<void()>& o
 // code page 936 become their UTF-8 form; the older layout's NAME.crd / NAME.spc
 // pairs in the Cards directory become folders, a NAME.crd without its slot map
 // getting one built from the records that hold a name. Each step leaves the old
-// or the new state; a run that was cut short is finished by the next one. Stops
-// at the first pair that cannot be converted. Gives the notices for the user.
+// or the new state; a run that was cut short is finished by the next one. A
+// pair that cannot be converted (a hidden name, a file that is not plain) is
+// named in a notice and the others are still converted; a name a folder holds
+// already gets the first free "NAME (n)". Gives the notices for the user.
 QStringList convertOldCardFiles(const QString& cardsDir);
 
 } // namespace velmora

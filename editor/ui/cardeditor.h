@@ -119,6 +119,10 @@ public:
     QTreeWidget* detailsList();
     QMenu* detailsMenu() const { return m_detailsMenu; }
 
+signals:
+    // A card was stored (its entry is in the card list).
+    void cardStored();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -134,6 +138,8 @@ private:
     bool validateForStore(bool apply);
     int addTab() const;
     void showCardAge();
+    // After a store was refused: the card as the disk holds it now, or none.
+    void showCardOnDisk(const CardRef& ref);
     void dialFirstPager();
     void dialFirstTelephone();
     void mailFirstAddress();

@@ -1,5 +1,6 @@
 #include "maintenance/ui/backupcommands.h"
 
+#include "maintenance/backupmanifest.h"
 #include "maintenance/cardbackup.h"
 #include "maintenance/ui/choosefolder.h"
 #include "maintenance/ui/copyprogress.h"
@@ -10,7 +11,12 @@
 #include "store/cardstore.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace velmora {
 
@@ -62,15 +68,41 @@ void backupAllCards(QWidget* owner, const CardStore& store)
     if (folder.isEmpty())
         return;
     try {
+        const QString cards = store.cardsPath();
+        repairInterruptedCopy(cards);
+        const CopyPlan plan = backupPlan(cards, folder, store.photosPath());
+        const QString backupCards = withSlash(folder) + lastPart(stripSlash(cards));
+        repairInterruptedCopy(backupCards);
+        if (!isFolder(backupCards)
+            && ::mkdir(QFile::encodeName(stripSlash(backupCards)).constData(), 0700) != 0) {
+            CopyResult r;
+            r.status = CopyResult::Status::Failed;
+            r.errorDescription = errorDescription(errno);
+            r.failedPath = stripSlash(backupCards);
+            messages::information(owner, copyFailureText(r));
+            return;
+        }
+        ManifestWriter manifest(folder);
+        CopyCallbacks extra;
+        manifest.attach(extra);
         CopyResult r;
-        if (runCopy(owner, backupPlan(store.cardsPath(), folder), &r))
-            done(owner, QStringLiteral("备份完毕........"), r);
+        {
+            const CopyMark mark(backupCards);
+            r = copyWithProgress(owner, plan, ReplaceMode::Ask, QStringLiteral("正在复制..."), extra);
+            if (r.ok())
+                manifest.write();
+        }
+        if (!r.ok()) {
+            messages::information(owner, copyFailureText(r));
+            return;
+        }
+        done(owner, QStringLiteral("备份完毕........"), r);
     } catch (const FileError& e) {
         showError(owner, e.description());
     }
 }
 
-void restoreAllCards(QWidget* owner, const CardStore& store)
+void restoreAllCards(QWidget* owner, const CardStore& store, const std::function<void()>& reload)
 {
     const QString folder = chooseFolder(owner, QStringLiteral("备份名片所在目录"));
     if (folder.isEmpty())
@@ -78,15 +110,63 @@ void restoreAllCards(QWidget* owner, const CardStore& store)
     if (!confirmed(owner, QStringLiteral("真的要恢复吗？")))
         return;
     try {
-        const QString list = joinPathList(restoreSources(folder));
+        const RestoreSource source = findRestoreSource(folder, store.existingCardsPath());
+        if (QFileInfo::exists(source.backup + manifestName())) {
+            const BackupCheck check = verifyBackup(source.backup);
+            if (!check.ok()
+                && !confirmed(owner,
+                    QStringLiteral("这个备份已损坏：\n%1\n\n仍要恢复吗？").arg(backupCheckText(check))))
+                return;
+        }
+        const QString cards = store.cardsPath();
+        const QString photos = store.photosPath();
+        repairInterruptedCopy(cards);
+        repairInterruptedCopy(photos);
+        QStringList halfPairs;
+        const CopyPlan plan = restorePlan(source, cards, photos, &halfPairs);
+        QString snapshot;
+        if (!plan.existingTargets().isEmpty())
+            snapshot = makeSafetySnapshot(store);
+        // The question over a card folder says what the backup lacks of it.
+        const ReplaceNote note = [&](const QString& records) {
+            for (const CopyItem& i : plan.items)
+                if (i.target == records)
+                    return QStringLiteral("备份中缺少此名片夹现有的 %1 张名片%2。")
+                        .arg(cardsLacking(parentPart(records, true), parentPart(i.source, true)))
+                        .arg(snapshot.isEmpty()
+                                ? QString()
+                                : QStringLiteral("（替换前的名片都保存在恢复前的安全副本中）"));
+            return QString();
+        };
         CopyResult r;
-        if (!runCopy(owner, planCopy(splitPathList(list), stripSlash(store.cardsPath())), &r))
+        {
+            const CopyMark cardsMark(cards);
+            const CopyMark photosMark(photos);
+            r = copyWithProgress(owner, plan, ReplaceMode::Ask, QStringLiteral("正在复制..."), {}, note);
+        }
+        const QString kept
+            = snapshot.isEmpty() ? QString() : QStringLiteral("\n\n") + safetySnapshotText(snapshot);
+        if (!r.ok()) {
+            // What was copied stays: the window shows the store as it is now.
+            if (reload)
+                reload();
+            messages::information(owner,
+                copyFailureText(r)
+                    + QStringLiteral("\n\n恢复没有做完：已恢复 %1 个文件，其余的名片没有变。").arg(r.copied)
+                    + kept + halfPairsText(halfPairs));
             return;
-        done(owner, QStringLiteral("恢复完毕........"), r);
+        }
+        messages::information(owner,
+            QStringLiteral("恢复完毕........") + skippedLinksText(r) + halfPairsText(halfPairs) + kept);
         restartProgram();
     } catch (const FileError& e) {
         showError(owner, e.description());
     }
+}
+
+void restoreAllCards(QWidget* owner, const CardStore& store)
+{
+    restoreAllCards(owner, store, {});
 }
 
 void importOldCards(QWidget* owner, const CardStore& store)
@@ -95,16 +175,16 @@ void importOldCards(QWidget* owner, const CardStore& store)
     if (folder.isEmpty())
         return;
     try {
-        const QStringList files = importSources(folder);
-        if (files.isEmpty()) {
+        const CopyPlan plan = importPlan(folder, stripSlash(store.existingCardsPath()));
+        if (plan.items.isEmpty()) {
             messages::information(owner, QStringLiteral("此文件夹中没有名片文件"));
             return;
         }
-        const QString list = joinPathList(files);
         if (!confirmed(owner, QStringLiteral("真的要导入吗？")))
             return;
+        store.cardsPath();
         CopyResult r;
-        if (!runCopy(owner, planCopy(splitPathList(list), stripSlash(store.cardsPath())), &r))
+        if (!runCopy(owner, importPlan(folder, stripSlash(store.cardsPath())), &r))
             return;
         done(owner, QStringLiteral("导入完毕........"), r);
         restartProgram();

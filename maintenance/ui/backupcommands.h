@@ -15,7 +15,9 @@ class CardStore;
 
 // "备份当前所有名片资料"
 void backupAllCards(QWidget* owner, const CardStore& store);
-// "从备份中恢复名片资料"
+// "从备份中恢复名片资料". `reload` reads the folder tree again after a restore
+// that did not finish (one that did restarts the program).
+void restoreAllCards(QWidget* owner, const CardStore& store, const std::function<void()>& reload);
 void restoreAllCards(QWidget* owner, const CardStore& store);
 // "导入1.8版以前的名片"
 void importOldCards(QWidget* owner, const CardStore& store);

@@ -24,6 +24,12 @@ QStringList& asked()
     return l;
 }
 
+QStringList& notes()
+{
+    static QStringList l;
+    return l;
+}
+
 QString progressText(int done, int total, const QString& name)
 {
     return QStringLiteral("已复制 %1 / %2 个文件\n%3").arg(done).arg(total).arg(name);
@@ -64,20 +70,25 @@ ReplaceAnswer askReplace(QWidget* owner, const QString& target)
             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
 }
 
-ReplaceAnswer askReplaceCard(QWidget* owner, const QString& records, const QString& slotMap)
+ReplaceAnswer askReplaceCard(
+    QWidget* owner, const QString& records, const QString& slotMap, const QString& note)
 {
     asked() << records;
+    notes() << note;
     if (!queuedAnswers().isEmpty())
         return queuedAnswers().dequeue();
     const QFileInfo info(records);
-    return askWithBox(owner,
-        QStringLiteral("此文件夹已有名片文件：\n%1\n\n名片记录“%2”和名片位置表“%3”只能一起替换。\n"
-                       "要用正在复制的这两个文件替换它们吗？")
-            .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName(),
-                QFileInfo(slotMap).fileName()));
+    QString text = QStringLiteral("此文件夹已有名片文件：\n%1\n\n名片记录“%2”和名片位置表“%3”只能一起替换。\n"
+                                  "要用正在复制的这两个文件替换它们吗？")
+                       .arg(QDir::toNativeSeparators(info.absolutePath()), info.fileName(),
+                           QFileInfo(slotMap).fileName());
+    if (!note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    return askWithBox(owner, text);
 }
 
-CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode, const QString& title)
+CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode, const QString& title,
+    const CopyCallbacks& extra, const ReplaceNote& note)
 {
     QProgressDialog progress(owner);
     progress.setObjectName(QStringLiteral("CopyProgress"));
@@ -88,17 +99,56 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumWidth(420);
-    progress.setRange(0, std::max(1, plan.fileCount()));
+    // The bar follows the bytes, each file counting as a page of them, so
+    // it moves within a big file as well.
+    constexpr qint64 PerFile = 4096;
+    constexpr int Steps = 1000;
+    const qint64 all = std::max<qint64>(1, plan.totalBytes() + PerFile * plan.fileCount());
+    progress.setRange(0, Steps);
     progress.setValue(0);
-
-    CopyCallbacks callbacks;
-    callbacks.progress = [&](int done, int total, const QString& name) {
-        progress.setLabelText(progressText(done, total, name));
-        progress.setValue(done);
+    qint64 bytesBefore = 0; // of the files done
+    qint64 currentSize = 0;
+    int currentDone = -1;
+    QString currentName;
+    auto show = [&](int done, int total, qint64 inFile) {
+        progress.setLabelText(progressText(done, total, currentName)
+            + (inFile > 0 ? QStringLiteral("\n%1 / %2 MB").arg(inFile >> 20).arg(currentSize >> 20)
+                          : QString()));
+        progress.setValue(
+            int(std::min<qint64>(Steps - 1, (bytesBefore + inFile + PerFile * done) * Steps / all)));
         // A modal progress window runs the events itself; a window-less one does not.
         if (!progress.isVisible())
             QCoreApplication::processEvents();
         return !progress.wasCanceled();
+    };
+
+    CopyCallbacks callbacks = extra;
+    int total = plan.fileCount();
+    callbacks.progress = [&](int done, int totalFiles, const QString& name) {
+        total = totalFiles;
+        if (done != currentDone) {
+            // The files done so far, from the plan's order.
+            bytesBefore = 0;
+            int files = 0;
+            currentSize = 0;
+            for (const CopyItem& i : plan.items) {
+                if (i.kind == CopyItem::Kind::Folder)
+                    continue;
+                if (files++ < done)
+                    bytesBefore += i.size;
+                else if (i.source.endsWith(name)) {
+                    currentSize = i.size;
+                    break;
+                }
+            }
+            currentDone = done;
+        }
+        currentName = name;
+        return show(done, totalFiles, 0);
+    };
+    callbacks.piece = [&](qint64 inFile, qint64 size) {
+        currentSize = size;
+        return show(std::max(0, currentDone), total, inFile);
     };
     if (mode == ReplaceMode::Ask) {
         callbacks.askReplace = [&](const QString& target) {
@@ -110,7 +160,7 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
         };
         callbacks.askReplaceCard = [&](const QString& records, const QString& slotMap) {
             progress.show();
-            return askReplaceCard(&progress, records, slotMap);
+            return askReplaceCard(&progress, records, slotMap, note ? note(records) : QString());
         };
     }
     CopyResult result = copyFiles(plan, callbacks);
@@ -145,9 +195,14 @@ const QStringList& replaceQuestions()
 {
     return asked();
 }
+const QStringList& replaceNotes()
+{
+    return notes();
+}
 void clearReplaceQuestions()
 {
     asked().clear();
+    notes().clear();
     queuedAnswers().clear();
 }
 

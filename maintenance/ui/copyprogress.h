@@ -16,20 +16,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace velmora {
 
 enum class ReplaceMode { Ask, Silently };
 
-// Copies the plan; the progress window shows once the copy takes a moment.
+// A line for the card folder question, given its record file's target.
+using ReplaceNote = std::function<QString(const QString& records)>;
+
+// Copies the plan; the progress window shows once the copy takes a moment
+// (also within one big file, which is copied in pieces, 取消 taking effect
+// between two). `extra` brings the copied and declined callbacks.
 CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mode = ReplaceMode::Ask,
-    const QString& title = QStringLiteral("正在复制..."));
+    const QString& title = QStringLiteral("正在复制..."), const CopyCallbacks& extra = {},
+    const ReplaceNote& note = {});
 
 // The replace question for one target file.
 ReplaceAnswer askReplace(QWidget* owner, const QString& target);
-// The one question for a card folder's record file and slot map together.
-ReplaceAnswer askReplaceCard(QWidget* owner, const QString& records, const QString& slotMap);
+// The one question for a card folder's record file and slot map together,
+// with `note` as its last line when there is one.
+ReplaceAnswer askReplaceCard(
+    QWidget* owner, const QString& records, const QString& slotMap, const QString& note = {});
 
 // What to tell the user about a copy that was not finished: "没成功！！！", and
 // for a failure the error's description and the file that failed.
@@ -42,6 +52,8 @@ void setNextReplaceAnswer(ReplaceAnswer answer);
 // The targets asked about, oldest first (a card folder's record file for its
 // two files); cleared by clearReplaceQuestions().
 const QStringList& replaceQuestions();
+// The card folder questions' notes, in the same order (empty for none).
+const QStringList& replaceNotes();
 void clearReplaceQuestions();
 
 } // namespace velmora

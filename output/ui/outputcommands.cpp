@@ -23,7 +23,9 @@ template <typename Fill> bool printThroughFile(QWidget* parent, CardStore& store
         fill(text);
         const QString file = printFilePath(store);
         writeTextFile(file, text, WriteMode::Replace);
-        spoolFile(file, defaultPrinterName(), QString());
+        const QString notice = spoolFile(file, defaultPrinterName(), QString());
+        if (!notice.isEmpty())
+            messages::information(parent, notice);
     } catch (const FileError& e) {
         messages::warning(parent, e.description());
         return false;

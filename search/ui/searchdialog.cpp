@@ -53,6 +53,8 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
+    // A screen reader names a list box by its value otherwise.
+    buddy->setAccessibleName(text);
     return l;
 }
 
@@ -129,6 +131,7 @@ SearchDialog::SearchDialog(
     ages->addWidget(m_ageFrom, 1);
     auto* arrow = new QLabel(QStringLiteral("--→"), this);
     arrow->setObjectName(kHandles.ageArrow);
+    m_ageTo->setAccessibleName(QStringLiteral("年龄上限"));
     ages->addWidget(arrow);
     ages->addWidget(m_ageTo, 1);
 

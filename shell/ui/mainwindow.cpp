@@ -4,6 +4,7 @@
 #include "controls/ui/button.h"
 #include "controls/ui/toolbarhost.h"
 #include "editor/ui/cardeditor.h"
+#include "maintenance/filecopy.h"
 #include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
 #include "platform/errors.h"
@@ -49,6 +50,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <QTreeView>
@@ -153,7 +155,7 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora -维墨拉          "));
     setWindowIcon(shellIcon(QStringLiteral("app")));
     // The outer size's minimum; the frame is taken off once it is known (fitToFrame).
-    setMinimumSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips));
+    setMinimumSize(minimumOuterSize());
     createViews();
     createMenus();
     connectCommands();
@@ -230,12 +232,20 @@ void MainWindow::createViews()
 
     m_editor = new CardEditor(*this, m_client);
 
-    // Tab goes down the left pane, the bar's buttons left to right, then right.
+    // Tab goes down the left pane, the bar's buttons and the find box left to
+    // right, then right: the toolbar (one stop), the table.
     setTabOrder(m_folderTree, m_barDownButton);
     setTabOrder(m_barDownButton, m_barUpButton);
     setTabOrder(m_barUpButton, m_quickFind->edit());
-    setTabOrder(m_quickFind->edit(), m_nameList);
-    setTabOrder(m_nameList, m_cardTable);
+    setTabOrder(m_quickFind->edit(), m_quickFind->allFoldersButton());
+    setTabOrder(m_quickFind->allFoldersButton(), m_nameList);
+    QWidget* last = m_nameList;
+    for (QAction* a : m_toolbar->actions())
+        if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a))) {
+            setTabOrder(last, b);
+            last = b;
+        }
+    setTabOrder(last, m_cardTable);
 
     QStatusBar* status = statusBar();
     m_countPanel = new QLabel(status);
@@ -268,6 +278,12 @@ void MainWindow::createViews()
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
+    // What a screen reader calls the views.
+    m_folderTree->setAccessibleName(QStringLiteral("名片夹"));
+    m_nameList->setAccessibleName(QStringLiteral("名片列表"));
+    m_cardTable->setAccessibleName(QStringLiteral("名片表"));
+    m_toolbar->setAccessibleName(QStringLiteral("工具栏"));
+    m_quickFind->edit()->setAccessibleName(QStringLiteral("查找名片"));
 }
 
 void MainWindow::connectCommands()
@@ -321,7 +337,7 @@ void MainWindow::connectCommands()
     on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
     on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
-    on(c.restoreBackup, [this] { restoreAllCards(this, m_store); });
+    on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
     on(c.website, [] { openSiteAddress(site::homePage()); });
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
@@ -357,6 +373,7 @@ void MainWindow::connectCommands()
             openFromTable(i.row());
     });
     connect(m_cardTable, &CardTableView::openRequested, this, &MainWindow::openFromTable);
+    connect(m_editor, &CardEditor::cardStored, this, &MainWindow::updateCount);
     connect(this, &MainWindow::cardsMoved, this, [this](const QList<CardRef>& cards) {
         for (const CardRef& ref : cards)
             m_editor->forgetCardIfFreed(ref);
@@ -451,8 +468,16 @@ void MainWindow::fitToFrame()
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    setMinimumSize(clientSizeFor(
-        QSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips)), frame));
+    setMinimumSize(clientSizeFor(minimumOuterSize(), frame));
+}
+
+QSize MainWindow::minimumOuterSize() const
+{
+    // Never more than the screen offers: a large scale on a small screen would
+    // otherwise push the status bar off it.
+    const QSize wanted(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips));
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    return on ? wanted.boundedTo(on->availableSize()) : wanted;
 }
 
 void MainWindow::findCards()
@@ -485,6 +510,9 @@ bool MainWindow::startUp(const QStringList& arguments)
     setFullRowSelect(m_cardTable);
     // The printers are asked for after the window shows (showEvent); the
     // print entries wait disabled until then.
+    // What a killed backup or restore left is finished or rolled back first.
+    repairInterruptedCopy(m_store.cardsPath());
+    repairInterruptedCopy(m_store.photosPath());
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
     m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());

@@ -125,11 +125,11 @@ TEST_F(ContactListDialogTest, WhileViewingTheListCannotChange)
     dlg->deleteEntry();
     EXPECT_EQ(dlg->entries().size(), 1);
 
-    // "联络" works; a fax goes to the shell as a document.
+    // "联络" works; a fax is dialled like a telephone number.
     list(*dlg)->setCurrentRow(0);
     press(*dlg, "BtnHi");
     EXPECT_EQ(contacted, QStringList { QStringLiteral("公司传真=010-1") });
-    EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Open);
+    EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Dial);
     press(*dlg, "BtnCancel");
     EXPECT_EQ(record, before);
 }

@@ -2,6 +2,7 @@
 #include "maintenance/ui/backupcommands.h"
 #include "maintenance/ui/choosefolder.h"
 #include "maintenance/ui/copyprogress.h"
+#include "platform/paths.h"
 #include "platform/ui/messages.h"
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
@@ -156,7 +157,9 @@ TEST_F(BackupCommandsTest, AFailedBackupSaysWhatFailed)
     const QString text = lastText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("没成功！！！"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("拒绝访问。"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(install.cardsPath().chopped(1))) << text.toStdString();
+    // The folder that refused to be written, not the user's own Cards.
+    EXPECT_TRUE(text.contains(readOnly.path() + QStringLiteral("Cards"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(install.cardsPath().chopped(1))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("备份完毕")));
 }
 
@@ -185,8 +188,9 @@ TEST_F(BackupCommandsTest, RestoreMergesAndNeverTouchesFoldersTheBackupLacks)
     messages::setNextAnswer(QMessageBox::Ok);
     setNextReplaceAnswer(ReplaceAnswer::YesToAll);
     restoreAllCards(nullptr, store);
-    EXPECT_EQ(
-        shownTexts(), (QStringList { QStringLiteral("真的要恢复吗？"), QStringLiteral("恢复完毕........") }));
+    ASSERT_EQ(shownTexts().size(), 2);
+    EXPECT_EQ(shownTexts().first(), QStringLiteral("真的要恢复吗？"));
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("恢复完毕........"))) << lastText().toStdString();
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("新组/card.Crd")), QByteArray(6145, 'n'));
@@ -199,6 +203,7 @@ TEST_F(BackupCommandsTest, AFailedRestoreDoesNotRestart)
 {
     const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
     writeFile(backup + QStringLiteral("朋友/card.Crd"), QByteArray(6145, 'b'));
+    writeFile(backup + QStringLiteral("朋友/card.Spc"), QByteArray(1, char(255)));
     // A folder holds the name the file must take.
     QFile::remove(install.cardsPath() + QStringLiteral("朋友/card.Crd"));
     QDir().mkpath(install.cardsPath() + QStringLiteral("朋友/card.Crd"));
@@ -207,7 +212,9 @@ TEST_F(BackupCommandsTest, AFailedRestoreDoesNotRestart)
     setNextReplaceAnswer(ReplaceAnswer::YesToAll);
     restoreAllCards(nullptr, store);
     EXPECT_TRUE(lastText().startsWith(QStringLiteral("没成功！！！")));
-    EXPECT_TRUE(lastText().contains(backup + QStringLiteral("朋友/card.Crd"))) << lastText().toStdString();
+    // The file that could not be written.
+    EXPECT_TRUE(lastText().contains(install.cardsPath() + QStringLiteral("朋友/card.Crd")))
+        << lastText().toStdString();
     EXPECT_FALSE(shownTexts().contains(QStringLiteral("恢复完毕........")));
     EXPECT_EQ(restarts, 0);
 }
@@ -280,7 +287,7 @@ TEST_F(BackupCommandsTest, RestoreAsksOnceForEachCardFolderAndReplacesItsFilesTo
     EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("客户")), customers);
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Crd")), QByteArray(6145, 'b'));
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Spc")), QByteArray(1, char(255)));
-    EXPECT_EQ(lastText(), QStringLiteral("恢复完毕........"));
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("恢复完毕........"))) << lastText().toStdString();
     EXPECT_EQ(restarts, 1);
 }
 
@@ -315,4 +322,51 @@ TEST_F(BackupCommandsTest, TheReplaceQuestionIsNeverHiddenByTheProgressWindow)
     EXPECT_TRUE(progressShown);
     EXPECT_EQ(questionOwner, QStringLiteral("CopyProgress"));
     EXPECT_EQ(readFile(target + QStringLiteral("Cards/客户/card.Crd")), "older");
+}
+
+TEST_F(BackupCommandsTest, ABackupOntoTheStoreItselfIsRefused)
+{
+    const auto before = treeContent(install.cardsPath());
+    setNextChosenFolder(install.appPath());
+    backupAllCards(nullptr, store);
+    EXPECT_EQ(shownTexts(), QStringList { backupOntoStoreText() });
+    EXPECT_TRUE(replaceQuestions().isEmpty());
+    EXPECT_EQ(treeContent(install.cardsPath()), before);
+}
+
+// The question says how many cards of the folder the backup lacks; a restore
+// cancelled half way reads the tree again, says what it restored and where
+// the store's cards were kept before.
+TEST_F(BackupCommandsTest, ACancelledRestoreShowsTheStoreAsItIsAndWhereTheOldCardsAre)
+{
+    const QString backup = elsewhere.path() + QStringLiteral("/Cards/");
+    for (const char* folder : { "客户", "朋友" }) {
+        CardRecord card;
+        card.setText(Field::Name, QStringLiteral("只在备份中"));
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Crd"),
+            QByteArray(card.bytes().data(), RecordSize));
+        writeFile(backup + QString::fromUtf8(folder) + QStringLiteral("/card.Spc"), QByteArray(1, char(255)));
+    }
+    const auto customersBefore = treeContent(install.cardsPath() + QStringLiteral("客户"));
+    const auto friendsBefore = treeContent(install.cardsPath() + QStringLiteral("朋友"));
+    int reloads = 0;
+    setNextChosenFolder(backup);
+    messages::setNextAnswer(QMessageBox::Ok);
+    setNextReplaceAnswer(ReplaceAnswer::Yes);
+    setNextReplaceAnswer(ReplaceAnswer::Cancel);
+    restoreAllCards(nullptr, store, [&] { ++reloads; });
+    ASSERT_EQ(replaceNotes().size(), 2);
+    EXPECT_TRUE(replaceNotes().first().contains(QStringLiteral("备份中缺少此名片夹现有的 3 张名片")))
+        << replaceNotes().first().toStdString();
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(reloads, 1);
+    const QString text = lastText();
+    EXPECT_TRUE(text.contains(QStringLiteral("已恢复 2 个文件"))) << text.toStdString();
+    const QString marker = QStringLiteral("恢复前的名片已保存在：");
+    ASSERT_TRUE(text.contains(marker)) << text.toStdString();
+    const QString snapshot = text.mid(text.indexOf(marker) + marker.size()).section(u'\n', 0, 0);
+    // 是 for 客户, 取消 at 朋友.
+    EXPECT_EQ(treeContent(withSlash(snapshot) + QStringLiteral("Cards/客户")), customersBefore);
+    EXPECT_EQ(CardFolder(install.cardsPath() + QStringLiteral("客户/")).usedRecords(), QList<int> { 1 });
+    EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("朋友")), friendsBefore);
 }

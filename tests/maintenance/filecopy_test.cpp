@@ -1,12 +1,16 @@
 #include "maintenance/filecopy.h"
 #include "platform/errors.h"
+#include "store/cardfolder.h"
+#include "store/cardfolders.h"
 #include "tests/maintenance/treefixture.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -179,7 +183,7 @@ TEST_F(FileCopyTest, ATargetFolderThatIsALinkIsNotWrittenThrough)
         0);
     const CopyResult r = copyFiles(planCopy({ src }, dst));
     EXPECT_EQ(r.status, CopyResult::Status::Failed);
-    EXPECT_EQ(r.failedPath, src + QStringLiteral("/朋友"));
+    EXPECT_EQ(r.failedPath, dst + QStringLiteral("/Cards/朋友"));
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/elsewhere")).isEmpty());
 }
 
@@ -208,14 +212,15 @@ TEST_F(FileCopyTest, FailuresNameTheFirstFileAndTheReason)
     const CopyResult r = copyFiles(planCopy({ src }, readOnly.path()));
     EXPECT_EQ(r.status, CopyResult::Status::Failed);
     EXPECT_EQ(r.errorDescription, QStringLiteral("拒绝访问。"));
-    EXPECT_EQ(r.failedPath, src);
+    // The folder that refused to be written, not the user's own.
+    EXPECT_EQ(r.failedPath, readOnly.path() + QStringLiteral("Cards"));
     EXPECT_EQ(r.copied, 0);
 
     // A folder where a file is to go: the rename fails and no temporary file stays.
     QDir().mkpath(dst + QStringLiteral("/Cards/朋友/card.Spc"));
     const CopyResult r2 = copyFiles(planCopy({ src }, dst));
     EXPECT_EQ(r2.status, CopyResult::Status::Failed);
-    EXPECT_EQ(r2.failedPath, src + QStringLiteral("/朋友/card.Spc"));
+    EXPECT_EQ(r2.failedPath, dst + QStringLiteral("/Cards/朋友/card.Spc"));
     EXPECT_FALSE(r2.errorDescription.isEmpty());
     EXPECT_TRUE(leftovers(dst).isEmpty());
 
@@ -354,11 +359,180 @@ TEST_F(CardPairCopyTest, AFailedSecondFilePutsTheFirstBack)
         writeFile(target(QStringLiteral("card.Spc/inside")), "a folder");
         const CopyResult r = copyFiles(planCopy({ src }, dst));
         EXPECT_EQ(r.status, CopyResult::Status::Failed);
-        EXPECT_EQ(r.failedPath, src + QStringLiteral("/朋友/card.Spc"));
+        EXPECT_EQ(r.failedPath, target(QStringLiteral("card.Spc")));
         EXPECT_FALSE(r.errorDescription.isEmpty());
         EXPECT_EQ(records(), recordsExist ? "old records" : "<missing>");
         EXPECT_EQ(readFile(target(QStringLiteral("card.Spc/inside"))), "a folder");
         EXPECT_FALSE(r.written.contains(target(QStringLiteral("card.Crd"))));
         EXPECT_TRUE(leftovers(dst).isEmpty());
+    }
+}
+
+TEST_F(FileCopyTest, ADiskThatFillsIsNamedAsSuchWithTheTargetFile)
+{
+    failCopyWrites(ENOSPC, 100);
+    const CopyResult r = copyFiles(planCopy({ src }, dst));
+    failCopyWrites(0);
+    EXPECT_EQ(r.status, CopyResult::Status::Failed);
+    EXPECT_EQ(r.errorDescription, QStringLiteral("磁盘空间不足。"));
+    // The first file longer than what the disk takes.
+    EXPECT_EQ(r.failedPath, dst + QStringLiteral("/Cards/朋友/card.Crd"));
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+}
+
+// Names are copied by their bytes: "\" is a character of a name, and a name
+// that is not UTF-8 (code page 936 bytes of an older version) arrives unchanged.
+TEST_F(FileCopyTest, NamesAreCopiedAsTheyAre)
+{
+    const QByteArray gbk = QByteArray("\xc5\xf3\xd3\xd1"); // 朋友 in code page 936
+    const QByteArray from = QFile::encodeName(src);
+    ASSERT_EQ(::mkdir((from + '/' + gbk).constData(), 0700), 0);
+    writeFile(src + QStringLiteral("/A\\B/card.Crd"), "backslash");
+    writeFile(QFile::decodeName(from + '/' + gbk) + QStringLiteral("/x"), "unused");
+    const int fd = ::open((from + '/' + gbk + "/card.Crd").constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "gbk", 3), 3);
+    ::close(fd);
+    const CopyResult r = copyFiles(planCopy({ src }, dst));
+    ASSERT_TRUE(r.ok()) << r.errorDescription.toStdString();
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/A\\B/card.Crd")), "backslash");
+    EXPECT_FALSE(QFile::exists(dst + QStringLiteral("/Cards/B")));
+    struct stat st;
+    EXPECT_EQ(::stat((QFile::encodeName(dst) + "/Cards/" + gbk + "/card.Crd").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 3);
+}
+
+// A big file goes in pieces: a cancel between two leaves the target as it
+// was, and the holes of a sparse file stay holes.
+TEST_F(FileCopyTest, BigFilesGoInPiecesAndKeepTheirHoles)
+{
+    const QString big = src + QStringLiteral("/朋友/big.bin");
+    constexpr qint64 Size = qint64(64) << 20;
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("start");
+        f.seek(Size / 2);
+        f.write(QByteArray(3 << 20, 'm'));
+        f.resize(Size);
+    }
+    writeFile(dst + QStringLiteral("/Cards/朋友/big.bin"), "older");
+    int pieces = 0;
+    CopyCallbacks cancelling;
+    cancelling.piece = [&](qint64 done, qint64 size) {
+        EXPECT_EQ(size, Size);
+        EXPECT_LT(done, size);
+        return ++pieces < 2;
+    };
+    const CopyResult cancelled = copyFiles(planCopy({ src }, dst), cancelling);
+    EXPECT_EQ(cancelled.status, CopyResult::Status::Cancelled);
+    EXPECT_EQ(pieces, 2);
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/big.bin")), "older");
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+
+    quint64 written = 0;
+    CopyCallbacks summing;
+    summing.copied = [&](const CopyItem& item, quint64 sum) {
+        if (item.target.endsWith(QStringLiteral("big.bin")))
+            written = sum;
+    };
+    ASSERT_TRUE(copyFiles(planCopy({ src }, dst), summing).ok());
+    const QString copy = dst + QStringLiteral("/Cards/朋友/big.bin");
+    EXPECT_EQ(readFile(copy), readFile(big));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_size, Size);
+    EXPECT_LT(qint64(st.st_blocks) * 512, qint64(8) << 20);
+    EXPECT_EQ(std::optional<quint64>(written), fileChecksum(QFile::encodeName(big)));
+}
+
+// A kill between the two renames of a card folder's pair leaves a note; the
+// repair finishes the pair (both files of the copy), and removes every
+// temporary file a kill left, also in a copy cut short before any rename.
+TEST_F(FileCopyTest, AKilledPairReplacementIsFinishedByTheRepair)
+{
+    writeFile(dst + QStringLiteral("/Cards/朋友/card.Crd"), "old records");
+    writeFile(dst + QStringLiteral("/Cards/朋友/card.Spc"), "old map");
+    writeFile(dst + QStringLiteral("/Cards/朋友/.~card.Crd.left.tmp"), "from an earlier kill");
+    const QString root = dst + QStringLiteral("/Cards");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const CopyMark mark(root);
+        killBeforeSecondRename(0);
+        copyFiles(planCopy({ src }, dst));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 137);
+    // The kill left the copy's records beside the old map.
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/card.Crd")), QByteArray(6145 * 3, 'x'));
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/card.Spc")), "old map");
+    EXPECT_TRUE(repairInterruptedCopy(root));
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/card.Spc")), QByteArray(3, char(255)));
+    EXPECT_TRUE(leftovers(dst).isEmpty()) << leftovers(dst).join(u' ').toStdString();
+    // Done once: without the mark nothing is walked again.
+    EXPECT_FALSE(repairInterruptedCopy(root));
+}
+
+TEST_F(FileCopyTest, ARepairRollsBackAPairWhoseFirstRenameNeverHappened)
+{
+    const QString folder = dst + QStringLiteral("/Cards/朋友/");
+    writeFile(folder + QStringLiteral("card.Crd"), "old records");
+    writeFile(folder + QStringLiteral("card.Spc"), "old map");
+    writeFile(folder + QStringLiteral(".~card.Crd.a.tmp"), "new records");
+    writeFile(folder + QStringLiteral(".~card.Spc.b.tmp"), "new map");
+    // A whole note whose first rename had not happened, and a note cut short.
+    for (const char* note :
+        { ".~card.Crd.a.tmp\ncard.Crd\n.~card.Spc.b.tmp\ncard.Spc\nend\n", ".~card.Crd.a.tm" }) {
+        writeFile(folder + QStringLiteral(".~pair-replace"), note);
+        writeFile(dst + QStringLiteral("/Cards/") + copyMarkName(), "");
+        EXPECT_TRUE(repairInterruptedCopy(dst + QStringLiteral("/Cards")));
+        EXPECT_EQ(readFile(folder + QStringLiteral("card.Crd")), "old records");
+        EXPECT_EQ(readFile(folder + QStringLiteral("card.Spc")), "old map");
+        EXPECT_TRUE(leftovers(dst).isEmpty());
+    }
+}
+
+// A card moved out of a folder not copied yet into one copied already is
+// in the backup all the same: a pair that changed after its copy is copied
+// again, a folder that had no cards when it was planned is looked at again.
+TEST(LiveCopyTest, ACardMovedWhileTheStoreIsCopiedIsInTheCopy)
+{
+    for (const bool earlyHasCards : { true, false }) {
+        SCOPED_TRACE(earlyHasCards ? "into a folder with cards" : "into an empty folder");
+        QTemporaryDir dir;
+        const QString cards = dir.path() + QStringLiteral("/Cards/");
+        QDir(dir.path()).removeRecursively();
+        const QString early = cards + QStringLiteral("a/"), late = cards + QStringLiteral("b/");
+        QDir().mkpath(early);
+        QDir().mkpath(late);
+        CardRecord card;
+        card.setText(Field::Name, QStringLiteral("张三"));
+        CardFolder(late).add(card);
+        if (earlyHasCards)
+            CardFolder(early).add(card);
+        CopyPlan plan = planCopy({ cards }, dir.path() + QStringLiteral("/backup"));
+        plan.liveSources = true;
+        QDir().mkpath(dir.path() + QStringLiteral("/backup"));
+        CopyCallbacks cb;
+        bool moved = false;
+        cb.progress = [&](int done, int, const QString&) {
+            // Once a/ is copied and before b/ is.
+            if (done == (earlyHasCards ? 2 : 0) && !moved) {
+                moved = true;
+                moveCard(1, late, early);
+            }
+            return true;
+        };
+        ASSERT_TRUE(copyFiles(plan, cb).ok());
+        ASSERT_TRUE(moved);
+        const QString copy = dir.path() + QStringLiteral("/backup/Cards/");
+        const int inEarly = int(CardFolder(copy + QStringLiteral("a/")).usedRecords().size());
+        const int inLate = int(CardFolder(copy + QStringLiteral("b/")).usedRecords().size());
+        EXPECT_EQ(inEarly + inLate, earlyHasCards ? 2 : 1);
+        EXPECT_EQ(inLate, 0);
+        QDir(dir.path()).removeRecursively();
     }
 }

@@ -14,9 +14,11 @@
 #include "shell/ui/movecardsdialog.h"
 #include "shell/ui/quickfindbox.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -36,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -631,6 +634,35 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_FALSE(w.cardTable()->isVisible());
 }
 
+// The count follows a card stored from the editor, the first of an empty folder too.
+TEST_F(MainWindowTest, StoringANewCardCountsItInTheStatusBar)
+{
+    install.makeFolder(QStringLiteral("空的"));
+    MainWindow& w = start();
+    click(node(QStringLiteral("空的")));
+    ASSERT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+    w.commands().newCard->trigger();
+    w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"))->setText(QStringLiteral("测试丙"));
+    w.editor()->pressOk();
+    EXPECT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
+}
+
+// A large scale on a small screen (ctest runs this once more at twice the
+// scale): the minimum stays within the screen's free area, and so does the
+// status bar.
+TEST_F(MainWindowTest, TheWindowFitsTheScreenAtAnyScale)
+{
+    MainWindow& w = start();
+    const QSize free = w.screen()->availableSize();
+    EXPECT_LE(w.minimumWidth(), free.width());
+    EXPECT_LE(w.minimumHeight(), free.height());
+    EXPECT_LE(w.height(), free.height());
+    const QRect status(w.statusBar()->mapTo(&w, QPoint(0, 0)), w.statusBar()->size());
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_LE(status.bottom(), w.height() - 1);
+}
+
 TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
 {
     const QString broken = install.makeFolder(QStringLiteral("坏的"));
@@ -860,13 +892,23 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
+    // The find box's button right after its box; the toolbar one stop, on its first button.
     const QStringList expected { QStringLiteral("BtnDown"), QStringLiteral("BtnUp"),
-        QStringLiteral("TxtQuickFind"), QStringLiteral("LstName"), QStringLiteral("LvAll") };
+        QStringLiteral("TxtQuickFind"), QStringLiteral("BtnQuickFindAll"), QStringLiteral("LstName"),
+        QStringLiteral("TbCards:新建"), QStringLiteral("LvAll") };
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        auto* tool = qobject_cast<QToolButton*>(focus);
+        EXPECT_EQ(tool && focus->parentWidget() == w.toolbar() ? QStringLiteral("TbCards:") + tool->text()
+                                                               : focus->objectName(),
+            name);
     }
+    // Within the toolbar the arrows go from button to button.
+    w.toolbar()->widgetForAction(w.toolbarButton(1))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), w.toolbar()->widgetForAction(w.toolbarButton(2)));
 }
 
 TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
@@ -1277,3 +1319,37 @@ TEST_F(MainWindowTest, MenuShortcutsWorkWhileAnEditorBoxHasTheFocus)
 }
 
 } // namespace
+
+// A screen reader names every control of the window, of each editor page and
+// of the folder dialog; the program's own buttons among them are buttons.
+TEST_F(MainWindowTest, EveryControlHasANameForAScreenReader)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    int controls = 0;
+    EXPECT_EQ(unnamedControls(&w, &controls).join(u", ").toStdString(), "");
+    for (const char* view : { "TVCards", "LstName", "LvAll" })
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(QString::fromLatin1(view)))
+                         ->text(QAccessible::Name)
+                         .isEmpty())
+            << view;
+
+    clickEntry(0);
+    for (int page = 1; page <= 7; ++page) {
+        SCOPED_TRACE(page);
+        w.editor()->selectTab(page);
+        EXPECT_EQ(unnamedControls(w.editor(), &controls).join(u", ").toStdString(), "");
+    }
+    for (Button* b : w.findChildren<Button*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        EXPECT_EQ(a->role(), QAccessible::Button) << b->objectName().toStdString();
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->objectName().toStdString();
+    }
+
+    MoveCardsDialog dialog(store, w.cardList(), &w);
+    dialog.show();
+    EXPECT_EQ(unnamedControls(&dialog, &controls).join(u", ").toStdString(), "");
+    EXPECT_GT(controls, 40);
+}

@@ -27,7 +27,11 @@ protected:
     CardStore store { install.appPath() };
     QString cards = store.cardsPath();
 
-    void TearDown() override { failWriteStep(WriteStep::SlotSync, 0); }
+    void TearDown() override
+    {
+        for (WriteStep s : { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync })
+            failWriteStep(s, 0);
+    }
 
     void touch(const QString& path, const QByteArray& bytes = {})
     {
@@ -217,26 +221,30 @@ TEST_F(FoldersTest, OldLayoutIsConvertedIntoFolders)
     EXPECT_EQ(CardFolder(cards + QStringLiteral("Friends/")).usedRecords(), QList<int> { 1 });
 }
 
-TEST_F(FoldersTest, ConversionStopsSilentlyAtAnExistingFolder)
+// One pair that cannot be converted as it is no longer leaves every later pair
+// loose: the root folder's own card.crd, a hidden pair and a name a folder
+// holds already come first in the listing here.
+TEST_F(FoldersTest, ConversionGoesOnPastAPairItCannotConvertAsItIs)
 {
     install.makeFolder(QStringLiteral("Friends"));
-    touch(cards + QStringLiteral("Friends.crd"));
-    touch(cards + QStringLiteral("Friends.spc"));
-    touch(cards + QStringLiteral("Work.crd"));
-    touch(cards + QStringLiteral("Work.spc"));
-    convertOldCardFiles(cards);
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Friends.crd")));
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("Work.crd")));
-}
-
-TEST_F(FoldersTest, ConversionStopsAtCardCrd)
-{
+    for (const char* name : { ".hidden", "Friends", "Work", "zzz" }) {
+        touch(cards + QString::fromUtf8(name) + QStringLiteral(".crd"), QByteArray(6145, 'x'));
+        touch(cards + QString::fromUtf8(name) + QStringLiteral(".spc"), QByteArray("\xff"));
+    }
     touch(cards + QStringLiteral("card.crd"));
-    touch(cards + QStringLiteral("zzz.crd"));
-    touch(cards + QStringLiteral("zzz.spc"));
-    convertOldCardFiles(cards);
-    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("zzz.crd")));
-    EXPECT_FALSE(isFolder(cards + QStringLiteral("zzz/")));
+    const QStringList notices = convertOldCardFiles(cards);
+    for (const char* folder : { "Friends (2)", "Work", "zzz" }) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(CardFolder(cards + QString::fromUtf8(folder) + u'/').usedRecords(), QList<int> { 1 });
+    }
+    EXPECT_TRUE(QDir(cards + QStringLiteral("Friends")).isEmpty());
+    EXPECT_TRUE(QFile::exists(cards + QStringLiteral(".hidden.crd")));
+    EXPECT_TRUE(QFile::exists(cards + QStringLiteral("card.crd")));
+    EXPECT_FALSE(QFile::exists(cards + QStringLiteral("Work.crd")));
+    const QString text = notices.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral(".hidden.crd"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("“Friends (2)”"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("card.crd"))) << text.toStdString();
 }
 
 TEST_F(FoldersTest, AMoveThatCannotFreeItsSourceSaysSoAndItsRetryMakesNoThirdCopy)
@@ -353,12 +361,6 @@ TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
                 touch(cards + QStringLiteral("Old.crd"));
                 QDir().mkpath(cards + QStringLiteral("Old.spc"));
             } },
-        { "a folder of that name in other letters",
-            [&] {
-                touch(cards + QStringLiteral("Old.crd"));
-                touch(cards + QStringLiteral("Old.spc"), "\xff");
-                QDir().mkpath(cards + QStringLiteral("OLD"));
-            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,6 +372,15 @@ TEST_F(FoldersTest, ConversionChecksBothFilesBeforeMovingAny)
             || QFileInfo::exists(cards + QStringLiteral("Old.crd")));
         EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old")));
     }
+    // A folder of that name in other letters: the pair gets a free name.
+    QDir(cards).removeRecursively();
+    QDir().mkpath(cards);
+    touch(cards + QStringLiteral("Old.crd"));
+    touch(cards + QStringLiteral("Old.spc"), "\xff");
+    QDir().mkpath(cards + QStringLiteral("OLD"));
+    convertOldCardFiles(cards);
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("Old.crd")));
+    EXPECT_TRUE(QFileInfo::exists(cards + QStringLiteral("Old (2)/card.spc")));
 }
 
 TEST_F(FoldersTest, AnInterruptedConversionIsFinished)
@@ -405,4 +416,63 @@ TEST_F(FoldersTest, CodePageNamesBecomeTheirUtf8Form)
     EXPECT_EQ(walkCardFolders(cards, {}, &problems).size(), 3);
     EXPECT_EQ(problems.size(), 1);
     ::rmdir((base + "\xff\xfe").constData());
+}
+
+// A batch move: the cards take the target's lowest free numbers in the order
+// given, leave the source, and a card changed since it was listed stays.
+TEST_F(FoldersTest, ABatchMoveTakesTheListedCardsAndLeavesTheChangedOnes)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    for (const char* n : { "一", "二", "三", "四" })
+        addCard(a, QString::fromUtf8(n));
+    addCard(b, QStringLiteral("b1"));
+    addCard(b, QStringLiteral("b2"));
+    CardFolder(b).free(1);
+    const BatchMove done = moveCards(a, b,
+        { { 4, QStringLiteral("四") }, { 2, QStringLiteral("二") }, { 3, QStringLiteral("别人") },
+            { 4, QStringLiteral("四") } });
+    EXPECT_EQ(done.moved, (QList<int> { 4, 2 }));
+    EXPECT_EQ(done.numbers, (QList<int> { 1, 3 }));
+    EXPECT_EQ(done.changed, QList<int> { 3 });
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 3 }));
+    EXPECT_EQ(CardFolder(b).usedRecords(), (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(CardFolder(b).read(1).text(Field::Name), QStringLiteral("四"));
+    EXPECT_EQ(CardFolder(b).read(3).text(Field::Name), QStringLiteral("二"));
+
+    // Into their own folder: new numbers, each card once.
+    const BatchMove again = moveCards(a, a, { { 1, QStringLiteral("一") }, { 3, QStringLiteral("三") } });
+    EXPECT_EQ(again.numbers, (QList<int> { 2, 4 }));
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 2, 4 }));
+}
+
+// Stopped while writing, or failing at any step of the target: no card moved.
+// Failing to free the source: every card in both folders, none lost.
+TEST_F(FoldersTest, ABatchMoveIsWholeOrAbsent)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    addCard(a, QStringLiteral("one"));
+    addCard(a, QStringLiteral("two"));
+    const QList<ListedCard> both { { 1, QStringLiteral("one") }, { 2, QStringLiteral("two") } };
+    EXPECT_THROW(moveCards(a, b, both, [](qsizetype) { return false; }), WriteCancelled);
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+
+    for (WriteStep step :
+        { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync }) {
+        SCOPED_TRACE(int(step));
+        failWriteStep(step, EIO);
+        EXPECT_THROW(moveCards(a, b, both), FileError);
+        failWriteStep(step, 0);
+        EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+        EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+    }
+
+    // The target's slots are flushed; the source's are not.
+    failWriteStep(WriteStep::SlotSync, EIO, 1);
+    EXPECT_THROW(moveCards(a, b, both), MoveIncomplete);
+    failWriteStep(WriteStep::SlotSync, 0);
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(b).usedRecords(), (QList<int> { 1, 2 }));
 }

@@ -105,7 +105,9 @@ TEST(Pinyin, FillPinyinFillsOnlyEmptyFieldsAndCounts)
     EXPECT_EQ(got.text(Field::PinYin), QString());
 }
 
-TEST(Pinyin, TheSearchsPinyinCriterionFindsCardsWithoutPinyin)
+// The search's pinyin criterion reads the stored pinyin: a card without one
+// is not found by it, whatever its name reads as.
+TEST(Pinyin, TheSearchsPinyinCriterionMatchesTheStoredPinyinOnly)
 {
     test::TempInstall install;
     const QString a = install.makeFolder(QStringLiteral("a"));
@@ -114,11 +116,11 @@ TEST(Pinyin, TheSearchsPinyinCriterionFindsCardsWithoutPinyin)
     addCard(store, a, card(s(u"王五"), QStringLiteral("dan")));
     SearchCriteria c;
     c.pinYin = QStringLiteral("shan");
+    EXPECT_TRUE(SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).isEmpty());
+    c.pinYin = QStringLiteral("dan");
     const QList<CardEntry> found = SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].ref.record, 1);
-    c.pinYin = QStringLiteral("dan");
-    EXPECT_EQ(SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).size(), 1);
+    EXPECT_EQ(found[0].ref.record, 2);
 }
 
 TEST(QuickFind, MatchesEveryKindOfTextCaseInsensitively)

@@ -51,14 +51,21 @@ void describeFailure(const CopyPlan& plan, const CopyResult& r, Outcome* out)
 {
     out->failedPath = QDir::toNativeSeparators(r.failedPath);
     out->error = r.errorDescription;
+    // The copy names the target when writing failed, else the source.
     const CopyItem* item = nullptr;
-    for (const CopyItem& i : plan.items)
-        if (i.source == r.failedPath)
+    bool atTarget = false;
+    for (const CopyItem& i : plan.items) {
+        if (i.target == r.failedPath) {
             item = &i;
+            atTarget = true;
+        } else if (i.source == r.failedPath) {
+            item = &i;
+        }
+    }
     if (!item)
         return;
     const QFileInfo source(item->source);
-    const bool readable = item->kind == CopyItem::Kind::Link
+    const bool readable = atTarget || item->kind == CopyItem::Kind::Link
         || (source.isDir() ? QDir(item->source).isReadable() : QFile(item->source).open(QIODevice::ReadOnly));
     if (!readable)
         return;

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
+#include "store/carduids.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -233,6 +234,7 @@ QString renameFolder(const QString& folder, const QString& name)
     if (!taken.isEmpty() && taken != lastPart(stripSlash(folder)))
         throwErrno(EEXIST);
     renameDirectory(folder, target);
+    cardUidsFolderMoved(folder, target);
     return target;
 }
 
@@ -256,13 +258,19 @@ bool deleteFolder(const QString& folder, int* errorNumber)
     const QString path = stripSlash(folder);
     const QString hidden = parentPart(path, true) + QStringLiteral(".deleted-") + QString::number(::getpid())
         + u'-' + lastPart(path);
+    QStringList folders { withSlash(path) };
+    for (const QString& below : walkCardFolders(withSlash(path)))
+        folders << below;
     if (::rename(nativeName(path).constData(), nativeName(hidden).constData()) == 0)
         deleteFolderTree(hidden, &err);
     else
         deleteFolderTree(path, &err);
     if (errorNumber)
         *errorNumber = err;
-    return !isFolder(folder);
+    const bool gone = !isFolder(folder);
+    if (gone)
+        cardUidsFoldersDropped(folders);
+    return gone;
 }
 
 bool isInsideFolder(const QString& folder, const QString& target)
@@ -280,6 +288,7 @@ QString moveFolder(const QString& folder, const QString& target)
         throwErrno(EEXIST);
     const QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
+    cardUidsFolderMoved(folder, to);
     return to;
 }
 
@@ -305,6 +314,7 @@ int moveCard(int record, const QString& source, const QString& target, const Mov
         // Freed only while it still holds what was copied: a card stored there since stays.
         if (!from.freeIfSame(record, card))
             throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+        cardUidFollows(source, record, target, m, card);
     } catch (const MoveIncomplete&) {
         throw;
     } catch (const FileError& e) {
@@ -364,6 +374,13 @@ BatchMove moveCards(const QString& source, const QString& target, const QList<Li
     } catch (const FileError& e) {
         throw MoveIncomplete(e.description());
     }
+    QList<CardUidMove> uids;
+    uids.reserve(freed.size());
+    const QSet<int> freedSet(freed.cbegin(), freed.cend());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        if (freedSet.contains(result.moved[i]))
+            uids.append({ result.moved[i], result.numbers[i], records[i] });
+    cardUidsFollow(source, target, uids);
     if (freed.size() != records.size())
         throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
     return result;

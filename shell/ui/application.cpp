@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/uifont.h"
 #include "platform/urlopener.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellicons.h"
@@ -174,9 +175,7 @@ int runCardManager(int argc, char** argv)
             stderr);
         return 1;
     }
-    FontConfigurationReader fonts;
     QApplication app(argc, argv);
-    fonts.wait();
     prepareApplication(app);
     const DataFolders folders = locateDataFolders(QCoreApplication::applicationDirPath());
     QString folderError;
@@ -191,7 +190,7 @@ int runCardManager(int argc, char** argv)
         if (!window.startUp(QCoreApplication::arguments()))
             return 0;
         window.show();
-        if (settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) != 0)
+        if (prefs::showTipsAtStartup(settings))
             showTipsWindow(&window, settings);
     } catch (const FileError& e) {
         messages::information(&window, e.description());

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "store/cardentry.h"
+#include "store/carduids.h"
 
 #include <QFile>
 
@@ -522,8 +523,11 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
         checkListed(map, crd, replacing, listed);
     const bool replacingUsed = replacing > 0 && slotInUse(map, replacing);
     const int n = lowestFree(map, replacingUsed ? replacing : 0);
-    if (n == replacing && replacingUsed)
-        return rewriteInPlace(crd, spc, map, crdSize, n, card);
+    if (n == replacing && replacingUsed) {
+        const int stored = rewriteInPlace(crd, spc, map, crdSize, n, card);
+        cardUidFollows(m_path, replacing, m_path, stored, card);
+        return stored;
+    }
     writeRecord(crd, n, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
@@ -533,6 +537,8 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
         freeSlot(spc, replacing);
     }
     closeAfterSync(spc);
+    if (replacingUsed)
+        cardUidFollows(m_path, replacing, m_path, n, card);
     return n;
 }
 
@@ -613,6 +619,7 @@ void CardFolder::replace(int record, const CardRecord& card)
     writeRecord(crd, record, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
+    cardUidFollows(m_path, record, m_path, record, card);
 }
 
 void CardFolder::free(int record, const std::optional<QString>& listed)
@@ -633,6 +640,7 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
         return;
     freeSlot(spc, record);
     closeAfterSync(spc);
+    cardUidDropped(m_path, record);
 }
 
 bool CardFolder::freeIfSame(int record, const CardRecord& card)

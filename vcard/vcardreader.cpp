@@ -2,6 +2,8 @@
 
 #include "platform/cp936.h"
 #include "platform/dates.h"
+#include "search/pinyin.h"
+#include "store/carduids.h"
 #include "vcard/vcardwriter.h"
 
 #include <QCryptographicHash>
@@ -293,6 +295,10 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
         name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
     m.put(Field::Name, name);
+    // Kept beside the card where its name alone would be split otherwise (东;方红).
+    if (const QString stored = out.card.text(Field::Name); hasCjk(family) && stored.startsWith(family)
+        && stored.size() > family.size() && familyName(stored) != family)
+        out.family = family;
     m.put(Field::EName, ename);
     m.put(Field::WebName, webName);
     for (qsizetype i = 1; i < nicknames.size(); ++i)
@@ -508,6 +514,13 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         } else if (!p.isBinary && (kept.contains(key) || !key.startsWith(u"X-"_s))) {
             m.toNote(key, text(p));
         }
+    }
+    if (const Property* u = first(u"UID"_s)) {
+        const QString uid = text(*u).trimmed();
+        if (CardUids::isValidUid(uid))
+            out.uid = uid;
+        else if (!uid.isEmpty())
+            out.changes.append({ QStringLiteral("UID"), uid, s(u"新的 UID"), s(u"不能用作 UID") });
     }
     if (const Property* c = first(u"CATEGORIES"_s))
         out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));

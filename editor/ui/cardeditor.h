@@ -130,6 +130,7 @@ private:
     EditorPageBase* buildPage(int index);
     void showFieldText(Field field, const QString& text);
     void showAllTexts();
+    void showPinyinSuggestion();
     void showTextOfList(Field field);
     void buildButtonFrame();
     void buildDetailsMenu();
@@ -160,6 +161,8 @@ private:
     // What the boxes show.
     BoxTexts m_texts;
     QString m_age;
+    // The pinyin of the name, shown in the empty pinyin box while editing.
+    QString m_pinyinSuggestion;
     QString m_folderName;
     QString m_folderPath;
     QList<DetailRow> m_detailRows;

@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "prefs/siteaddresses.h"
 #include "prefs/ui/aboutdialog.h"
@@ -347,7 +348,7 @@ void MainWindow::connectCommands()
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
     on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
     on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
-    on(c.manual, [this] { openManual(m_store.appPath()); });
+    on(c.manual, [this] { openManual(m_store.shippedPath()); });
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 
@@ -509,8 +510,7 @@ QString MainWindow::statusText(int panel) const
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    m_commands.tipsAtStart->setChecked(
-        m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_commands.tipsAtStart->setChecked(prefs::tipsMenuChecked(m_settings));
     m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
     // The editor's details list selects whole rows itself, when its page is built.
@@ -522,7 +522,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     repairInterruptedCopy(m_store.photosPath());
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
-    m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
+    prefs::write(m_settings, prefs::ProgramPath, m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;
     setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);
@@ -546,7 +546,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     showFolder(m_folderTree->rootFolder());
     setUpSplitter();
     m_folderTree->setFocus();
-    m_editor->selectTab(m_settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), 6));
+    m_editor->selectTab(prefs::readInt(m_settings, prefs::ViewTab, 6));
     m_started = true;
     layoutWindow();
     if (isNewCardCommandLine(arguments))

@@ -1095,3 +1095,48 @@ TEST_F(CardEditorTest, AfterARefusedStoreASecondOkStoresNoCopy)
             EXPECT_EQ(CardFolder(folder).read(n).text(Field::PinYin), QString());
     }
 }
+
+// The pinyin of the name is a suggestion: grey in the empty box, replaced by
+// typing and by a new name, stored when the box is left empty.
+TEST_F(CardEditorTest, ThePinyinOfTheNameIsASuggestionThatNeverMixesWithTyping)
+{
+    struct Case
+    {
+        const char* what;
+        QString typedPinyin; // typed after the name box was left
+        QString renamed; // the name typed over the first one; empty for none
+        QString stored;
+    };
+    const Case cases[] = {
+        { "left empty", QString(), QString(), QStringLiteral("piao shu") },
+        { "name changed", QString(), QStringLiteral("覃海洋"), QStringLiteral("qin hai yang") },
+        { "typed", QStringLiteral("Piao Shu"), QString(), QStringLiteral("Piao Shu") },
+        { "typed, then the name changed", QStringLiteral("Pu Shu"), QStringLiteral("覃海洋"),
+            QStringLiteral("Pu Shu") },
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.newCard();
+        type("TxtName", QStringLiteral("朴树"));
+        type("TxtPinYin", c.typedPinyin);
+        EXPECT_EQ(text("TxtPinYin"), c.typedPinyin);
+        if (c.typedPinyin.isEmpty()) {
+            EXPECT_EQ(box("TxtPinYin")->placeholderText(), QStringLiteral("piao shu"));
+        }
+        if (!c.renamed.isEmpty()) {
+            QLineEdit* name = box("TxtName");
+            type("TxtName", QString());
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            typeInto(name, c.renamed);
+            type("TxtPinYin", QString());
+        }
+        click("BtnOk");
+        ++stored;
+        ASSERT_EQ(CardFolder(folder).usedRecords().size(), stored);
+        EXPECT_EQ(CardFolder(folder).read(stored).text(Field::PinYin), c.stored);
+    }
+    // Viewing, no suggestion shows.
+    EXPECT_TRUE(box("TxtPinYin")->placeholderText().isEmpty());
+}

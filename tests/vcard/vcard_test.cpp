@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 #include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
@@ -646,4 +647,113 @@ TEST_F(VcardTest, ManyCardsAreStoredUnderTheLowestFreeNumbersOrNotAtAll)
     EXPECT_THROW(cards.addAll({ &fresh[0], &fresh[1] }), FileError);
     failWriteStep(WriteStep::Slot, 0);
     EXPECT_EQ(cards.usedRecords(), (QList<int> { 1, 2, 3, 4, 5 }));
+}
+
+TEST_F(VcardTest, EveryCardIsExportedWithItsOwnUidThatStays)
+{
+    const QString friends = install.makeFolder(s(u"朋友"));
+    install.makeFolder(s(u"同事"));
+    CardRecord one, two;
+    one.setText(Field::Name, s(u"欧阳娜娜"));
+    two.setText(Field::Name, s(u"宋雨薇"));
+    addCard(friends, one);
+    addCard(friends, two);
+    auto uidsOf = [](const QString& path) {
+        QStringList uids;
+        for (const QJsonValue& card : readWithVobject(path))
+            for (const QString& p : propertyLines(card.toArray()))
+                if (p.startsWith(QStringLiteral("UID=")))
+                    uids << p.mid(4);
+        return uids;
+    };
+    auto exportAll = [&](const QString& version) {
+        const QString out = install.appPath() + QStringLiteral("out.vcf");
+        const Cli r = runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                QStringLiteral("--version"), version, QStringLiteral("--out"), out });
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return uidsOf(out);
+    };
+    const QStringList first = exportAll(QStringLiteral("4"));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(exportAll(QStringLiteral("3")), first);
+
+    // show --json tells the same UID; it stays when the card is moved.
+    const Cli shown = runCli(install.appPath(), { QStringLiteral("show"), s(u"朋友"), QStringLiteral("2") });
+    ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(shown.out.toUtf8()).object().value(QStringLiteral("uid")).toString(),
+        first[1]);
+    ASSERT_EQ(
+        runCli(install.appPath(), { QStringLiteral("move"), s(u"朋友"), QStringLiteral("1"), s(u"同事") })
+            .code,
+        0);
+    QStringList moved = exportAll(QStringLiteral("4")), before = first;
+    moved.sort();
+    before.sort();
+    EXPECT_EQ(moved, before);
+
+    // An imported card keeps its UID.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jean-Luc Picard\r\nN:Picard;Jean-Luc;;;\r\n"
+        "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nEND:VCARD\r\n");
+    test::TempInstall other;
+    other.makeFolder(s(u"导入"));
+    ASSERT_EQ(
+        runCli(other.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") })
+            .code,
+        0);
+    const QString out = other.appPath() + QStringLiteral("out.vcf");
+    ASSERT_EQ(runCli(other.appPath(),
+                  { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                      QStringLiteral("--out"), out })
+                  .code,
+        0);
+    EXPECT_EQ(uidsOf(out), QStringList { QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1") });
+}
+
+TEST_F(VcardTest, TwoCharacterSurnamesAreTheFamilyNameOfN)
+{
+    const std::tuple<const char16_t*, const char16_t*, const char*> cases[] = {
+        { u"欧阳修", u"N:欧阳;修;;;", "X-PHONETIC-LAST-NAME:ou yang" },
+        { u"司马光", u"N:司马;光;;;", "X-PHONETIC-LAST-NAME:si ma" },
+        { u"诸葛亮", u"N:诸葛;亮;;;", "X-PHONETIC-FIRST-NAME:liang" },
+        { u"上官婉儿", u"N:上官;婉儿;;;", "X-PHONETIC-LAST-NAME:shang guan" },
+        { u"东方不败", u"N:东方;不败;;;", "X-PHONETIC-FIRST-NAME:bu bai" },
+        { u"尉迟恭", u"N:尉迟;恭;;;", "X-PHONETIC-LAST-NAME:yu chi" },
+        { u"宇文化及", u"N:宇文;化及;;;", "X-PHONETIC-LAST-NAME:yu wen" },
+        { u"朴树", u"N:朴;树;;;", "X-PHONETIC-LAST-NAME:piao" },
+    };
+    for (const auto& [name, n, phonetic] : cases) {
+        CardRecord card;
+        card.setText(Field::Name, s(name));
+        card.setText(Field::PinYin, pinyinOfName(s(name)));
+        const QByteArray v = writeVcard(card, Version::V30);
+        EXPECT_TRUE(v.contains(s(n).toUtf8() + "\r\n")) << v.toStdString();
+        EXPECT_TRUE(v.contains(QByteArray(phonetic) + "\r\n")) << v.toStdString();
+    }
+
+    // N's parts as a card came with them, where the name alone splits otherwise.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:欧阳娜娜\r\nN:欧阳;娜娜;;;\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:东方红\r\nN:东;方红;;;\r\nEND:VCARD\r\n")
+            .toUtf8());
+    install.makeFolder(s(u"导入"));
+    ASSERT_EQ(
+        runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") })
+            .code,
+        0);
+    const QString out = install.appPath() + QStringLiteral("out.vcf");
+    ASSERT_EQ(runCli(install.appPath(),
+                  { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                      QStringLiteral("--version"), QStringLiteral("3"), QStringLiteral("--out"), out })
+                  .code,
+        0);
+    const QString back = QString::fromUtf8(readAll(out));
+    EXPECT_TRUE(back.contains(s(u"N:欧阳;娜娜;;;"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(s(u"N:东;方红;;;"))) << back.toStdString();
 }

@@ -13,6 +13,7 @@
 #include "shell/ui/logopanel.h"
 #include "shell/ui/movecardsdialog.h"
 #include "shell/ui/quickfindbox.h"
+#include "tests/output/fakeprintservice.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
@@ -31,10 +32,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -165,25 +166,50 @@ TEST_F(MainWindowTest, FirstStartShowsTheRootAloneAndTheLogoPanel)
 
 TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
 {
-    MainWindow& w = start();
-    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
-    for (const char* name :
-        { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng" })
-        EXPECT_EQ(entryNamed(w, QString::fromLatin1(name))->isEnabled(), printers) << name;
-    EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    // No printer, then one: the preview (and its PDF) never needs one; the
+    // direct print commands say that none is installed.
+    for (const QString& queue : { QString(), QStringLiteral("TestQueue") }) {
+        test::FakePrintService::State printer;
+        printer.printer = queue;
+        QTemporaryDir jobs;
+        printer.folder = jobs.path();
+        test::FakePrintService::Installed service(printer);
+        MainWindow w(store, settings);
+        ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
+        EXPECT_TRUE(entryNamed(w, QStringLiteral("MnuPrnPreView"))->isEnabled());
+        for (const char* name :
+            { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrintSelCards", "MNuXingFeng" }) {
+            QAction* a = entryNamed(w, QString::fromLatin1(name));
+            EXPECT_TRUE(a->isEnabled()) << name;
+            EXPECT_EQ(a->statusTip(), queue.isEmpty() ? QStringLiteral("没有安装打印机。") : QString())
+                << name;
+        }
+        if (queue.isEmpty()) {
+            messages::clearHistory();
+            messages::setAutoAnswer(true);
+            w.commands().printAll->trigger();
+            messages::setAutoAnswer(false);
+            ASSERT_FALSE(messages::history().isEmpty());
+            EXPECT_EQ(messages::history().last().text, QStringLiteral("没有安装打印机。"));
+            EXPECT_TRUE(printer.requests.isEmpty());
+        }
+        EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    }
 }
 
 // The printer list loads the print system: it is asked for once the window is
-// on screen, and the print entries wait disabled until it answers.
+// on screen, and the direct print entries wait disabled until it answers.
 TEST_F(MainWindowTest, PrintersAreAskedForAfterTheWindowShows)
 {
     MainWindow w(store, settings);
     ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     EXPECT_FALSE(w.printersKnown());
-    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printPreview,
-             w.commands().printSelected, w.commands().printLabels })
+    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printSelected,
+             w.commands().printLabels })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.commands().printPreview->isEnabled());
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
 }

@@ -5,7 +5,6 @@
 #include "platform/paths.h"
 #include "search/cardscan.h"
 #include "search/searchcache.h"
-#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -36,7 +35,7 @@ QList<BirthdayEntry> FillBirthdayList(
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = walkCardFoldersRemembered(cards, onFolder);
+    const QStringList folders = walkCardFolders(cards, onFolder);
     SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
     BirthdayDates dates;
     for (const QString& f : folders) {

@@ -59,6 +59,7 @@ BirthdayDialog::BirthdayDialog(CardStore& store, const QDate& today, ContactPopu
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(kHandles.list);
+    m_list->setAccessibleName(QStringLiteral("今天过生日的人"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);

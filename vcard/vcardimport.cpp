@@ -70,14 +70,18 @@ QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>&
             known.insert(name + QChar(0x1F) + k);
     });
     QList<bool> out;
-    if (known.isEmpty())
-        return QList<bool>(cards.size(), false);
+    out.reserve(cards.size());
     for (const ImportedCard& c : cards) {
         bool dup = false;
         const QString name = c.card.text(Field::Name);
-        if (!name.isEmpty())
-            for (const QString& k : contactKeys(c.card))
+        if (!name.isEmpty() && c.refused.isEmpty()) {
+            const QStringList keys = contactKeys(c.card);
+            for (const QString& k : keys)
                 dup = dup || known.contains(name + QChar(0x1F) + k);
+            // The same person twice in one file is one card.
+            for (const QString& k : keys)
+                known.insert(name + QChar(0x1F) + k);
+        }
         out << dup;
     }
     return out;

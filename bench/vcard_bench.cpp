@@ -104,7 +104,9 @@ void BM_ExportListedCards(benchmark::State& state)
 }
 BENCHMARK(BM_ExportListedCards)->Unit(benchmark::kMillisecond);
 
-// Import: the file parsed and mapped, duplicates looked for, every card stored in an empty folder.
+// Import: the file parsed and mapped, duplicates looked for, every card stored
+// in an empty folder. The argument is how many pieces the file is read in
+// side by side (0: as the program chooses, 1: one whole read).
 void BM_ImportIntoEmptyFolder(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -114,17 +116,27 @@ void BM_ImportIntoEmptyFolder(benchmark::State& state)
         const QString target = f.store.cardsPath() + QStringLiteral("导入%1/").arg(round++);
         QDir().mkpath(target);
         state.ResumeTiming();
-        qsizetype stored = 0;
-        vcard::importVcards(f.store, target, f.vcards, false, false,
-            [&](const vcard::ImportedCard&, bool, int record) { stored += record > 0; });
-        benchmark::DoNotOptimize(stored);
+        const vcard::ReadResult r = vcard::readVcards(f.vcards, int(state.range(0)));
+        const QList<bool> dup = vcard::probableDuplicates(target, r.cards);
+        const QList<int> stored = vcard::storeCards(f.store, target, r.cards);
+        benchmark::DoNotOptimize(dup.size() + stored.size());
         state.PauseTiming();
         QDir(target).removeRecursively();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kCards);
 }
-BENCHMARK(BM_ImportIntoEmptyFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoEmptyFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The file parsed and mapped alone, in pieces as the program chooses (0) or whole (1).
+void BM_ReadVcards(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vcard::readVcards(f.vcards, int(state.range(0))).cards.size());
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_ReadVcards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The command line's import of the 10 000 cards as a process of its own, for
 // its peak memory (the largest resident set, counter peak_MiB): the cards are

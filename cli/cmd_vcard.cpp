@@ -125,10 +125,12 @@ private:
         // until all are stored, so that no line claims a card the end refused.
         QString report;
         const auto seen = [&](const vcard::ImportedCard& c, bool duplicate, int record) {
-            const bool taken = withDuplicates || !duplicate;
+            const bool taken = c.refused.isEmpty() && (withDuplicates || !duplicate);
             QString status = taken ? (dryRun ? QStringLiteral("将导入") : QStringLiteral("已导入"))
                                    : QStringLiteral("跳过");
-            if (duplicate)
+            if (!c.refused.isEmpty())
+                status += u'：' + c.refused;
+            else if (duplicate)
                 status += QStringLiteral("，可能重复");
             report += (record > 0 ? QString::number(record) : QStringLiteral("-")) + u'\t'
                 + cardListText(c.card) + u'\t' + status + u'\n';

@@ -24,8 +24,7 @@ bool tipsMenuChecked(const Settings& s)
 
 bool setShowTipsAtStartup(Settings& s, bool on)
 {
-    return s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"),
-        on ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeInt(s, ShowTipsAtStartup, on ? 1 : 0);
 }
 
 } // namespace velmora::prefs

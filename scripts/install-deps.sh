@@ -14,8 +14,6 @@ packages=(
   # the search cache's checksum (xxHash, from its header)
   libxxhash-dev
   fonts-noto-cjk
-  # the windows read the font configuration on a thread of their own at the start
-  libfontconfig-dev
   # print jobs go to CUPS through libcups, so the print service's answer is known
   libcups2-dev
   # the printing tests read their PDF pages back with pdftotext and pdfinfo
@@ -26,6 +24,9 @@ packages=(
   desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
+  # CardDAV sync: passwords in the desktop's secret service; a real server and an
+  # independent client for scripts/sync-check.sh
+  libsecret-1-dev radicale vdirsyncer
   "$@"
 )
 

@@ -5,7 +5,6 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/searchcache.h"
-#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 #include <array>
@@ -421,7 +420,7 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
     QList<CardEntry> out;
     const QString cards = store.existingCardsPath();
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = walkCardFoldersRemembered(cards, onFolder, problems);
+        const QStringList folders = walkCardFolders(cards, onFolder, problems);
         SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
         for (const QString& f : folders) {
             if (onFolder)

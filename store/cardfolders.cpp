@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <system_error>
@@ -54,9 +55,9 @@ bool linkCountsSubdirectories(const char* dir, dev_t dev)
     bool counts = false;
     if (::statfs(dir, &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0xEF53: // ext2, ext3, ext4
-        case 0x58465342: // xfs
-        case 0x01021994: // tmpfs
+        case EXT4_SUPER_MAGIC: // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
             counts = true;
             break;
         default:
@@ -405,37 +406,12 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 
 namespace {
 
-QStringList listSubfolders(
-    const QString& path, std::error_code& ec, QStringList* problems, SubfolderMemory* memory)
-{
-    struct stat st;
-    if (!memory || ::stat(nativeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return subdirectoryNames(path, ec, problems);
-    DirStamp stamp;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    stamp.inode = st.st_ino;
-    stamp.device = st.st_dev;
-    stamp.links = st.st_nlink;
-    if (std::optional<QStringList> kept = memory->recall(path, stamp))
-        return *kept;
-    // Notices are gathered apart, so a listing with one is never kept.
-    QStringList notices;
-    QStringList names = subdirectoryNames(path, ec, &notices, &st);
-    if (problems)
-        problems->append(notices);
-    if (!ec && notices.isEmpty() && settledSince(stamp.mtimeNs))
-        memory->remember(path, stamp, names);
-    return names;
-}
-
-void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems,
-    SubfolderMemory* memory)
+void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems)
 {
     if (onFolder)
         onFolder();
     std::error_code ec;
-    const QStringList names = listSubfolders(path, ec, problems, memory);
+    const QStringList names = subdirectoryNames(path, ec, problems);
     if (ec && problems)
         problems->append(
             QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
@@ -444,7 +420,7 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     for (const QString& n : names)
         if (!n.contains(
                 QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
-            walk(path + n + Sep, out, onFolder, problems, memory);
+            walk(path + n + Sep, out, onFolder, problems);
 }
 } // namespace
 
@@ -453,14 +429,14 @@ bool settledSince(qint64 mtimeNs)
     return QDateTime::currentMSecsSinceEpoch() * 1000000 - mtimeNs > 2000000000LL;
 }
 
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder,
-    QStringList* problems, SubfolderMemory* memory)
+QStringList walkCardFolders(
+    const QString& start, const std::function<void()>& onFolder, QStringList* problems)
 {
     QStringList out;
     // A missing Cards directory holds no folder; that is no problem to report.
     if (!isFolder(start))
         return out;
-    walk(withSlash(start), out, onFolder, problems, memory);
+    walk(withSlash(start), out, onFolder, problems);
     return out;
 }
 

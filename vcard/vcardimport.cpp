@@ -47,7 +47,9 @@ QStringList contactKeys(const CardRecord& card)
     return keys;
 }
 
-void writePhoto(const QString& photosDir, const ImportedCard& c)
+} // namespace
+
+void storePhoto(const QString& photosDir, const ImportedCard& c)
 {
     if (c.photo.isEmpty() || c.photoFile.isEmpty())
         return;
@@ -118,26 +120,28 @@ DuplicateCheck::DuplicateCheck(const QString& folder)
     });
 }
 
-bool DuplicateCheck::isProbable(const CardRecord& card) const
+bool DuplicateCheck::take(const ImportedCard& c)
 {
-    if (m_known.isEmpty())
+    const QString name = c.card.text(Field::Name);
+    if (name.isEmpty() || !c.refused.isEmpty())
         return false;
-    const QString name = card.text(Field::Name);
-    if (name.isEmpty())
-        return false;
-    for (const QString& k : contactKeys(card))
-        if (m_known.contains(name + QChar(0x1F) + k))
-            return true;
-    return false;
+    const QStringList keys = contactKeys(c.card);
+    bool dup = false;
+    for (const QString& k : keys)
+        dup = dup || m_known.contains(name + QChar(0x1F) + k);
+    // The same person twice in one file is one card.
+    for (const QString& k : keys)
+        m_known.insert(name + QChar(0x1F) + k);
+    return dup;
 }
 
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
 {
-    const DuplicateCheck known(folder);
+    DuplicateCheck known(folder);
     QList<bool> out;
     out.reserve(cards.size());
     for (const ImportedCard& c : cards)
-        out << known.isProbable(c.card);
+        out << known.take(c);
     return out;
 }
 
@@ -146,7 +150,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
 {
     // A few hundred cards in memory at a time: 6 KB a card.
     constexpr size_t Batch = 256;
-    const DuplicateCheck known(folder);
+    DuplicateCheck known(folder);
     std::optional<CardBatch> batch;
     std::optional<CardUids> uids;
     QString photos;
@@ -156,7 +160,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
     auto flush = [&] {
         QList<const CardRecord*> records;
         for (size_t i = 0; i < pending.size(); ++i) {
-            if (dryRun || (duplicate[i] && !withDuplicates))
+            if (dryRun || !pending[i].refused.isEmpty() || (duplicate[i] && !withDuplicates))
                 continue;
             if (!batch) {
                 // Nothing is created for a file that holds nothing to store.
@@ -170,7 +174,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
         const QList<int> numbers = records.isEmpty() ? QList<int>() : batch->write(records);
         qsizetype k = 0;
         for (size_t i = 0; i < pending.size(); ++i) {
-            const bool stored = !dryRun && (!duplicate[i] || withDuplicates);
+            const bool stored = !dryRun && pending[i].refused.isEmpty() && (!duplicate[i] || withDuplicates);
             const int record = stored ? numbers[k++] : 0;
             if (stored) {
                 // As storeCards: a UID another card of the folder holds is not given twice.
@@ -185,7 +189,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
         duplicate.clear();
     };
     const bool isVcard = forEachVcard(bytes, [&](ImportedCard& card) {
-        duplicate.push_back(known.isProbable(card.card) ? 1 : 0);
+        duplicate.push_back(known.take(card) ? 1 : 0);
         pending.push_back(std::move(card));
         if (pending.size() >= Batch)
             flush();
@@ -208,7 +212,7 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
     QList<const CardRecord*> records;
     records.reserve(cards.size());
     for (const ImportedCard& c : cards) {
-        writePhoto(photos, c);
+        storePhoto(photos, c);
         records << &c.card;
     }
     const QList<int> numbers = CardFolder(folder).addAll(records);

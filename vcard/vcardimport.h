@@ -20,25 +20,27 @@ inline constexpr qint64 MaxImportBytes = qint64(512) << 20;
 // FileError with a sentence that names the file and says what is wrong.
 QByteArray readImportFile(const QString& path);
 
-// Whether a card is probably in the folder already: a card there has its
-// name and one of its telephone numbers (digits compared) or e-mail addresses.
+// Whether cards, taken one after another, are probably there already: a
+// card of the folder, or one taken before, has the card's name and one of its
+// telephone numbers (digits compared) or e-mail addresses. A refused card (a
+// group) is none and counts for none.
 class DuplicateCheck final
 {
 public:
     explicit DuplicateCheck(const QString& folder);
-    bool isProbable(const CardRecord& card) const;
+    bool take(const ImportedCard& card);
 
 private:
     QSet<QString> m_known;
 };
 
-// DuplicateCheck's answer for each card.
+// DuplicateCheck's answer for each card of the list, in order.
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards);
 
 // Reads the vCards of `bytes` and stores them into the folder as they are
 // read, a few hundred at a time, as one transaction: none of them is in use
-// before all are written, and none when it fails. A probable duplicate is
-// passed over unless `withDuplicates`; a dry run stores nothing. `seen` hears
+// before all are written, and none when it fails. A refused card is passed
+// over, a probable duplicate too unless `withDuplicates`; a dry run stores nothing. `seen` hears
 // of every card in file order, with whether it is a probable duplicate and
 // the number it is to have (0 when it is not stored); the numbers hold once
 // the call returns. Gives whether the bytes are vCards. Throws FileError.
@@ -49,5 +51,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
 // folder; gives the record numbers, in order. Throws FileError; the cards
 // stored before the failure stay stored.
 QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards);
+// Writes the card's photo, when it has one, into the Photos directory. Throws FileError.
+void storePhoto(const QString& photosDir, const ImportedCard& card);
 
 } // namespace velmora::vcard

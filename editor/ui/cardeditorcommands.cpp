@@ -10,6 +10,7 @@
 #include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "prefs/settingkeys.h"
 #include "store/cardentry.h"
 
 namespace velmora {
@@ -30,7 +31,7 @@ void relistFolder(CardListModel& list, const QString& folder)
 
 int CardEditor::addTab() const
 {
-    return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7);
+    return prefs::readInt(m_host.settings(), prefs::AddTab, 7);
 }
 
 void CardEditor::newCard()

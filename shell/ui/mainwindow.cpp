@@ -7,10 +7,12 @@
 #include "maintenance/filecopy.h"
 #include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
+#include "output/ui/printservice.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "prefs/siteaddresses.h"
 #include "prefs/ui/aboutdialog.h"
@@ -29,6 +31,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
@@ -45,7 +48,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -203,6 +205,8 @@ void MainWindow::createViews()
 
     m_quickFind = new QuickFindBox(
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    // The box covers the tree when the bar is at the top: its edges are painted too.
+    m_quickFind->setAutoFillBackground(true);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
@@ -311,9 +315,12 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    // Output of a list whose cards changed on disk reads the list again.
+    const ListChanged reread = [this] { listFolderCards(selectedFolderPath()); };
     on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
-    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
-    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.exportSelected,
+        [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::Selected, reread); });
+    on(c.exportList, [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::List, reread); });
     auto refs = [this](bool selectedOnly) {
         QList<CardRef> out;
         if (selectedOnly)
@@ -326,17 +333,25 @@ void MainWindow::connectCommands()
     };
     on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
     on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.syncFolder, [this] {
+        SyncDialog dialog(m_store, selectedFolderPath(), selectedFolderName(), this);
+        dialog.exec();
+        if (dialog.changedCards() && !m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.vcardImport, [this] {
         importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
         if (!m_quickFind->isSearching())
             listFolderCards(selectedFolderPath());
         updateCount();
     });
-    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printSelected,
+        [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::Selected, reread); });
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
-    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
-    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
-    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.printList, [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::List, reread); });
+    on(c.printLabels, [this, reread] { printLabels(this, m_store, m_cardList, reread); });
+    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
     on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
@@ -344,7 +359,7 @@ void MainWindow::connectCommands()
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
     on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
     on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
-    on(c.manual, [this] { openManual(m_store.appPath(), this); });
+    on(c.manual, [this] { openManual(m_store.shippedPath(), this); });
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 
@@ -418,19 +433,23 @@ void MainWindow::updateActions()
         a->setEnabled(listed);
     c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
     c.vcardImport->setEnabled(folder.isValid());
+    c.syncFolder->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
-    const bool print = m_printersKnown && m_hasPrinter;
-    // Kept disabled until the printers answered (askForPrinters).
-    for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
-        a->setEnabled(print);
+    // The preview and its PDF need no printer. The direct print commands wait
+    // until the printers answered (askForPrinters); without a printer they say so.
+    c.printPreview->setEnabled(true);
+    for (QAction* a : { c.printList, c.printAll, c.printSelected, c.printLabels }) {
+        a->setEnabled(m_printersKnown);
+        a->setStatusTip(m_printersKnown && !m_hasPrinter ? QStringLiteral("没有安装打印机。") : QString());
+    }
 }
 
 void MainWindow::askForPrinters()
 {
     // Asking loads the print system and may wait for the print server, so it
     // runs once the window is on screen.
-    m_hasPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+    m_hasPrinter = !printService().printers().isEmpty();
     m_printersKnown = true;
     updateActions();
 }
@@ -503,8 +522,7 @@ QString MainWindow::statusText(int panel) const
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    m_commands.tipsAtStart->setChecked(
-        m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_commands.tipsAtStart->setChecked(prefs::tipsMenuChecked(m_settings));
     m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
     // The editor's details list selects whole rows itself, when its page is built.
@@ -518,7 +536,7 @@ bool MainWindow::startUp(const QStringList& arguments)
         messages::information(this, notices.join(u'\n'));
     // Cards of an older installation may stand open to every local user.
     m_store.makeCardsPrivate();
-    if (!m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath()))
+    if (!prefs::write(m_settings, prefs::ProgramPath, m_store.appPath()))
         std::fputs(qUtf8Printable(m_settings.writeFailure() + u'\n'), stderr);
     if (!checkStartupPassword(this, m_settings))
         return false;
@@ -543,7 +561,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     showFolder(m_folderTree->rootFolder());
     setUpSplitter();
     m_folderTree->setFocus();
-    m_editor->selectTab(m_settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), 6));
+    m_editor->selectTab(prefs::readInt(m_settings, prefs::ViewTab, 6));
     m_started = true;
     layoutWindow();
     if (isNewCardCommandLine(arguments))

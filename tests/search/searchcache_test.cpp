@@ -498,26 +498,20 @@ QByteArray contentOf(const QString& path)
 TEST_F(SearchCacheTest, PlantedLinksAreReplacedNeverWrittenThrough)
 {
     test::ageCardFiles(s.install.cardsPath());
-    test::ageDirectories(s.install.cardsPath());
     QTemporaryDir elsewhere;
     const QString cardsFile = cacheFileOf(cache.path(), QLatin1StringView("cards"), s.install.cardsPath());
-    const QString foldersFile
-        = cacheFileOf(cache.path(), QLatin1StringView("folders"), s.install.cardsPath());
-    for (const QString& planted : { cardsFile, foldersFile }) {
-        const QString victim = elsewhere.path() + u'/' + QFileInfo(planted).fileName();
+    const QString victim = elsewhere.path() + QStringLiteral("/private");
+    {
         QFile f(victim);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("private");
-        f.close();
-        ASSERT_TRUE(QFile::link(victim, planted));
     }
+    ASSERT_TRUE(QFile::link(victim, cardsFile));
     EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
-    for (const QString& planted : { cardsFile, foldersFile }) {
-        EXPECT_EQ(contentOf(elsewhere.path() + u'/' + QFileInfo(planted).fileName()), QByteArray("private"));
-        EXPECT_FALSE(QFileInfo(planted).isSymLink()) << planted.toStdString();
-        EXPECT_EQ(modeOf(planted), mode_t(0600)) << planted.toStdString();
-    }
-    // The next search is served from what was written in their place.
+    EXPECT_EQ(contentOf(victim), QByteArray("private"));
+    EXPECT_FALSE(QFileInfo(cardsFile).isSymLink());
+    EXPECT_EQ(modeOf(cardsFile), mode_t(0600));
+    // The next search is served from what was written in its place.
     EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
 }
 

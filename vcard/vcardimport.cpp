@@ -61,7 +61,6 @@ void storePhoto(const QString& photosDir, const ImportedCard& c)
         throwErrno(e);
 }
 
-} // namespace
 
 QByteArray readImportFile(const QString& path)
 {
@@ -168,7 +167,7 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
                 batch.emplace(CardFolder(folder));
                 uids.emplace(folder);
             }
-            writePhoto(photos, pending[i]);
+            storePhoto(photos, pending[i]);
             records << &pending[i].card;
         }
         const QList<int> numbers = records.isEmpty() ? QList<int>() : batch->write(records);

@@ -423,21 +423,22 @@ TEST_F(PrefsDialogsTest, EveryDialogSaysSoWhenItsSettingWasNotStored)
     toggleTipsEntry(&entry, settings);
     EXPECT_TRUE(entry.isChecked());
     EXPECT_TRUE(saidNotStored());
+}
 
-    // A screen reader names every control of these windows; a list box by its label.
-    TEST_F(PrefsDialogsTest, EveryControlHasANameForAScreenReader)
-    {
-        test::TempInstall install;
-        PagePrefsDialog pages(settings);
-        PasswordDialog password(settings);
-        TipsDialog tips(install.appPath(), settings);
-        AboutDialog about;
-        for (QWidget* w : std::initializer_list<QWidget*> { &pages, &password, &tips, &about }) {
-            SCOPED_TRACE(w->windowTitle().toStdString());
-            w->show();
-            EXPECT_EQ(test::unnamedControls(w).join(u", ").toStdString(), "");
-        }
-        EXPECT_FALSE(QAccessible::queryAccessibleInterface(pages.startPage())
-                         ->text(QAccessible::Name)
-                         .contains(pages.startPage()->currentText()));
+// A screen reader names every control of these windows; a list box by its label.
+TEST_F(PrefsDialogsTest, EveryControlHasANameForAScreenReader)
+{
+    test::TempInstall install;
+    PagePrefsDialog pages(settings);
+    PasswordDialog password(settings);
+    TipsDialog tips(install.appPath(), settings);
+    AboutDialog about;
+    for (QWidget* w : std::initializer_list<QWidget*> { &pages, &password, &tips, &about }) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        w->show();
+        EXPECT_EQ(test::unnamedControls(w).join(u", ").toStdString(), "");
     }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(pages.startPage())
+                     ->text(QAccessible::Name)
+                     .contains(pages.startPage()->currentText()));
+}

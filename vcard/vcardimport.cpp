@@ -61,7 +61,6 @@ void storePhoto(const QString& photosDir, const ImportedCard& c)
         throwErrno(e);
 }
 
-
 QByteArray readImportFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);

@@ -31,6 +31,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
@@ -203,6 +204,8 @@ void MainWindow::createViews()
 
     m_quickFind = new QuickFindBox(
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    // The box covers the tree when the bar is at the top: its edges are painted too.
+    m_quickFind->setAutoFillBackground(true);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
@@ -329,6 +332,13 @@ void MainWindow::connectCommands()
     };
     on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
     on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.syncFolder, [this] {
+        SyncDialog dialog(m_store, selectedFolderPath(), selectedFolderName(), this);
+        dialog.exec();
+        if (dialog.changedCards() && !m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.vcardImport, [this] {
         importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
         if (!m_quickFind->isSearching())
@@ -422,6 +432,7 @@ void MainWindow::updateActions()
         a->setEnabled(listed);
     c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
     c.vcardImport->setEnabled(folder.isValid());
+    c.syncFolder->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     // The preview and its PDF need no printer. The direct print commands wait

@@ -255,6 +255,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
         { "MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6) },
         { "MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7) },
         { "MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8) },
+        { "MnuSync", u"同步", {} },
         { "MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S) },
         { "MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U) },
         { "MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1) },
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
     };
     EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
-    EXPECT_EQ(separators("MnuGroupMan"), 4);
+    EXPECT_EQ(separators("MnuGroupMan"), 5);
     QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->isEnabled());
@@ -558,6 +559,26 @@ TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
     w.resize(w.width() + 10, w.height() + 10);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.tree()->height(), (clientHeight() - w.toolbarHost()->height()) / 2);
+}
+
+// With the bar at the top the list covers the tree: no strip of the tree
+// shows through the find box's edges (its picture is the same with the tree gone).
+TEST_F(BarDrag, TheFindBoxAtTheTopCoversTheTree)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    w.tree()->expandAll();
+    w.tree()->setCurrentFolder(node(QStringLiteral("朋友")));
+    QTest::mouseClick(w.findChild<Button*>(QStringLiteral("BtnUp")), Qt::LeftButton);
+    QWidget* box = w.quickFind();
+    ASSERT_TRUE(w.tree()->geometry().intersects(box->geometry()));
+    QWidget* client = box->parentWidget();
+    const QImage over = client->grab(box->geometry()).toImage();
+    w.tree()->hide();
+    const QImage alone = client->grab(box->geometry()).toImage();
+    w.tree()->show();
+    EXPECT_TRUE(over == alone);
 }
 
 TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
@@ -1372,6 +1393,10 @@ TEST_F(MainWindowTest, EveryControlHasANameForAScreenReader)
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
         EXPECT_EQ(a->role(), QAccessible::Button) << b->objectName().toStdString();
         EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->objectName().toStdString();
+        // A one-sign caption (▲, 拨, ↑) says what it does in its description.
+        if (a->text(QAccessible::Name).size() == 1) {
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << b->objectName().toStdString();
+        }
     }
 
     MoveCardsDialog dialog(store, w.cardList(), &w);

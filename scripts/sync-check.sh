@@ -192,6 +192,10 @@ check "the server holds each card once" "$(count "$A")" "$(server_count)"
 : >"$work/requests"
 check "a sync with no change" "朋友	上传 0	下载 0	删除 0	冲突 0" "$(synced "$A")"
 check "sends no PUT or DELETE" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
+rm -rf "$A/xdg/velmora/uids"
+: >"$work/requests"
+check "cards whose UIDs were lost are still the same cards" "朋友	上传 0	下载 0	删除 0	冲突 0" "$(synced "$A")"
+check "and nothing is sent again" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
 synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
 

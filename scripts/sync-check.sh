@@ -280,6 +280,26 @@ PY
     || bad "vdirsyncer's edit did not come back: $(v "$A" show 朋友 "$(record_of "$A" 李四)" --json | grep -A3 Tele)"
 fi
 
+if [ $short = 0 ]; then
+  # ---- the password in the secret service, where one answers (gnome-keyring, if installed)
+  if command -v gnome-keyring-daemon >/dev/null && command -v dbus-run-session >/dev/null; then
+    K="$work/k"
+    mkdir -p "$K/Cards/朋友" "$K/xdg"
+    cat >"$work/keyring.sh" <<KEYRING
+set -e
+export HOME="$K" XDG_DATA_HOME="$K/xdg"
+printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+printf 'secret\n' | "$cli" --home "$K" sync add 朋友 "http://127.0.0.1:$port/user/cards/" --user user
+"$cli" --home "$K" sync 朋友
+KEYRING
+    out=$(dbus-run-session -- bash "$work/keyring.sh" 2>"$work/err" | tail -1) || true
+    check "the secret service holds the password" "朋友	上传 0	下载 $(count "$A")	删除 0	冲突 0" "$out"
+    grep -rq secret "$K/xdg/velmora/sync" && bad "the password is in the sync state" || ok "and the state holds no password"
+  else
+    echo "skip the secret service (no gnome-keyring-daemon and dbus-run-session here)"
+  fi
+fi
+
 if [ $failures -ne 0 ]; then
   echo "sync-check: $failures case(s) failed; Radicale said:" >&2
   tail -20 "$work/radicale.log" >&2

@@ -75,6 +75,18 @@ bool prepareDataFolder(const DataFolders& folders, QString* error)
         }
         ::chmod(QFile::encodeName(dir).constData(), 0700);
     }
+    // The card folder and the photos a private installation gets from setup.
+    for (const QString& name : { QStringLiteral("Cards"), QStringLiteral("Photos") }) {
+        const QString sub = findCaseInsensitive(folders.data, name);
+        if (QFileInfo(sub).isDir())
+            continue;
+        if (!QDir().mkdir(sub)) {
+            *error = QStringLiteral("无法建立文件夹 %1：%2")
+                         .arg(QDir::toNativeSeparators(sub), errorDescription(errno ? errno : EACCES));
+            return false;
+        }
+        ::chmod(QFile::encodeName(sub).constData(), 0700);
+    }
     if (hasFile(folders.data, kZipCod))
         return true;
     QFile shipped(findCaseInsensitive(folders.shipped, kZipCod));

@@ -32,9 +32,10 @@ DataFolders namedDataFolders(const QString& programDir, const QString& dataDir);
 // $XDG_DATA_HOME/velmora/, else ~/.local/share/velmora/ (ends in the separator).
 QString userDataFolder();
 
-// Makes the data folder of a system installation (private: 0700) and its
-// Zip.Cod from the shipped one (0600) when it has none; a private
-// installation has both already. False with the reason in `error`.
+// Makes the data folder of a system installation with its Cards/ and Photos/
+// (private: 0700) and its Zip.Cod from the shipped one (0600) when they are
+// missing; a private installation has them from setup. False with the reason
+// in `error`.
 bool prepareDataFolder(const DataFolders& folders, QString* error);
 
 } // namespace velmora

@@ -108,6 +108,8 @@ TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
     const QString zip = f.data + QStringLiteral("Zip.Cod");
     EXPECT_EQ(read(zip), read(f.shipped + QStringLiteral("Zip.Cod")));
     EXPECT_EQ(mode(zip), 0600);
+    EXPECT_EQ(mode(f.data + QStringLiteral("Cards")), 0700);
+    EXPECT_EQ(mode(f.data + QStringLiteral("Photos")), 0700);
 
     // The user's additions stay on the next start.
     QFile mine(zip);

@@ -21,17 +21,6 @@ namespace {
 const QString kSetting = QStringLiteral("setting");
 const QString kPath = QStringLiteral("path");
 
-// The icon and file name of the menu entry: the application name, lower case,
-// letters, digits, "-", "_" and "." only.
-QString entryId(const QString& app)
-{
-    QString id;
-    for (QChar c : app.toLower())
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
-            id += c;
-    return id;
-}
-
 // The entry of the target named by a setup.ini name ("\\" or "/" between
 // names), each name matched without regard to case as the program does.
 QString findInTarget(const QString& target, const QString& name)
@@ -52,6 +41,15 @@ QList<ZipRecord> readZipFile(const QString& path)
 }
 
 } // namespace
+
+QString menuEntryId(const QString& app)
+{
+    QString id;
+    for (QChar c : app.toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
+            id += c;
+    return id;
+}
 
 QString newUserQuestion()
 {
@@ -231,7 +229,7 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
 {
     const IniFile desktop(m_ini.file(), QStringLiteral("Desktop"));
     const QString program = desktop.getSetting(QStringLiteral("Program"));
-    const QString id = entryId(m_info.app);
+    const QString id = menuEntryId(m_info.app);
     QString path;
     if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty()
         || !entryPath(withSlash(target), program, &path))

@@ -119,6 +119,10 @@ private:
     SetupInfo m_info;
 };
 
+// The file and icon name of the menu entry of application `app`: lower case,
+// letters, digits, "-", "_" and "." only.
+QString menuEntryId(const QString& app);
+
 // The question put to a user who has no card folder yet.
 QString newUserQuestion();
 

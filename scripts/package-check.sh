@@ -8,7 +8,7 @@
 # - the menu entry passes desktop-file-validate, names an installed program
 #   and an installed icon, and the metainfo passes appstreamcli;
 # - the man page of velmora-cli is there;
-# - the card manager starts on a virtual screen and shows its window.
+# - the card manager starts (on Qt's offscreen screen) on the same data.
 # Everything lives in a temporary folder, removed at the end.
 #
 # Needs: root (mmdebstrap builds the root with chroot), mmdebstrap, network to
@@ -43,7 +43,18 @@ velmora-cli list '' | grep -q '王小明' || fail "velmora-cli list"
 [ -f ~/.local/share/velmora/Cards/card.Crd ] || fail "the card is not in ~/.local/share/velmora/Cards/"
 [ "$(stat -c %a ~/.local/share/velmora)" = 700 ] || fail "the data folder is not private"
 [ -f ~/.local/share/velmora/Zip.Cod ] || fail "no Zip.Cod of the user's own"
-QT_QPA_PLATFORM=offscreen VELMORA_QUIT_ON_SHOW=1 timeout 60 velmora || fail "the card manager did not show its window"
+# The card manager records its data folder once its window is up (the tips
+# window of a first start then waits for the user).
+QT_QPA_PLATFORM=offscreen velmora >/tmp/velmora.log 2>&1 &
+manager=$!
+for _ in $(seq 150); do
+  grep -qs "^path=$HOME/.local/share/velmora/\$" ~/.config/velmora/velmora.ini && break
+  sleep 0.2
+done
+kill -0 "$manager" 2>/dev/null || { cat /tmp/velmora.log >&2; fail "the card manager ended"; }
+kill "$manager"
+grep -qs "^path=$HOME/.local/share/velmora/\$" ~/.config/velmora/velmora.ini \
+  || fail "the card manager did not start on ~/.local/share/velmora/"
 echo "package-check: as $(id -un): velmora-cli and the card manager work"
 USER
 

@@ -64,7 +64,7 @@ Button::Button(const QString& caption, Style style, QWidget* parent)
     , m_caption(caption)
     , m_style(style)
 {
-    installButtonAccessibility();
+    installControlAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);

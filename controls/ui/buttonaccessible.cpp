@@ -1,15 +1,25 @@
 #include "controls/ui/buttonaccessible.h"
 
 #include "controls/ui/button.h"
+#include "controls/ui/comboaccessible.h"
+#include "controls/ui/linkaccessible.h"
+#include "controls/ui/linklabel.h"
+#include "controls/ui/listbox.h"
 
 namespace velmora {
 
 namespace {
 
-QAccessibleInterface* buttonFactory(const QString& className, QObject* object)
+QAccessibleInterface* controlFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String(Button::staticMetaObject.className()) && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(Button::staticMetaObject.className()))
         return new ButtonAccessible(static_cast<Button*>(object));
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
+        return new LinkAccessible(static_cast<LinkLabel*>(object));
+    if (className == QLatin1String(ListBox::staticMetaObject.className()))
+        return new ComboAccessible(static_cast<ListBox*>(object));
     return nullptr;
 }
 
@@ -80,10 +90,10 @@ QStringList ButtonAccessible::keyBindingsForAction(const QString& actionName) co
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
-void installButtonAccessibility()
+void installControlAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(buttonFactory);
+        QAccessible::installFactory(controlFactory);
         return true;
     }();
     (void)installed;

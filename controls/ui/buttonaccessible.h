@@ -2,7 +2,9 @@
 // What a screen reader learns of the program's own button: a push button
 // named by its caption (or its accessible name, when one is set), described
 // by its tool tip, with a press action and its enabled, focused and default
-// states. Button registers the factory itself when the first one is made.
+// states. Button registers the factory itself when the first one is made;
+// the same factory serves list boxes (comboaccessible.h) and link labels
+// (linkaccessible.h).
 
 #include <QAccessibleWidget>
 
@@ -25,7 +27,8 @@ private:
     Button* button() const;
 };
 
-// Registers the factory with QAccessible; later calls do nothing.
-void installButtonAccessibility();
+// Registers the factory of the button, the list box and the link label with
+// QAccessible; later calls do nothing.
+void installControlAccessibility();
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -39,10 +40,12 @@ QString documentTitle()
 
 } // namespace
 
-PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent)
+PreviewWindow::PreviewWindow(
+    CardStore& store, const CardListModel& list, QWidget* parent, std::function<void()> listChanged)
     : QDialog(parent)
     , m_store(store)
     , m_list(list)
+    , m_listChanged(std::move(listChanged))
     , m_measure(cardPrintFont())
 {
     setObjectName(QStringLiteral("FrmPrnPreView"));
@@ -138,15 +141,32 @@ void PreviewWindow::chooseSet(CardSet set)
     command("MNuAllCards")->setEnabled(set != CardSet::All);
     command("MnuCurCards")->setEnabled(set != CardSet::List);
     command("MNuSelCards")->setEnabled(set != CardSet::Selected);
+    bool again = false;
     try {
         QByteArray text;
         writeCardSet(text, m_store, set, cardSetEntries(m_list, set));
         const QString file = printFilePath(m_store);
-        writeTextFile(file, text, WriteMode::Replace);
-        m_pages.setText(readTextFile(file));
+        try {
+            writeTextFile(file, text, WriteMode::Replace);
+            m_pages.setText(readTextFile(file));
+        } catch (const FileError& e) {
+            throw fileFailure(file, e);
+        }
+    } catch (const CardChanged& e) {
+        messages::warning(this, e.description());
+        m_pages.setLines({});
+        again = bool(m_listChanged);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         m_pages.setLines({});
+    }
+    if (again) {
+        // The list read again, once: its cards are the ones on disk now.
+        m_listChanged();
+        const std::function<void()> changed = std::exchange(m_listChanged, {});
+        chooseSet(set);
+        m_listChanged = changed;
+        return;
     }
     showPage();
 }
@@ -230,7 +250,7 @@ bool PreviewWindow::exportPdf()
     try {
         writePdf(path);
     } catch (const FileError& e) {
-        messages::warning(this, e.description());
+        messages::warning(this, fileFailure(path, e).description());
         return false;
     }
     return true;

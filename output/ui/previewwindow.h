@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -26,8 +27,10 @@ class PreviewWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens on the cards of the card list.
-    PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent = nullptr);
+    // Opens on the cards of the card list. `listChanged` is called when a
+    // listed card changed on disk since it was listed: the list is read again.
+    PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent = nullptr,
+        std::function<void()> listChanged = {});
     ~PreviewWindow() override;
 
     // The menu commands.
@@ -60,6 +63,7 @@ private:
 
     CardStore& m_store;
     const CardListModel& m_list;
+    std::function<void()> m_listChanged;
     QMenuBar* m_menu = nullptr;
     PreviewCanvas* m_canvas = nullptr;
     std::unique_ptr<PrintJob> m_job;

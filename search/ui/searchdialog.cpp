@@ -2,6 +2,7 @@
 
 #include "controls/ui/button.h"
 #include "controls/ui/etchedline.h"
+#include "controls/ui/listbox.h"
 #include "platform/errors.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
@@ -53,8 +54,6 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
-    // A screen reader names a list box by its value otherwise.
-    buddy->setAccessibleName(text);
     return l;
 }
 
@@ -99,11 +98,11 @@ SearchDialog::SearchDialog(
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(notes, 1);
 
-    m_scope = new QComboBox(this);
+    m_scope = new ListBox(this);
     m_scope->setObjectName(kHandles.scope);
     m_scope->addItems({ allFoldersScopeText(), currentFolderScopeText() });
     m_scope->setCurrentIndex(0);
-    m_sex = new QComboBox(this);
+    m_sex = new ListBox(this);
     m_sex->setObjectName(kHandles.sex);
     m_sex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QString() });
     m_sex->setCurrentIndex(-1);

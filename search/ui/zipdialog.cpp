@@ -50,6 +50,7 @@ ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(kHandles.list);
+    m_list->setAccessibleName(QStringLiteral("地名、邮政编码和区号"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);

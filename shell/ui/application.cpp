@@ -1,6 +1,7 @@
 #include "shell/ui/application.h"
 
 #include "contact/desktopopen.h"
+#include "controls/ui/buttonaccessible.h"
 #include "controls/ui/linklabel.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
@@ -150,6 +151,8 @@ void prepareApplication(QApplication& app)
     // The desktop opens addresses for every part of the program.
     setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     LinkLabel::setOpener([](const QString& target) { return openOnDesktop(target); });
+    // Screen readers learn the program's own controls' names and actions.
+    installControlAccessibility();
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
     preferCjkFont(app);

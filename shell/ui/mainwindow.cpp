@@ -7,6 +7,7 @@
 #include "maintenance/filecopy.h"
 #include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
+#include "output/ui/printservice.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
@@ -30,6 +31,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
@@ -46,7 +48,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -203,6 +204,8 @@ void MainWindow::createViews()
 
     m_quickFind = new QuickFindBox(
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    // The box covers the tree when the bar is at the top: its edges are painted too.
+    m_quickFind->setAutoFillBackground(true);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
@@ -311,9 +314,12 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    // Output of a list whose cards changed on disk reads the list again.
+    const ListChanged reread = [this] { listFolderCards(selectedFolderPath()); };
     on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
-    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
-    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.exportSelected,
+        [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::Selected, reread); });
+    on(c.exportList, [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::List, reread); });
     auto refs = [this](bool selectedOnly) {
         QList<CardRef> out;
         if (selectedOnly)
@@ -326,17 +332,25 @@ void MainWindow::connectCommands()
     };
     on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
     on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.syncFolder, [this] {
+        SyncDialog dialog(m_store, selectedFolderPath(), selectedFolderName(), this);
+        dialog.exec();
+        if (dialog.changedCards() && !m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.vcardImport, [this] {
         importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
         if (!m_quickFind->isSearching())
             listFolderCards(selectedFolderPath());
         updateCount();
     });
-    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printSelected,
+        [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::Selected, reread); });
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
-    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
-    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
-    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.printList, [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::List, reread); });
+    on(c.printLabels, [this, reread] { printLabels(this, m_store, m_cardList, reread); });
+    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
     on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
@@ -418,19 +432,23 @@ void MainWindow::updateActions()
         a->setEnabled(listed);
     c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
     c.vcardImport->setEnabled(folder.isValid());
+    c.syncFolder->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
-    const bool print = m_printersKnown && m_hasPrinter;
-    // Kept disabled until the printers answered (askForPrinters).
-    for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
-        a->setEnabled(print);
+    // The preview and its PDF need no printer. The direct print commands wait
+    // until the printers answered (askForPrinters); without a printer they say so.
+    c.printPreview->setEnabled(true);
+    for (QAction* a : { c.printList, c.printAll, c.printSelected, c.printLabels }) {
+        a->setEnabled(m_printersKnown);
+        a->setStatusTip(m_printersKnown && !m_hasPrinter ? QStringLiteral("没有安装打印机。") : QString());
+    }
 }
 
 void MainWindow::askForPrinters()
 {
     // Asking loads the print system and may wait for the print server, so it
     // runs once the window is on screen.
-    m_hasPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+    m_hasPrinter = !printService().printers().isEmpty();
     m_printersKnown = true;
     updateActions();
 }

@@ -3,6 +3,8 @@
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
 
+#include "tests/support/accessiblenames.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -163,4 +165,11 @@ TEST_F(ContactListDialogTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButto
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(record.text(Field::Tele, 1), QStringLiteral("222"));
+}
+
+TEST_F(ContactListDialogTest, EveryControlHasANameForAScreenReader)
+{
+    record.setText(Field::Tele, QStringLiteral("010-1"), 0);
+    auto dlg = open(Field::Tele, true);
+    EXPECT_EQ(test::unnamedControls(dlg.get()).join(u", ").toStdString(), "");
 }

@@ -1,9 +1,12 @@
 #include "controls/ui/button.h"
+#include "controls/ui/linklabel.h"
+#include "controls/ui/listbox.h"
 #include "controls/ui/toolbarkeys.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -129,6 +132,50 @@ TEST(ToolbarKeys, OneTabStopArrowsWithin)
     after->setFocus();
     QTest::keyClick(focused(), Qt::Key_Backtab);
     EXPECT_EQ(focused(), button(2));
+}
+
+// The program's list box is named by its label; its value is the item shown.
+TEST(ListBoxAccessibility, NamedByItsLabelValuedByItsItem)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("所属组"), &window);
+    auto* box = new ListBox(&window);
+    box->addItems({ QStringLiteral("所有组中"), QStringLiteral("在当前组中查找") });
+    label->setBuddy(box);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    window.show();
+    QAccessibleInterface* a = reader(box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::ComboBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("所属组"));
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("所有组中"));
+    box->setCurrentIndex(1);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("在当前组中查找"));
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    EXPECT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
+}
+
+// A link label is a link named by its text; pressing it opens its address.
+TEST(LinkAccessibility, NamedByItsTextPressOpens)
+{
+    QStringList opened;
+    LinkLabel::setOpener([&](const QString& t) {
+        opened << t;
+        return true;
+    });
+    LinkLabel link(QStringLiteral("support@velmora.cn"));
+    link.show();
+    QAccessibleInterface* a = reader(&link);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Link);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("support@velmora.cn"));
+    EXPECT_TRUE(a->state().focusable);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, QStringList { QStringLiteral("mailto:support@velmora.cn") });
+    LinkLabel::setOpener({});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "output/ui/previewwindow.h"
 #include "output/ui/printers.h"
 #include "platform/ui/messages.h"
+#include "store/cardfolder.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/output/fakeprintservice.h"
 #include "tests/output/outputfixture.h"
@@ -101,11 +102,41 @@ TEST_F(PrintingTest, LabelsOfTheSelectedCardsInListOrder)
     EXPECT_EQ(text, expected);
 }
 
-TEST_F(PrintingTest, NothingSelectedStillPrintsTheEmptyPrintFile)
+TEST_F(PrintingTest, NothingSelectedPrintsNoBlankSheetAndSaysSo)
 {
-    ASSERT_TRUE(printCardSet(nullptr, s.store, list, CardSet::Selected));
-    EXPECT_EQ(printedJobs().size(), 1);
-    EXPECT_TRUE(readTextFile(printFilePath(s.store)).isEmpty());
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::Selected));
+    EXPECT_FALSE(printLabels(nullptr, s.store, list));
+    EXPECT_TRUE(printer.requests.isEmpty());
+    ASSERT_EQ(messages::history().size(), 2);
+    for (const messages::Shown& m : messages::history())
+        EXPECT_EQ(m.text, QStringLiteral("列表中没有选中的名片。"));
+}
+
+TEST_F(PrintingTest, AStaleListPrintsNothingAndIsReadAgain)
+{
+    // Another program deleted the second card and stored a stranger under its number.
+    const CardRef second = list.entry(1).ref;
+    CardFolder(second.folder).free(second.record);
+    CardRecord stranger;
+    stranger.setText(Field::Name, u"陌生人"_qs);
+    ASSERT_EQ(CardFolder(second.folder).add(stranger), second.record);
+    list.selection()->select(list.index(1), QItemSelectionModel::Select);
+    int reread = 0;
+    const auto changed = [&] { ++reread; };
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::List, changed));
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::Selected, changed));
+    EXPECT_FALSE(printLabels(nullptr, s.store, list, changed));
+    EXPECT_EQ(reread, 3);
+    EXPECT_TRUE(printer.requests.isEmpty());
+    EXPECT_EQ(messages::history().last().text, CardChanged().description());
+    // The preview says so too and shows the list as it is read again.
+    PreviewWindow window(s.store, list, nullptr, [&] {
+        ++reread;
+        list.removeRow(1);
+    });
+    EXPECT_EQ(reread, 4);
+    EXPECT_FALSE(window.pages().lines().contains(u"姓名:陌生人"_qs));
+    EXPECT_TRUE(window.pages().lines().contains(u"姓名:张甲"_qs));
 }
 
 TEST_F(PrintingTest, APrintFileThatCannotBeWrittenStopsTheCommandWithAMessage)
@@ -116,7 +147,9 @@ TEST_F(PrintingTest, APrintFileThatCannotBeWrittenStopsTheCommandWithAMessage)
     EXPECT_TRUE(printedJobs().isEmpty());
     ASSERT_FALSE(messages::history().isEmpty());
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
-    EXPECT_FALSE(messages::history().last().text.isEmpty());
+    // The file is named with the failure.
+    EXPECT_EQ(messages::history().last().text,
+        QStringLiteral("文件“%1”：这是一个文件夹，不是文件。").arg(printFilePath(s.store)));
 }
 
 int pdfPages(const QString& pdf)
@@ -176,7 +209,8 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
     PreviewWindow window(s.store, list);
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/无此目录/x"));
     EXPECT_FALSE(window.exportPdf());
-    EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
+    EXPECT_EQ(messages::history().last().text,
+        QStringLiteral("文件“%1/无此目录/x.pdf”：系统找不到指定的路径。").arg(jobs.path()));
     FileDialogs::clearHistory();
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/名片"));
     EXPECT_TRUE(window.exportPdf());

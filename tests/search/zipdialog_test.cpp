@@ -5,6 +5,7 @@
 #include "search/ui/zipdialog.h"
 #include "search/zipcodes.h"
 #include "tests/search/dialogtest.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -262,6 +263,15 @@ TEST(AddZipDialog, UnwritableFileShowsTheWarningAndCloses)
     ASSERT_EQ(messages::history().size(), 1);
     EXPECT_EQ(messages::history()[0].icon, messages::Icon::Warning);
     EXPECT_FALSE(messages::history()[0].text.isEmpty());
+}
+
+TEST_F(ZipDialogTest, EveryControlHasANameForAScreenReader)
+{
+    open();
+    EXPECT_EQ(unnamedControls(dialog.get()).join(u", ").toStdString(), "");
+    AddZipCodeDialog add(zipFilePath(install.appPath()));
+    add.show();
+    EXPECT_EQ(unnamedControls(&add).join(u", ").toStdString(), "");
 }
 
 } // namespace

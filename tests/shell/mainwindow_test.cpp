@@ -13,6 +13,7 @@
 #include "shell/ui/logopanel.h"
 #include "shell/ui/movecardsdialog.h"
 #include "shell/ui/quickfindbox.h"
+#include "tests/output/fakeprintservice.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
@@ -31,10 +32,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -165,25 +166,50 @@ TEST_F(MainWindowTest, FirstStartShowsTheRootAloneAndTheLogoPanel)
 
 TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
 {
-    MainWindow& w = start();
-    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
-    for (const char* name :
-        { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng" })
-        EXPECT_EQ(entryNamed(w, QString::fromLatin1(name))->isEnabled(), printers) << name;
-    EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    // No printer, then one: the preview (and its PDF) never needs one; the
+    // direct print commands say that none is installed.
+    for (const QString& queue : { QString(), QStringLiteral("TestQueue") }) {
+        test::FakePrintService::State printer;
+        printer.printer = queue;
+        QTemporaryDir jobs;
+        printer.folder = jobs.path();
+        test::FakePrintService::Installed service(printer);
+        MainWindow w(store, settings);
+        ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
+        EXPECT_TRUE(entryNamed(w, QStringLiteral("MnuPrnPreView"))->isEnabled());
+        for (const char* name :
+            { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrintSelCards", "MNuXingFeng" }) {
+            QAction* a = entryNamed(w, QString::fromLatin1(name));
+            EXPECT_TRUE(a->isEnabled()) << name;
+            EXPECT_EQ(a->statusTip(), queue.isEmpty() ? QStringLiteral("没有安装打印机。") : QString())
+                << name;
+        }
+        if (queue.isEmpty()) {
+            messages::clearHistory();
+            messages::setAutoAnswer(true);
+            w.commands().printAll->trigger();
+            messages::setAutoAnswer(false);
+            ASSERT_FALSE(messages::history().isEmpty());
+            EXPECT_EQ(messages::history().last().text, QStringLiteral("没有安装打印机。"));
+            EXPECT_TRUE(printer.requests.isEmpty());
+        }
+        EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    }
 }
 
 // The printer list loads the print system: it is asked for once the window is
-// on screen, and the print entries wait disabled until it answers.
+// on screen, and the direct print entries wait disabled until it answers.
 TEST_F(MainWindowTest, PrintersAreAskedForAfterTheWindowShows)
 {
     MainWindow w(store, settings);
     ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     EXPECT_FALSE(w.printersKnown());
-    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printPreview,
-             w.commands().printSelected, w.commands().printLabels })
+    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printSelected,
+             w.commands().printLabels })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.commands().printPreview->isEnabled());
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
 }
@@ -229,6 +255,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
         { "MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6) },
         { "MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7) },
         { "MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8) },
+        { "MnuSync", u"同步", {} },
         { "MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S) },
         { "MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U) },
         { "MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1) },
@@ -249,7 +276,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
     };
     EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
-    EXPECT_EQ(separators("MnuGroupMan"), 4);
+    EXPECT_EQ(separators("MnuGroupMan"), 5);
     QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->isEnabled());
@@ -532,6 +559,26 @@ TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
     w.resize(w.width() + 10, w.height() + 10);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.tree()->height(), (clientHeight() - w.toolbarHost()->height()) / 2);
+}
+
+// With the bar at the top the list covers the tree: no strip of the tree
+// shows through the find box's edges (its picture is the same with the tree gone).
+TEST_F(BarDrag, TheFindBoxAtTheTopCoversTheTree)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    w.tree()->expandAll();
+    w.tree()->setCurrentFolder(node(QStringLiteral("朋友")));
+    QTest::mouseClick(w.findChild<Button*>(QStringLiteral("BtnUp")), Qt::LeftButton);
+    QWidget* box = w.quickFind();
+    ASSERT_TRUE(w.tree()->geometry().intersects(box->geometry()));
+    QWidget* client = box->parentWidget();
+    const QImage over = client->grab(box->geometry()).toImage();
+    w.tree()->hide();
+    const QImage alone = client->grab(box->geometry()).toImage();
+    w.tree()->show();
+    EXPECT_TRUE(over == alone);
 }
 
 TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
@@ -1346,6 +1393,10 @@ TEST_F(MainWindowTest, EveryControlHasANameForAScreenReader)
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
         EXPECT_EQ(a->role(), QAccessible::Button) << b->objectName().toStdString();
         EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->objectName().toStdString();
+        // A one-sign caption (▲, 拨, ↑) says what it does in its description.
+        if (a->text(QAccessible::Name).size() == 1) {
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << b->objectName().toStdString();
+        }
     }
 
     MoveCardsDialog dialog(store, w.cardList(), &w);

@@ -21,6 +21,7 @@ inline bool isActedOn(QAccessible::Role role)
     case QAccessible::Tree:
     case QAccessible::Table:
     case QAccessible::PageTab:
+    case QAccessible::Link:
         return true;
     default:
         return false;

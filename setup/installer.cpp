@@ -32,12 +32,10 @@ QString findInTarget(const QString& target, const QString& name)
     return path;
 }
 
-QList<ZipRecord> readZipFile(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return readZipRecords(f.readAll());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -179,8 +177,7 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
             QStringLiteral("setup.ini 的 [Ini] 里没有可用的 App 名称：安装的位置不会被记下，"
                            "也不会建立菜单项。"));
     // The places the user added to the installed directory outlive its replacement.
-    const QString zipBefore = zipFilePath(target);
-    const QList<ZipRecord> installedPlaces = readZipFile(zipBefore);
+    const QByteArray installedPlaces = readBytes(zipFilePath(target));
 
     copyListedFiles(QStringLiteral("File"), QStringLiteral("SetUpFiles"), target, hooks, report);
     // A cancelled copy ends the installation: the user asked to stop.
@@ -202,20 +199,10 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
 }
 
 void Installer::keepAddedPlaces(
-    const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const
+    const QByteArray& installed, const QString& zipFile, InstallReport& report) const
 {
-    auto key
-        = [](const ZipRecord& r) { return r.place + QChar(0x1f) + r.postalCode + QChar(0x1f) + r.areaCode; };
-    QSet<QString> shipped;
-    for (const ZipRecord& r : readZipFile(zipFile))
-        shipped.insert(key(r));
-    QByteArray added;
-    for (const ZipRecord& r : installed) {
-        if (shipped.contains(key(r)))
-            continue;
-        shipped.insert(key(r));
-        added += zipRecordLine(r.place, r.postalCode, r.areaCode);
-    }
+    const QByteArray shipped = readBytes(zipFile);
+    const QByteArray added = withAddedPlaces(shipped, installed).mid(shipped.size());
     if (added.isEmpty())
         return;
     QFile f(zipFile);

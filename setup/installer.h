@@ -4,7 +4,6 @@
 // into the target folder, new users get the first card folder, the target is
 // recorded in the settings store and the installed program is started.
 
-#include "search/zipcodes.h"
 #include "setup/setupini.h"
 
 #include <QMap>
@@ -110,8 +109,7 @@ public:
 
 private:
     // Appends to the new directory the records of the installed one that it lacks.
-    void keepAddedPlaces(
-        const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const;
+    void keepAddedPlaces(const QByteArray& installed, const QString& zipFile, InstallReport& report) const;
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
 
     QString m_dir;

@@ -143,7 +143,7 @@ UninstallReport uninstall(const Installer& installer, const QString& target, con
 {
     UninstallReport report;
     Remover remover(report);
-    const QString kit = installer.installerDir();
+    const QString& kit = installer.installerDir();
     const IniFile& ini = installer.ini();
 
     // The user's own: never taken away.

@@ -40,7 +40,9 @@ QStringList contactKeys(const CardRecord& card)
     return keys;
 }
 
-void writePhoto(const QString& photosDir, const ImportedCard& c)
+} // namespace
+
+void storePhoto(const QString& photosDir, const ImportedCard& c)
 {
     if (c.photo.isEmpty() || c.photoFile.isEmpty())
         return;
@@ -57,8 +59,6 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
     }
 }
 
-} // namespace
-
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
 {
     QSet<QString> known;
@@ -70,14 +70,18 @@ QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>&
             known.insert(name + QChar(0x1F) + k);
     });
     QList<bool> out;
-    if (known.isEmpty())
-        return QList<bool>(cards.size(), false);
+    out.reserve(cards.size());
     for (const ImportedCard& c : cards) {
         bool dup = false;
         const QString name = c.card.text(Field::Name);
-        if (!name.isEmpty())
-            for (const QString& k : contactKeys(c.card))
+        if (!name.isEmpty() && c.refused.isEmpty()) {
+            const QStringList keys = contactKeys(c.card);
+            for (const QString& k : keys)
                 dup = dup || known.contains(name + QChar(0x1F) + k);
+            // The same person twice in one file is one card.
+            for (const QString& k : keys)
+                known.insert(name + QChar(0x1F) + k);
+        }
         out << dup;
     }
     return out;
@@ -89,7 +93,7 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
     QList<const CardRecord*> records;
     records.reserve(cards.size());
     for (const ImportedCard& c : cards) {
-        writePhoto(photos, c);
+        storePhoto(photos, c);
         records << &c.card;
     }
     const QList<int> numbers = CardFolder(folder).addAll(records);

@@ -179,6 +179,14 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
             d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
         if (birthday != d->toString(Qt::ISODate))
             w.text(QString::fromUtf16(xprop::Birthday), birthday);
+    } else if (const std::optional<MonthDay> md = parseYearless(birthday)) {
+        const QString mmdd = yearlessText(*md).mid(2);
+        if (v4)
+            w.line(QStringLiteral("BDAY"), QStringLiteral("--") + QString(mmdd).remove(u'-'));
+        else // as the programs that read 3.0 know a birthday without a year
+            w.line(QStringLiteral("BDAY;X-APPLE-OMIT-YEAR=1604"), QStringLiteral("1604-") + mmdd);
+        if (birthday != yearlessText(*md))
+            w.text(QString::fromUtf16(xprop::Birthday), birthday);
     } else {
         w.text(QString::fromUtf16(xprop::Birthday), birthday);
     }

@@ -115,7 +115,8 @@ void BirthdayDialog::fillList()
     }
     const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
-        auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
+        auto* item = new QTreeWidgetItem(
+            { e.name, sexText(e.man), e.age ? QString::number(*e.age) : QString(), e.relation });
         item->setIcon(0, icon);
         item->setData(0, FolderRole, e.ref.folder);
         item->setData(0, RecordRole, e.ref.record);

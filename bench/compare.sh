@@ -13,8 +13,15 @@ build=build
 case ${1:-} in search | mail | start | click | memory | "") ;; *) build=$1; shift ;; esac
 sections=${*:-search mail start click memory}
 wants() { [[ " $sections " == *" $1 "* ]]; }
+# Each section needs only its own tools.
+tools=()
+wants search && tools+=(hyperfine)
+wants mail && tools+=(hyperfine abook khard)
+wants start && tools+=(hyperfine xvfb xauth)
+wants click && tools+=(xvfb xauth)
+wants memory && tools+=(time)
 need=()
-for p in hyperfine abook khard xvfb xauth time; do
+for p in $(printf '%s\n' "${tools[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

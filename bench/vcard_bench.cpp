@@ -94,7 +94,9 @@ void BM_ExportListedCards(benchmark::State& state)
 }
 BENCHMARK(BM_ExportListedCards)->Unit(benchmark::kMillisecond);
 
-// Import: the file parsed and mapped, duplicates looked for, every card stored in an empty folder.
+// Import: the file parsed and mapped, duplicates looked for, every card stored
+// in an empty folder. The argument is how many pieces the file is read in
+// side by side (0: as the program chooses, 1: one whole read).
 void BM_ImportIntoEmptyFolder(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -104,7 +106,7 @@ void BM_ImportIntoEmptyFolder(benchmark::State& state)
         const QString target = f.store.cardsPath() + QStringLiteral("导入%1/").arg(round++);
         QDir().mkpath(target);
         state.ResumeTiming();
-        const vcard::ReadResult r = vcard::readVcards(f.vcards);
+        const vcard::ReadResult r = vcard::readVcards(f.vcards, int(state.range(0)));
         const QList<bool> dup = vcard::probableDuplicates(target, r.cards);
         const QList<int> stored = vcard::storeCards(f.store, target, r.cards);
         benchmark::DoNotOptimize(dup.size() + stored.size());
@@ -114,7 +116,17 @@ void BM_ImportIntoEmptyFolder(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kCards);
 }
-BENCHMARK(BM_ImportIntoEmptyFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoEmptyFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The file parsed and mapped alone, in pieces as the program chooses (0) or whole (1).
+void BM_ReadVcards(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vcard::readVcards(f.vcards, int(state.range(0))).cards.size());
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_ReadVcards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The find box's index: read once when a search starts.
 void BM_QuickFindBuildIndex(benchmark::State& state)

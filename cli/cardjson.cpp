@@ -26,7 +26,7 @@ QJsonObject cardToJson(const CardRecord& card)
     return o;
 }
 
-QByteArray cardToJsonText(const CardRecord& card)
+QByteArray cardToJsonText(const CardRecord& card, const QString& uid)
 {
     // QJsonDocument sorts keys; a card reads better in the order of its fields.
     const QJsonObject o = cardToJson(card);
@@ -35,7 +35,12 @@ QByteArray cardToJsonText(const CardRecord& card)
         const QString name = QString::fromLatin1(fieldInfo(Field(i)).name);
         QByteArray value = QJsonDocument(QJsonArray { o.value(name) }).toJson(QJsonDocument::Compact);
         value = value.mid(1, value.size() - 2);
-        out += "    \"" + name.toLatin1() + "\": " + value + (i + 1 < FieldCount ? ",\n" : "\n");
+        out += "    \"" + name.toLatin1() + "\": " + value
+            + (i + 1 < FieldCount || !uid.isEmpty() ? ",\n" : "\n");
+    }
+    if (!uid.isEmpty()) {
+        const QByteArray value = QJsonDocument(QJsonArray { uid }).toJson(QJsonDocument::Compact);
+        out += "    \"uid\": " + value.mid(1, value.size() - 2) + "\n";
     }
     out += "}\n";
     return out;
@@ -84,6 +89,8 @@ CardRecord cardFromJson(const QJsonObject& object, QStringList* warnings)
                 card.setText(Field(i), QString(), e);
     card.setSex(false);
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == u"uid")
+            continue;
         Field f;
         if (!fieldByName(it.key(), &f))
             throw Failure { QStringLiteral("未知的字段“%1”").arg(it.key()) };

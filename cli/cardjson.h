@@ -9,9 +9,11 @@
 namespace velmora::cli {
 
 QJsonObject cardToJson(const CardRecord& card);
-// The same object as indented JSON text, fields in record order.
-QByteArray cardToJsonText(const CardRecord& card);
-// Missing fields are empty, a missing Sex is "女". Throws Failure on an unknown
+// The same object as indented JSON text, fields in record order, then the
+// card's UID as "uid" when one is given.
+QByteArray cardToJsonText(const CardRecord& card, const QString& uid = {});
+// Missing fields are empty, a missing Sex is "女"; "uid" is no field (the
+// caller reads it, see store/carduids.h). Throws Failure on an unknown
 // field, a value of the wrong kind, or more list elements than the field holds.
 // `warnings` gets one line for each field whose stored text differs from the
 // value given: cut to the field's width, characters code page 936 cannot hold

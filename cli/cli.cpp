@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
+#include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/quickfind.h"
@@ -33,7 +34,7 @@ bool needsPlainPath(const QString& name)
 
 } // namespace
 
-int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev, QIODevice* outDev,
+int run(const QStringList& argsIn, const QString& programDir, QIODevice* inDev, QIODevice* outDev,
     QIODevice* errDev)
 {
     QTextStream in(inDev), out(outDev), err(errDev);
@@ -42,7 +43,7 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
     err.setEncoding(QStringConverter::Utf8);
 
     QStringList args = argsIn;
-    QString home = defaultHome;
+    QString home;
     QDate today = QDate::currentDate();
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
         const QString opt = args.takeFirst();
@@ -71,6 +72,14 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
         printUsage(err);
         return 2;
     }
+    const DataFolders folders
+        = home.isEmpty() ? locateDataFolders(programDir) : namedDataFolders(programDir, home);
+    QString folderError;
+    if (!prepareDataFolder(folders, &folderError)) {
+        err << "velmora-cli: " << folderError << '\n';
+        return 1;
+    }
+    home = folders.data;
     if (!isFolder(home)) {
         err << "velmora-cli: 安装文件夹 " << home << " 不存在\n";
         return 2;
@@ -80,7 +89,7 @@ int run(const QStringList& argsIn, const QString& defaultHome, QIODevice* inDev,
     for (const auto& c : commands) {
         if (c->name() != name)
             continue;
-        CardStore store(QDir(home).absolutePath());
+        CardStore store(QDir(home).absolutePath(), folders.shipped);
         Context ctx { store, today, in, out, err };
         try {
             return c->run(args, ctx);

@@ -7,8 +7,9 @@ class QIODevice;
 
 namespace velmora::cli {
 
-// Runs the tool on the arguments (without the program name). defaultHome is
-// the installation folder used when --home is not given.
-int run(const QStringList& args, const QString& defaultHome, QIODevice* in, QIODevice* out, QIODevice* err);
+// Runs the tool on the arguments (without the program name). programDir is
+// the folder of the program: its installation's data folder
+// (platform/datafolder.h) is used when --home does not name one.
+int run(const QStringList& args, const QString& programDir, QIODevice* in, QIODevice* out, QIODevice* err);
 
 } // namespace velmora::cli

@@ -17,7 +17,8 @@ public:
             throw Failure { QStringLiteral(
                 "用法：birthdays（今天是 --date YYYY-MM-DD 给的日期，或系统日期）") };
         for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today))
-            ctx.out << e.name << '\t' << sexText(e.man) << '\t' << e.age << '\t' << e.relation << '\t'
+            ctx.out << e.name << '\t' << sexText(e.man) << '\t'
+                    << (e.age ? QString::number(*e.age) : QString()) << '\t' << e.relation << '\t'
                     << e.ref.record << '\n';
         return 0;
     }

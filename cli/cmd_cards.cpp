@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
+#include "store/carduids.h"
 
 #include <QIODevice>
 #include <QJsonDocument>
@@ -67,7 +68,11 @@ public:
         const QString folder = folderArgument(ctx, args[0]);
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
-        ctx.out << QString::fromUtf8(cardToJsonText(CardFolder(folder).read(record)));
+        const CardRecord card = CardFolder(folder).read(record);
+        CardUids uids(folder);
+        const QString uid = uids.uid(record, card);
+        uids.save();
+        ctx.out << QString::fromUtf8(cardToJsonText(card, uid));
         return 0;
     }
 };
@@ -105,7 +110,20 @@ public:
         for (const QString& w : warnings)
             ctx.err << "velmora-cli add: 警告：" << w << '\n';
         ctx.err.flush();
-        ctx.out << CardFolder(folder).add(card) << '\n';
+        const QJsonValue uid = doc.object().value(QStringLiteral("uid"));
+        if (!uid.isUndefined() && !CardUids::isValidUid(uid.toString()))
+            throw Failure {
+                QStringLiteral("“uid”须是一段不含控制字符、最长 %1 字节的文字").arg(CardUids::MaxLength)
+            };
+        const int record = CardFolder(folder).add(card);
+        if (!uid.isUndefined()) {
+            CardUids uids(folder);
+            if (!uids.setUid(record, card, uid.toString()))
+                ctx.err << "velmora-cli add: 警告：这个名片夹里已有名片用 UID “" << uid.toString()
+                        << "”，新名片另得一个\n";
+            uids.save();
+        }
+        ctx.out << record << '\n';
         return 0;
     }
 

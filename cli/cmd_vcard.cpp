@@ -126,18 +126,23 @@ private:
 
         const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
         QList<vcard::ImportedCard> chosen;
+        auto taking = [&](qsizetype i) {
+            return read.cards[i].refused.isEmpty() && (withDuplicates || !duplicate[i]);
+        };
         for (qsizetype i = 0; i < read.cards.size(); ++i)
-            if (withDuplicates || !duplicate[i])
+            if (taking(i))
                 chosen << read.cards[i];
         const QList<int> numbers = dryRun ? QList<int>() : vcard::storeCards(ctx.store, folder, chosen);
 
         qsizetype stored = 0;
         for (qsizetype i = 0; i < read.cards.size(); ++i) {
             const vcard::ImportedCard& c = read.cards[i];
-            const bool taken = withDuplicates || !duplicate[i];
+            const bool taken = taking(i);
             QString status = taken ? (dryRun ? QStringLiteral("将导入") : QStringLiteral("已导入"))
                                    : QStringLiteral("跳过");
-            if (duplicate[i])
+            if (!c.refused.isEmpty())
+                status += u'：' + c.refused;
+            else if (duplicate[i])
                 status += QStringLiteral("，可能重复");
             const QString number = taken && !dryRun ? QString::number(numbers[stored]) : QStringLiteral("-");
             if (taken)

@@ -11,7 +11,8 @@ const QList<ListKind>& listKinds()
         { s(u"私人EMAIL"), Field::EMail, 5, ContactUse::Mail },
         { s(u"私人主页"), Field::WWW, 4, ContactUse::Open },
         { s(u"公司电话"), Field::ComTele, 10, ContactUse::Dial },
-        { s(u"公司传真"), Field::ComFax, 5, ContactUse::Open },
+        // A fax number is dialled like a telephone number, never opened as an address.
+        { s(u"公司传真"), Field::ComFax, 5, ContactUse::Dial },
         { s(u"公司EMAIL"), Field::ComEMail, 5, ContactUse::Mail },
         { s(u"公司主页"), Field::ComWWW, 5, ContactUse::Open },
     };

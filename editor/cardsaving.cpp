@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
+#include "store/carduids.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ int storeCard(const CardRecord& card, const QString& folder, const std::optional
         throw CardChanged();
     const int record = CardFolder(folder).add(card);
     if (replacing) {
+        // The UID goes with the card before its old record is freed (which drops the UID there).
+        cardUidFollows(replacing->folder, replacing->record, folder, record, card);
         try {
             CardFolder(replacing->folder).free(replacing->record, listed);
         } catch (const FileError& e) {

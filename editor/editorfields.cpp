@@ -248,7 +248,7 @@ bool birthdayAccepted(const QString& text, bool emptyAllowed)
 {
     if (emptyAllowed && trimSpaces(text).isEmpty())
         return true;
-    return parseDate(text).has_value();
+    return parseDate(text).has_value() || parseYearless(text).has_value();
 }
 
 } // namespace velmora

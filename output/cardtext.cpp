@@ -177,12 +177,25 @@ void writeCardText(QByteArray& out, const CardRecord& card, const QString& cards
     appendBlock(out, card, cp936::encode(relationPath(cardsDir, folder)));
 }
 
+FileError folderFailure(CardStore& store, const QString& folder, const FileError& error)
+{
+    QString name = relationPath(store.existingCardsPath(), folder);
+    if (name.isEmpty())
+        name = QStringLiteral("Cards");
+    return FileError(QStringLiteral("名片夹“%1”：%2").arg(name, error.description()), error.code());
+}
+
 void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
 {
     const QString cards = store.existingCardsPath();
     const QByteArray relation = cp936::encode(relationPath(cards, folder));
     // An unreadable record ends the set with its error.
-    CardFolder(folder).forEachCard([&](int, const CardRecord& card) { appendBlock(out, card, relation); });
+    try {
+        CardFolder(folder).forEachCard(
+            [&](int, const CardRecord& card) { appendBlock(out, card, relation); });
+    } catch (const FileError& e) {
+        throw folderFailure(store, folder, e);
+    }
 }
 
 void writeAllCards(QByteArray& out, CardStore& store)
@@ -191,13 +204,27 @@ void writeAllCards(QByteArray& out, CardStore& store)
         writeFolderCards(out, store, withSlash(folder));
 }
 
-void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries)
+CardRecord readEntryCard(CardStore& store, const CardEntry& entry, bool asListed)
+{
+    const CardFolder folder(entry.ref.folder);
+    try {
+        CardRecord card = folder.read(entry.ref.record);
+        // Deleted, or its number given to another card since it was listed.
+        if (asListed && (!folder.isUsed(entry.ref.record) || cardListText(card) != entry.text))
+            throw CardChanged();
+        return card;
+    } catch (const CardChanged&) {
+        throw;
+    } catch (const FileError& e) {
+        throw folderFailure(store, entry.ref.folder, e);
+    }
+}
+
+void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries, bool asListed)
 {
     const QString cards = store.existingCardsPath();
-    for (const CardEntry& e : entries) {
-        const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
-        writeCardText(out, card, cards, e.ref.folder);
-    }
+    for (const CardEntry& e : entries)
+        writeCardText(out, readEntryCard(store, e, asListed), cards, e.ref.folder);
 }
 
 void writeCardSet(QByteArray& out, CardStore& store, CardSet set, const QList<CardEntry>& entries)
@@ -205,7 +232,7 @@ void writeCardSet(QByteArray& out, CardStore& store, CardSet set, const QList<Ca
     if (set == CardSet::All)
         writeAllCards(out, store);
     else
-        writeEntryCards(out, store, entries);
+        writeEntryCards(out, store, entries, true);
 }
 
 } // namespace velmora

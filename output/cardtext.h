@@ -5,6 +5,7 @@
 // only once the whole set is written, so a card that cannot be read never
 // leaves half a file behind.
 
+#include "platform/errors.h"
 #include "store/cardentry.h"
 
 #include <QByteArray>
@@ -31,10 +32,20 @@ void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder);
 // itself left out), each folder's cards in ascending record number.
 void writeAllCards(QByteArray& out, CardStore& store);
 // The cards the entries name, first to last: the list set takes all entries
-// of the card list, the selected set the selected ones in list order.
-void writeEntryCards(QByteArray& out, CardStore& store, const QList<CardEntry>& entries);
+// of the card list, the selected set the selected ones in list order. With
+// `asListed` each record must still hold the card listed under the entry's
+// text (else CardChanged, and nothing is written).
+void writeEntryCards(
+    QByteArray& out, CardStore& store, const QList<CardEntry>& entries, bool asListed = false);
 
-// One of the sets; `entries` are used by the list and selected sets.
+// One of the sets; `entries` are entries of the card list, used by the list
+// and selected sets and checked as listed.
 void writeCardSet(QByteArray& out, CardStore& store, CardSet set, const QList<CardEntry>& entries);
+
+// The card listed by the entry; CardChanged when `asListed` and the record no
+// longer holds it. Other failures name the card folder.
+CardRecord readEntryCard(CardStore& store, const CardEntry& entry, bool asListed);
+// A failure of a card folder's files, saying which folder.
+FileError folderFailure(CardStore& store, const QString& folder, const FileError& error);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "output/labels.h"
 
+#include "output/cardtext.h"
 #include "platform/cp936.h"
 #include "store/cardfolder.h"
 
@@ -35,10 +36,10 @@ QStringList labelLines(const CardRecord& card)
         space, QString(10, QChar(0x2026)) };
 }
 
-void writeLabels(QByteArray& out, CardStore&, const QList<CardEntry>& entries)
+void writeLabels(QByteArray& out, CardStore& store, const QList<CardEntry>& entries, bool asListed)
 {
     for (const CardEntry& e : entries) {
-        const CardRecord card = CardFolder(e.ref.folder).read(e.ref.record);
+        const CardRecord card = readEntryCard(store, e, asListed);
         for (const QString& l : labelLines(card)) {
             out += cp936::encode(l);
             out += "\r\n";

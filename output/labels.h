@@ -13,7 +13,8 @@ namespace velmora {
 // The eight lines of one card's label.
 QStringList labelLines(const CardRecord& card);
 
-// The labels of the cards the entries name, in their order, encoded like card text.
-void writeLabels(QByteArray& out, CardStore& store, const QList<CardEntry>& entries);
+// The labels of the cards the entries name, in their order, encoded like card
+// text; with `asListed` each card is checked as the card text's are.
+void writeLabels(QByteArray& out, CardStore& store, const QList<CardEntry>& entries, bool asListed = false);
 
 } // namespace velmora

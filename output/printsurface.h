@@ -25,6 +25,9 @@ struct PageMetrics
     double paperHeight = 0;
     double printableWidth = 0;
     double printableHeight = 0;
+    // Where the printable area begins on the paper.
+    double left = 0;
+    double top = 0;
     bool operator==(const PageMetrics&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "store/cardstore.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -102,6 +103,12 @@ QByteArray readTextFile(const QString& path)
         out.append(buf, n);
     }
     return out;
+}
+
+FileError fileFailure(const QString& path, const FileError& error)
+{
+    return FileError(QStringLiteral("文件“%1”：%2").arg(QDir::toNativeSeparators(path), error.description()),
+        error.code());
 }
 
 QString printFilePath(const CardStore& store)

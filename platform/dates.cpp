@@ -61,6 +61,53 @@ std::optional<QDate> parseDate(const QString& text)
     return date;
 }
 
+std::optional<MonthDay> parseYearless(const QString& text)
+{
+    // Spaces only, as everywhere: a line end is no part of a date.
+    QStringView t(text);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.mid(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    qsizetype at = 0;
+    int m = -1, d = -1;
+    auto two = [&](qsizetype from) {
+        return from + 1 < t.size() && isDigit(t[from]) && isDigit(t[from + 1])
+            ? (t[from].unicode() - u'0') * 10 + (t[from + 1].unicode() - u'0')
+            : -1;
+    };
+    if (t.startsWith(u"--")) {
+        m = two(2);
+        if (t.size() == 6)
+            d = two(4);
+        else if (t.size() == 7 && t[4] == u'-')
+            d = two(5);
+    } else {
+        m = smallNumber(t, at);
+        if (m >= 0 && at < t.size() && t[at++] == u'月') {
+            d = smallNumber(t, at);
+            if (d >= 0 && (at >= t.size() || t[at++] != u'日' || at != t.size()))
+                d = -1;
+        }
+    }
+    // A leap year, so that 02-29 is a day.
+    if (m < 0 || d < 0 || !QDate(2000, m, d).isValid())
+        return std::nullopt;
+    return MonthDay { m, d };
+}
+
+QString yearlessText(MonthDay md)
+{
+    return QStringLiteral("--%1-%2").arg(md.month, 2, 10, QChar(u'0')).arg(md.day, 2, 10, QChar(u'0'));
+}
+
+std::optional<MonthDay> birthdayMonthDay(const QString& text)
+{
+    if (const std::optional<QDate> d = parseDate(text))
+        return MonthDay { d->month(), d->day() };
+    return parseYearless(text);
+}
+
 std::optional<int> ageFromBirthday(const QString& birthday, const QDate& today)
 {
     auto date = parseDate(birthday);

@@ -20,4 +20,18 @@ inline int ageOn(const QDate& born, const QDate& today)
 }
 std::optional<int> ageFromBirthday(const QString& birthday, const QDate& today);
 
+// A birthday without a year: "--MM-DD" (the form the program stores), "--MMDD"
+// or "M月D日"; surrounding spaces ignored. 02-29 is one.
+struct MonthDay
+{
+    int month = 0;
+    int day = 0;
+    bool operator==(const MonthDay&) const = default;
+};
+std::optional<MonthDay> parseYearless(const QString& text);
+// The stored form, "--04-15".
+QString yearlessText(MonthDay md);
+// The month and day of a birthday with or without a year.
+std::optional<MonthDay> birthdayMonthDay(const QString& text);
+
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "platform/errors.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace velmora {
 
@@ -54,7 +54,7 @@ QString errorDescription(int e)
         // A Chinese sentence still, with the system's own words for the rare rest.
         return QStringLiteral("操作失败（错误 %1：%2）。")
             .arg(e)
-            .arg(QString::fromLocal8Bit(std::strerror(e)));
+            .arg(QString::fromLocal8Bit(std::generic_category().message(e).c_str()));
     }
 }
 

@@ -24,8 +24,7 @@ bool tipsMenuChecked(const Settings& s)
 
 void setShowTipsAtStartup(Settings& s, bool on)
 {
-    s.setValue(QStringLiteral("options"), QStringLiteral("showtipsatstartup"),
-        on ? QStringLiteral("1") : QStringLiteral("0"));
+    writeInt(s, ShowTipsAtStartup, on ? 1 : 0);
 }
 
 } // namespace velmora::prefs

@@ -64,9 +64,8 @@ void TipBook::loadCurrent(const Settings& settings)
 
 void TipBook::next(Settings& settings)
 {
-    ++m_current;
-    if (m_current > count())
-        m_current = 1;
+    // Past the last, even from the largest number a settings file can hold.
+    m_current = m_current >= count() ? 1 : m_current + 1;
     prefs::writeInt(settings, prefs::CurrentTip, m_current);
 }
 

@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 bash scripts/install-deps.sh clang libclang-rt-14-dev
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORA_WITH_FUZZ=ON -DVELMORA_WITH_GUI=OFF -DVELMORA_WITH_TESTS=OFF -DVELMORA_WITH_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 if [ $# -gt 0 ]; then
   harnesses=("$@")
 else

@@ -14,8 +14,8 @@ packages=(
   # the search cache's checksum (xxHash, from its header)
   libxxhash-dev
   fonts-noto-cjk
-  # the windows read the font configuration on a thread of their own at the start
-  libfontconfig-dev
+  # print jobs go to CUPS through libcups, so the print service's answer is known
+  libcups2-dev
   # the printing tests read their PDF pages back with pdftotext and pdfinfo
   poppler-utils
   # links, help and mail open through xdg-open

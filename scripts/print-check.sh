@@ -3,13 +3,19 @@
 #
 # Starts a private CUPS server on a loopback port with a PDF queue (cups-pdf),
 # makes that queue the default printer for one run of the program's printing
-# commands (the direct "打印-列表中的名片" and "打印" of the preview), then checks:
+# commands on 300 varied cards with long notes (the direct "打印-列表中的名片"
+# and "打印" of the preview), then checks:
+# - that each command sent one job;
 # - the documents the program handed to CUPS (kept in the spool): pdftotext
-#   gives the card lines in order, in an embedded CJK font;
+#   gives the card text back exactly, every character the card's own (no
+#   radical in place of an ideograph), nothing cut off at the right edge, in
+#   an embedded CJK font;
 # - the PDFs the queue printed, one per job: pdftoppm renders each first page
 #   with as much ink as the document sent (cups-pdf goes through PostScript,
 #   which leaves no text layer to read, so the ink is compared instead; blank
 #   boxes in place of characters would change it).
+# - that a queue refusing jobs (cupsreject) gives the program's message with
+#   the printer's name and the reason, and no job.
 # Everything lives in a temporary folder and the server ends with the script.
 #
 # Needs: cups, printer-driver-cups-pdf, poppler-utils (Debian), and a build
@@ -21,7 +27,7 @@ scripts/install-deps.sh cups printer-driver-cups-pdf
 build=${1:-build}
 runner="$build/tests/output_preview"
 [ -x "$runner" ] || { echo "print-check: $runner is missing; build first" >&2; exit 2; }
-for tool in cupsd lpadmin lpstat pdftotext pdftoppm pdffonts; do
+for tool in cupsd lpadmin lpstat cupsreject cupsaccept pdftotext pdftoppm pdffonts; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
     { echo "print-check: $tool is missing (apt-get install cups printer-driver-cups-pdf poppler-utils)" >&2; exit 2; }
 done
@@ -92,36 +98,29 @@ QT_QPA_PLATFORM=offscreen "$runner" print "$tmp/out"
 for _ in $(seq 150); do [ -z "$(lpstat -o 2>/dev/null)" ] && break; sleep 0.2; done
 sleep 1
 mapfile -t pdfs < <(comm -13 <(echo "$before" | sort) <(ls "$pdfdir" 2>/dev/null | sort) | sort -V)
-[ ${#pdfs[@]} -ge 2 ] || { echo "print-check: expected at least 2 printed jobs, got ${#pdfs[@]}" >&2; cat "$tmp/log/error_log" >&2 || true; exit 1; }
+[ ${#pdfs[@]} -eq 2 ] || { echo "print-check: expected 2 printed jobs (one a command), got ${#pdfs[@]}" >&2; cat "$tmp/log/error_log" >&2 || true; exit 1; }
 for f in "${pdfs[@]}"; do mv "$pdfdir/$f" "$tmp/out/"; done
 rmdir "$pdfdir" 2>/dev/null || true
 # VELMORA_PRINT_CHECK_KEEP=DIR keeps the printed files for a look.
 if [ -n "${VELMORA_PRINT_CHECK_KEEP:-}" ]; then mkdir -p "$VELMORA_PRINT_CHECK_KEEP" && cp "$tmp"/out/* "$VELMORA_PRINT_CHECK_KEEP"/; fi
 
-lines() { sed -e 's/\f//g' -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' | grep -v '^$' \
-  | python3 -c 'import sys, unicodedata as u; [print("".join(u.normalize("NFKC", c) if 0x2E80 <= ord(c) <= 0x2FDF else c for c in l.rstrip("\n"))) for l in sys.stdin]'; }
-# Dark pixels of a PDF's first page.
-# Compares two line files. Qt's PDF text names, for a glyph the CJK fonts share
-# between a radical and an ideograph (⻩ and 黄), the radical: a radical read
-# back stands for any ideograph in its place.
+# The text without its line breaks and spaces: wrapped lines read back as one.
+flat() { python3 -c 'import sys; print("".join(sys.stdin.read().split()))'; }
+# Compares two texts exactly, character by character.
 same() {
   python3 - "$1" "$2" <<'PY'
 import sys
-a = open(sys.argv[1], encoding="utf-8").read().splitlines()
-b = open(sys.argv[2], encoding="utf-8").read().splitlines()
-def eq(x, y):
-    return len(x) == len(y) and all(p == q or (0x2E80 <= ord(q) <= 0x2FDF and ord(p) >= 0x3400) for p, q in zip(x, y))
-ok = len(a) == len(b) and all(eq(x, y) for x, y in zip(a, b))
-if not ok:
-    for i, (x, y) in enumerate(zip(a, b)):
-        if not eq(x, y):
-            print(f"line {i + 1}: expected {x!r}, printed {y!r}")
-            break
-    else:
-        print(f"{len(a)} lines expected, {len(b)} printed")
-sys.exit(0 if ok else 1)
+a = open(sys.argv[1], encoding="utf-8").read().strip()
+b = open(sys.argv[2], encoding="utf-8").read().strip()
+if a == b:
+    sys.exit(0)
+i = next((k for k, (p, q) in enumerate(zip(a, b)) if p != q), min(len(a), len(b)))
+print(f"  at character {i}: expected {a[max(0, i - 20):i + 20]!r}")
+print(f"  printed {b[max(0, i - 20):i + 20]!r} ({len(a)} characters expected, {len(b)} printed)")
+sys.exit(1)
 PY
 }
+# Dark pixels of a PDF's first page.
 ink() {
   rm -f "$tmp"/ink*.pgm
   pdftoppm -r 50 -f 1 -l 1 -gray "$1" "$tmp/ink" 2>/dev/null
@@ -129,22 +128,24 @@ ink() {
 }
 
 mapfile -t sent < <(ls "$tmp"/spool/d*-001 2>/dev/null | sort -V)
-[ ${#sent[@]} -eq ${#pdfs[@]} ] || { echo "print-check: ${#sent[@]} documents sent, ${#pdfs[@]} printed" >&2; exit 1; }
-lines < "$tmp/out/expected.txt" > "$tmp/expected.lines"
-pdftotext -layout -enc UTF-8 "${sent[0]}" - | lines > "$tmp/direct.lines"
-: > "$tmp/preview.lines"
-for f in "${sent[@]:1}"; do pdftotext -layout -enc UTF-8 "$f" - | lines >> "$tmp/preview.lines"; done
+[ ${#sent[@]} -eq 2 ] || { echo "print-check: ${#sent[@]} documents sent, expected 2" >&2; exit 1; }
+flat < "$tmp/out/expected.txt" > "$tmp/expected.flat"
+pdftotext -enc UTF-8 "${sent[0]}" - | flat > "$tmp/direct.flat"
+pdftotext -enc UTF-8 "${sent[1]}" - | flat > "$tmp/preview.flat"
 
 status=0
-if same "$tmp/expected.lines" "$tmp/direct.lines"; then
-  echo "print-check: direct print: one job, $(wc -l < "$tmp/direct.lines") card lines in order"
+if same "$tmp/expected.flat" "$tmp/direct.flat"; then
+  echo "print-check: direct print: one job, $(wc -m < "$tmp/direct.flat") characters of card text exactly"
 else
   echo "print-check: direct print differs from the card text"; status=1
 fi
-if same "$tmp/expected.lines" "$tmp/preview.lines"; then
-  echo "print-check: preview print: $((${#sent[@]} - 1)) page jobs, $(wc -l < "$tmp/preview.lines") card lines in order"
+if same "$tmp/expected.flat" "$tmp/preview.flat"; then
+  echo "print-check: preview print: one job of $(pdfinfo "${sent[1]}" | sed -n 's/^Pages: *//p') pages, the card text exactly"
 else
   echo "print-check: preview print differs from the card text"; status=1
+fi
+if LC_ALL=C.UTF-8 grep -qP '[\x{2E80}-\x{2FDF}]' "$tmp/direct.flat" "$tmp/preview.flat"; then
+  echo "print-check: a radical stands in the printed text"; status=1
 fi
 for f in "${sent[0]}" "${sent[1]}"; do
   if ! pdffonts "$f" | grep -qi 'cjk'; then echo "print-check: $(basename "$f") embeds no CJK font"; status=1; fi
@@ -156,5 +157,19 @@ for i in "${!pdfs[@]}"; do
     echo "print-check: printed page of ${pdfs[$i]} has $got dark pixels, the document sent $want"; status=1
   fi
 done
-[ $status -eq 0 ] && echo "print-check: ${#pdfs[@]} printed PDFs render like the documents sent; passed"
+[ $status -eq 0 ] && echo "print-check: ${#pdfs[@]} printed PDFs render like the documents sent"
+
+# A queue that refuses jobs: the program says so, naming the printer and the reason.
+cupsreject VelmoraPDF
+jobs_before=$(ls "$tmp"/spool/c* 2>/dev/null | wc -l)
+if refused=$(QT_QPA_PLATFORM=offscreen "$runner" refused 2>&1) \
+   && grep -q '打印机没有响应，或拒绝了打印作业。' <<<"$refused" && grep -q 'VelmoraPDF' <<<"$refused" \
+   && grep -q 'not-accepting-jobs' <<<"$refused" && grep -q '已送出 0 页' <<<"$refused" \
+   && [ "$(ls "$tmp"/spool/c* 2>/dev/null | wc -l)" -eq "$jobs_before" ]; then
+  echo "print-check: a refusing queue is reported: $(grep -m1 '原因' <<<"$refused")"
+else
+  echo "print-check: the refusing queue was not reported as it should be:"; echo "$refused"; status=1
+fi
+cupsaccept VelmoraPDF
+[ $status -eq 0 ] && echo "print-check: passed"
 exit $status

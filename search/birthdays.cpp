@@ -5,7 +5,6 @@
 #include "platform/paths.h"
 #include "search/cardscan.h"
 #include "search/searchcache.h"
-#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 namespace velmora {
@@ -20,6 +19,10 @@ bool bornOnThisDay(const std::optional<QDate>& born, const QDate& today)
 bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age)
 {
     const std::optional<QDate> d = parseDate(birthday);
+    if (!d) {
+        const std::optional<MonthDay> md = parseYearless(birthday);
+        return md && md->month == today.month() && md->day == today.day();
+    }
     if (!bornOnThisDay(d, today))
         return false;
     if (age)
@@ -32,7 +35,7 @@ QList<BirthdayEntry> FillBirthdayList(
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = walkCardFoldersRemembered(cards, onFolder);
+    const QStringList folders = walkCardFolders(cards, onFolder);
     SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
     BirthdayDates dates;
     for (const QString& f : folders) {
@@ -44,9 +47,15 @@ QList<BirthdayEntry> FillBirthdayList(
         try {
             cache.forEachCard(CardFolder(folder), [&](int record, const SearchedCard& card) {
                 const std::optional<QDate> d = dates.of(card);
-                if (bornOnThisDay(d, today))
+                if (bornOnThisDay(d, today)) {
                     out.append(BirthdayEntry { card.text(Field::Name), card.sex(), ageOn(*d, today), relation,
                         CardRef { folder, record } });
+                } else if (!d) {
+                    const std::optional<MonthDay> md = dates.yearlessOf(card);
+                    if (md && md->month == today.month() && md->day == today.day())
+                        out.append(BirthdayEntry { card.text(Field::Name), card.sex(), std::nullopt, relation,
+                            CardRef { folder, record } });
+                }
             });
         } catch (const FileError&) {
             // A folder that cannot be read is passed over.

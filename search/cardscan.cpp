@@ -22,6 +22,8 @@ const BirthdayDates::Seen& BirthdayDates::seen(const SearchedCard& card)
     s.date = parseDate(card.text(Field::Birthday));
     if (s.date)
         s.year = s.date->year();
+    else
+        s.yearless = parseYearless(card.text(Field::Birthday));
     return *m_seen.insert(raw, s);
 }
 

@@ -3,6 +3,7 @@
 // is read as a date once per search. The cards themselves are read by
 // CardFolder::forEachCard, a folder's record file in blocks.
 
+#include "platform/dates.h"
 #include "search/searchedcard.h"
 
 #include <QDate>
@@ -17,6 +18,8 @@ class BirthdayDates final
 {
 public:
     std::optional<QDate> of(const SearchedCard& card) { return seen(card).date; }
+    // The month and day of a birthday without a year.
+    std::optional<MonthDay> yearlessOf(const SearchedCard& card) { return seen(card).yearless; }
     // The year of that date, worked out once per distinct birthday as well.
     std::optional<int> yearOf(const SearchedCard& card)
     {
@@ -28,6 +31,7 @@ private:
     struct Seen
     {
         std::optional<QDate> date;
+        std::optional<MonthDay> yearless;
         int year = 0;
     };
     const Seen& seen(const SearchedCard& card);

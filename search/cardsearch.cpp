@@ -4,9 +4,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/pinyin.h"
 #include "search/searchcache.h"
-#include "search/walkcache.h"
 #include "store/cardfolders.h"
 
 #include <array>
@@ -271,14 +269,10 @@ bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& crit
     return fuzzyText(bytes, isAsciiBytes(bytes) ? QString() : card.text(f), criterion);
 }
 
-// A card without stored pinyin is matched by the pinyin of its name.
+// The stored pinyin only: a card without one has nothing a pinyin criterion could match.
 bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 {
-    if (criterion.isEmpty())
-        return true;
-    if (!visibleBytes(card, Field::PinYin).isEmpty())
-        return fuzzyField(card, Field::PinYin, criterion);
-    return FuzzyMatch(pinyinOfName(card.text(Field::Name)), criterion.text);
+    return fuzzyField(card, Field::PinYin, criterion);
 }
 
 } // namespace
@@ -426,7 +420,7 @@ QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, Se
     QList<CardEntry> out;
     const QString cards = store.existingCardsPath();
     if (scope == SearchScope::AllFolders) {
-        const QStringList folders = walkCardFoldersRemembered(cards, onFolder, problems);
+        const QStringList folders = walkCardFolders(cards, onFolder, problems);
         SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
         for (const QString& f : folders) {
             if (onFolder)

@@ -13,12 +13,18 @@ namespace {
 // the last one being the terminating NUL.
 constexpr qsizetype kBufferChars = 8000;
 
+// Tabs count as spaces: an editor's indentation is no part of a name or value.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 QStringView trimSpaces(QStringView s)
 {
     qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
+    while (b < e && isBlank(s[b]))
         ++b;
-    while (e > b && s[e - 1] == u' ')
+    while (e > b && isBlank(s[e - 1]))
         --e;
     return s.mid(b, e - b);
 }

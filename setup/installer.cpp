@@ -1,11 +1,18 @@
 #include "setup/installer.h"
 
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "prefs/settings.h"
+#include "search/zipcodes.h"
 #include "setup/desktopentry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
+#include <system_error>
 
 namespace velmora {
 
@@ -23,6 +30,25 @@ QString entryId(const QString& app)
         if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
             id += c;
     return id;
+}
+
+// The entry of the target named by a setup.ini name ("\\" or "/" between
+// names), each name matched without regard to case as the program does.
+QString findInTarget(const QString& target, const QString& name)
+{
+    QString path = withSlash(target);
+    const QStringList parts = QString(name).replace(u'\\', Sep).split(Sep, Qt::SkipEmptyParts);
+    for (const QString& p : parts)
+        path = withSlash(findCaseInsensitive(path, p));
+    return path;
+}
+
+QList<ZipRecord> readZipFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return readZipRecords(f.readAll());
 }
 
 } // namespace
@@ -67,7 +93,7 @@ bool Installer::isAcceptableTarget(const QString& target)
 #endif
 }
 
-void Installer::makeDirs(const QString& path)
+bool Installer::makeDirs(const QString& path, QString* problem)
 {
     QStringList missing;
     QString current = path;
@@ -79,9 +105,25 @@ void Installer::makeDirs(const QString& path)
         missing.prepend(current);
         current = parentPart(stripSlash(current), true);
     }
-    for (const QString& dir : missing)
-        if (!QDir().mkdir(stripSlash(dir)))
-            return;
+    for (const QString& dir : missing) {
+        const QString name = stripSlash(dir);
+        const QFileInfo fi(name);
+        if (fi.exists() || fi.isSymLink()) {
+            if (problem)
+                *problem = QStringLiteral("无法建立文件夹 %1：那里已经有一个同名的文件。")
+                               .arg(QDir::toNativeSeparators(name));
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::create_directory(std::filesystem::path(name.toStdString()), ec);
+        if (ec) {
+            if (problem)
+                *problem = QStringLiteral("无法建立文件夹 %1：%2")
+                               .arg(QDir::toNativeSeparators(name), errorDescription(ec.value()));
+            return false;
+        }
+    }
+    return true;
 }
 
 void Installer::copyListedFiles(const QString& prefix, const QString& section, const QString& target,
@@ -100,9 +142,15 @@ void Installer::copyListedFiles(const QString& prefix, const QString& section, c
     }
     if (sources.isEmpty())
         return;
-    makeDirs(target);
+    QString problem;
+    if (!makeDirs(target, &problem)) {
+        report.problems.append(problem);
+        report.targetMissing = true;
+        return;
+    }
     const FileCopier::Outcome out = hooks.copier->copy(sources, stripSlash(target));
     report.written += out.written;
+    report.problems += out.missing;
     switch (out.status) {
     case FileCopier::Outcome::Status::Done:
         break;
@@ -112,7 +160,9 @@ void Installer::copyListedFiles(const QString& prefix, const QString& section, c
             hooks.warn(QStringLiteral("没成功！！！"));
         break;
     case FileCopier::Outcome::Status::Failed:
-        report.problems.append(QStringLiteral("复制 %1 没有成功：%2").arg(out.failedPath, out.error));
+        report.problems.append(
+            (out.atTarget ? QStringLiteral("无法写入 %1：%2") : QStringLiteral("无法读取 %1：%2"))
+                .arg(out.failedPath, out.error));
         break;
     }
 }
@@ -120,13 +170,29 @@ void Installer::copyListedFiles(const QString& prefix, const QString& section, c
 InstallReport Installer::runInstall(const QString& target, const InstallHooks& hooks) const
 {
     InstallReport report;
+    report.target = target;
+    if (!QFileInfo(m_ini.file()).isFile()) {
+        report.problems.append(QStringLiteral("安装程序的文件夹 %1 里没有 setup.ini，不知道要安装什么。")
+                                   .arg(QDir::toNativeSeparators(m_dir)));
+        return report;
+    }
+    if (!isSettingsName(m_info.app))
+        report.problems.append(
+            QStringLiteral("setup.ini 的 [Ini] 里没有可用的 App 名称：安装的位置不会被记下，"
+                           "也不会建立菜单项。"));
+    // The places the user added to the installed directory outlive its replacement.
+    const QString zipBefore = zipFilePath(target);
+    const QList<ZipRecord> installedPlaces = readZipFile(zipBefore);
+
     copyListedFiles(QStringLiteral("File"), QStringLiteral("SetUpFiles"), target, hooks, report);
     // A cancelled copy ends the installation: the user asked to stop.
-    if (report.cancelled)
+    if (report.cancelled || report.targetMissing)
         return report;
+    if (!installedPlaces.isEmpty())
+        keepAddedPlaces(installedPlaces, zipFilePath(target), report);
 
     const QString flag = IniFile(m_ini.file(), QStringLiteral("New")).getSetting(QStringLiteral("NewFlag"));
-    if (!flag.isEmpty() && !isFolder(withSlash(target) + QString(flag).replace(u'\\', Sep))) {
+    if (!flag.isEmpty() && !isFolder(findInTarget(target, flag))) {
         if (!hooks.askNewUser || hooks.askNewUser(newUserQuestion()))
             copyListedFiles(QStringLiteral("NewFile"), QStringLiteral("New"), target, hooks, report);
         if (report.cancelled)
@@ -135,6 +201,30 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
 
     writeMenuEntry(target, hooks, report);
     return report;
+}
+
+void Installer::keepAddedPlaces(
+    const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const
+{
+    auto key
+        = [](const ZipRecord& r) { return r.place + QChar(0x1f) + r.postalCode + QChar(0x1f) + r.areaCode; };
+    QSet<QString> shipped;
+    for (const ZipRecord& r : readZipFile(zipFile))
+        shipped.insert(key(r));
+    QByteArray added;
+    for (const ZipRecord& r : installed) {
+        if (shipped.contains(key(r)))
+            continue;
+        shipped.insert(key(r));
+        added += zipRecordLine(r.place, r.postalCode, r.areaCode);
+    }
+    if (added.isEmpty())
+        return;
+    QFile f(zipFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(added) != added.size() || !f.flush()) {
+        report.problems.append(QStringLiteral("没能把你加入的地名写回 %1：%2")
+                                   .arg(QDir::toNativeSeparators(zipFile), f.errorString()));
+    }
 }
 
 void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const
@@ -201,8 +291,14 @@ QString Installer::completionMessage(
     } else {
         text = m_info.name + QStringLiteral(" 没有安装完整");
         QStringList lines = report.problems;
-        if (report.cancelled)
+        if (report.cancelled) {
             lines.append(QStringLiteral("复制被取消了。"));
+            if (report.installedAnything())
+                lines.append(QStringLiteral("已经复制的 %1 个文件留在 %2，没有删除。")
+                                 .arg(report.written.size())
+                                 .arg(QDir::toNativeSeparators(report.target)));
+        }
+        lines.append(QStringLiteral("安装的位置没有记下，程序也没有启动。"));
         if (!report.installedAnything())
             lines.append(QStringLiteral("什么也没有安装。"));
         text += QStringLiteral("\n\n") + lines.join(u'\n');

@@ -4,6 +4,7 @@
 // into the target folder, new users get the first card folder, the target is
 // recorded in the settings store and the installed program is started.
 
+#include "search/zipcodes.h"
 #include "setup/setupini.h"
 
 #include <QMap>
@@ -25,8 +26,10 @@ public:
         enum class Status { Done, Cancelled, Failed };
         Status status = Status::Done;
         QStringList written; // targets written, in order
-        QString failedPath; // for Failed: what could not be copied
+        QString failedPath; // for Failed: where the copy stopped
+        bool atTarget = false; // the trouble was in writing failedPath, not in reading it
         QString error; // and why
+        QStringList missing; // sources not there, one text each; the others are copied
     };
     virtual ~FileCopier() = default;
     virtual Outcome copy(const QStringList& sources, const QString& destination) = 0;
@@ -51,12 +54,15 @@ struct InstallHooks
 
 struct InstallReport
 {
+    QString target; // the folder installed into
     QStringList written; // every file, folder and menu file written
     QStringList problems; // what failed, one text each
     bool cancelled = false;
+    bool targetMissing = false; // the target folder could not be made
 
     bool installedAnything() const { return !written.isEmpty(); }
-    // Something was installed and nothing failed.
+    // Something was installed and nothing failed: only then is the target
+    // recorded and the program started.
     bool ok() const { return problems.isEmpty() && !cancelled && installedAnything(); }
 };
 
@@ -79,8 +85,9 @@ public:
     // A target must be an absolute path of this platform.
     static bool isAcceptableTarget(const QString& target);
 
-    // Creates the path with every missing parent; errors end it silently.
-    static void makeDirs(const QString& path);
+    // Creates the path with every missing parent. The first error ends it;
+    // false, and what went wrong with which folder in `problem`.
+    static bool makeDirs(const QString& path, QString* problem = nullptr);
 
     // Copies the numbered list of the section into the target. Entries that
     // leave the installer's folder are refused and reported, never copied.
@@ -102,6 +109,9 @@ public:
         const InstallReport& report, const QString& homePage, const QString& mail) const;
 
 private:
+    // Appends to the new directory the records of the installed one that it lacks.
+    void keepAddedPlaces(
+        const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const;
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
 
     QString m_dir;

@@ -1,6 +1,7 @@
 #include "setup/setupini.h"
 
 #include "platform/paths.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ SetupInfo readSetupIni(const QString& installerDir)
     info.caption = ini.getSetting(QStringLiteral("Caption"));
     info.name = ini.getSetting(QStringLiteral("Name"));
     if (isSettingsName(info.app))
-        info.previousPath = Settings(info.app).value(QStringLiteral("setting"), QStringLiteral("path"));
+        info.previousPath = prefs::read(Settings(info.app), prefs::ProgramPath);
     return info;
 }
 

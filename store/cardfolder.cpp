@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "store/cardentry.h"
+#include "store/carduids.h"
 
 #include <QFile>
 
@@ -403,6 +404,11 @@ CardChanged::CardChanged()
 {
 }
 
+WriteCancelled::WriteCancelled()
+    : FileError(QStringLiteral("操作已取消。"), ECANCELED)
+{
+}
+
 void killAtWriteStep(WriteStep step, int passing)
 {
     failWriteStep(step, KillHere, passing);
@@ -517,8 +523,11 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
         checkListed(map, crd, replacing, listed);
     const bool replacingUsed = replacing > 0 && slotInUse(map, replacing);
     const int n = lowestFree(map, replacingUsed ? replacing : 0);
-    if (n == replacing && replacingUsed)
-        return rewriteInPlace(crd, spc, map, crdSize, n, card);
+    if (n == replacing && replacingUsed) {
+        const int stored = rewriteInPlace(crd, spc, map, crdSize, n, card);
+        cardUidFollows(m_path, replacing, m_path, stored, card);
+        return stored;
+    }
     writeRecord(crd, n, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
@@ -528,10 +537,13 @@ int CardFolder::add(const CardRecord& card, int replacing, const std::optional<Q
         freeSlot(spc, replacing);
     }
     closeAfterSync(spc);
+    if (replacingUsed)
+        cardUidFollows(m_path, replacing, m_path, n, card);
     return n;
 }
 
-QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
+QList<int> CardFolder::addAll(
+    const QList<const CardRecord*>& cards, const std::function<bool(qsizetype written)>& progress)
 {
     QList<int> numbers;
     if (cards.isEmpty())
@@ -568,6 +580,9 @@ QList<int> CardFolder::addAll(const QList<const CardRecord*>& cards)
         (void)::sync_file_range(
             crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize, SYNC_FILE_RANGE_WRITE);
         i = j;
+        // Stopped here, the records written lie under free slots: no card is added.
+        if (progress && !progress(j))
+            throw WriteCancelled();
     }
     crd.syncData(WriteStep::RecordSync);
     crd.close();
@@ -604,6 +619,7 @@ void CardFolder::replace(int record, const CardRecord& card)
     writeRecord(crd, record, card);
     crd.syncData(WriteStep::RecordSync);
     crd.close();
+    cardUidFollows(m_path, record, m_path, record, card);
 }
 
 void CardFolder::free(int record, const std::optional<QString>& listed)
@@ -624,6 +640,7 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
         return;
     freeSlot(spc, record);
     closeAfterSync(spc);
+    cardUidDropped(m_path, record);
 }
 
 bool CardFolder::freeIfSame(int record, const CardRecord& card)
@@ -639,6 +656,48 @@ bool CardFolder::freeIfSame(int record, const CardRecord& card)
     freeSlot(spc, record);
     closeAfterSync(spc);
     return true;
+}
+
+QList<int> CardFolder::freeAllIfSame(const QList<std::pair<int, const CardRecord*>>& cards)
+{
+    QList<int> freed;
+    if (cards.isEmpty())
+        return freed;
+    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    if (!spc.isOpen())
+        return freed;
+    spc.lock();
+    const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
+    const QByteArray map = readSlotMap(spc, fileSize(crd));
+    for (const auto& [record, card] : cards)
+        if (slotInUse(map, record) && readRecord(crd, record) == *card)
+            freed << record;
+    std::sort(freed.begin(), freed.end());
+    freed.erase(std::unique(freed.begin(), freed.end()), freed.end());
+    // Neighbouring records are freed by one write.
+    auto markAll = [&](bool inUse) {
+        for (qsizetype i = 0; i < freed.size();) {
+            qsizetype j = i + 1;
+            while (j < freed.size() && freed[j] == freed[j - 1] + 1)
+                ++j;
+            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(freed[i] - 1), WriteStep::Slot);
+            i = j;
+        }
+        spc.syncData(WriteStep::SlotSync);
+    };
+    try {
+        markAll(false);
+    } catch (const FileError&) {
+        // The cards are reported as not moved away: make that what the file says.
+        try {
+            markAll(true);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    closeAfterSync(spc);
+    return freed;
 }
 
 int CardFolder::findSame(const CardRecord& card, int except) const

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -27,6 +28,13 @@ class CardChanged : public FileError
 {
 public:
     CardChanged();
+};
+
+// A batch of writes stopped by its caller before any of its cards was in use.
+class WriteCancelled : public FileError
+{
+public:
+    WriteCancelled();
 };
 
 class CardFolder final
@@ -68,8 +76,11 @@ public:
     // Stores the cards under the lowest free numbers, in order, and gives the
     // numbers. Every record is written and flushed before the slot bytes that
     // make them live, so many cards cost two flushes in all rather than two
-    // each. On failure none of them is in use.
-    QList<int> addAll(const QList<const CardRecord*>& cards);
+    // each. On failure none of them is in use. `progress` hears how many
+    // records are written so far; when it answers false, WriteCancelled is
+    // thrown before any slot is marked.
+    QList<int> addAll(
+        const QList<const CardRecord*>& cards, const std::function<bool(qsizetype written)>& progress = {});
     // Rewrites a record in place; it stays in use.
     void replace(int record, const CardRecord& card);
     // Marks the record free; with `listed`, only while it holds the card
@@ -77,6 +88,9 @@ public:
     void free(int record, const std::optional<QString>& listed = {});
     // Marks the record free only while it holds exactly `card`; false when it does not.
     bool freeIfSame(int record, const CardRecord& card);
+    // freeIfSame for many records under one lock and one flush; gives the
+    // records freed. On failure every one of them is in use again.
+    QList<int> freeAllIfSame(const QList<std::pair<int, const CardRecord*>>& cards);
     // A record in use holding exactly `card` (0 when none), other than `except`.
     int findSame(const CardRecord& card, int except = 0) const;
 

@@ -4,11 +4,14 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
+#include "store/carduids.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <QStringDecoder>
 
@@ -16,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <system_error>
@@ -50,9 +54,9 @@ bool linkCountsSubdirectories(const char* dir, dev_t dev)
     bool counts = false;
     if (::statfs(dir, &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
-        case 0xEF53: // ext2, ext3, ext4
-        case 0x58465342: // xfs
-        case 0x01021994: // tmpfs
+        case EXT4_SUPER_MAGIC: // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
             counts = true;
             break;
         default:
@@ -231,6 +235,7 @@ QString renameFolder(const QString& folder, const QString& name)
     if (!taken.isEmpty() && taken != lastPart(stripSlash(folder)))
         throwErrno(EEXIST);
     renameDirectory(folder, target);
+    cardUidsFolderMoved(folder, target);
     return target;
 }
 
@@ -254,13 +259,19 @@ bool deleteFolder(const QString& folder, int* errorNumber)
     const QString path = stripSlash(folder);
     const QString hidden = parentPart(path, true) + QStringLiteral(".deleted-") + QString::number(::getpid())
         + u'-' + lastPart(path);
+    QStringList folders { withSlash(path) };
+    for (const QString& below : walkCardFolders(withSlash(path)))
+        folders << below;
     if (::rename(nativeName(path).constData(), nativeName(hidden).constData()) == 0)
         deleteFolderTree(hidden, &err);
     else
         deleteFolderTree(path, &err);
     if (errorNumber)
         *errorNumber = err;
-    return !isFolder(folder);
+    const bool gone = !isFolder(folder);
+    if (gone)
+        cardUidsFoldersDropped(folders);
+    return gone;
 }
 
 bool isInsideFolder(const QString& folder, const QString& target)
@@ -278,6 +289,7 @@ QString moveFolder(const QString& folder, const QString& target)
         throwErrno(EEXIST);
     const QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
+    cardUidsFolderMoved(folder, to);
     return to;
 }
 
@@ -303,12 +315,76 @@ int moveCard(int record, const QString& source, const QString& target, const Mov
         // Freed only while it still holds what was copied: a card stored there since stays.
         if (!from.freeIfSame(record, card))
             throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+        cardUidFollows(source, record, target, m, card);
     } catch (const MoveIncomplete&) {
         throw;
     } catch (const FileError& e) {
         throw MoveIncomplete(e.description());
     }
     return m;
+}
+
+BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
+    const std::function<bool(qsizetype written)>& progress)
+{
+    BatchMove result;
+    if (cards.isEmpty())
+        return result;
+    // The cards as they are now, read in blocks; a card not in use or no
+    // longer as listed is left alone.
+    QHash<int, CardRecord> now;
+    {
+        QHash<int, qsizetype> wanted;
+        wanted.reserve(cards.size());
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            wanted.insert(cards[i].record, i);
+        now.reserve(cards.size());
+        CardFolder(source).forEachCard([&](int n, const CardRecord& card) {
+            const auto it = wanted.constFind(n);
+            if (it != wanted.constEnd() && cardListText(card) == cards[*it].listed)
+                now.insert(n, card);
+        });
+    }
+    QList<const CardRecord*> records;
+    records.reserve(now.size());
+    QSet<int> taken;
+    for (const ListedCard& c : cards) {
+        const auto it = now.constFind(c.record);
+        if (taken.contains(c.record))
+            continue; // named twice: moved once
+        if (it == now.constEnd()) {
+            result.changed << c.record;
+            continue;
+        }
+        taken.insert(c.record);
+        result.moved << c.record;
+        records << &*it;
+    }
+    if (records.isEmpty())
+        return result;
+    result.numbers = CardFolder(target).addAll(records, progress);
+
+    QList<std::pair<int, const CardRecord*>> toFree;
+    toFree.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        toFree.append({ result.moved[i], records[i] });
+    QList<int> freed;
+    try {
+        // Freed only while they still hold what was copied: a card stored there since stays.
+        freed = CardFolder(source).freeAllIfSame(toFree);
+    } catch (const FileError& e) {
+        throw MoveIncomplete(e.description());
+    }
+    QList<CardUidMove> uids;
+    uids.reserve(freed.size());
+    const QSet<int> freedSet(freed.cbegin(), freed.cend());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        if (freedSet.contains(result.moved[i]))
+            uids.append({ result.moved[i], result.numbers[i], records[i] });
+    cardUidsFollow(source, target, uids);
+    if (freed.size() != records.size())
+        throw MoveIncomplete(QStringLiteral("原名片已在磁盘上被改动"));
+    return result;
 }
 
 QList<SubFolder> loadSubfolders(const QString& folder)
@@ -329,37 +405,12 @@ QList<SubFolder> loadSubfolders(const QString& folder)
 
 namespace {
 
-QStringList listSubfolders(
-    const QString& path, std::error_code& ec, QStringList* problems, SubfolderMemory* memory)
-{
-    struct stat st;
-    if (!memory || ::stat(nativeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return subdirectoryNames(path, ec, problems);
-    DirStamp stamp;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    stamp.inode = st.st_ino;
-    stamp.device = st.st_dev;
-    stamp.links = st.st_nlink;
-    if (std::optional<QStringList> kept = memory->recall(path, stamp))
-        return *kept;
-    // Notices are gathered apart, so a listing with one is never kept.
-    QStringList notices;
-    QStringList names = subdirectoryNames(path, ec, &notices, &st);
-    if (problems)
-        problems->append(notices);
-    if (!ec && notices.isEmpty() && settledSince(stamp.mtimeNs))
-        memory->remember(path, stamp, names);
-    return names;
-}
-
-void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems,
-    SubfolderMemory* memory)
+void walk(const QString& path, QStringList& out, const std::function<void()>& onFolder, QStringList* problems)
 {
     if (onFolder)
         onFolder();
     std::error_code ec;
-    const QStringList names = listSubfolders(path, ec, problems, memory);
+    const QStringList names = subdirectoryNames(path, ec, problems);
     if (ec && problems)
         problems->append(
             QStringLiteral("无法读取名片夹“%1”：%2").arg(stripSlash(path), errorDescription(ec)));
@@ -368,7 +419,7 @@ void walk(const QString& path, QStringList& out, const std::function<void()>& on
     for (const QString& n : names)
         if (!n.contains(
                 QChar::ReplacementCharacter)) // a name not in UTF-8 cannot be opened by its decoded path
-            walk(path + n + Sep, out, onFolder, problems, memory);
+            walk(path + n + Sep, out, onFolder, problems);
 }
 } // namespace
 
@@ -377,14 +428,14 @@ bool settledSince(qint64 mtimeNs)
     return QDateTime::currentMSecsSinceEpoch() * 1000000 - mtimeNs > 2000000000LL;
 }
 
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder,
-    QStringList* problems, SubfolderMemory* memory)
+QStringList walkCardFolders(
+    const QString& start, const std::function<void()>& onFolder, QStringList* problems)
 {
     QStringList out;
     // A missing Cards directory holds no folder; that is no problem to report.
     if (!isFolder(start))
         return out;
-    walk(withSlash(start), out, onFolder, problems, memory);
+    walk(withSlash(start), out, onFolder, problems);
     return out;
 }
 

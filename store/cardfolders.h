@@ -59,6 +59,32 @@ struct MoveOptions
 // is written, MoveIncomplete when only the source could not be freed.
 int moveCard(int record, const QString& source, const QString& target, const MoveOptions& options = {});
 
+// A card of a batch move: its number in the source and the text it was listed under.
+struct ListedCard
+{
+    int record = 0;
+    QString listed;
+};
+
+struct BatchMove
+{
+    QList<int> moved; // source numbers of the cards that now stand in the target
+    QList<int> numbers; // their numbers in the target, in the same order
+    QList<int> changed; // cards no longer as listed: left where they were
+};
+
+// Moves many cards of one folder into another (or the same) folder as one
+// batch: every record is written into the target and flushed, then their
+// slots marked there, then freed in the source with one flush, so a kill or a
+// failure leaves each card whole in one folder at least. The cards take the
+// target's lowest free numbers in the order given. `progress` hears how many
+// of them are written so far; when it answers false nothing is moved and
+// WriteCancelled is thrown. Throws FileError when the target could not take
+// them (nothing moved), MoveIncomplete when the source could not be freed
+// (the cards stand in both folders).
+BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
+    const std::function<bool(qsizetype written)>& progress = {});
+
 struct SubFolder
 {
     QString name; // display name
@@ -68,43 +94,17 @@ struct SubFolder
 // The sub-folders of a folder, sorted, links and "."-names left out. Throws on failure.
 QList<SubFolder> loadSubfolders(const QString& folder);
 
-// What a directory was when it was listed: adding, removing or renaming an
-// entry in it changes its modification time, and most else its change time.
-struct DirStamp
-{
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-    quint64 links = 0;
-    bool operator==(const DirStamp&) const = default;
-};
-
 // Whether something last modified at `mtimeNs` (since the epoch) has stood
 // still past the file system's timestamp granularity: written again now, its
 // time would move. Only such states are kept in a cache.
 bool settledSince(qint64 mtimeNs);
 
-// Sorted sub-folder listings kept from an earlier walk, so a walk over an
-// unchanged store needs neither to list nor to sort. A walk hands over only
-// listings that were complete, without a problem, of a directory not changed
-// within the last two seconds (a later change could keep the same times).
-class SubfolderMemory
-{
-public:
-    virtual ~SubfolderMemory() = default;
-    // The names kept for `dir` if it still has `stamp`.
-    virtual std::optional<QStringList> recall(const QString& dir, const DirStamp& stamp) = 0;
-    virtual void remember(const QString& dir, const DirStamp& stamp, const QStringList& names) = 0;
-};
-
 // Every folder below start (start itself excluded): a folder's children together,
 // then the walk of each child in turn. `onFolder` runs once per directory visited
 // (the window lets its pending events run there). Unreadable directories are
 // skipped; `problems` gets a line for each, and for each name that is not UTF-8.
-// With `memory`, listings of unchanged directories are taken from it.
-QStringList walkCardFolders(const QString& start, const std::function<void()>& onFolder = {},
-    QStringList* problems = nullptr, SubfolderMemory* memory = nullptr);
+QStringList walkCardFolders(
+    const QString& start, const std::function<void()>& onFolder = {}, QStringList* problems = nullptr);
 
 // The start's conversion step. Folder names (and old card file names) held in
 // code page 936 become their UTF-8 form; the older layout's NAME.crd / NAME.spc

@@ -3,42 +3,53 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace velmora {
 
-CardStore::CardStore(const QString& appPath)
+CardStore::CardStore(const QString& appPath, const QString& shippedPath)
     : m_appPath(withSlash(appPath))
+    , m_shippedPath(shippedPath.isEmpty() ? m_appPath : withSlash(shippedPath))
 {
 }
 
 QString CardStore::programFile(const QString& name) const
 {
-    return findCaseInsensitive(m_appPath, name);
+    const QString own = findCaseInsensitive(m_appPath, name);
+    if (m_shippedPath == m_appPath || QFileInfo::exists(own))
+        return own;
+    const QString shipped = findCaseInsensitive(m_shippedPath, name);
+    return QFileInfo::exists(shipped) ? shipped : own;
 }
 
 QString CardStore::cardsPath() const
 {
-    const QString p = withSlash(programFile(QStringLiteral("Cards")));
+    const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Cards")));
     QDir().mkpath(p);
     return p;
 }
 
 QString CardStore::existingCardsPath() const
 {
-    return withSlash(programFile(QStringLiteral("Cards")));
+    return withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Cards")));
 }
 
 QString CardStore::photosPath() const
 {
-    const QString p = withSlash(programFile(QStringLiteral("Photos")));
+    const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Photos")));
     QDir().mkpath(p);
     return p;
 }
 
 QString CardStore::defaultPhoto(bool man) const
 {
-    const QString dir = photosPath();
-    return findCaseInsensitive(dir, man ? QStringLiteral("DefPhoto.gif") : QStringLiteral("defphotof.gif"));
+    const QString name = man ? QStringLiteral("DefPhoto.gif") : QStringLiteral("defphotof.gif");
+    const QString own = findCaseInsensitive(photosPath(), name);
+    if (m_shippedPath == m_appPath || QFileInfo::exists(own))
+        return own;
+    const QString shipped
+        = findCaseInsensitive(withSlash(findCaseInsensitive(m_shippedPath, QStringLiteral("Photos"))), name);
+    return QFileInfo::exists(shipped) ? shipped : own;
 }
 
 } // namespace velmora

@@ -21,25 +21,31 @@ struct CardRef
 class CardStore final
 {
 public:
-    // appPath: the installation folder (AppPath); a separator is added when missing.
-    explicit CardStore(const QString& appPath);
+    // appPath: the folder of the user's data (AppPath of a private installation,
+    // platform/datafolder.h); shippedPath: the folder of the files the program
+    // came with, empty when they lie in appPath. A separator is added when missing.
+    explicit CardStore(const QString& appPath, const QString& shippedPath = {});
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
 
     const QString& appPath() const { return m_appPath; }
+    // The files the program came with: tip.txt, logo.gif, help/, the default photos.
+    const QString& shippedPath() const { return m_shippedPath; }
     // The Cards directory, created when missing (a failure to create is ignored).
     QString cardsPath() const;
     // The Cards directory as it is, never created (commands that only read, or fail, leave no trace).
     QString existingCardsPath() const;
     // The Photos directory, created the same way.
     QString photosPath() const;
-    // The default photo for a man or a woman.
+    // The default photo for a man or a woman: the user's, else the shipped one.
     QString defaultPhoto(bool man) const;
-    // A program file or folder in AppPath, matched without regard to case.
+    // A program file or folder in AppPath, else the shipped one, matched
+    // without regard to case; the path in AppPath when there is none.
     QString programFile(const QString& name) const;
 
 private:
     QString m_appPath;
+    QString m_shippedPath;
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolder.h"
+#include "store/carduids.h"
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
@@ -25,6 +26,15 @@ QByteArray cardPhoto(const QString& photosDir, const CardRecord& card)
     return f.readAll();
 }
 
+namespace {
+
+CardIdentity identityOf(CardUids& uids, int record, const CardRecord& card)
+{
+    return { uids.uid(record, card), uids.familyName(record, card) };
+}
+
+} // namespace
+
 QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count)
 {
     // Only read: an export creates neither the Cards nor the Photos directory.
@@ -41,14 +51,18 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
         QHash<int, QByteArray> wanted;
         for (qsizetype k = i; k < j; ++k)
             wanted.insert(cards[k].record, QByteArray());
+        CardUids uids(cards[i].folder);
         try {
             CardFolder(cards[i].folder).forEachCard([&](int record, const CardRecord& card) {
                 auto it = wanted.find(record);
                 if (it != wanted.end())
-                    *it = writeVcard(card, v, relation, cardPhoto(photos, card));
+                    *it = writeVcard(
+                        card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
             });
         } catch (const FileError&) {
         }
+        // An export whose UIDs would not be the same next time is no export.
+        uids.save();
         for (qsizetype k = i; k < j; ++k) {
             const QByteArray& one = wanted.value(cards[k].record);
             if (one.isEmpty())
@@ -72,14 +86,16 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
     int written = 0;
     for (const QString& folder : folders) {
         const QString relation = relationPath(cardsDir, folder);
+        CardUids uids(folder);
         try {
-            CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
-                out += writeVcard(card, v, relation, cardPhoto(photos, card));
+            CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+                out += writeVcard(card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
                 ++written;
             });
         } catch (const FileError&) {
             // An unreadable folder adds nothing; the others are still written.
         }
+        uids.save();
     }
     if (count)
         *count = written;

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolder.h"
+#include "store/carduids.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -69,14 +70,18 @@ QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>&
             known.insert(name + QChar(0x1F) + k);
     });
     QList<bool> out;
-    if (known.isEmpty())
-        return QList<bool>(cards.size(), false);
+    out.reserve(cards.size());
     for (const ImportedCard& c : cards) {
         bool dup = false;
         const QString name = c.card.text(Field::Name);
-        if (!name.isEmpty())
-            for (const QString& k : contactKeys(c.card))
+        if (!name.isEmpty() && c.refused.isEmpty()) {
+            const QStringList keys = contactKeys(c.card);
+            for (const QString& k : keys)
                 dup = dup || known.contains(name + QChar(0x1F) + k);
+            // The same person twice in one file is one card.
+            for (const QString& k : keys)
+                known.insert(name + QChar(0x1F) + k);
+        }
         out << dup;
     }
     return out;
@@ -91,7 +96,22 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
         writePhoto(photos, c);
         records << &c.card;
     }
-    return CardFolder(folder).addAll(records);
+    const QList<int> numbers = CardFolder(folder).addAll(records);
+    // A UID held by another card of the folder (the same file imported twice)
+    // is not given a second time: that card gets one of its own.
+    CardUids uids(folder);
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (!cards[i].uid.isEmpty())
+            uids.setUid(numbers[i], cards[i].card, cards[i].uid);
+        if (!cards[i].family.isEmpty())
+            uids.setFamilyName(numbers[i], cards[i].card, cards[i].family);
+    }
+    try {
+        uids.save();
+    } catch (const FileError& e) {
+        throw FileError(QStringLiteral("名片已导入，但没能保存它们的 UID：") + e.description(), e.code());
+    }
+    return numbers;
 }
 
 } // namespace velmora::vcard

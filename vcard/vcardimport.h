@@ -9,8 +9,10 @@
 
 namespace velmora::vcard {
 
-// True for each card whose name is that of a card in the folder that also
-// has one of its telephone numbers (digits compared) or e-mail addresses.
+// True for each card whose name is that of a card in the folder, or of a
+// card before it in the list, that also has one of its telephone numbers
+// (digits compared) or e-mail addresses. A refused card (a group) is none
+// and counts for none.
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards);
 
 // Writes each card's photo into the Photos directory and the card into the

@@ -2,9 +2,12 @@
 
 #include "platform/cp936.h"
 #include "platform/dates.h"
+#include "search/pinyin.h"
+#include "store/carduids.h"
 #include "vcard/vcardwriter.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QSet>
 
@@ -176,6 +179,35 @@ QStringList labelTypes(const RawCard& raw, const Property& p)
     return {};
 }
 
+// The X-ABLabel of a grouped property as people read it: "_$!<Anniversary>!$_" is "Anniversary".
+QString labelText(const RawCard& raw, const Property& p)
+{
+    if (p.group.isEmpty())
+        return {};
+    for (const Property& q : raw.properties) {
+        if (q.name != u"X-ABLABEL"_s || q.group.compare(p.group, Qt::CaseInsensitive) != 0)
+            continue;
+        QString l = unescapeText(q.value, raw.version).trimmed();
+        if (l.startsWith(u"_$!<"_s) && l.endsWith(u">!$_"_s))
+            l = l.mid(4, l.size() - 8);
+        return l;
+    }
+    return {};
+}
+
+// What the note calls the properties of other programs that have no field here.
+QString noteCaption(const QString& name)
+{
+    static const QHash<QString, QString> captions {
+        { QStringLiteral("X-ABDATE"), QStringLiteral("日期") },
+        { QStringLiteral("X-ABRELATEDNAMES"), QStringLiteral("相关的人") },
+        { QStringLiteral("X-SOCIALPROFILE"), QStringLiteral("社交账号") },
+        { QStringLiteral("X-MS-IMADDRESS"), QStringLiteral("即时通讯") },
+        { QStringLiteral("CATEGORIES"), QStringLiteral("分类") },
+    };
+    return captions.value(name, name);
+}
+
 QString joinParts(const QStringList& parts, const QString& sep)
 {
     QStringList kept;
@@ -206,6 +238,8 @@ QString addressText(const QStringList& c)
 QString isoBirthday(const QString& value)
 {
     QString v = value.trimmed();
+    if (const std::optional<MonthDay> md = parseYearless(v))
+        return yearlessText(*md);
     const qsizetype t = v.indexOf(u'T');
     if (t > 0)
         v = v.left(t);
@@ -253,6 +287,9 @@ QByteArray photoBytes(const Property& p, QString* uri)
 
 void mapCard(const RawCard& raw, ImportedCard& out)
 {
+    if (raw.cutOff)
+        out.changes.append({ s(u"名片"), QStringLiteral("END:VCARD"), s(u"没有"),
+            s(u"文件在这张名片的中间结束，名片可能不完整") });
     // A card without a sex starts as the editor starts a new card: a man.
     out.card.setSex(true);
     Mapper m(out, raw.version);
@@ -283,7 +320,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     const Property* n = first(u"N"_s);
     const QStringList nParts = n ? splitValue(n->value, u';', v) : QStringList();
     const QString family = nParts.value(0).trimmed(), given = nParts.value(1).trimmed();
-    const QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
+    QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
     const QStringList nicknames
         = first(u"NICKNAME"_s) ? splitValue(first(u"NICKNAME"_s)->value, u',', v) : QStringList();
     const QString webName = nicknames.value(0).trimmed();
@@ -292,9 +329,25 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         name.clear(); // FN stood in for a card without a Chinese name
     if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
         name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
+    // A name in Latin letters is an English name, kept there whole.
+    if (ename.isEmpty() && !name.isEmpty() && !hasCjk(name))
+        ename = name;
     m.put(Field::Name, name);
+    // Kept beside the card where its name alone would be split otherwise (东;方红).
+    if (const QString stored = out.card.text(Field::Name); hasCjk(family) && stored.startsWith(family)
+        && stored.size() > family.size() && familyName(stored) != family)
+        out.family = family;
     m.put(Field::EName, ename);
     m.put(Field::WebName, webName);
+    // A contact group (4.0's KIND, Apple's 3.0 form) has members, not a person's fields.
+    const QString kind = (first(u"KIND"_s) ? firstText(u"KIND"_s) : firstText(u"X-ADDRESSBOOKSERVER-KIND"_s))
+                             .trimmed()
+                             .toLower();
+    if (kind == u"group"_s) {
+        out.refused = s(u"这是一个联系人分组（KIND:group），不是名片，没有导入");
+        out.changes.clear();
+        return;
+    }
     for (qsizetype i = 1; i < nicknames.size(); ++i)
         m.toNote(s(u"网名"), nicknames[i]);
 
@@ -320,10 +373,21 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             m.toNote(s(u"性别"), text(*x));
     }
 
-    if (first(xprop::Birthday))
+    if (first(xprop::Birthday)) {
         m.put(Field::Birthday, firstText(xprop::Birthday));
-    else if (first(u"BDAY"_s))
-        m.put(Field::Birthday, isoBirthday(firstText(u"BDAY"_s)));
+    } else if (const Property* b = first(u"BDAY"_s)) {
+        QString birthday = isoBirthday(text(*b));
+        // Apple's year that stands for none: 1604-01-18 with X-APPLE-OMIT-YEAR=1604.
+        const QString omitted = b->param(u"X-APPLE-OMIT-YEAR"_s).trimmed();
+        if (const std::optional<QDate> d = parseDate(birthday);
+            d && !omitted.isEmpty() && omitted == QString::number(d->year())) {
+            const QString yearless = yearlessText({ d->month(), d->day() });
+            out.changes.append({ fieldCaption(Field::Birthday), text(*b).trimmed(), yearless,
+                s(u"年份 %1 表示没有年份").arg(omitted) });
+            birthday = yearless;
+        }
+        m.put(Field::Birthday, birthday);
+    }
 
     // The fields of our own extension properties, found in one pass and put in their order.
     constexpr size_t PlainCount = std::size(xprop::plainFields);
@@ -356,6 +420,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         QStringLiteral("PROFILE"),
         QStringLiteral("MAILER"),
         QStringLiteral("CLIENTPIDMAP"),
+        QStringLiteral("X-ADDRESSBOOKSERVER-KIND"),
+        QStringLiteral("X-ADDRESSBOOKSERVER-MEMBER"),
         QStringLiteral("LABEL"),
         QStringLiteral("SORT-STRING"),
         QStringLiteral("X-ABLABEL"),
@@ -371,7 +437,6 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         QStringLiteral("X-PHONETIC-LAST-NAME"),
         QStringLiteral("X-PHONETIC-FIRST-NAME"),
         QStringLiteral("X-PHONETIC-MIDDLE-NAME"),
-        QStringLiteral("CATEGORIES"),
         QStringLiteral("XML"),
     };
     static const QSet<QString> kept {
@@ -392,7 +457,13 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         QStringLiteral("X-SKYPE"),
         QStringLiteral("X-GOOGLE-TALK"),
         QStringLiteral("X-WECHAT"),
+        QStringLiteral("X-ABDATE"),
+        QStringLiteral("X-ABRELATEDNAMES"),
+        QStringLiteral("X-SOCIALPROFILE"),
+        QStringLiteral("X-MS-IMADDRESS"),
     };
+    // Our own CATEGORIES is the folder the card came from; the import's folder takes its place.
+    const bool ours = firstText(u"PRODID"_s).startsWith(u"-//Velmora//"_s);
 
     for (const Property& p : raw.properties) {
         const QString& key = p.name;
@@ -505,9 +576,34 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 m.put(Field::OICQ, id);
             else
                 m.toNote(key, value);
+        } else if (key == u"X-ANDROID-CUSTOM"_s) {
+            // "vnd.android.cursor.item/nickname;Nick;1;;…": a type, then its value.
+            const QStringList parts = splitValue(p.value, u';', v);
+            const QString type = parts.value(0).section(u'/', -1).trimmed().toLower();
+            const QString value = parts.value(1).trimmed();
+            if (type == u"nickname"_s && m.isFree(Field::WebName))
+                m.put(Field::WebName, value);
+            else
+                m.toNote(type == u"nickname"_s ? s(u"网名") : key + u' ' + type, value);
+        } else if (key == u"CATEGORIES"_s) {
+            if (!ours)
+                m.toNote(noteCaption(key), splitValue(p.value, u',', v).join(QStringLiteral(", ")));
         } else if (!p.isBinary && (kept.contains(key) || !key.startsWith(u"X-"_s))) {
-            m.toNote(key, text(p));
+            QString caption = noteCaption(key);
+            QString what = p.param(u"TYPE"_s);
+            if (const QString label = labelText(raw, p); !label.isEmpty())
+                what = label;
+            if (!what.isEmpty() && caption != key)
+                caption += s(u"（%1）").arg(what);
+            m.toNote(caption, text(p));
         }
+    }
+    if (const Property* u = first(u"UID"_s)) {
+        const QString uid = text(*u).trimmed();
+        if (CardUids::isValidUid(uid))
+            out.uid = uid;
+        else if (!uid.isEmpty())
+            out.changes.append({ QStringLiteral("UID"), uid, s(u"新的 UID"), s(u"不能用作 UID") });
     }
     if (const Property* c = first(u"CATEGORIES"_s))
         out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));

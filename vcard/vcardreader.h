@@ -28,6 +28,9 @@ struct ImportedCard
     QString photoFile; // its file name in the Photos directory
     QList<FieldChange> changes; // nothing silent: every value not stored as given
     QString categories; // CATEGORIES as written, for the preview
+    QString uid; // UID as written; empty when none or when it cannot be kept
+    QString family; // N's family name where the name alone would be split otherwise
+    QString refused; // why it is no card to import (a group); empty for a card
 };
 
 struct ReadResult

@@ -657,6 +657,7 @@ bool parseText(QByteArrayView text, const std::function<void(const RawCard&)>& v
                 any = true;
                 // The list of the card before is used again.
                 card.version = Version::V30;
+                card.cutOff = false;
                 card.properties.clear();
                 card.properties.reserve(32);
             }
@@ -677,9 +678,11 @@ bool parseText(QByteArrayView text, const std::function<void(const RawCard&)>& v
         }
         card.properties.append(std::move(p));
     });
-    // A file cut off inside its last card still gives that card.
-    if (depth > 0)
+    // A file cut off inside its last card still gives that card, marked.
+    if (depth > 0) {
+        card.cutOff = true;
         visit(card);
+    }
     return any;
 }
 

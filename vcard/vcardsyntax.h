@@ -50,6 +50,7 @@ struct RawCard
 {
     Version version = Version::V30;
     QList<Property> properties;
+    bool cutOff = false; // the file ended before its END:VCARD
 };
 
 // The vCards of a file. isVcard is false when the bytes hold no vCard at all.

@@ -73,9 +73,9 @@ qsizetype codePoints(QStringView s)
 
 // The pinyin split after the syllables of the family name; the whole pinyin
 // as the family part when it does not split there cleanly.
-std::pair<QString, QString> splitPinyin(const QString& pinyin, const QString& name)
+std::pair<QString, QString> splitPinyin(const QString& pinyin, const QString& family)
 {
-    qsizetype words = codePoints(familyName(name));
+    qsizetype words = codePoints(family);
     qsizetype at = -1;
     while (words-- > 0) {
         at = pinyin.indexOf(u' ', at + 1);
@@ -127,8 +127,8 @@ QString photoMimeType(const QByteArray& photo)
     return name.startsWith(u"image/") ? name : QString();
 }
 
-QByteArray writeVcard(
-    const CardRecord& card, Version version, const QString& relation, const QByteArray& photo)
+QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation,
+    const QByteArray& photo, const CardIdentity& identity)
 {
     Writer w(version);
     const bool v4 = version == Version::V40;
@@ -149,8 +149,11 @@ QByteArray writeVcard(
         // FN is required; without a name the card's list text stands in.
         w.line(QStringLiteral("FN"), escapeText(name.isEmpty() ? cardListText(card) : name));
     }
-    const QString family = familyName(name);
-    const auto [lastReading, firstReading] = splitPinyin(pinyin, name);
+    // The family name as the card came with it while the name still begins with it.
+    const QString& kept = identity.family;
+    const QString family
+        = !kept.isEmpty() && name.startsWith(kept) && name.size() > kept.size() ? kept : familyName(name);
+    const auto [lastReading, firstReading] = splitPinyin(pinyin, family);
     QString nHead = QStringLiteral("N");
     if (v4 && !pinyin.isEmpty()) {
         QStringList sortAs { lastReading };
@@ -175,6 +178,14 @@ QByteArray writeVcard(
         w.line(QStringLiteral("BDAY"),
             d->toString(v4 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd")));
         if (birthday != d->toString(Qt::ISODate))
+            w.text(QString::fromUtf16(xprop::Birthday), birthday);
+    } else if (const std::optional<MonthDay> md = parseYearless(birthday)) {
+        const QString mmdd = yearlessText(*md).mid(2);
+        if (v4)
+            w.line(QStringLiteral("BDAY"), QStringLiteral("--") + QString(mmdd).remove(u'-'));
+        else // as the programs that read 3.0 know a birthday without a year
+            w.line(QStringLiteral("BDAY;X-APPLE-OMIT-YEAR=1604"), QStringLiteral("1604-") + mmdd);
+        if (birthday != yearlessText(*md))
             w.text(QString::fromUtf16(xprop::Birthday), birthday);
     } else {
         w.text(QString::fromUtf16(xprop::Birthday), birthday);
@@ -214,6 +225,7 @@ QByteArray writeVcard(
 
     for (const auto& [prop, field] : xprop::plainFields)
         w.text(QString::fromUtf16(prop), card.text(field));
+    w.text(QStringLiteral("UID"), identity.uid);
 
     w.line(QStringLiteral("END"), QStringLiteral("VCARD"));
     return w.take();

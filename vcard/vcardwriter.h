@@ -14,10 +14,17 @@
 
 namespace velmora::vcard {
 
+// What a vCard tells of a card that its fields do not hold (store/carduids.h).
+struct CardIdentity
+{
+    QString uid; // empty for none
+    QString family; // the family name the card came with; empty: the name's own
+};
+
 // The card's vCard. `photo` is the content of the card's photo file (empty
 // for none); `relation` the relation path of its folder (empty for none).
-QByteArray writeVcard(
-    const CardRecord& card, Version version, const QString& relation = {}, const QByteArray& photo = {});
+QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation = {},
+    const QByteArray& photo = {}, const CardIdentity& identity = {});
 
 // The MIME type of a photo file's content ("image/jpeg"); empty when it is no picture.
 QString photoMimeType(const QByteArray& photo);

@@ -25,6 +25,7 @@ ContactListDialog::ContactListDialog(
     m_label->setObjectName(QStringLiteral("LblOtherInfo"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LVOtherInfo"));
+    m_list->setAccessibleName(m_kind.name);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Addresses run up to 250 characters: scrolled to, never cut off.
     m_list->setTextElideMode(Qt::ElideNone);

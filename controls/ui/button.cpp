@@ -1,7 +1,9 @@
 #include "controls/ui/button.h"
 
+#include "controls/ui/buttonaccessible.h"
 #include "controls/ui/surface.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -62,6 +64,7 @@ Button::Button(const QString& caption, Style style, QWidget* parent)
     , m_caption(caption)
     , m_style(style)
 {
+    installControlAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -75,6 +78,8 @@ void Button::setCaption(const QString& caption)
     m_caption = caption;
     updateGeometry();
     drawLook(Look::Normal);
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
     emit propertyChanged(QStringLiteral("caption"));
 }
 

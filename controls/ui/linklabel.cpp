@@ -1,5 +1,7 @@
 #include "controls/ui/linklabel.h"
 
+#include "controls/ui/buttonaccessible.h"
+
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -35,6 +37,7 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
 {
+    installControlAccessibility();
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMouseTracking(true);

@@ -10,7 +10,6 @@
 #include "platform/ui/messages.h"
 #include "search/pinyin.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -78,18 +77,6 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [step, by = by] { step(by); });
     }
-
-    // An empty pinyin box takes the pinyin of the name when a name box loses the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-        if (!m_editable || !old || !trimSpaces(fieldText(Field::PinYin)).isEmpty())
-            return;
-        for (EditorPageBase* p : m_built) {
-            if (p && p->boxes().value(Field::Name) == old) {
-                showFieldText(Field::PinYin, pinyinOfName(fieldText(Field::Name)));
-                return;
-            }
-        }
-    });
 
     // At start the editor is empty and viewing.
     setEditable(false);
@@ -170,6 +157,8 @@ EditorPageBase* CardEditor::buildPage(int index)
     }
     page->showTexts(m_texts);
     page->setEditable(m_editable);
+    if (QLineEdit* box = page->boxes().value(Field::PinYin))
+        box->setPlaceholderText(m_pinyinSuggestion);
     holder->setWidget(page);
     page->show();
     return page;
@@ -183,6 +172,8 @@ void CardEditor::showFieldText(Field field, const QString& text)
     for (EditorPageBase* p : m_built)
         if (p)
             p->showText(field, text);
+    if (field == Field::Name)
+        showPinyinSuggestion();
 }
 
 void CardEditor::showAllTexts()
@@ -190,6 +181,18 @@ void CardEditor::showAllTexts()
     for (EditorPageBase* p : m_built)
         if (p)
             p->showTexts(m_texts);
+    showPinyinSuggestion();
+}
+
+void CardEditor::showPinyinSuggestion()
+{
+    // Grey in the empty box, never its text: typing replaces it, a new name
+    // replaces it, and storing with the box left empty stores it.
+    m_pinyinSuggestion = m_editable ? pinyinOfName(fieldText(Field::Name)) : QString();
+    for (EditorPageBase* p : m_built)
+        if (p)
+            if (QLineEdit* box = p->boxes().value(Field::PinYin))
+                box->setPlaceholderText(m_pinyinSuggestion);
 }
 
 QString CardEditor::mobileNumber() const
@@ -258,6 +261,8 @@ void CardEditor::clearEditor()
 void CardEditor::fillRecordFromEditor()
 {
     fillRecordFromBoxes(m_record, m_texts);
+    if (trimSpaces(fieldText(Field::PinYin)).isEmpty() && !m_pinyinSuggestion.isEmpty())
+        m_record.setText(Field::PinYin, m_pinyinSuggestion);
 }
 
 void CardEditor::setEditable(bool editable)
@@ -272,6 +277,7 @@ void CardEditor::applyEditable()
         if (p)
             p->setEditable(m_editable);
     m_photo->setClickable(m_editable);
+    showPinyinSuggestion();
 }
 
 void CardEditor::setOkCancelEnabled(bool enabled)

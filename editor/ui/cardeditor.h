@@ -119,6 +119,10 @@ public:
     QTreeWidget* detailsList();
     QMenu* detailsMenu() const { return m_detailsMenu; }
 
+signals:
+    // A card was stored (its entry is in the card list).
+    void cardStored();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -126,6 +130,7 @@ private:
     EditorPageBase* buildPage(int index);
     void showFieldText(Field field, const QString& text);
     void showAllTexts();
+    void showPinyinSuggestion();
     void showTextOfList(Field field);
     void buildButtonFrame();
     void buildDetailsMenu();
@@ -134,6 +139,8 @@ private:
     bool validateForStore(bool apply);
     int addTab() const;
     void showCardAge();
+    // After a store was refused: the card as the disk holds it now, or none.
+    void showCardOnDisk(const CardRef& ref);
     void dialFirstPager();
     void dialFirstTelephone();
     void mailFirstAddress();
@@ -154,6 +161,8 @@ private:
     // What the boxes show.
     BoxTexts m_texts;
     QString m_age;
+    // The pinyin of the name, shown in the empty pinyin box while editing.
+    QString m_pinyinSuggestion;
     QString m_folderName;
     QString m_folderPath;
     QList<DetailRow> m_detailRows;

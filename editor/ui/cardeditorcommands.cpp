@@ -10,6 +10,7 @@
 #include "editor/ui/filedialogs.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "prefs/settingkeys.h"
 #include "store/cardentry.h"
 
 namespace velmora {
@@ -30,7 +31,7 @@ void relistFolder(CardListModel& list, const QString& folder)
 
 int CardEditor::addTab() const
 {
-    return m_host.settings().intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), 7);
+    return prefs::readInt(m_host.settings(), prefs::AddTab, 7);
 }
 
 void CardEditor::newCard()
@@ -112,11 +113,9 @@ bool CardEditor::storeShownCard()
         record
             = storeCard(m_record, folder, replacing, replacing ? std::optional(m_loadedText) : std::nullopt);
     } catch (const CardChanged& e) {
-        // The boxes keep every typed value: the user can store them as a new card.
         messages::warning(this, e.description());
         relistFolder(m_host.cardList(), replacing->folder);
-        m_editingExisting = false;
-        m_ref.reset();
+        showCardOnDisk(*replacing);
         return false;
     } catch (const FileError& e) {
         // The boxes keep every typed value; the user can fix the cause and store again.
@@ -128,8 +127,31 @@ bool CardEditor::storeShownCard()
         list.remove(*replacing);
     // New entries carry the man's picture until the folder is listed again.
     list.append({ m_record.text(Field::Name), { folder, record }, true });
+    // The card as stored is what the next store over it compares with.
     m_ref = CardRef { folder, record };
+    m_loadedText = cardListText(m_record);
+    emit cardStored();
     return true;
+}
+
+void CardEditor::showCardOnDisk(const CardRef& ref)
+{
+    // The edit is not stored over a card it was not made on, nor kept to be
+    // stored as a copy: the editor shows what the disk holds now, for viewing.
+    setEditable(false);
+    setOkCancelEnabled(false);
+    m_editingExisting = false;
+    bool there = false;
+    try {
+        there = CardFolder(ref.folder).isUsed(ref.record);
+    } catch (const FileError&) {
+    }
+    if (there) {
+        loadCard(ref.record, ref.folder);
+        showCardDetails(ref.folder);
+    } else {
+        clearEditor();
+    }
 }
 
 void CardEditor::pressOk()

@@ -133,7 +133,7 @@ void BirthdayBox::keyPressEvent(QKeyEvent* event)
 
 QValidator::State BirthdayValidator::validate(QString& input, int&) const
 {
-    return parseDate(input) ? Acceptable : Intermediate;
+    return parseDate(input) || parseYearless(input) ? Acceptable : Intermediate;
 }
 
 NoteBox::NoteBox(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "editor/ui/editorpages.h"
 
+#include "contact/listkinds.h"
 #include "controls/ui/button.h"
 #include "editor/ui/editorboxes.h"
 #include "editor/ui/editorhandles.h"
@@ -66,6 +67,9 @@ Button* EditorPageBase::listButton(Field field, bool besideCopy)
 {
     Button* b = smallButton(editorhandles::listButton(field, besideCopy),
         besideCopy ? QStringLiteral("▲") : QStringLiteral("其它"));
+    // Which list it opens: the caption alone says it to no one who cannot see the box beside it.
+    if (const ListKind* kind = listKindOf(field))
+        b->setToolTip(kind->name + QStringLiteral("列表"));
     connect(b, &Button::click, this, [this, field] { emit listRequested(field); });
     return b;
 }

@@ -62,7 +62,7 @@ QStringList FileDialogs::nameFilters(const QString& filter)
 bool FileDialogs::exec(Action which)
 {
     const QStringList filters = nameFilters(m_filter);
-    shownDialogs().append({ which, m_dialogTitle, m_initDir, filters });
+    shownDialogs().append({ which, m_dialogTitle, m_initDir, filters, m_confirmOverwrite });
 
     QString chosen;
     if (!nextNames().isEmpty()) {
@@ -79,6 +79,7 @@ bool FileDialogs::exec(Action which)
         }
         if (!m_defaultExt.isEmpty())
             dlg.setDefaultSuffix(m_defaultExt);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !m_confirmOverwrite);
         if (!m_fileName.isEmpty())
             dlg.selectFile(m_fileName);
         showColumnsWhole(dlg);
@@ -123,6 +124,8 @@ QString saveFileDialog()
 {
     FileDialogs dlg;
     dlg.setInitDir(lastFolder());
+    // The export appends to a file it is given: nothing is replaced, so nothing is asked.
+    dlg.setConfirmOverwrite(false);
     return dlg.exec(FileDialogs::Save) ? trimSpaces(dlg.fileName()) : QString();
 }
 

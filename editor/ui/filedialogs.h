@@ -38,6 +38,9 @@ public:
     // (existing file for open, one file only).
     int flags() const { return m_flags; }
     void setFlags(int f) { m_flags = f; }
+    // Whether saving over an existing file asks first (it does unless told).
+    bool confirmOverwrite() const { return m_confirmOverwrite; }
+    void setConfirmOverwrite(bool on) { m_confirmOverwrite = on; }
     QWidget* owner() const { return m_owner; }
     // Without an owner the active window is taken.
     void setOwner(QWidget* w) { m_owner = w; }
@@ -54,6 +57,7 @@ public:
         QString title;
         QString initDir;
         QStringList nameFilters;
+        bool confirmOverwrite = true;
     };
     static const QList<Shown>& history();
     static void clearHistory();
@@ -71,13 +75,15 @@ private:
     QString m_defaultExt;
     int m_flags = 0;
     QWidget* m_owner = nullptr;
+    bool m_confirmOverwrite = true;
 };
 
 // The file-open dialog starting in the folder of the file last chosen in it
 // during this run; gives the chosen path or the empty text.
 QString openFileDialog(const QString& title, const QString& filter, const QString& defaultExt);
-// The file-save dialog; gives the chosen path without surrounding spaces, or
-// the empty text.
+// The file-save dialog of the export, which appends: it does not offer to
+// replace an existing file. Gives the chosen path without surrounding
+// spaces, or the empty text.
 QString saveFileDialog();
 
 // The folder (ending in the separator) of the file last chosen in

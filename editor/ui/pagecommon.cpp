@@ -28,6 +28,9 @@ PageCommon::PageCommon(QWidget* parent)
     Button* dialTelephone
         = smallButton(QString::fromUtf16(editorhandles::dialTelephoneButton), QStringLiteral("拨"));
     Button* mail = smallButton(QString::fromUtf16(editorhandles::mailButton), QStringLiteral("发"));
+    dialPager->setToolTip(QStringLiteral("拨第一个传呼"));
+    dialTelephone->setToolTip(QStringLiteral("拨第一个电话"));
+    mail->setToolTip(QStringLiteral("给第一个E_MAIL地址发信"));
     connect(dialPager, &Button::click, this, &PageCommon::dialPagerRequested);
     connect(dialTelephone, &Button::click, this, &PageCommon::dialTelephoneRequested);
     connect(mail, &Button::click, this, &PageCommon::mailRequested);

@@ -16,6 +16,7 @@ PageDetails::PageDetails(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QString::fromUtf16(editorhandles::detailsList));
+    m_list->setAccessibleName(QStringLiteral("列表查看"));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({ QStringLiteral("item"), QStringLiteral("value") });
     m_list->setRootIsDecorated(false);

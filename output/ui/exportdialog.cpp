@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/windowhelpers.h"
+#include "store/cardfolder.h"
 #include "store/cardrecord.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -95,7 +96,16 @@ bool ExportDialog::exportCards()
     try {
         QByteArray text;
         writeCardSet(text, m_store, m_set, cardSetEntries(m_list, m_set));
-        writeTextFile(path, text, WriteMode::Append);
+        try {
+            writeTextFile(path, text, WriteMode::Append);
+        } catch (const FileError& e) {
+            throw fileFailure(QFileInfo(path).absoluteFilePath(), e);
+        }
+    } catch (const CardChanged& e) {
+        messages::warning(this, e.description());
+        m_listChanged = true;
+        reject();
+        return false;
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return false;

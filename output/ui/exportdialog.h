@@ -26,14 +26,17 @@ public:
     // ">": the save dialog's choice replaces the file name.
     void chooseFile();
     // "输出": writes the set and opens the file; true when written (the
-    // dialog then closes), false after a message (it stays open).
+    // dialog then closes), false after a message (it stays open, except
+    // when a listed card changed on disk: it closes for the list to be read again).
     bool exportCards();
+    bool listChanged() const { return m_listChanged; }
 
 private:
     CardStore& m_store;
     const CardListModel& m_list;
     CardSet m_set;
     QLineEdit* m_name = nullptr;
+    bool m_listChanged = false;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "output/ui/printers.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -16,14 +17,26 @@ namespace velmora {
 namespace {
 
 // Writes the print file, then prints it on the default printer.
-template <typename Fill> bool printThroughFile(QWidget* parent, CardStore& store, Fill&& fill)
+template <typename Fill>
+bool printThroughFile(QWidget* parent, CardStore& store, const ListChanged& changed, Fill&& fill)
 {
     try {
         QByteArray text;
         fill(text);
         const QString file = printFilePath(store);
-        writeTextFile(file, text, WriteMode::Replace);
-        spoolFile(file, defaultPrinterName(), QString());
+        try {
+            writeTextFile(file, text, WriteMode::Replace);
+        } catch (const FileError& e) {
+            throw fileFailure(file, e);
+        }
+        const QString notice = spoolFile(file, defaultPrinterName(), QString());
+        if (!notice.isEmpty())
+            messages::information(parent, notice);
+    } catch (const CardChanged& e) {
+        messages::warning(parent, e.description());
+        if (changed)
+            changed();
+        return false;
     } catch (const FileError& e) {
         messages::warning(parent, e.description());
         return false;
@@ -44,27 +57,48 @@ QList<CardEntry> cardSetEntries(const CardListModel& list, CardSet set)
     return out;
 }
 
-void showExportDialog(QWidget* parent, CardStore& store, const CardListModel& list, CardSet set)
+QString nothingSelectedText()
+{
+    return QStringLiteral("列表中没有选中的名片。");
+}
+
+void showExportDialog(
+    QWidget* parent, CardStore& store, const CardListModel& list, CardSet set, const ListChanged& changed)
 {
     ExportDialog dlg(store, list, set, parent);
     runModal(dlg);
+    if (dlg.listChanged() && changed)
+        changed();
 }
 
-bool printCardSet(QWidget* parent, CardStore& store, const CardListModel& list, CardSet set)
+bool printCardSet(
+    QWidget* parent, CardStore& store, const CardListModel& list, CardSet set, const ListChanged& changed)
 {
+    const QList<CardEntry> entries = cardSetEntries(list, set);
+    // A blank sheet says nothing: nothing selected is said instead.
+    if (set == CardSet::Selected && entries.isEmpty()) {
+        messages::information(parent, nothingSelectedText());
+        return false;
+    }
     return printThroughFile(
-        parent, store, [&](QByteArray& text) { writeCardSet(text, store, set, cardSetEntries(list, set)); });
+        parent, store, changed, [&](QByteArray& text) { writeCardSet(text, store, set, entries); });
 }
 
-bool printLabels(QWidget* parent, CardStore& store, const CardListModel& list)
+bool printLabels(QWidget* parent, CardStore& store, const CardListModel& list, const ListChanged& changed)
 {
-    return printThroughFile(parent, store,
-        [&](QByteArray& text) { writeLabels(text, store, cardSetEntries(list, CardSet::Selected)); });
+    const QList<CardEntry> entries = cardSetEntries(list, CardSet::Selected);
+    if (entries.isEmpty()) {
+        messages::information(parent, nothingSelectedText());
+        return false;
+    }
+    return printThroughFile(
+        parent, store, changed, [&](QByteArray& text) { writeLabels(text, store, entries, true); });
 }
 
-void showPrintPreview(QWidget* parent, CardStore& store, const CardListModel& list)
+void showPrintPreview(
+    QWidget* parent, CardStore& store, const CardListModel& list, const ListChanged& changed)
 {
-    PreviewWindow window(store, list, parent);
+    PreviewWindow window(store, list, parent, changed);
     runModal(window);
 }
 

@@ -1,11 +1,14 @@
 #include "output/ui/paintersurface.h"
 
+#include "output/pdftextlayer.h"
+#include "output/ui/printfont.h"
 #include "platform/errors.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
+
 #include <QGuiApplication>
-#include <QPagedPaintDevice>
 #include <QPalette>
-#include <QPrinter>
 
 namespace velmora {
 
@@ -38,102 +41,102 @@ QColor colorOf(quint32 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-PageMetrics pageMetricsOf(const QPagedPaintDevice& device)
+PageMetrics pageMetricsOf(const QPageLayout& layout)
 {
-    const QPageLayout layout = device.pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);
-    return { full.width() * 20, full.height() * 20, paint.width() * 20, paint.height() * 20 };
+    return { full.width() * 20, full.height() * 20, paint.width() * 20, paint.height() * 20,
+        paint.left() * 20, paint.top() * 20 };
 }
 
-PagedSurface::PagedSurface(DeviceFactory makeDevice, bool oneFile)
-    : m_make(std::move(makeDevice))
-    , m_oneFile(oneFile)
+QPageLayout pageLayoutOf(const PageMetrics& m)
 {
-    useDevice(m_make());
+    const QSizeF paper(m.paperWidth / 20, m.paperHeight / 20);
+    const QMarginsF margins(m.left / 20, m.top / 20,
+        std::max(0.0, (m.paperWidth - m.left - m.printableWidth) / 20),
+        std::max(0.0, (m.paperHeight - m.top - m.printableHeight) / 20));
+    QPageLayout layout(QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+        QPageLayout::Point);
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(margins);
+    return layout;
+}
+
+PagedSurface::PagedSurface(const QPageLayout& layout, const QString& title)
+    : m_buffer(std::make_unique<QBuffer>())
+{
+    m_buffer->open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(m_buffer.get());
+    m_writer->setTitle(title);
+    m_writer->setCreator(QStringLiteral("Velmora"));
+    m_writer->setResolution(1200);
+    m_writer->setPageLayout(layout);
+    m_font = QFont();
 }
 
 PagedSurface::~PagedSurface()
 {
-    if (m_painter.isActive()) {
-        // A job broken off by an error is not sent.
-        if (m_printer && !m_oneFile)
-            m_printer->abort();
+    if (m_painter.isActive())
         m_painter.end();
-    }
-}
-
-void PagedSurface::useDevice(std::unique_ptr<QPagedPaintDevice> device)
-{
-    if (!device)
-        throw FileError(QStringLiteral("没有安装打印机。"));
-    m_device = std::move(device);
-    m_printer = dynamic_cast<QPrinter*>(m_device.get());
-    m_used = false;
 }
 
 std::optional<PageMetrics> PagedSurface::pageMetrics() const
 {
-    return pageMetricsOf(*m_device);
-}
-
-void PagedSurface::checkDevice() const
-{
-    if (m_printer && m_printer->printerState() == QPrinter::Error)
-        throw FileError(printerFailure());
+    return pageMetricsOf(m_writer->pageLayout());
 }
 
 void PagedSurface::beginDocument()
 {
     m_x = 0;
     m_y = 0;
-    ++m_documents;
-    if (m_oneFile && m_painter.isActive()) {
-        if (!m_device->newPage())
-            throw FileError(printerFailure());
+    if (m_painter.isActive()) {
+        newPage();
         return;
     }
-    if (m_painter.isActive())
-        m_painter.end();
-    if (m_used)
-        useDevice(m_make());
-    m_used = true;
-    if (!m_painter.begin(m_device.get()))
+    if (!m_painter.begin(m_writer.get()))
         throw FileError(printerFailure());
-    checkDevice();
+    m_pages = 1;
 }
 
 void PagedSurface::newPage()
 {
-    if (!m_painter.isActive() || !m_device->newPage())
+    if (!m_painter.isActive() || !m_writer->newPage())
         throw FileError(printerFailure());
+    ++m_pages;
     m_x = 0;
     m_y = 0;
 }
 
-void PagedSurface::endDocument()
+void PagedSurface::printText(const QString& text)
 {
-    if (m_oneFile || !m_painter.isActive())
-        return;
-    m_painter.end();
-    checkDevice();
+    for (QChar c : text)
+        m_drawn.insert(c.unicode());
+    if (!text.isEmpty()) {
+        const QFont f = textFont();
+        if (!m_fonts.contains(f))
+            m_fonts.append(f);
+    }
+    PainterSurface::printText(text);
 }
 
-void PagedSurface::finish()
+QByteArray PagedSurface::finish()
 {
-    if (!m_painter.isActive())
-        return;
-    m_painter.end();
-    checkDevice();
+    if (m_painter.isActive() && !m_painter.end())
+        throw FileError(printerFailure());
+    QHash<char16_t, QString> drawn;
+    for (const QFont& f : m_fonts)
+        drawn.insert(glyphAliases(f, m_drawn));
+    return correctTextLayer(m_buffer->data(), drawn);
 }
 
 double PagedSurface::scaleWidth() const
 {
-    return pageMetricsOf(*m_device).printableWidth;
+    return pageMetricsOf(m_writer->pageLayout()).printableWidth;
 }
 double PagedSurface::scaleHeight() const
 {
-    return pageMetricsOf(*m_device).printableHeight;
+    return pageMetricsOf(m_writer->pageLayout()).printableHeight;
 }
 
 void PagedSurface::paint(const std::function<void(QPainter&)>& step)
@@ -147,15 +150,15 @@ void PagedSurface::paint(const std::function<void(QPainter&)>& step)
 
 const QPaintDevice* PagedSurface::measuringDevice() const
 {
-    return m_device.get();
+    return m_writer.get();
 }
 double PagedSurface::scaleX() const
 {
-    return m_device->logicalDpiX() / 1440.0;
+    return m_writer->logicalDpiX() / 1440.0;
 }
 double PagedSurface::scaleY() const
 {
-    return m_device->logicalDpiY() / 1440.0;
+    return m_writer->logicalDpiY() / 1440.0;
 }
 
 } // namespace velmora

@@ -10,12 +10,15 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 
 #include <functional>
 #include <memory>
 
+class QBuffer;
 class QPagedPaintDevice;
-class QPrinter;
+class QPageLayout;
+class QPdfWriter;
 
 namespace velmora {
 
@@ -207,27 +210,26 @@ protected:
     int m_drawMode = 13;
 };
 
-// The printer side: pages on a QPrinter, or on any paged device such as a PDF
-// writer. With a printer every document is a print job of its own, on a
-// device made afresh; on a single file (oneFile) the documents follow each
-// other as pages of it.
+// The printer side: the pages of one document, written as a PDF into memory.
+// Paper and a PDF file both come from here: a printer gets the finished file
+// as one print job. Every document begun after the first goes on as a further
+// page of the same file.
 class PagedSurface final : public PainterSurface<PaperSurface>
 {
 public:
-    using DeviceFactory = std::function<std::unique_ptr<QPagedPaintDevice>()>;
-    // The first device is made at once (its metrics are asked before a
-    // document begins); a factory that gives none is an error.
-    PagedSurface(DeviceFactory makeDevice, bool oneFile);
+    PagedSurface(const QPageLayout& layout, const QString& title);
     ~PagedSurface() override;
 
     std::optional<PageMetrics> pageMetrics() const override;
     void beginDocument() override;
     void newPage() override;
-    void endDocument() override;
-    // Ends the file of a oneFile surface; thrown as FileError when it failed.
-    void finish();
-    // Documents begun so far.
-    int documents() const { return m_documents; }
+    void endDocument() override { }
+    void printText(const QString& text) override;
+    // The finished file, its text layer naming the characters drawn; thrown
+    // as FileError when it could not be made.
+    QByteArray finish();
+    // Pages begun so far.
+    int pages() const { return m_pages; }
 
     double scaleWidth() const override;
     double scaleHeight() const override;
@@ -239,19 +241,19 @@ protected:
     double scaleY() const override;
 
 private:
-    void useDevice(std::unique_ptr<QPagedPaintDevice> device);
-    void checkDevice() const;
-
-    DeviceFactory m_make;
-    std::unique_ptr<QPagedPaintDevice> m_device;
-    QPrinter* m_printer = nullptr; // the device when it is a printer
-    bool m_oneFile;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
-    bool m_used = false; // the device has had a document
-    int m_documents = 0;
+    int m_pages = 0;
+    QSet<char16_t> m_drawn;
+    QList<QFont> m_fonts;
 };
 
-// The metrics of a paged device's page layout, in twips.
-PageMetrics pageMetricsOf(const QPagedPaintDevice& device);
+// The page layout of page metrics: the paper, and margins that leave the
+// printable area at its place.
+QPageLayout pageLayoutOf(const PageMetrics& metrics);
+
+// The metrics of a page layout, in twips.
+PageMetrics pageMetricsOf(const QPageLayout& layout);
 
 } // namespace velmora

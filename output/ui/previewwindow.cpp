@@ -6,19 +6,19 @@
 #include "output/ui/paintersurface.h"
 #include "output/ui/previewcanvas.h"
 #include "output/ui/printers.h"
+#include "output/ui/printfont.h"
+#include "output/ui/printservice.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
+#include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -33,12 +33,20 @@ std::optional<PageMetrics> printerMetrics()
     return std::nullopt;
 }
 
+QString documentTitle()
+{
+    return QStringLiteral("名片");
+}
+
 } // namespace
 
-PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent)
+PreviewWindow::PreviewWindow(
+    CardStore& store, const CardListModel& list, QWidget* parent, std::function<void()> listChanged)
     : QDialog(parent)
     , m_store(store)
     , m_list(list)
+    , m_listChanged(std::move(listChanged))
+    , m_measure(cardPrintFont())
 {
     setObjectName(QStringLiteral("FrmPrnPreView"));
     setWindowTitle(QStringLiteral("打印预览"));
@@ -78,9 +86,14 @@ PreviewWindow::PreviewWindow(CardStore& store, const CardListModel& list, QWidge
     command("MnuNextPage")->setShortcut(QKeySequence(Qt::Key_PageDown));
     command("MNuPrint")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
+    // One page set-up for the whole time the window is open: the sheet, paper
+    // and the PDF take the same.
+    m_printerPage = printerMetrics();
+    m_pages.setMeasure(&m_measure);
     m_canvas = new PreviewCanvas(this);
-    m_canvas->setPrinterMetrics(printerMetrics);
-    QFont sheetFont(QStringLiteral("宋体"));
+    m_canvas->setPrinterMetrics([this] { return m_printerPage; });
+    // The sheet shows the font the pages are printed in.
+    QFont sheetFont = cardPrintFont();
     sheetFont.setPointSize(9);
     m_canvas->loadProperties({
         { QStringLiteral("BackColor"), quint32(0x80000005) },
@@ -117,7 +130,7 @@ double PreviewWindow::lineHeight() const
 PrintJob& PreviewWindow::job()
 {
     if (!m_job)
-        m_job = std::make_unique<PrintJob>(printerMetrics);
+        m_job = std::make_unique<PrintJob>([this] { return m_printerPage; });
     return *m_job;
 }
 
@@ -128,15 +141,32 @@ void PreviewWindow::chooseSet(CardSet set)
     command("MNuAllCards")->setEnabled(set != CardSet::All);
     command("MnuCurCards")->setEnabled(set != CardSet::List);
     command("MNuSelCards")->setEnabled(set != CardSet::Selected);
+    bool again = false;
     try {
         QByteArray text;
         writeCardSet(text, m_store, set, cardSetEntries(m_list, set));
         const QString file = printFilePath(m_store);
-        writeTextFile(file, text, WriteMode::Replace);
-        m_pages.setText(readTextFile(file));
+        try {
+            writeTextFile(file, text, WriteMode::Replace);
+            m_pages.setText(readTextFile(file));
+        } catch (const FileError& e) {
+            throw fileFailure(file, e);
+        }
+    } catch (const CardChanged& e) {
+        messages::warning(this, e.description());
+        m_pages.setLines({});
+        again = bool(m_listChanged);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         m_pages.setLines({});
+    }
+    if (again) {
+        // The list read again, once: its cards are the ones on disk now.
+        m_listChanged();
+        const std::function<void()> changed = std::exchange(m_listChanged, {});
+        chooseSet(set);
+        m_listChanged = changed;
+        return;
     }
     showPage();
 }
@@ -157,20 +187,36 @@ void PreviewWindow::previousPage()
         showPage();
 }
 
-bool PreviewWindow::printPages()
+PageMetrics PreviewWindow::pageSetup() const
 {
+    if (m_printerPage)
+        return *m_printerPage;
+    return PageMetrics { A4Width, A4Height, A4Width, A4Height };
+}
+
+QByteArray PreviewWindow::renderPages(const QPageLayout& layout, int* pages)
+{
+    PagedSurface paper(layout, documentTitle());
+    paper.setFont(cardPrintFont());
     // Printing runs on its own copy of the paging, so the page on screen stays.
     CardPages printing = m_pages;
+    *pages = printing.printAll(job(), paper, lineHeight());
+    return paper.finish();
+}
+
+bool PreviewWindow::printPages()
+{
     try {
-        PagedSurface printer(
-            [this]() -> std::unique_ptr<QPagedPaintDevice> {
-                std::unique_ptr<QPrinter> p = defaultPrinter();
-                if (p)
-                    p->setDocName(QFileInfo(printFilePath(m_store)).fileName());
-                return p;
-            },
-            false);
-        printing.printAll(job(), printer, lineHeight());
+        const QString printer = printService().defaultPrinter();
+        const std::optional<QPageLayout> layout
+            = printer.isEmpty() ? std::nullopt : printService().pageLayout(printer);
+        if (!layout)
+            throw FileError(QStringLiteral("没有安装打印机。"));
+        int pages = 0;
+        const QByteArray pdf = renderPages(*layout, &pages);
+        const QString notice = submitDocument(printer, documentTitle(), pdf, pages);
+        if (!notice.isEmpty())
+            messages::information(this, notice);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
         return false;
@@ -180,26 +226,10 @@ bool PreviewWindow::printPages()
 
 void PreviewWindow::writePdf(const QString& path)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        PagedSurface pdf(
-            [&] {
-                auto w = std::make_unique<QPdfWriter>(&buffer);
-                w->setTitle(QStringLiteral("名片"));
-                w->setCreator(QStringLiteral("Velmora"));
-                w->setResolution(1200);
-                w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-                return std::unique_ptr<QPagedPaintDevice>(std::move(w));
-            },
-            true);
-        CardPages pages = m_pages;
-        pages.printAll(job(), pdf, lineHeight());
-        pdf.finish();
-    }
+    int pages = 0;
+    const QByteArray pdf = renderPages(pageLayoutOf(pageSetup()), &pages);
     // The file is written whole or not at all.
-    writeTextFile(path, buffer.data(), WriteMode::Replace);
+    writeTextFile(path, pdf, WriteMode::Replace);
 }
 
 bool PreviewWindow::exportPdf()
@@ -220,7 +250,7 @@ bool PreviewWindow::exportPdf()
     try {
         writePdf(path);
     } catch (const FileError& e) {
-        messages::warning(this, e.description());
+        messages::warning(this, fileFailure(path, e).description());
         return false;
     }
     return true;

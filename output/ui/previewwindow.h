@@ -1,17 +1,20 @@
 #pragma once
 // The print preview: the chosen card set page by page on the preview canvas,
-// paging forwards and back, printing the set on the default printer (each
-// page a job of its own) and writing its pages into a PDF file.
+// paging forwards and back, printing the set on the default printer as one
+// job and writing its pages into a PDF file.
 
 #include "output/cardpages.h"
 #include "output/cardtext.h"
 #include "output/printjob.h"
+#include "output/ui/printfont.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QPageLayout;
 class QMenuBar;
 
 namespace velmora {
@@ -24,8 +27,10 @@ class PreviewWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    // Opens on the cards of the card list.
-    PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent = nullptr);
+    // Opens on the cards of the card list. `listChanged` is called when a
+    // listed card changed on disk since it was listed: the list is read again.
+    PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent = nullptr,
+        std::function<void()> listChanged = {});
     ~PreviewWindow() override;
 
     // The menu commands.
@@ -47,15 +52,23 @@ public:
     // The window font's line height, in twips: the page-full test's measure.
     double lineHeight() const;
 
+    // The paper and printable area of the sheet, the printed pages and the PDF.
+    PageMetrics pageSetup() const;
+
 private:
     void showPage();
     PrintJob& job();
+    // The set's pages as one PDF document on paper of this layout.
+    QByteArray renderPages(const QPageLayout& layout, int* pages);
 
     CardStore& m_store;
     const CardListModel& m_list;
+    std::function<void()> m_listChanged;
     QMenuBar* m_menu = nullptr;
     PreviewCanvas* m_canvas = nullptr;
     std::unique_ptr<PrintJob> m_job;
+    FontMeasure m_measure;
+    std::optional<PageMetrics> m_printerPage;
     CardPages m_pages;
     CardSet m_set = CardSet::List;
 };

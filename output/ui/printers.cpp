@@ -3,29 +3,17 @@
 #include "output/printsurface.h"
 #include "output/textfile.h"
 #include "output/ui/paintersurface.h"
+#include "output/ui/printservice.h"
 #include "platform/cp936.h"
 #include "platform/errors.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace velmora {
 
 namespace {
-
-struct OutputFolder
-{
-    QString folder;
-    QStringList jobs;
-};
-
-OutputFolder& outputFolder()
-{
-    static OutputFolder f;
-    return f;
-}
 
 QFont monospaceCjk()
 {
@@ -69,69 +57,46 @@ QString deviceNameOfEntry(const QString& entry)
 
 QString defaultPrinterName()
 {
-    if (!outputFolder().folder.isEmpty())
-        return QStringLiteral("PDF");
-    return deviceNameOfEntry(QPrinterInfo::defaultPrinterName());
-}
-
-namespace {
-
-// A printer for a job, or only for its metrics (no job file counted then).
-std::unique_ptr<QPrinter> makePrinter(bool forJob)
-{
-    OutputFolder& seam = outputFolder();
-    if (!seam.folder.isEmpty()) {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        if (forJob) {
-            seam.jobs << seam.folder + QStringLiteral("/job-%1.pdf").arg(seam.jobs.size() + 1);
-            p->setOutputFileName(seam.jobs.last());
-        }
-        p->setPageSize(QPageSize(QPageSize::A4));
-        return p;
-    }
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (all.isEmpty())
-            return nullptr;
-        info = all.first();
-    }
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-}
-
-} // namespace
-
-std::unique_ptr<QPrinter> defaultPrinter()
-{
-    return makePrinter(true);
+    return deviceNameOfEntry(printService().defaultPrinter());
 }
 
 bool defaultPrinterMetrics(PageMetrics* out)
 {
-    const std::unique_ptr<QPrinter> p = makePrinter(false);
-    if (!p)
+    const QString printer = printService().defaultPrinter();
+    if (printer.isEmpty())
         return false;
-    *out = pageMetricsOf(*p);
+    const std::optional<QPageLayout> layout = printService().pageLayout(printer);
+    if (!layout)
+        return false;
+    *out = pageMetricsOf(*layout);
     return out->paperWidth > 0 && out->paperHeight > 0;
 }
 
-void spoolFile(const QString& file, const QString&, const QString&)
+QString submitDocument(
+    const QString& printer, const QString& title, const QByteArray& pdf, int pages, int copies, bool collate)
+{
+    PrintRequest request { printer, title, pdf, pages, copies, collate };
+    const PrintResult result = printService().submit(request);
+    const QString report = printReport(request, result);
+    if (!result.accepted)
+        throw FileError(report);
+    return report;
+}
+
+QString spoolFile(const QString& file, const QString&, const QString&)
 {
     // Read before the printer is asked, so the file may change once this returns.
     const QByteArray bytes = readTextFile(file);
     QStringList lines = cp936::decode(bytes).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    const QString printer = printService().defaultPrinter();
+    const std::optional<QPageLayout> layout
+        = printer.isEmpty() ? std::nullopt : printService().pageLayout(printer);
+    if (!layout)
+        throw FileError(QStringLiteral("没有安装打印机。"));
     const QString title = QFileInfo(file).fileName();
-    PagedSurface page(
-        [&]() -> std::unique_ptr<QPagedPaintDevice> {
-            std::unique_ptr<QPrinter> p = defaultPrinter();
-            if (p)
-                p->setDocName(title);
-            return p;
-        },
-        false);
+    PagedSurface page(*layout, title);
     page.setFont(monospaceCjk());
     page.beginDocument();
     const double height = page.scaleHeight();
@@ -144,7 +109,8 @@ void spoolFile(const QString& file, const QString&, const QString&)
             page.printText(piece);
         }
     }
-    page.endDocument();
+    const QByteArray pdf = page.finish();
+    return submitDocument(printer, title, pdf, page.pages());
 }
 
 QStringList printerEntries()
@@ -183,17 +149,6 @@ bool isFile(const QString& path)
 int printerCount()
 {
     return int(QPrinterInfo::availablePrinterNames().size());
-}
-
-void setPrinterOutputFolder(const QString& folder)
-{
-    outputFolder().folder = folder;
-    outputFolder().jobs.clear();
-}
-
-QStringList printedJobs()
-{
-    return outputFolder().jobs;
 }
 
 } // namespace velmora

@@ -5,10 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QPrinter;
-
 namespace velmora {
 
 struct PageMetrics;
@@ -19,17 +15,22 @@ QString defaultPrinterName();
 // part before the first comma, or the whole entry.
 QString deviceNameOfEntry(const QString& entry);
 
-// A printer for a print job on the default printer (the first installed one
-// when none is the default); null when no printer is installed.
-std::unique_ptr<QPrinter> defaultPrinter();
 // The default printer's page metrics in twips; false when there is none.
 bool defaultPrinterMetrics(PageMetrics* out);
+
+// Hands a finished document to the printer as one job and checks the print
+// service's answer. A refused or failed job is thrown as FileError saying
+// which printer, why, and how many pages went out; a job the printer holds
+// (paused) gives a notice to show; otherwise the empty text.
+QString submitDocument(const QString& printer, const QString& title, const QByteArray& pdf, int pages,
+    int copies = 1, bool collate = true);
 
 // Prints the text file (code page 936) on the default printer as one job,
 // page after page in a monospace CJK font; long lines wrap. The file is read
 // whole before printing begins. `printerName` and `appName` are not used: the
-// file always goes to the default printer. Failures are thrown as FileError.
-void spoolFile(const QString& file, const QString& printerName = {}, const QString& appName = {});
+// file always goes to the default printer. Failures are thrown as FileError
+// ("没有安装打印机。" without a printer); gives submitDocument's notice.
+QString spoolFile(const QString& file, const QString& printerName = {}, const QString& appName = {});
 
 // One entry per installed printer: its name, " on ", its location.
 QStringList printerEntries();
@@ -41,12 +42,5 @@ QString printerOfEntry(const QString& entry);
 // True for an existing file that is not a directory.
 bool isFile(const QString& path);
 int printerCount();
-
-// Test seam: while set, the default printer writes every job as a PDF file of
-// its own into this folder ("job-1.pdf", "job-2.pdf", ...), whatever is
-// installed. Empty restores the system's printers.
-void setPrinterOutputFolder(const QString& folder);
-// The job files written since the folder was set, in order.
-QStringList printedJobs();
 
 } // namespace velmora

@@ -28,6 +28,17 @@ bool& autoAnswer()
     static bool on = false;
     return on;
 }
+// Set by the first seam a test uses.
+bool& keepingHistory()
+{
+    static bool on = false;
+    return on;
+}
+void record(const Shown& box)
+{
+    if (keepingHistory())
+        shown().append(box);
+}
 
 QMessageBox::Icon toQt(Icon i)
 {
@@ -66,7 +77,7 @@ QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     const QString t = title.isEmpty() ? programTitle() : title;
-    shown().append({ icon, t, text, buttons });
+    record({ icon, t, text, buttons });
     if (!answers().isEmpty())
         return answers().dequeue();
     if (autoAnswer())
@@ -81,7 +92,7 @@ QMessageBox::StandardButton show(QWidget* parent, Icon icon, const QString& text
 QString input(QWidget* parent, const QString& prompt, const QString& title, const QString& initial)
 {
     const QString t = title.isEmpty() ? programTitle() : title;
-    shown().append({ Icon::None, t, prompt, QMessageBox::Ok | QMessageBox::Cancel });
+    record({ Icon::None, t, prompt, QMessageBox::Ok | QMessageBox::Cancel });
     if (!inputs().isEmpty())
         return inputs().dequeue();
     if (autoAnswer())
@@ -96,25 +107,34 @@ QString input(QWidget* parent, const QString& prompt, const QString& title, cons
 
 void setNextAnswer(QMessageBox::StandardButton answer)
 {
+    keepingHistory() = true;
     answers().enqueue(answer);
 }
 void setNextInput(const QString& text)
 {
+    keepingHistory() = true;
     inputs().enqueue(text);
 }
 void setAutoAnswer(bool on)
 {
+    keepingHistory() = true;
     autoAnswer() = on;
 }
 const QList<Shown>& history()
 {
+    keepingHistory() = true;
     return shown();
 }
 void clearHistory()
 {
+    keepingHistory() = true;
     shown().clear();
     answers().clear();
     inputs().clear();
+}
+qsizetype queuedAnswers()
+{
+    return answers().size() + inputs().size();
 }
 
 } // namespace velmora::messages

@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes and the one-line input box of the program. Tests queue answers
 // with setNextAnswer()/setNextInput() and read what was shown from history(),
-// so modal boxes never block a test.
+// so modal boxes never block a test. Until a test uses one of these seams
+// nothing is kept: the program itself keeps no log of its boxes.
 
 #include <QMessageBox>
 #include <QString>
@@ -41,12 +42,16 @@ inline void warning(QWidget* parent, const QString& text, const QString& title =
 QString input(QWidget* parent, const QString& prompt, const QString& title = {}, const QString& initial = {});
 
 // Test seams. Queued answers are used first-in first-out; while any is queued
-// no real box is shown.
+// no real box is shown. The first call of any of them starts the history.
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextInput(const QString& text);
 // When true, every box is answered with its default without being shown.
 void setAutoAnswer(bool on);
 const QList<Shown>& history();
+// Empties the history and the queues.
 void clearHistory();
+// Answers and inputs queued and not yet used: a test that leaves some asked
+// for boxes that never came.
+qsizetype queuedAnswers();
 
 } // namespace velmora::messages

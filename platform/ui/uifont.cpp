@@ -5,47 +5,7 @@
 #include <QFontDatabase>
 #include <QWidget>
 
-#include <clocale>
-#include <cstdlib>
-#include <string>
-#include <system_error>
-
-#include <fontconfig/fontconfig.h>
-
 namespace velmora {
-
-// The font database Qt fills asks fontconfig for its default configuration,
-// which is then read already.
-FontConfigurationReader::FontConfigurationReader()
-{
-    // fontconfig reads the environment and the number locale, both of which
-    // the application's constructor changes meanwhile: it sets the locale
-    // (set here first, so that changes nothing) and on X11 takes
-    // DESKTOP_STARTUP_ID out of the environment. Moved to the end, that
-    // entry goes without shifting another past a reader.
-    std::setlocale(LC_ALL, "");
-    if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) {
-        const std::string value = id;
-        ::unsetenv("DESKTOP_STARTUP_ID");
-        ::setenv("DESKTOP_STARTUP_ID", value.c_str(), 1);
-    }
-    try {
-        m_thread = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt reads the configuration when it needs it.
-    }
-}
-
-FontConfigurationReader::~FontConfigurationReader()
-{
-    wait();
-}
-
-void FontConfigurationReader::wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
 
 void preferCjkFont(QApplication& app)
 {

@@ -7,28 +7,10 @@
 
 #include <QFont>
 
-#include <thread>
-
 class QApplication;
 class QWidget;
 
 namespace velmora {
-
-// Reads the system's font configuration (some 30 % of a start) on a thread
-// of its own while the application connects to the display, which needs no
-// fonts. wait() before the first font is looked up; the destructor waits too.
-class FontConfigurationReader final
-{
-public:
-    FontConfigurationReader();
-    ~FontConfigurationReader();
-    FontConfigurationReader(const FontConfigurationReader&) = delete;
-    FontConfigurationReader& operator=(const FontConfigurationReader&) = delete;
-    void wait();
-
-private:
-    std::thread m_thread;
-};
 
 // Puts an installed CJK family in front of the application font's families
 // when that font cannot write Simplified Chinese; otherwise nothing changes.

@@ -1,6 +1,7 @@
 #include "prefs/ui/pageprefsdialog.h"
 
 #include "controls/ui/button.h"
+#include "controls/ui/listbox.h"
 #include "platform/ui/windowhelpers.h"
 #include "prefs/settingkeys.h"
 
@@ -31,9 +32,9 @@ PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
     setObjectName(QStringLiteral("FrmTabs"));
     setWindowTitle(QStringLiteral("名片页面设置"));
 
-    m_addEdit = new QComboBox(this);
+    m_addEdit = new ListBox(this);
     m_addEdit->setObjectName(QStringLiteral("CobAddEDit"));
-    m_view = new QComboBox(this);
+    m_view = new ListBox(this);
     m_view->setObjectName(QStringLiteral("CobView"));
     for (QComboBox* list : { m_addEdit, m_view }) {
         list->addItems(prefs::editorPageNames());

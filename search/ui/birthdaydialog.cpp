@@ -59,6 +59,7 @@ BirthdayDialog::BirthdayDialog(CardStore& store, const QDate& today, ContactPopu
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(kHandles.list);
+    m_list->setAccessibleName(QStringLiteral("今天过生日的人"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -114,7 +115,8 @@ void BirthdayDialog::fillList()
     }
     const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
-        auto* item = new QTreeWidgetItem({ e.name, sexText(e.man), QString::number(e.age), e.relation });
+        auto* item = new QTreeWidgetItem(
+            { e.name, sexText(e.man), e.age ? QString::number(*e.age) : QString(), e.relation });
         item->setIcon(0, icon);
         item->setData(0, FolderRole, e.ref.folder);
         item->setData(0, RecordRole, e.ref.record);

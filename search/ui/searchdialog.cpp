@@ -2,6 +2,7 @@
 
 #include "controls/ui/button.h"
 #include "controls/ui/etchedline.h"
+#include "controls/ui/listbox.h"
 #include "platform/errors.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
@@ -97,11 +98,11 @@ SearchDialog::SearchDialog(
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(notes, 1);
 
-    m_scope = new QComboBox(this);
+    m_scope = new ListBox(this);
     m_scope->setObjectName(kHandles.scope);
     m_scope->addItems({ allFoldersScopeText(), currentFolderScopeText() });
     m_scope->setCurrentIndex(0);
-    m_sex = new QComboBox(this);
+    m_sex = new ListBox(this);
     m_sex->setObjectName(kHandles.sex);
     m_sex->addItems({ QStringLiteral("男"), QStringLiteral("女"), QString() });
     m_sex->setCurrentIndex(-1);
@@ -129,6 +130,7 @@ SearchDialog::SearchDialog(
     ages->addWidget(m_ageFrom, 1);
     auto* arrow = new QLabel(QStringLiteral("--→"), this);
     arrow->setObjectName(kHandles.ageArrow);
+    m_ageTo->setAccessibleName(QStringLiteral("年龄上限"));
     ages->addWidget(arrow);
     ages->addWidget(m_ageTo, 1);
 

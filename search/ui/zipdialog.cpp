@@ -50,6 +50,7 @@ ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(kHandles.list);
+    m_list->setAccessibleName(QStringLiteral("地名、邮政编码和区号"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
@@ -57,14 +58,13 @@ ZipCodeDialog::ZipCodeDialog(const QString& appPath, QWidget* parent)
     m_list->setIconSize(QSize(16, 16));
     m_list->setHeaderLabels({ QStringLiteral("地名"), QStringLiteral("邮政编码"), QStringLiteral("区号") });
     m_list->setFixedSize(540, 340);
-    // Place names run from the province down to the county, the codes are a
-    // few digits: the place column takes what the two code columns leave.
+    // A quarter of the width for the place and the postal code, a third for the area code.
     QHeaderView* header = m_list->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
     const int w = m_list->width();
-    m_list->setColumnWidth(1, w / 5);
-    m_list->setColumnWidth(2, w / 6);
+    m_list->setColumnWidth(0, w / 4);
+    m_list->setColumnWidth(1, w / 4);
+    m_list->setColumnWidth(2, w / 3);
     const auto copyPlace = [this](QTreeWidgetItem* item) { m_placeBox->setText(item->text(0)); };
     connect(m_list, &QTreeWidget::itemClicked, this, copyPlace);
     // Enter on an entry does the same from the keyboard.

@@ -109,13 +109,19 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
     row->addWidget(status, 1);
     if (grid)
         grid->addLayout(row, 3, 0, 1, 2);
-    auto showStatus = [&dialog, status] {
-        status->setText(currentSelection(&dialog));
-        status->setToolTip(status->text());
+    // The path the signal names: the dialog's own selection is updated only
+    // after it tells, and names no folder in the computer view.
+    auto showStatus = [status](const QString& path) {
+        const QFileInfo fi(path);
+        const QString shown = !path.isEmpty() && fi.isAbsolute() && fi.isDir()
+            ? QDir::toNativeSeparators(QDir::cleanPath(fi.absoluteFilePath()))
+            : QString();
+        status->setText(shown);
+        status->setToolTip(shown);
     };
     connect(&dialog, &QFileDialog::currentChanged, status, showStatus);
     connect(&dialog, &QFileDialog::directoryEntered, status, showStatus);
-    showStatus();
+    showStatus(currentSelection(&dialog));
 
     dialog.resize(640, 440);
     if (auto* sides = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))

@@ -79,7 +79,7 @@ int installWithoutWindow(int argc, char** argv, const Options& options)
     const InstallReport report = installer.runInstall(target, hooks);
     for (const QString& w : report.written)
         print(stdout, w);
-    if (report.installedAnything())
+    if (report.ok())
         installer.recordTarget(target);
     print(report.ok() ? stdout : stderr,
         installer.completionMessage(report, site::homePage(), site::mailAddress()));
@@ -101,6 +101,12 @@ int runSetup(int argc, char** argv)
     if (options.yes)
         return installWithoutWindow(argc, argv, options);
 
+    if (graphicalSessionMissing(argc, argv)) {
+        std::fputs("维墨拉安装程序是图形界面程序，需要桌面会话（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
+                   "没有桌面时可以这样安装：setup --target 目录 --yes\n",
+            stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     prepareApplication(app);
     const Installer installer(QCoreApplication::applicationDirPath());

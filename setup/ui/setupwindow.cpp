@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 // The pictures live in a static library: naming them links them in, and
@@ -27,6 +28,40 @@ static void linkProgramPictures()
 }
 
 namespace velmora {
+
+namespace {
+
+// The heading's longest form: a caption from setup.ini may be of any length,
+// the window stays on the screen.
+constexpr int kCaptionLines = 4;
+
+// The text as it fits `lines` lines of `width` pixels, the last line elided
+// when some is left over.
+QString fitLines(const QString& text, const QFont& font, int width, int lines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList kept;
+    for (int n = 0; n < lines; ++n) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        kept.append(text.mid(line.textStart(), line.textLength()));
+    }
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    if (!more)
+        return text;
+    const QFontMetrics metrics(font);
+    kept.last() = metrics.elidedText(kept.last() + QStringLiteral("……"), Qt::ElideRight, width);
+    return kept.join(u'\n');
+}
+
+} // namespace
 
 QMap<int, QString> programIconFiles()
 {
@@ -90,6 +125,11 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     heading.setPointSizeF(heading.pointSizeF() * 1.4);
     heading.setBold(true);
     m_caption->setFont(heading);
+    // Beside the 64-pixel picture in the 500-pixel window.
+    const int captionWidth = 500 - 18 - 18 - 64 - 14;
+    m_caption->setText(fitLines(info.caption, heading, captionWidth, kCaptionLines));
+    if (m_caption->text() != info.caption)
+        m_caption->setToolTip(info.caption);
 
     m_pathLabel = new QLabel(QStringLiteral("请选择你所要安装的目录"), this);
     m_pathLabel->setObjectName(QStringLiteral("LabPath"));
@@ -176,13 +216,14 @@ void SetupWindow::install()
         return;
     }
     const InstallReport report = m_installer.runInstall(target, m_hooks);
-    if (report.installedAnything())
+    // A cancelled or failed installation is no installation to come back to.
+    if (report.ok())
         m_installer.recordTarget(target);
     messages::show(this, report.ok() ? messages::Icon::Information : messages::Icon::Warning,
         m_installer.completionMessage(report, site::homePage(), site::mailAddress()));
     // After the message: the program's window would cover it, and here it
-    // cannot be asked to start minimised. Nothing to start when nothing came.
-    if (report.installedAnything())
+    // cannot be asked to start minimised. Nothing half-installed is started.
+    if (report.ok())
         m_installer.startProgram(target, m_hooks);
     close();
 }

@@ -1,11 +1,14 @@
 #include "shell/ui/application.h"
 
 #include "contact/desktopopen.h"
+#include "controls/ui/buttonaccessible.h"
 #include "controls/ui/linklabel.h"
+#include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/uifont.h"
 #include "platform/urlopener.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellicons.h"
@@ -148,6 +151,8 @@ void prepareApplication(QApplication& app)
     // The desktop opens addresses for every part of the program.
     setUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
     LinkLabel::setOpener([](const QString& target) { return openOnDesktop(target); });
+    // Screen readers learn the program's own controls' names and actions.
+    installControlAccessibility();
     // Every window without an icon of its own shows the program's.
     app.setWindowIcon(shellIcon(QStringLiteral("app")));
     preferCjkFont(app);
@@ -155,10 +160,6 @@ void prepareApplication(QApplication& app)
     app.setApplicationName(QStringLiteral("Velmora"));
 }
 
-namespace {
-
-// Qt aborts with a hint to reinstall when it finds no display; say what is
-// really missing instead. A platform chosen by the caller is left to Qt.
 bool graphicalSessionMissing(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -169,8 +170,6 @@ bool graphicalSessionMissing(int argc, char** argv)
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
-
 int runCardManager(int argc, char** argv)
 {
     if (graphicalSessionMissing(argc, argv)) {
@@ -179,18 +178,22 @@ int runCardManager(int argc, char** argv)
             stderr);
         return 1;
     }
-    FontConfigurationReader fonts;
     QApplication app(argc, argv);
-    fonts.wait();
     prepareApplication(app);
-    CardStore store(QCoreApplication::applicationDirPath());
+    const DataFolders folders = locateDataFolders(QCoreApplication::applicationDirPath());
+    QString folderError;
+    if (!prepareDataFolder(folders, &folderError)) {
+        messages::warning(nullptr, folderError);
+        return 1;
+    }
+    CardStore store(folders.data, folders.shipped);
     Settings settings;
     MainWindow window(store, settings);
     try {
         if (!window.startUp(QCoreApplication::arguments()))
             return 0;
         window.show();
-        if (settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) != 0)
+        if (prefs::showTipsAtStartup(settings))
             showTipsWindow(&window, settings);
     } catch (const FileError& e) {
         messages::information(&window, e.description());

@@ -12,6 +12,10 @@ namespace velmora {
 // program's named Chinese fonts.
 void prepareApplication(QApplication& app);
 
+// Qt aborts with a hint to reinstall when it finds no display; the programs
+// say what is really missing instead. A platform chosen by the caller is left to Qt.
+bool graphicalSessionMissing(int argc, char** argv);
+
 int runCardManager(int argc, char** argv);
 
 } // namespace velmora

@@ -6,6 +6,11 @@
 #include "store/cardfolders.h"
 #include "store/ui/cardlistmodel.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QProgressDialog>
+#include <QStringList>
+
 namespace velmora {
 
 void copySelectedName(const CardListModel& list)
@@ -51,19 +56,77 @@ void invertCardSelection(CardListModel& list)
     selectEveryRow(list, QItemSelectionModel::Toggle);
 }
 
-void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved)
+void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved,
+    const std::function<bool(qsizetype done, qsizetype total)>& progress)
 {
     if (target.isEmpty())
         return;
     const QList<int> rows = list.selectedRows();
+    // The folders in the order their last selected entry comes, each with its
+    // cards last to first.
+    QStringList sources;
+    QHash<QString, QList<ListedCard>> bySource;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const CardEntry entry = list.entry(*it);
-        // Only the card the entry was listed for moves (else CardChanged).
-        moveCard(entry.ref.record, entry.ref.folder, target, { entry.text });
-        list.removeRow(*it);
-        if (moved)
-            *moved << entry.ref;
+        const CardEntry& entry = list.entry(*it);
+        auto found = bySource.find(entry.ref.folder);
+        if (found == bySource.end()) {
+            sources << entry.ref.folder;
+            found = bySource.insert(entry.ref.folder, {});
+        }
+        found->append({ entry.ref.record, entry.text });
     }
+    const qsizetype total = rows.size();
+    qsizetype done = 0;
+    bool changed = false;
+    for (const QString& source : sources) {
+        const QList<ListedCard>& cards = bySource.value(source);
+        BatchMove batch;
+        try {
+            batch = moveCards(source, target, cards,
+                progress ? [&](qsizetype written) { return progress(done + written, total); }
+                         : std::function<bool(qsizetype)>());
+        } catch (const WriteCancelled&) {
+            return;
+        }
+        done += cards.size();
+        QList<CardRef> refs;
+        refs.reserve(batch.moved.size());
+        for (int record : batch.moved)
+            refs.append({ source, record });
+        list.removeCards(refs);
+        if (moved)
+            *moved << refs;
+        changed = changed || !batch.changed.isEmpty();
+        if (progress && !progress(done, total))
+            return;
+    }
+    if (changed)
+        throw CardChanged();
+}
+
+void moveSelectedCardsWithProgress(
+    QWidget* owner, CardListModel& list, const QString& target, QList<CardRef>* moved)
+{
+    QProgressDialog progress(owner);
+    progress.setObjectName(QStringLiteral("MoveProgress"));
+    progress.setWindowTitle(QStringLiteral("正在移动名片..."));
+    progress.setCancelButtonText(QStringLiteral("取消"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumWidth(360);
+    const qsizetype total = list.selectedRows().size();
+    progress.setRange(0, int(std::max<qsizetype>(1, total)));
+    progress.setValue(0);
+    moveSelectedCards(list, target, moved, [&](qsizetype done, qsizetype all) {
+        progress.setLabelText(QStringLiteral("已移动 %1 / %2 张名片").arg(done).arg(all));
+        progress.setValue(int(done));
+        // A modal progress window runs the events itself; a window-less one does not.
+        if (!progress.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !progress.wasCanceled();
+    });
 }
 
 } // namespace velmora

@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace velmora {
 
 class CardListModel;
@@ -20,10 +24,19 @@ void copySelectedEmail(const CardListModel& list);
 void selectAllCards(CardListModel& list);
 void invertCardSelection(CardListModel& list);
 
-// Moves the selected cards into target, last selected first, removing each
-// moved entry from the list; each moved card is added to *moved. A failure
-// throws FileError (CardChanged when a listed card was changed by another
-// program) and leaves the cards handled so far moved.
-void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved);
+// Moves the selected cards into target, last selected first, one batch for
+// each folder they come from, removing the moved entries from the list; each
+// moved card is added to *moved. `progress` hears how many of all are written
+// so far; when it answers false the batch under way is given up whole and no
+// further one begins. A failure throws FileError and leaves the batches done
+// so far moved; cards changed by another program since they were listed stay
+// where they are, and CardChanged is thrown once the others are moved.
+void moveSelectedCards(CardListModel& list, const QString& target, QList<CardRef>* moved,
+    const std::function<bool(qsizetype done, qsizetype total)>& progress = {});
+
+// moveSelectedCards with a progress window over `owner` that shows once the
+// move takes more than a second; its "取消" gives up the batch under way.
+void moveSelectedCardsWithProgress(
+    QWidget* owner, CardListModel& list, const QString& target, QList<CardRef>* moved);
 
 } // namespace velmora

@@ -160,9 +160,13 @@ void MainWindow::moveSelectedCardsTo(const QString& folder)
 {
     QList<CardRef> moved;
     try {
-        moveSelectedCards(m_cardList, folder, &moved);
+        moveSelectedCardsWithProgress(this, m_cardList, folder, &moved);
     } catch (const CardChanged& e) {
         // A listed card was changed by another program: the list is read again.
+        showCommandError(e);
+        listFolderCards(selectedFolderPath());
+    } catch (const MoveIncomplete& e) {
+        // Cards stand in both folders: the list shows what the disk holds.
         showCommandError(e);
         listFolderCards(selectedFolderPath());
     } catch (const FileError& e) {

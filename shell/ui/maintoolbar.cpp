@@ -4,6 +4,7 @@
 #include "shell/ui/mainwindow.h"
 
 #include "controls/ui/toolbarhost.h"
+#include "controls/ui/toolbarkeys.h"
 #include "shell/ui/shellicons.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ void MainWindow::createToolbar()
         m_toolButtons << a;
     }
     new ToolbarHover(m_toolbar, [this](int x) { toolbarMouseMove(x); });
+    makeToolbarKeyboardReachable(m_toolbar);
 }
 
 void MainWindow::toolbarClick(int index)

@@ -7,10 +7,12 @@
 #include "maintenance/filecopy.h"
 #include "maintenance/ui/backupcommands.h"
 #include "output/ui/outputcommands.h"
+#include "output/ui/printservice.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowhelpers.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 #include "prefs/siteaddresses.h"
 #include "prefs/ui/aboutdialog.h"
@@ -45,11 +47,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <QTreeView>
@@ -154,7 +156,7 @@ MainWindow::MainWindow(CardStore& store, Settings& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Velmora -维墨拉          "));
     setWindowIcon(shellIcon(QStringLiteral("app")));
     // The outer size's minimum; the frame is taken off once it is known (fitToFrame).
-    setMinimumSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips));
+    setMinimumSize(minimumOuterSize());
     createViews();
     createMenus();
     connectCommands();
@@ -201,6 +203,8 @@ void MainWindow::createViews()
 
     m_quickFind = new QuickFindBox(
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
+    // The box covers the tree when the bar is at the top: its edges are painted too.
+    m_quickFind->setAutoFillBackground(true);
     connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
@@ -231,12 +235,20 @@ void MainWindow::createViews()
 
     m_editor = new CardEditor(*this, m_client);
 
-    // Tab goes down the left pane, the bar's buttons left to right, then right.
+    // Tab goes down the left pane, the bar's buttons and the find box left to
+    // right, then right: the toolbar (one stop), the table.
     setTabOrder(m_folderTree, m_barDownButton);
     setTabOrder(m_barDownButton, m_barUpButton);
     setTabOrder(m_barUpButton, m_quickFind->edit());
-    setTabOrder(m_quickFind->edit(), m_nameList);
-    setTabOrder(m_nameList, m_cardTable);
+    setTabOrder(m_quickFind->edit(), m_quickFind->allFoldersButton());
+    setTabOrder(m_quickFind->allFoldersButton(), m_nameList);
+    QWidget* last = m_nameList;
+    for (QAction* a : m_toolbar->actions())
+        if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a))) {
+            setTabOrder(last, b);
+            last = b;
+        }
+    setTabOrder(last, m_cardTable);
 
     QStatusBar* status = statusBar();
     m_countPanel = new QLabel(status);
@@ -269,6 +281,12 @@ void MainWindow::createViews()
     };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
+    // What a screen reader calls the views.
+    m_folderTree->setAccessibleName(QStringLiteral("名片夹"));
+    m_nameList->setAccessibleName(QStringLiteral("名片列表"));
+    m_cardTable->setAccessibleName(QStringLiteral("名片表"));
+    m_toolbar->setAccessibleName(QStringLiteral("工具栏"));
+    m_quickFind->edit()->setAccessibleName(QStringLiteral("查找名片"));
 }
 
 void MainWindow::connectCommands()
@@ -295,9 +313,12 @@ void MainWindow::connectCommands()
     on(c.findCards, [this] { findCards(); });
     on(c.zipCodes, [this] { showZipDialog(this, m_store.appPath()); });
     on(c.birthdays, [this] { showBirthdayDialog(this, m_store, m_contact, today()); });
+    // Output of a list whose cards changed on disk reads the list again.
+    const ListChanged reread = [this] { listFolderCards(selectedFolderPath()); };
     on(c.exportAll, [this] { showExportDialog(this, m_store, m_cardList, CardSet::All); });
-    on(c.exportSelected, [this] { showExportDialog(this, m_store, m_cardList, CardSet::Selected); });
-    on(c.exportList, [this] { showExportDialog(this, m_store, m_cardList, CardSet::List); });
+    on(c.exportSelected,
+        [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::Selected, reread); });
+    on(c.exportList, [this, reread] { showExportDialog(this, m_store, m_cardList, CardSet::List, reread); });
     auto refs = [this](bool selectedOnly) {
         QList<CardRef> out;
         if (selectedOnly)
@@ -316,11 +337,12 @@ void MainWindow::connectCommands()
             listFolderCards(selectedFolderPath());
         updateCount();
     });
-    on(c.printSelected, [this] { printCardSet(this, m_store, m_cardList, CardSet::Selected); });
+    on(c.printSelected,
+        [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::Selected, reread); });
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
-    on(c.printList, [this] { printCardSet(this, m_store, m_cardList, CardSet::List); });
-    on(c.printLabels, [this] { printLabels(this, m_store, m_cardList); });
-    on(c.printPreview, [this] { showPrintPreview(this, m_store, m_cardList); });
+    on(c.printList, [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::List, reread); });
+    on(c.printLabels, [this, reread] { printLabels(this, m_store, m_cardList, reread); });
+    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
     on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
@@ -328,7 +350,7 @@ void MainWindow::connectCommands()
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
     on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
     on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
-    on(c.manual, [this] { openManual(m_store.appPath()); });
+    on(c.manual, [this] { openManual(m_store.shippedPath()); });
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 
@@ -358,6 +380,7 @@ void MainWindow::connectCommands()
             openFromTable(i.row());
     });
     connect(m_cardTable, &CardTableView::openRequested, this, &MainWindow::openFromTable);
+    connect(m_editor, &CardEditor::cardStored, this, &MainWindow::updateCount);
     connect(this, &MainWindow::cardsMoved, this, [this](const QList<CardRef>& cards) {
         for (const CardRef& ref : cards)
             m_editor->forgetCardIfFreed(ref);
@@ -403,17 +426,20 @@ void MainWindow::updateActions()
     c.vcardImport->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
-    const bool print = m_printersKnown && m_hasPrinter;
-    // Kept disabled until the printers answered (askForPrinters).
-    for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
-        a->setEnabled(print);
+    // The preview and its PDF need no printer. The direct print commands wait
+    // until the printers answered (askForPrinters); without a printer they say so.
+    c.printPreview->setEnabled(true);
+    for (QAction* a : { c.printList, c.printAll, c.printSelected, c.printLabels }) {
+        a->setEnabled(m_printersKnown);
+        a->setStatusTip(m_printersKnown && !m_hasPrinter ? QStringLiteral("没有安装打印机。") : QString());
+    }
 }
 
 void MainWindow::askForPrinters()
 {
     // Asking loads the print system and may wait for the print server, so it
     // runs once the window is on screen.
-    m_hasPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+    m_hasPrinter = !printService().printers().isEmpty();
     m_printersKnown = true;
     updateActions();
 }
@@ -452,8 +478,16 @@ void MainWindow::fitToFrame()
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    setMinimumSize(clientSizeFor(
-        QSize(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips)), frame));
+    setMinimumSize(clientSizeFor(minimumOuterSize(), frame));
+}
+
+QSize MainWindow::minimumOuterSize() const
+{
+    // Never more than the screen offers: a large scale on a small screen would
+    // otherwise push the status bar off it.
+    const QSize wanted(twips::toPixelsX(MinimumOuterWidthTwips), twips::toPixelsY(MinimumOuterHeightTwips));
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    return on ? wanted.boundedTo(on->availableSize()) : wanted;
 }
 
 void MainWindow::findCards()
@@ -478,8 +512,7 @@ QString MainWindow::statusText(int panel) const
 bool MainWindow::startUp(const QStringList& arguments)
 {
     // 1 to 9: menus, logo, printers, the card store and the password.
-    m_commands.tipsAtStart->setChecked(
-        m_settings.intValue(QStringLiteral("Options"), QStringLiteral("ShowTipsatStartup")) == 1);
+    m_commands.tipsAtStart->setChecked(prefs::tipsMenuChecked(m_settings));
     m_logoBox->loadStrip(m_store.programFile(QStringLiteral("logo.gif")));
     m_commands.detailsMenu->menuAction()->setVisible(false);
     // The editor's details list selects whole rows itself, when its page is built.
@@ -491,7 +524,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     repairInterruptedCopy(m_store.photosPath());
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
-    m_settings.setValue(QStringLiteral("setting"), QStringLiteral("path"), m_store.appPath());
+    prefs::write(m_settings, prefs::ProgramPath, m_store.appPath());
     if (!checkStartupPassword(this, m_settings))
         return false;
     setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);
@@ -515,7 +548,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     showFolder(m_folderTree->rootFolder());
     setUpSplitter();
     m_folderTree->setFocus();
-    m_editor->selectTab(m_settings.intValue(QStringLiteral("Setting"), QStringLiteral("ViewTAb"), 6));
+    m_editor->selectTab(prefs::readInt(m_settings, prefs::ViewTab, 6));
     m_started = true;
     layoutWindow();
     if (isNewCardCommandLine(arguments))

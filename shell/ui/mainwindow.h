@@ -154,6 +154,8 @@ private:
     void followFolderMove(const QString& oldPath, const QString& newPath);
     void askForPrinters();
     void fitToFrame();
+    // The outer size the window keeps at least, within the screen's free area.
+    QSize minimumOuterSize() const;
     QModelIndex selectedFolder() const;
     void openCard(const CardRef& ref);
     // The name list with the find box above it.

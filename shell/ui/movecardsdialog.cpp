@@ -7,6 +7,7 @@
 #include "shell/ui/cardlistcommands.h"
 #include "shell/ui/foldertreeview.h"
 #include "store/cardfolder.h"
+#include "store/cardfolders.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -32,6 +33,7 @@ MoveCardsDialog::MoveCardsDialog(CardStore& store, CardListModel& cards, QWidget
         = { { this, "FrmGo" }, { m_tree, "TVCards" }, { m_ok, "BtnOk" }, { m_cancel, "BtnCancel" } };
     for (const auto& [object, name] : handles)
         object->setObjectName(QString::fromLatin1(name));
+    m_tree->setAccessibleName(QStringLiteral("名片夹"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -96,8 +98,11 @@ void MoveCardsDialog::moveCardsAndClose()
     const QString target = FolderModel::folderFromIndex(picked.value(0));
     QList<CardRef> moved;
     try {
-        moveSelectedCards(m_cards, target, &moved);
+        moveSelectedCardsWithProgress(this, m_cards, target, &moved);
     } catch (const CardChanged& e) {
+        messages::show(this, messages::Icon::None, e.description());
+        emit cardsChangedOnDisk();
+    } catch (const MoveIncomplete& e) {
         messages::show(this, messages::Icon::None, e.description());
         emit cardsChangedOnDisk();
     } catch (const FileError& e) {

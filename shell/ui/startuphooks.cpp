@@ -40,7 +40,8 @@ void inputMethodOff()
 void showTipsWindow(QWidget* parent, Settings& settings)
 {
     auto* window = qobject_cast<MainWindow*>(parent);
-    showTips(parent, window ? window->store().appPath() : QCoreApplication::applicationDirPath(), settings);
+    showTips(
+        parent, window ? window->store().shippedPath() : QCoreApplication::applicationDirPath(), settings);
 }
 
 } // namespace velmora

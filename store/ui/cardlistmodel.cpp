@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 
+#include <QHash>
 #include <QMimeData>
+#include <QSet>
 
 namespace velmora {
 
@@ -112,6 +114,32 @@ void CardListModel::removeRow(int row)
     beginRemoveRows({}, row, row);
     m_entries.removeAt(row);
     endRemoveRows();
+}
+
+void CardListModel::removeCards(const QList<CardRef>& refs)
+{
+    QHash<QString, QSet<int>> gone;
+    for (const CardRef& r : refs)
+        gone[r.folder].insert(r.record);
+    // From the last row up, so the rows still to remove keep their numbers.
+    for (int row = int(m_entries.size()) - 1; row >= 0;) {
+        auto isGone = [&](int r) {
+            const CardRef& ref = m_entries.at(r).ref;
+            const auto it = gone.constFind(ref.folder);
+            return it != gone.constEnd() && it->contains(ref.record);
+        };
+        if (!isGone(row)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && isGone(first - 1))
+            --first;
+        beginRemoveRows({}, first, row);
+        m_entries.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
 }
 
 void CardListModel::setSexIcons(const QIcon& man, const QIcon& woman)

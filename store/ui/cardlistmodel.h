@@ -36,6 +36,8 @@ public:
     // Removes the entry of this card if the list shows it; true when one was removed.
     bool remove(const CardRef& ref);
     void removeRow(int row);
+    // Removes the entries of these cards, neighbouring rows together.
+    void removeCards(const QList<CardRef>& refs);
     // Entries of cards in oldPath or below it now name newPath instead: the
     // folder was renamed or moved.
     void followFolderMove(const QString& oldPath, const QString& newPath);

@@ -3,6 +3,8 @@
 #include "controls/ui/button.h"
 #include "platform/ui/messages.h"
 
+#include "tests/support/accessiblenames.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -125,11 +127,11 @@ TEST_F(ContactListDialogTest, WhileViewingTheListCannotChange)
     dlg->deleteEntry();
     EXPECT_EQ(dlg->entries().size(), 1);
 
-    // "联络" works; a fax goes to the shell as a document.
+    // "联络" works; a fax is dialled like a telephone number.
     list(*dlg)->setCurrentRow(0);
     press(*dlg, "BtnHi");
     EXPECT_EQ(contacted, QStringList { QStringLiteral("公司传真=010-1") });
-    EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Open);
+    EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Dial);
     press(*dlg, "BtnCancel");
     EXPECT_EQ(record, before);
 }
@@ -163,4 +165,11 @@ TEST_F(ContactListDialogTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButto
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(record.text(Field::Tele, 1), QStringLiteral("222"));
+}
+
+TEST_F(ContactListDialogTest, EveryControlHasANameForAScreenReader)
+{
+    record.setText(Field::Tele, QStringLiteral("010-1"), 0);
+    auto dlg = open(Field::Tele, true);
+    EXPECT_EQ(test::unnamedControls(dlg.get()).join(u", ").toStdString(), "");
 }

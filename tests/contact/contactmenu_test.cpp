@@ -163,6 +163,18 @@ TEST_F(ContactTest, ContactOnAnEntryDialsMailsOrOpens)
     EXPECT_TRUE(dialled.isEmpty());
 }
 
+// A fax number is a telephone number: "联络" dials it, never opens it as an address.
+TEST_F(ContactTest, ContactOnACompanyFaxDialsIt)
+{
+    onList = [](ContactListDialog& d) { d.contactEntry(); };
+    CardRecord card;
+    card.setText(Field::ComFax, QStringLiteral("021-70000001"), 0);
+    openContactList(*listKindOf(Field::ComFax), ContactCard::readOnly(card), nullptr);
+    EXPECT_EQ(lists, QStringList { QStringLiteral("公司传真") });
+    EXPECT_EQ(dialled, QStringList { QStringLiteral("021-70000001") });
+    EXPECT_TRUE(shell.urls().isEmpty()) << shell.urls().join(u' ').toStdString();
+}
+
 TEST_F(ContactTest, MobileEntryDialsTheCardsOrTheTypedNumber)
 {
     performContactEntry(ContactEntry::PrivateMobile, ContactCard::readOnly(fullCard()), nullptr);

@@ -5,6 +5,7 @@
 
 #include "tests/contact/desktoprecorder.h"
 #include "tests/contact/faketelephony.h"
+#include "tests/support/accessiblenames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,13 @@ TEST_F(DialTest, WithoutATelHandlerTheDesktopServiceGivesTheNoDialerMessage)
     EXPECT_EQ(shownTexts(),
         QStringList { QStringLiteral("Error dialing number : No Windows Telephony dialing "
                                      "application is running and none could be started.") });
+}
+
+TEST_F(DialTest, EveryControlHasANameForAScreenReader)
+{
+    DialDialog d;
+    d.show();
+    EXPECT_EQ(test::unnamedControls(&d).join(u", ").toStdString(), "");
 }
 
 } // namespace

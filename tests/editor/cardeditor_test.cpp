@@ -1012,3 +1012,131 @@ TEST_F(CardEditorTest, DeletingOrStoringOverACardChangedOnDiskIsRefused)
         click("BtnCancel");
     }
 }
+
+// The card just stored is the one the next 确定 stores over: a new card, or
+// one renamed, edited again is replaced, never refused nor copied.
+TEST_F(CardEditorTest, ASecondStoreOfTheCardJustStoredReplacesIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> first;
+    };
+    const Case cases[] = {
+        { "new card",
+            [this] {
+                editor.newCard();
+                type("TxtName", QStringLiteral("丙"));
+                click("BtnOk");
+            } },
+        { "renamed card",
+            [this] {
+                host.addCard(folder, card(QStringLiteral("乙")));
+                host.listFolder(folder);
+                editor.loadCard(1, folder);
+                editor.editCard();
+                box("TxtName")->clear();
+                type("TxtName", QStringLiteral("丙"));
+                click("BtnOk");
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n : CardFolder(folder).usedRecords())
+            CardFolder(folder).free(n);
+        host.cardList().clear();
+        c.first();
+        ASSERT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
+        messages::clearHistory();
+        editor.editCard();
+        type("TxtPalm", QStringLiteral("139"));
+        click("BtnOk");
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
+        EXPECT_EQ(storedName(1), QStringLiteral("丙"));
+        EXPECT_EQ(CardFolder(folder).read(1).text(Field::Palm), QStringLiteral("139"));
+        EXPECT_EQ(listTexts(), QStringList { QStringLiteral("丙") });
+    }
+}
+
+// A refused store shows what the disk holds now (or nothing, when the card is
+// gone) and leaves editing: a second 确定 stores no copy of the edit.
+TEST_F(CardEditorTest, AfterARefusedStoreASecondOkStoresNoCopy)
+{
+    struct Case
+    {
+        const char* what;
+        bool replaced; // another card took the number, or it stays free
+        const char* shown;
+    };
+    const Case cases[] = { { "number given to another card", true, "新人" }, { "card deleted", false, "" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n : CardFolder(folder).usedRecords())
+            CardFolder(folder).free(n);
+        host.addCard(folder, card(QStringLiteral("甲")));
+        host.addCard(folder, card(QStringLiteral("乙")));
+        host.listFolder(folder);
+        editor.loadCard(2, folder);
+        editor.editCard();
+        CardFolder(folder).free(2);
+        if (c.replaced)
+            host.addCard(folder, card(QStringLiteral("新人")));
+        type("TxtPinYin", QStringLiteral("yi"));
+        click("BtnOk");
+        EXPECT_FALSE(editor.isEditable());
+        EXPECT_EQ(text("TxtName"), QString::fromUtf8(c.shown));
+        click("BtnOk");
+        QList<int> used { 1 };
+        if (c.replaced)
+            used << 2;
+        EXPECT_EQ(CardFolder(folder).usedRecords(), used);
+        for (int n : used)
+            EXPECT_EQ(CardFolder(folder).read(n).text(Field::PinYin), QString());
+    }
+}
+
+// The pinyin of the name is a suggestion: grey in the empty box, replaced by
+// typing and by a new name, stored when the box is left empty.
+TEST_F(CardEditorTest, ThePinyinOfTheNameIsASuggestionThatNeverMixesWithTyping)
+{
+    struct Case
+    {
+        const char* what;
+        QString typedPinyin; // typed after the name box was left
+        QString renamed; // the name typed over the first one; empty for none
+        QString stored;
+    };
+    const Case cases[] = {
+        { "left empty", QString(), QString(), QStringLiteral("piao shu") },
+        { "name changed", QString(), QStringLiteral("覃海洋"), QStringLiteral("qin hai yang") },
+        { "typed", QStringLiteral("Piao Shu"), QString(), QStringLiteral("Piao Shu") },
+        { "typed, then the name changed", QStringLiteral("Pu Shu"), QStringLiteral("覃海洋"),
+            QStringLiteral("Pu Shu") },
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.newCard();
+        type("TxtName", QStringLiteral("朴树"));
+        type("TxtPinYin", c.typedPinyin);
+        EXPECT_EQ(text("TxtPinYin"), c.typedPinyin);
+        if (c.typedPinyin.isEmpty()) {
+            EXPECT_EQ(box("TxtPinYin")->placeholderText(), QStringLiteral("piao shu"));
+        }
+        if (!c.renamed.isEmpty()) {
+            QLineEdit* name = box("TxtName");
+            type("TxtName", QString());
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Backspace);
+            typeInto(name, c.renamed);
+            type("TxtPinYin", QString());
+        }
+        click("BtnOk");
+        ++stored;
+        ASSERT_EQ(CardFolder(folder).usedRecords().size(), stored);
+        EXPECT_EQ(CardFolder(folder).read(stored).text(Field::PinYin), c.stored);
+    }
+    // Viewing, no suggestion shows.
+    EXPECT_TRUE(box("TxtPinYin")->placeholderText().isEmpty());
+}

@@ -33,6 +33,10 @@ TEST(Birthday, OkTakesEmptyApplyOnlyDates)
         { QStringLiteral("2001-02-29"), false, false },
         { QStringLiteral("2000-02-29"), true, true },
         { QStringLiteral("19701231"), false, false },
+        // A birthday without a year, with no age.
+        { QStringLiteral("--12-31"), true, true },
+        { QStringLiteral("12月31日"), true, true },
+        { QStringLiteral("--02-30"), false, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(birthdayAccepted(c.text, true), c.byOk) << c.text.toStdString();
@@ -46,6 +50,7 @@ TEST(CardAge, YearsOnly)
     EXPECT_EQ(cardAge(QStringLiteral("2005-01-01"), QDate(2001, 1, 1)), -4);
     EXPECT_FALSE(cardAge(QStringLiteral("不详"), QDate(2001, 1, 1)).has_value());
     EXPECT_FALSE(cardAge(QString(), QDate(2001, 1, 1)).has_value());
+    EXPECT_FALSE(cardAge(QStringLiteral("--12-31"), QDate(2001, 1, 1)).has_value());
 }
 
 TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)

@@ -69,7 +69,7 @@ TEST_F(CardPagesTest, PagingPastTheEndShowsAnEmptySheetAndComesBack)
     ASSERT_TRUE(pages.backOnePage());
     show();
     EXPECT_EQ(shown().first(), QStringLiteral("   行15"));
-    EXPECT_EQ(pages.pageStarts(), (QList<int> { 1, 8, 15, 21 }));
+    EXPECT_EQ(pages.pageStarts(), (QList<PagePos> { { 1, 0 }, { 8, 0 }, { 15, 0 }, { 21, 0 } }));
 }
 
 TEST_F(CardPagesTest, ForwardThreeBackTwoShowsTheSecondPageAgain)
@@ -99,16 +99,72 @@ TEST_F(CardPagesTest, ThePageIsFullByTheWindowsLineHeightNotTheSurfaces)
     EXPECT_EQ(shown().size(), 6);
 }
 
-TEST_F(CardPagesTest, PaperStartsOneLineLowerAndEveryPageIsAJob)
+TEST_F(CardPagesTest, PaperHoldsTheSheetsPagesInOneDocument)
 {
-    EXPECT_EQ(pages.printAll(job, paper, 200), 4);
-    EXPECT_EQ(paper.jobs, 4);
-    EXPECT_EQ(paper.drawn.count(QStringLiteral("end")), 4);
-    // Two empty lines, then the first card line at 400; six lines a page.
-    EXPECT_EQ(paper.drawn[3], QStringLiteral("text@0,400:   行1"));
+    EXPECT_EQ(pages.printAll(job, paper, 200), 3);
+    EXPECT_EQ(paper.jobs, 1);
+    EXPECT_EQ(paper.drawn.count(QStringLiteral("newpage")), 2);
+    EXPECT_EQ(paper.drawn.count(QStringLiteral("end")), 1);
+    // The empty line of the document's start, then the first card line where the sheet has it.
+    EXPECT_EQ(paper.drawn[1], QStringLiteral("text@0,0:"));
+    EXPECT_EQ(paper.drawn[2], QStringLiteral("text@0,200:   行1"));
     EXPECT_EQ(paper.drawn.filter(QStringLiteral("行")).size(), 20);
-    const qsizetype secondJob = paper.drawn.indexOf(QStringLiteral("begin"), 1);
-    EXPECT_EQ(paper.drawn[secondJob + 3], QStringLiteral("text@0,400:   行7"));
+    const qsizetype second = paper.drawn.indexOf(QStringLiteral("newpage"));
+    EXPECT_EQ(paper.drawn[second + 1], QStringLiteral("text@0,0:"));
+    EXPECT_EQ(paper.drawn[second + 2], QStringLiteral("text@0,200:   行8"));
+    // The sheet's paging is left as it was.
+    EXPECT_EQ(pages.pageNo(), 1);
+    EXPECT_EQ(pages.nextLine(), 1);
+}
+
+TEST_F(CardPagesTest, ARangeOfPagesAndAProgressThatStops)
+{
+    EXPECT_EQ(pages.printAll(job, paper, 200, 2, 2), 1);
+    EXPECT_EQ(paper.drawn.filter(QStringLiteral("行")).first(), QStringLiteral("text@0,200:   行8"));
+    EXPECT_EQ(paper.drawn.filter(QStringLiteral("行")).size(), 7);
+    QList<int> done;
+    EXPECT_EQ(pages.printAll(job, paper, 200, 1, 0,
+                  [&](int d, int all) {
+                      done << d;
+                      EXPECT_EQ(all, 20);
+                      return d < 14;
+                  }),
+        -1);
+    EXPECT_EQ(done, (QList<int> { 7, 14 }));
+}
+
+TEST_F(CardPagesTest, ALongLineGoesOnInFurtherLinesAndAcrossPages)
+{
+    // 300 for the indent, 100 a character: 107 characters to a line of 11000.
+    QStringList lines;
+    for (int i = 1; i <= 6; ++i)
+        lines << QStringLiteral("行%1").arg(i);
+    lines << QString(150, u'长') << QStringLiteral("末行");
+    pages.setLines(lines);
+    EXPECT_TRUE(show());
+    EXPECT_EQ(shown().last(), QStringLiteral("   ") + QString(107, u'长'));
+    EXPECT_EQ(pages.next(), (PagePos { 7, 107 }));
+    EXPECT_FALSE(show());
+    EXPECT_EQ(
+        shown(), (QStringList { QStringLiteral("   ") + QString(43, u'长'), QStringLiteral("   末行") }));
+    show();
+    ASSERT_TRUE(pages.backOnePage());
+    show();
+    EXPECT_EQ(shown().first(), QStringLiteral("   ") + QString(43, u'长'));
+    // Paper breaks it the same way.
+    EXPECT_EQ(pages.printAll(job, paper, 200), 2);
+    EXPECT_EQ(paper.drawn.filter(QStringLiteral("长")).size(), 2);
+}
+
+TEST_F(CardPagesTest, PageNumbersStandAtTheFootAndTakeTheirRoom)
+{
+    pages.setPageNumbers(true);
+    // y + 400 + 200 >= 2000 from 1400: six lines a page.
+    EXPECT_TRUE(show());
+    EXPECT_EQ(shown().size(), 6 + 1);
+    EXPECT_EQ(canvas.drawn.last(), QStringLiteral("text@%1,1800:第 1 页").arg((11000 - 500) / 2));
+    show();
+    EXPECT_EQ(canvas.drawn.last().section(u':', 1), QStringLiteral("第 2 页"));
 }
 
 TEST_F(CardPagesTest, PrintingStopsAtAPageThatTakesNoLine)

@@ -5,6 +5,7 @@
 #include "output/ui/exportdialog.h"
 #include "output/ui/outputcommands.h"
 #include "platform/ui/messages.h"
+#include "store/cardfolder.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
 
@@ -128,6 +129,10 @@ TEST_F(ExportDialogTest, FailuresShowTheDescriptionAndKeepTheDialogOpen)
         { dir() + QStringLiteral("无此目录/x.txt"), u"系统找不到指定的路径。" },
         { dir() + QStringLiteral("full.txt"), u"磁盘空间不足。" },
     };
+    auto named = [](const QString& name, const QString& text) {
+        // The file the export writes is named with the failure.
+        return name.trimmed().isEmpty() ? text : QStringLiteral("文件“%1”：%2").arg(name, text);
+    };
     for (const auto& c : cases) {
         ExportDialog dlg(s.store, list, CardSet::List);
         bool closed = false;
@@ -137,7 +142,7 @@ TEST_F(ExportDialogTest, FailuresShowTheDescriptionAndKeepTheDialogOpen)
         messages::clearHistory();
         QTest::mouseClick(dlg.findChild<Button*>(QStringLiteral("BtnOk")), Qt::LeftButton);
         ASSERT_EQ(messages::history().size(), 1) << c.name.toStdString();
-        EXPECT_EQ(messages::history().last().text, QString::fromUtf16(c.message));
+        EXPECT_EQ(messages::history().last().text, named(c.name, QString::fromUtf16(c.message)));
         EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
         EXPECT_FALSE(closed);
         EXPECT_TRUE(dlg.isVisible());
@@ -155,7 +160,53 @@ TEST_F(ExportDialogTest, ACardThatCannotBeReadWritesNothing)
     ExportDialog second(s.store, list, CardSet::List);
     EXPECT_FALSE(run(second, file));
     EXPECT_EQ(content(file), test::gbkLines(zhang + li));
-    EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
+    EXPECT_EQ(messages::history().last().text, QStringLiteral("名片夹“朋友\\同学”：系统找不到指定的路径。"));
+}
+
+TEST_F(ExportDialogTest, ACardFolderWhoseFileIsALinkIsNamed)
+{
+    // card.Crd of 朋友\同学 is a link: the failure is the folder's, not the target's.
+    const QString crd = CardFolder(s.classmates).crdFile();
+    ASSERT_TRUE(QFile::rename(crd, crd + QStringLiteral(".real")));
+    ASSERT_TRUE(QFile::link(crd + QStringLiteral(".real"), crd));
+    for (CardSet set : { CardSet::List, CardSet::All }) {
+        ExportDialog dlg(s.store, list, set);
+        EXPECT_FALSE(run(dlg, dir() + QStringLiteral("out.txt")));
+        EXPECT_EQ(messages::history().last().text,
+            QStringLiteral("名片夹“朋友\\同学”：无法访问此文件：链接层次太多。"));
+    }
+}
+
+TEST_F(ExportDialogTest, AListedCardChangedOnDiskIsSaidAndTheListReadAgain)
+{
+    // Another program deletes 李四; in the second case it stores a stranger under its number.
+    for (bool reused : { false, true }) {
+        list.setEntries({ list.entry(0), CardEntry { u"李四"_qs, { s.classmates, 1 }, false } });
+        CardFolder(s.classmates).free(1);
+        if (reused) {
+            CardRecord stranger;
+            stranger.setText(Field::Name, u"陌生人"_qs);
+            ASSERT_EQ(CardFolder(s.classmates).add(stranger), 1);
+        }
+        const QString file = dir() + QStringLiteral("stale%1.txt").arg(reused);
+        int reread = 0;
+        setModalRunner([&](QDialog& d) {
+            auto* dlg = static_cast<ExportDialog*>(&d);
+            dlg->fileNameBox()->setText(file);
+            EXPECT_FALSE(dlg->exportCards());
+        });
+        showExportDialog(nullptr, s.store, list, CardSet::List, [&] { ++reread; });
+        setModalRunner({});
+        EXPECT_EQ(reread, 1) << reused;
+        EXPECT_EQ(messages::history().last().text, CardChanged().description());
+        EXPECT_FALSE(QFile::exists(file)) << "nothing written";
+        // Restore the folder for the next case.
+        if (reused)
+            CardFolder(s.classmates).free(1);
+        CardRecord li4;
+        li4.setText(Field::Name, u"李四"_qs);
+        ASSERT_EQ(CardFolder(s.classmates).add(li4), 1);
+    }
 }
 
 TEST_F(ExportDialogTest, TheBrowseButtonTakesTheSaveDialogsChoice)
@@ -169,6 +220,10 @@ TEST_F(ExportDialogTest, TheBrowseButtonTakesTheSaveDialogsChoice)
     FileDialogs::setNextFileName(dir() + QStringLiteral("选的.txt"));
     QTest::mouseClick(dlg.findChild<Button*>(QStringLiteral("BtnOpen")), Qt::LeftButton);
     EXPECT_EQ(dlg.fileNameBox()->text(), dir() + QStringLiteral("选的.txt"));
+    // The export appends: the dialog does not offer to replace a file.
+    ASSERT_FALSE(FileDialogs::history().isEmpty());
+    EXPECT_EQ(FileDialogs::history().last().action, FileDialogs::Save);
+    EXPECT_FALSE(FileDialogs::history().last().confirmOverwrite);
 }
 
 TEST_F(ExportDialogTest, TheCommandShowsTheDialogForItsSet)

@@ -9,6 +9,7 @@
 #include "shell/ui/cardviews.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
+#include "tests/output/fakeprintservice.h"
 #include "tests/output/outputfixture.h"
 
 #include <QAction>
@@ -46,7 +47,9 @@ TEST(MenuEntries, EveryExportAndPrintEntryRunsItsCommand)
             shown << QStringLiteral("preview %1 lines").arg(p->pages().lines().size());
     });
     QTemporaryDir jobs;
-    setPrinterOutputFolder(jobs.path());
+    test::FakePrintService::State printer;
+    printer.folder = jobs.path();
+    test::FakePrintService::Installed service(printer);
     const MainCommands& c = window.commands();
     // Without a printer installed the print entries are disabled; a printer is assumed here.
     for (QAction* a : { c.printList, c.printAll, c.printPreview, c.printSelected, c.printLabels })
@@ -67,7 +70,7 @@ TEST(MenuEntries, EveryExportAndPrintEntryRunsItsCommand)
     c.printAll->trigger();
     c.printList->trigger();
     EXPECT_EQ(readTextFile(printFilePath(s.store)).count("\r\n"), 15);
-    EXPECT_EQ(printedJobs().size(), 4);
+    EXPECT_EQ(printer.jobs.size(), 4);
 
     // "打印..." from the keyboard.
     shown.clear();
@@ -82,7 +85,6 @@ TEST(MenuEntries, EveryExportAndPrintEntryRunsItsCommand)
     EXPECT_EQ(shown, QStringList { u"preview 15 lines"_qs });
 
     setModalRunner({});
-    setPrinterOutputFolder({});
     messages::setAutoAnswer(false);
 }
 

@@ -2,8 +2,11 @@
 // printing commands on the system's default printer for scripts/print-check.sh.
 //   output_preview [preview|export]     shows the window
 //   output_preview pdf FILE             writes the preview's pages into FILE
-//   output_preview print DIR            prints the sample list directly and from
-//                                       the preview, writes the text DIR/expected.txt
+//   output_preview print DIR            prints 300 varied cards (long notes among
+//                                       them) directly and from the preview, one
+//                                       job each, writes the text DIR/expected.txt
+//   output_preview refused              prints them once more and expects the
+//                                       service's refusal (exit 0 when reported)
 #include "output/cardtext.h"
 #include "output/ui/exportdialog.h"
 #include "output/ui/outputcommands.h"
@@ -51,15 +54,50 @@ int main(int argc, char** argv)
     CardListModel list;
     list.setEntries(entries);
 
-    if (which == u"print") {
+    if (which == u"print" || which == u"refused") {
+        // 300 cards of every kind: both sexes, folders, lists with gaps, long notes.
+        QList<CardEntry> many;
+        for (int i = 0; i < 300; ++i) {
+            const QString folder = i % 3 == 0 ? s.classmates : i % 3 == 1 ? s.friends : s.colleagues;
+            const int n = test::storeCard(s.store, folder, [&](CardRecord& c) {
+                c.setText(Field::Name, names.at(i % names.size()) + QString::number(i));
+                c.setSex(i % 2);
+                c.setText(Field::Birthday,
+                    QStringLiteral("19%1-%2-%3").arg(50 + i % 50).arg(1 + i % 12).arg(1 + i % 28));
+                c.setText(Field::Nation, i % 4 ? QStringLiteral("汉族") : QStringLiteral("回族"));
+                c.setText(Field::Address, QStringLiteral("长春市民主大街%1号户口所在地").arg(i));
+                c.setText(Field::ZIP, QStringLiteral("130%1").arg(100 + i));
+                c.setText(Field::Tele, QStringLiteral("0431-8%1").arg(1000000 + i), i % 5);
+                c.setText(Field::EMail, QStringLiteral("card%1@example.cn").arg(i), i % 3);
+                c.setText(Field::Com, QStringLiteral("大日生物科技有限公司"));
+                c.setText(Field::ComTele, QStringLiteral("0755-8%1").arg(3000000 + i), i % 10);
+                if (i % 7 == 0) {
+                    QString note;
+                    while (note.size() < 480)
+                        note += QStringLiteral("第%1号备注：生日那天女儿长大了，民户口本放在大柜子里。")
+                                    .arg(i);
+                    c.setText(Field::Note, note.left(480));
+                }
+            });
+            many << s.entry(folder, n);
+        }
+        list.setEntries(many);
+        messages::setAutoAnswer(true);
+        std::printf("default printer: %s\n", qPrintable(defaultPrinterName()));
+        if (which == u"refused") {
+            if (printCardSet(nullptr, s.store, list, CardSet::List)) {
+                std::fprintf(stderr, "a refused job was reported as printed\n");
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(messages::history().last().text));
+            return 0;
+        }
         const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".");
         QByteArray text;
-        writeEntryCards(text, s.store, entries);
+        writeEntryCards(text, s.store, many);
         QFile expected(dir + QStringLiteral("/expected.txt"));
         expected.open(QIODevice::WriteOnly);
         expected.write(QString(QStringDecoder("GBK").decode(text)).toUtf8());
-        messages::setAutoAnswer(true);
-        std::printf("default printer: %s\n", qPrintable(defaultPrinterName()));
         if (!printCardSet(nullptr, s.store, list, CardSet::List)) {
             std::fprintf(stderr, "direct printing failed: %s\n", qPrintable(messages::history().last().text));
             return 1;

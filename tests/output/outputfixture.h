@@ -45,9 +45,16 @@ struct OutputStore
         colleagues = install.makeFolder(QStringLiteral("同事"));
     }
 
+    // An entry as the card list shows the card: with its list text.
     CardEntry entry(const QString& folder, int record) const
     {
-        return CardEntry { {}, { folder, record }, false };
+        QString text;
+        try {
+            text = cardListText(CardFolder(folder).read(record));
+        } catch (const FileError&) {
+            // A card that cannot be read is listed without text.
+        }
+        return CardEntry { text, { folder, record }, false };
     }
 };
 

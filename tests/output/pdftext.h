@@ -14,17 +14,9 @@ inline QString pdfToTextProgram()
 }
 
 // A line as the tests compare it: runs of spaces as one, none at the ends.
-// The CJK fonts map some ideographs and their radical forms to one glyph
-// (女 and ⼥), and the PDF's text names the radical; it is read back as the
-// ideograph.
 inline QString comparable(const QString& line)
 {
-    QString out;
-    for (QChar c : line.simplified())
-        out += (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-            ? QString(c).normalized(QString::NormalizationForm_KC)
-            : QString(c);
-    return out;
+    return line.simplified();
 }
 
 // The non-empty lines of the PDF's text, as comparable() gives them.

@@ -1,5 +1,5 @@
-// Printing through Qt's PDF output: every job the default printer gets lands
-// in a PDF file of its own, whose text pdftotext reads back.
+// Printing through a print service of the tests: every job the default
+// printer gets lands in a PDF file of its own, whose text pdftotext reads back.
 #include "editor/ui/filedialogs.h"
 #include "output/cardtext.h"
 #include "output/textfile.h"
@@ -7,7 +7,9 @@
 #include "output/ui/previewwindow.h"
 #include "output/ui/printers.h"
 #include "platform/ui/messages.h"
+#include "store/cardfolder.h"
 #include "store/ui/cardlistmodel.h"
+#include "tests/output/fakeprintservice.h"
 #include "tests/output/outputfixture.h"
 #include "tests/output/pdftext.h"
 
@@ -18,6 +20,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,8 @@ protected:
     test::OutputStore s;
     CardListModel list;
     QTemporaryDir jobs;
+    test::FakePrintService::State printer;
+    std::unique_ptr<test::FakePrintService::Installed> service;
     QStringList allLines; // the card text of the list, in order
 
     void SetUp() override
@@ -38,7 +44,8 @@ protected:
         ASSERT_FALSE(test::pdfToTextProgram().isEmpty());
         messages::clearHistory();
         messages::setAutoAnswer(true);
-        setPrinterOutputFolder(jobs.path());
+        printer.folder = jobs.path();
+        service = std::make_unique<test::FakePrintService::Installed>(printer);
         QList<CardEntry> entries;
         // Enough cards for several pages.
         const QString stems = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑");
@@ -62,9 +69,10 @@ protected:
     }
     void TearDown() override
     {
-        setPrinterOutputFolder({});
+        service.reset();
         messages::setAutoAnswer(false);
     }
+    const QStringList& printedJobs() const { return printer.jobs; }
     QStringList jobText() const
     {
         QStringList out;
@@ -94,11 +102,41 @@ TEST_F(PrintingTest, LabelsOfTheSelectedCardsInListOrder)
     EXPECT_EQ(text, expected);
 }
 
-TEST_F(PrintingTest, NothingSelectedStillPrintsTheEmptyPrintFile)
+TEST_F(PrintingTest, NothingSelectedPrintsNoBlankSheetAndSaysSo)
 {
-    ASSERT_TRUE(printCardSet(nullptr, s.store, list, CardSet::Selected));
-    EXPECT_EQ(printedJobs().size(), 1);
-    EXPECT_TRUE(readTextFile(printFilePath(s.store)).isEmpty());
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::Selected));
+    EXPECT_FALSE(printLabels(nullptr, s.store, list));
+    EXPECT_TRUE(printer.requests.isEmpty());
+    ASSERT_EQ(messages::history().size(), 2);
+    for (const messages::Shown& m : messages::history())
+        EXPECT_EQ(m.text, QStringLiteral("列表中没有选中的名片。"));
+}
+
+TEST_F(PrintingTest, AStaleListPrintsNothingAndIsReadAgain)
+{
+    // Another program deleted the second card and stored a stranger under its number.
+    const CardRef second = list.entry(1).ref;
+    CardFolder(second.folder).free(second.record);
+    CardRecord stranger;
+    stranger.setText(Field::Name, u"陌生人"_qs);
+    ASSERT_EQ(CardFolder(second.folder).add(stranger), second.record);
+    list.selection()->select(list.index(1), QItemSelectionModel::Select);
+    int reread = 0;
+    const auto changed = [&] { ++reread; };
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::List, changed));
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::Selected, changed));
+    EXPECT_FALSE(printLabels(nullptr, s.store, list, changed));
+    EXPECT_EQ(reread, 3);
+    EXPECT_TRUE(printer.requests.isEmpty());
+    EXPECT_EQ(messages::history().last().text, CardChanged().description());
+    // The preview says so too and shows the list as it is read again.
+    PreviewWindow window(s.store, list, nullptr, [&] {
+        ++reread;
+        list.removeRow(1);
+    });
+    EXPECT_EQ(reread, 4);
+    EXPECT_FALSE(window.pages().lines().contains(u"姓名:陌生人"_qs));
+    EXPECT_TRUE(window.pages().lines().contains(u"姓名:张甲"_qs));
 }
 
 TEST_F(PrintingTest, APrintFileThatCannotBeWrittenStopsTheCommandWithAMessage)
@@ -109,18 +147,32 @@ TEST_F(PrintingTest, APrintFileThatCannotBeWrittenStopsTheCommandWithAMessage)
     EXPECT_TRUE(printedJobs().isEmpty());
     ASSERT_FALSE(messages::history().isEmpty());
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
-    EXPECT_FALSE(messages::history().last().text.isEmpty());
+    // The file is named with the failure.
+    EXPECT_EQ(messages::history().last().text,
+        QStringLiteral("文件“%1”：这是一个文件夹，不是文件。").arg(printFilePath(s.store)));
 }
 
-TEST_F(PrintingTest, ThePreviewPrintsEveryPageAsAJobAndKeepsItsPage)
+int pdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST_F(PrintingTest, ThePreviewPrintsTheSetAsOneJobAndKeepsItsPage)
 {
     PreviewWindow window(s.store, list);
     window.nextPage();
     const int pageOnScreen = window.pages().pageNo();
     const int lineOnScreen = window.pages().nextLine();
     ASSERT_TRUE(window.printPages());
-    EXPECT_GT(printedJobs().size(), 1);
-    // From the first line to the end, every page a job of its own.
+    // From the first line to the end, one document of several pages.
+    ASSERT_EQ(printedJobs().size(), 1);
+    EXPECT_GT(pdfPages(printedJobs().first()), 1);
+    EXPECT_EQ(printer.requests.first().pages, pdfPages(printedJobs().first()));
     EXPECT_EQ(jobText(), allLines);
     EXPECT_EQ(window.pages().pageNo(), pageOnScreen);
     EXPECT_EQ(window.pages().nextLine(), lineOnScreen);
@@ -157,7 +209,8 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
     PreviewWindow window(s.store, list);
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/无此目录/x"));
     EXPECT_FALSE(window.exportPdf());
-    EXPECT_EQ(messages::history().last().text, QStringLiteral("系统找不到指定的路径。"));
+    EXPECT_EQ(messages::history().last().text,
+        QStringLiteral("文件“%1/无此目录/x.pdf”：系统找不到指定的路径。").arg(jobs.path()));
     FileDialogs::clearHistory();
     FileDialogs::setNextFileName(jobs.path() + QStringLiteral("/名片"));
     EXPECT_TRUE(window.exportPdf());
@@ -166,6 +219,104 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
     EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("输出PDF"));
     EXPECT_EQ(FileDialogs::history().first().nameFilters, QStringList { QStringLiteral("PDF 文件 (*.pdf)") });
     EXPECT_EQ(test::pdfLines(jobs.path() + QStringLiteral("/名片.pdf")), allLines);
+}
+
+TEST_F(PrintingTest, AJobThePrintServiceRefusesIsReportedWithPrinterReasonAndPages)
+{
+    printer.refusal = QStringLiteral("打印机不接受新的作业（server-error-not-accepting-jobs）");
+    PreviewWindow window(s.store, list);
+    struct
+    {
+        const char* what;
+        std::function<bool()> print;
+    } commands[] = {
+        { "打印-列表中的名片", [&] { return printCardSet(nullptr, s.store, list, CardSet::List); } },
+        { "打印信封标签",
+            [&] {
+                list.selection()->select(list.index(0), QItemSelectionModel::Select);
+                return printLabels(nullptr, s.store, list);
+            } },
+        { "the preview's 打印", [&] { return window.printPages(); } },
+    };
+    for (const auto& c : commands) {
+        messages::clearHistory();
+        EXPECT_FALSE(c.print()) << c.what;
+        ASSERT_EQ(messages::history().size(), 1) << c.what;
+        const messages::Shown& m = messages::history().last();
+        EXPECT_EQ(m.icon, messages::Icon::Warning);
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("打印机没有响应，或拒绝了打印作业。"))) << c.what;
+        EXPECT_TRUE(m.text.contains(QStringLiteral("TestQueue"))) << c.what;
+        EXPECT_TRUE(m.text.contains(QStringLiteral("server-error-not-accepting-jobs"))) << c.what;
+        const int pages = printer.requests.last().pages;
+        EXPECT_GT(pages, 0);
+        EXPECT_TRUE(m.text.contains(QStringLiteral("已送出 0 页，共 %1 页").arg(pages))) << c.what;
+    }
+    // Each command asked once: one job for its whole set.
+    EXPECT_EQ(printer.requests.size(), 3);
+    EXPECT_TRUE(printedJobs().isEmpty());
+}
+
+TEST_F(PrintingTest, APausedQueueKeepsTheJobAndSaysSo)
+{
+    printer.paused = true;
+    EXPECT_TRUE(printCardSet(nullptr, s.store, list, CardSet::List));
+    ASSERT_EQ(messages::history().size(), 1);
+    EXPECT_EQ(messages::history().last().icon, messages::Icon::Information);
+    EXPECT_TRUE(messages::history().last().text.contains(QStringLiteral("已暂停")));
+    EXPECT_EQ(printedJobs().size(), 1);
+}
+
+// Characters whose glyph the CJK fonts share with a radical (⽣ ⽇ ⼥ ⻓ ⼤ ⺠ ⼾ ⻩).
+const QString kSharedGlyphs = QStringLiteral("生日女长大民户黄");
+
+TEST_F(PrintingTest, TheTextLayerHoldsTheCardsOwnCharactersOnPaperAndInThePdf)
+{
+    const int n = test::storeCard(s.store, s.friends, [&](CardRecord& c) {
+        c.setText(Field::Name, QStringLiteral("黄大民"));
+        c.setText(Field::Birthday, QStringLiteral("1990-01-02"));
+        c.setText(Field::Address, QStringLiteral("长安街%1号 户口").arg(kSharedGlyphs));
+    });
+    list.setEntries({ s.entry(s.friends, n) });
+    const QStringList expected = { u"姓名:黄大民"_qs, u"姓别:女"_qs, u"关系:朋友"_qs, u"生日:1990-01-02"_qs,
+        QStringLiteral("家庭地址:长安街%1号 户口").arg(kSharedGlyphs) };
+    PreviewWindow window(s.store, list);
+    ASSERT_TRUE(window.printPages());
+    ASSERT_TRUE(printCardSet(nullptr, s.store, list, CardSet::List));
+    const QString pdf = jobs.path() + QStringLiteral("/shared.pdf");
+    window.writePdf(pdf);
+    ASSERT_EQ(printedJobs().size(), 2);
+    for (const QString& file : { printedJobs()[0], printedJobs()[1], pdf }) {
+        const QStringList text = test::pdfLines(file);
+        EXPECT_EQ(text, expected) << file.toStdString();
+        EXPECT_TRUE(text.join(u'\n').contains(QStringLiteral("生日"))) << file.toStdString();
+    }
+}
+
+TEST_F(PrintingTest, LongLinesWrapAlikeOnTheSheetOnPaperAndInThePdf)
+{
+    // 490 characters, 980 bytes in the code page: several lines of a page.
+    QString note;
+    for (int i = 0; note.size() < 490; ++i)
+        note += QStringLiteral("备注第%1段：长长的说明文字，").arg(i);
+    note.truncate(490);
+    const int n = test::storeCard(s.store, s.friends, [&](CardRecord& c) {
+        c.setText(Field::Name, QStringLiteral("李长"));
+        c.setText(Field::Note, note);
+    });
+    list.setEntries({ s.entry(s.friends, n) });
+    PreviewWindow window(s.store, list);
+    ASSERT_TRUE(window.printPages());
+    const QString pdf = jobs.path() + QStringLiteral("/long.pdf");
+    window.writePdf(pdf);
+    for (const QString& file : { printedJobs()[0], pdf }) {
+        const QStringList text = test::pdfLines(file);
+        ASSERT_GE(text.size(), 5) << file.toStdString();
+        // The note's line goes on in further lines, nothing cut off.
+        EXPECT_EQ(text.mid(4).join(QString()), QStringLiteral("其它:") + note) << file.toStdString();
+        EXPECT_GT(text.size(), 6) << file.toStdString();
+    }
+    // The PDF breaks the line where paper does.
+    EXPECT_EQ(test::pdfLines(printedJobs()[0]), test::pdfLines(pdf));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "store/cardstore.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 
 #include <QAction>
@@ -355,4 +356,22 @@ TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
     EXPECT_TRUE(aboutShown);
     EXPECT_EQ(c.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(c.manual->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// A screen reader names every control of these windows; a list box by its label.
+TEST_F(PrefsDialogsTest, EveryControlHasANameForAScreenReader)
+{
+    test::TempInstall install;
+    PagePrefsDialog pages(settings);
+    PasswordDialog password(settings);
+    TipsDialog tips(install.appPath(), settings);
+    AboutDialog about;
+    for (QWidget* w : std::initializer_list<QWidget*> { &pages, &password, &tips, &about }) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        w->show();
+        EXPECT_EQ(test::unnamedControls(w).join(u", ").toStdString(), "");
+    }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(pages.startPage())
+                     ->text(QAccessible::Name)
+                     .contains(pages.startPage()->currentText()));
 }

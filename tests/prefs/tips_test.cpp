@@ -69,7 +69,7 @@ TEST_F(TipBookTest, NextWrapsAfterTheLastPreviousStopsAtTheFirst)
 
 TEST_F(TipBookTest, AStoredNumberThatIsNoTipShowsTheFirst)
 {
-    for (const char* stored : { "-5", "abc", "0", "99" }) {
+    for (const char* stored : { "-5", "abc", "0", "99", "2147483647" }) {
         SCOPED_TRACE(stored);
         prefs::write(settings, prefs::CurrentTip, QString::fromUtf8(stored));
         book.loadCurrent(settings);

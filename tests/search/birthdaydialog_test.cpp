@@ -2,6 +2,7 @@
 #include "search/ui/birthdaydialog.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
+#include "tests/support/accessiblenames.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -164,6 +165,13 @@ TEST_F(BirthdayDialogTest, ExitCloses)
     open(QDate(2020, 6, 1));
     click(dialog.get(), "BtnExit");
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(BirthdayDialogTest, EveryControlHasANameForAScreenReader)
+{
+    add(friends, QStringLiteral("张三"), QStringLiteral("1980-06-15"), true);
+    open(QDate(2024, 6, 15));
+    EXPECT_EQ(unnamedControls(dialog.get()).join(u", ").toStdString(), "");
 }
 
 } // namespace

@@ -38,9 +38,17 @@ TEST(HasBirthdayOn, MonthAndDayOfADate)
         // A line end is no date, at the end as anywhere else.
         { u"1990-6-1\n", QDate(2020, 6, 1), false, 0 },
         { u"1990年6月1日\n", QDate(2020, 6, 1), false, 0 },
+        // Without a year: on the day, with no age.
+        { u"--06-01", QDate(2020, 6, 1), true, -1 },
+        { u"--0601", QDate(2020, 6, 1), true, -1 },
+        { u" 6月1日 ", QDate(2020, 6, 1), true, -1 },
+        { u"--06-02", QDate(2020, 6, 1), false, 0 },
+        { u"--02-29", QDate(2024, 2, 29), true, -1 },
+        { u"--02-30", QDate(2024, 3, 1), false, 0 },
+        { u"--06-01\n", QDate(2020, 6, 1), false, 0 },
     };
     for (const auto& c : cases) {
-        int age = 0;
+        int age = -1;
         EXPECT_EQ(hasBirthdayOn(QString::fromUtf16(c.birthday), c.today, &age), c.expected)
             << QString::fromUtf16(c.birthday).toStdString();
         if (c.expected) {
@@ -154,6 +162,19 @@ TEST_F(FillBirthdayListTest, BornOnTheTwentyNinthOfFebruary)
     EXPECT_EQ(FillBirthdayList(store, QDate(2024, 2, 29)).size(), 1);
     EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 2, 28)).isEmpty());
     EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 3, 1)).isEmpty());
+}
+
+TEST_F(FillBirthdayListTest, ABirthdayWithoutAYearIsListedOnTheDayWithoutAge)
+{
+    const QString a = install.makeFolder(QStringLiteral("朋友"));
+    add(a, QStringLiteral("甲"), QStringLiteral("--06-01"));
+    add(a, QStringLiteral("乙"), QStringLiteral("--0602"));
+    const QList<BirthdayEntry> expected {
+        { QStringLiteral("甲"), true, std::nullopt, QStringLiteral("朋友"), CardRef { a, 1 } },
+    };
+    EXPECT_EQ(FillBirthdayList(store, QDate(2020, 6, 1)), expected);
+    EXPECT_EQ(FillBirthdayList(store, QDate(2021, 6, 2)).size(), 1);
+    EXPECT_TRUE(FillBirthdayList(store, QDate(2021, 6, 3)).isEmpty());
 }
 
 TEST_F(FillBirthdayListTest, NoFoldersNoCards)

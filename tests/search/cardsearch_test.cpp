@@ -288,6 +288,9 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
             [](auto& s) { s.name = QStringLiteral("MT汤"); }, true },
         { "pinyin in mixed case", [](auto& c) { c.setText(Field::PinYin, QStringLiteral("ZhangSan")); },
             [](auto& s) { s.pinYin = QStringLiteral("sZ"); }, true },
+        { "a pinyin criterion against a card without pinyin",
+            [](auto& c) { c.setText(Field::Name, QStringLiteral("王五")); },
+            [](auto& s) { s.pinYin = QStringLiteral("w"); }, false },
         { "address over an ASCII and a Chinese field",
             [](auto& c) {
                 c.setText(Field::Letter, QStringLiteral("Room 5"));

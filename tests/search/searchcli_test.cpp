@@ -120,6 +120,16 @@ TEST_F(SameResults, BirthdayDialogAndCommand)
     EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(cli({ QStringLiteral("birthdays") }), shown);
     EXPECT_EQ(shown.last(), QStringLiteral("寿星\t女\t0\t朋友\\同学\t2"));
+
+    // Without a year: the same line, its age empty.
+    putCard(s.store, s.classmates, [](CardRecord& c) {
+        c.setText(Field::Name, QStringLiteral("无年"));
+        c.setText(Field::Birthday, QStringLiteral("--06-01"));
+    });
+    BirthdayDialog again(s.store, s.today, {});
+    shown = rows(child<QTreeWidget>(&again, "LVBirthday"), 4);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.last(), QStringLiteral("无年\t女\t\t朋友\\同学"));
 }
 
 TEST_F(SameResults, ZipDialogAndCommand)

@@ -3,6 +3,7 @@
 #include "store/ui/cardlistmodel.h"
 #include "tests/search/dialogtest.h"
 #include "tests/search/searchfixture.h"
+#include "tests/support/accessiblenames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -239,6 +240,21 @@ TEST_F(SearchDialogTest, CannotBeClosedWhileTheFoldersAreWalked)
     EXPECT_FALSE(dialog->isSearching());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(list.rowCount(), 4);
+}
+
+// A screen reader names every control; a list box by its label, not its value.
+TEST_F(SearchDialogTest, EveryControlHasANameForAScreenReader)
+{
+    open();
+    EXPECT_EQ(unnamedControls(dialog.get()).join(u", ").toStdString(), "");
+    const std::pair<const char*, const char16_t*> named[]
+        = { { "CobGroup", u"所属组" }, { "TxtAge", u"年龄" }, { "TxtAgeUP", u"年龄上限" } };
+    for (const auto& [handle, name] : named)
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(dialog->findChild<QWidget*>(QLatin1StringView(handle)))
+                ->text(QAccessible::Name),
+            QString::fromUtf16(name))
+            << handle;
 }
 
 } // namespace

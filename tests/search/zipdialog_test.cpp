@@ -5,6 +5,7 @@
 #include "search/ui/zipdialog.h"
 #include "search/zipcodes.h"
 #include "tests/search/dialogtest.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>
@@ -66,12 +67,11 @@ TEST_F(ZipDialogTest, LooksFinished)
     EXPECT_EQ(header(), QStringLiteral("地名"));
     EXPECT_EQ(list()->headerItem()->text(1), QStringLiteral("邮政编码"));
     EXPECT_EQ(list()->headerItem()->text(2), QStringLiteral("区号"));
-    // The codes are short; the place column takes the rest of the width.
+    // A quarter of the width for the place and the postal code, a third for the area code.
     const int w = list()->width();
-    EXPECT_EQ(list()->columnWidth(1), w / 5);
-    EXPECT_EQ(list()->columnWidth(2), w / 6);
-    EXPECT_EQ(list()->columnWidth(0), list()->viewport()->width() - w / 5 - w / 6);
-    EXPECT_GT(list()->columnWidth(0), w / 2);
+    EXPECT_EQ(list()->columnWidth(0), w / 4);
+    EXPECT_EQ(list()->columnWidth(1), w / 4);
+    EXPECT_EQ(list()->columnWidth(2), w / 3);
     const std::pair<const char*, const char16_t*> buttons[] = { { "BtnAddzip", u"添加邮编区号" },
         { "BtnOk", u"查询邮编区号" }, { "BtnLOadAllZip", u"调入所有邮编" }, { "BtnExit", u"关闭" } };
     for (const auto& [name, caption] : buttons)
@@ -263,6 +263,15 @@ TEST(AddZipDialog, UnwritableFileShowsTheWarningAndCloses)
     ASSERT_EQ(messages::history().size(), 1);
     EXPECT_EQ(messages::history()[0].icon, messages::Icon::Warning);
     EXPECT_FALSE(messages::history()[0].text.isEmpty());
+}
+
+TEST_F(ZipDialogTest, EveryControlHasANameForAScreenReader)
+{
+    open();
+    EXPECT_EQ(unnamedControls(dialog.get()).join(u", ").toStdString(), "");
+    AddZipCodeDialog add(zipFilePath(install.appPath()));
+    add.show();
+    EXPECT_EQ(unnamedControls(&add).join(u", ").toStdString(), "");
 }
 
 } // namespace

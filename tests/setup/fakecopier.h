@@ -25,7 +25,8 @@ public:
             out.error = QStringLiteral("拒绝访问。");
             return out;
         }
-        for (const QString& s : sources)
+        // A cancel comes after the first source.
+        for (const QString& s : status == Outcome::Status::Cancelled ? sources.mid(0, 1) : sources)
             out.written.append(destination + u'/' + s.section(u'/', -1));
         return out;
     }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -206,4 +208,34 @@ TEST_F(FolderBrowserTest, ExistingNameIsRefusedAndTheSelectionStays)
     EXPECT_EQ(messages::history()[1].icon, messages::Icon::Warning);
     EXPECT_EQ(messages::history()[1].text, QStringLiteral("这个文件夹经存在\n请输入一个不同的名字"));
     EXPECT_EQ(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(FolderBrowserTest, StatusTextNamesTheFolderJustClicked)
+{
+    QDir().mkpath(root() + QStringLiteral("第二"));
+    QStringList seen;
+    whenShown([&](QFileDialog* d) {
+        auto* status = d->findChild<QLabel*>(QStringLiteral("StatusText"));
+        QAbstractItemView* list = d->findChild<QListView*>(QStringLiteral("listView"));
+        if (!list->isVisible())
+            list = d->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        auto click = [&](const QString& name) {
+            QModelIndex at;
+            (void)QTest::qWaitFor([&] {
+                const QModelIndexList found
+                    = list->model()->match(list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
+                        name, 1, Qt::MatchExactly);
+                at = found.value(0);
+                return at.isValid();
+            });
+            ASSERT_TRUE(at.isValid()) << name.toStdString();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+            seen << status->text();
+        };
+        click(QStringLiteral("已有"));
+        click(QStringLiteral("第二"));
+        d->reject();
+    });
+    browser.openBrowse();
+    EXPECT_EQ(seen, (QStringList { root() + QStringLiteral("已有"), root() + QStringLiteral("第二") }));
 }

@@ -197,3 +197,13 @@ TEST_F(FullInstallTest, ScriptedInstallThatFailsSaysSoAndStoresNothing)
     EXPECT_EQ(relative.exitCode, 2);
     EXPECT_TRUE(relative.err.contains(QStringLiteral("目录错误..........")));
 }
+
+TEST_F(FullInstallTest, WindowWithoutADisplaySaysSoInsteadOfAborting)
+{
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        env.remove(QString::fromLatin1(name));
+    const Outcome r = setup({});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("DISPLAY")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--yes")));
+}

@@ -47,6 +47,8 @@ TEST_F(IniFileTest, ValuesFollowTheProfileRules)
                              "dup=second\r\n"
                              "NoEquals\r\n"
                              "名称=维墨拉名片管理\r\n"
+                             "File1=\ttip.txt\t\r\n"
+                             "\tTabbed \t= \t\"in quotes\"\t\r\n"
                              "[Other]\r\n"
                              "Only=here\r\n"
                              "[ini]\r\n"
@@ -65,6 +67,7 @@ TEST_F(IniFileTest, ValuesFollowTheProfileRules)
         { u"OnlyQuotes", u"默认" }, { u"Half", u"\"open" },
         { u"Dup", u"first" }, // the first of two equal keys counts
         { u"NoEquals", u"默认" }, { u"名称", u"维墨拉名片管理" }, // code page 936 in names and values
+        { u"File1", u"tip.txt" }, { u"Tabbed", u"in quotes" }, // tabs go like spaces
         { u"Only", u"默认" }, // keys of other sections stay there
         { u"Late", u"默认" }, // only the first section of a name counts
     };

@@ -3,6 +3,8 @@
 // end of an installation tells.
 #include "platform/cp936.h"
 #include "prefs/settings.h"
+#include "search/zipcodes.h"
+#include "setup/installcopy.h"
 #include "setup/installer.h"
 #include "tests/setup/fakecopier.h"
 #include "tests/support/testenv.h"
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -32,6 +37,13 @@ protected:
         hooks.warn = [this](const QString& t) { warnings.append(t); };
     }
     QString kit() const { return kitDir.path() + u'/'; }
+    void writeFile(const QString& path, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
     QString target() const { return targetDir.path() + QStringLiteral("/into/Velmora/"); }
     void writeIni(const QString& text) const
     {
@@ -276,4 +288,138 @@ TEST_F(InstallerTest, AppNameThatIsAPathStoresNothing)
     Installer(kit()).recordTarget(target());
     EXPECT_FALSE(QFile::exists(config + QStringLiteral("/escape.ini")));
     EXPECT_TRUE(QDir(config).entryList({ QStringLiteral("*.ini") }, QDir::Files).isEmpty());
+}
+
+TEST_F(InstallerTest, ReinstallKeepsThePlacesTheUserAdded)
+{
+    writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=Zip.Cod\r\n"));
+    const QByteArray beijing
+        = zipRecordLine(QStringLiteral("北京"), QStringLiteral("100000"), QStringLiteral("010"));
+    const QByteArray tianjin
+        = zipRecordLine(QStringLiteral("天津"), QStringLiteral("300000"), QStringLiteral("022"));
+    const QByteArray mine
+        = zipRecordLine(QStringLiteral("小王庄"), QStringLiteral("065000"), QStringLiteral("0316"));
+    writeFile(kit() + QStringLiteral("Zip.Cod"), beijing + tianjin);
+    // The older directory lacked Tianjin; the user added a village, twice.
+    writeFile(target() + QStringLiteral("Zip.Cod"), beijing + mine + mine);
+    PlainCopier plain;
+    hooks.copier = &plain;
+    const InstallReport r = Installer(kit()).runInstall(target(), hooks);
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    QFile f(target() + QStringLiteral("Zip.Cod"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), beijing + tianjin + mine);
+}
+
+TEST_F(InstallerTest, CardFolderInAnyLetterCaseIsNoNewUser)
+{
+    writeIni(kBase
+        + QStringLiteral("[SetUpFiles]\r\nFile1=velmora\r\n[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"));
+    const Installer installer(kit());
+    for (const QString& name :
+        { QStringLiteral("cards"), QStringLiteral("CARDS"), QStringLiteral("Cards") }) {
+        QDir(target()).removeRecursively();
+        QDir().mkpath(target() + name);
+        copier.calls.clear();
+        questions.clear();
+        installer.runInstall(target(), hooks);
+        EXPECT_TRUE(questions.isEmpty()) << name.toStdString();
+        EXPECT_EQ(copier.calls.size(), 1) << name.toStdString();
+    }
+}
+
+TEST_F(InstallerTest, FilesFromAReadOnlyKitBelongToTheUser)
+{
+    writeIni(kBase
+        + QStringLiteral("[SetUpFiles]\r\nFile1=Zip.Cod\r\n[New]\r\nNewFlag=Cards\r\nNewFile1=Cards\r\n"));
+    const QStringList files { QStringLiteral("Zip.Cod"), QStringLiteral("Cards/朋友/card.Crd"),
+        QStringLiteral("Cards/朋友/card.Spc") };
+    for (const QString& name : files) {
+        writeFile(kit() + name, "x");
+        QFile::setPermissions(kit() + name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    PlainCopier plain;
+    hooks.copier = &plain;
+    const InstallReport r = Installer(kit()).runInstall(target(), hooks);
+    EXPECT_TRUE(r.ok()) << r.problems.join(u'\n').toStdString();
+    for (const QString& name : files) {
+        const QFileInfo fi(target() + name);
+        ASSERT_TRUE(fi.exists()) << name.toStdString();
+        EXPECT_TRUE(fi.permissions() & QFile::WriteOwner) << name.toStdString();
+    }
+}
+
+TEST_F(InstallerTest, FailuresNameTheFileAtFaultAndWhy)
+{
+    PlainCopier plain;
+    hooks.copier = &plain;
+    writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=gone.txt\r\nFile2=tip.txt\r\nFile3=Photos\r\n"));
+    writeFile(kit() + QStringLiteral("tip.txt"), "tip");
+    writeFile(kit() + QStringLiteral("Photos/DefPhoto.gif"), "gif");
+    const Installer installer(kit());
+
+    // A target below a file: the file is named, not the installer's own.
+    writeFile(targetDir.path() + QStringLiteral("/plain"), "x");
+    InstallReport r = installer.runInstall(targetDir.path() + QStringLiteral("/plain/Velmora/"), hooks);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems[0].contains(targetDir.path() + QStringLiteral("/plain")))
+        << r.problems[0].toStdString();
+    EXPECT_FALSE(r.problems[0].contains(kit()));
+
+    // A missing entry is named and the others still arrive.
+    r = installer.runInstall(target(), hooks);
+    ASSERT_FALSE(r.problems.isEmpty());
+    EXPECT_TRUE(r.problems[0].contains(kit() + QStringLiteral("gone.txt")));
+    EXPECT_TRUE(QFile::exists(target() + QStringLiteral("tip.txt")));
+    EXPECT_TRUE(QFile::exists(target() + QStringLiteral("Photos/DefPhoto.gif")));
+
+    // A Photos folder that links to the user's own pictures is named as a link
+    // and nothing is written into it.
+    QTemporaryDir pictures;
+    QDir(target() + QStringLiteral("Photos")).removeRecursively();
+    ASSERT_TRUE(QFile::link(pictures.path(), target() + QStringLiteral("Photos")));
+    r = installer.runInstall(target(), hooks);
+    ASSERT_EQ(r.problems.size(), 2);
+    EXPECT_TRUE(r.problems[1].contains(target() + QStringLiteral("Photos"))) << r.problems[1].toStdString();
+    EXPECT_TRUE(r.problems[1].contains(QStringLiteral("链接")));
+    EXPECT_TRUE(QDir(pictures.path()).isEmpty());
+    EXPECT_FALSE(installer.completionMessage(r, {}, {}).contains(QStringLiteral("安装完毕")));
+}
+
+TEST_F(InstallerTest, FullDiskIsNamedAsSuch)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a small file system of its own (root)";
+    const QString disk = targetDir.path() + QStringLiteral("/disk");
+    QDir().mkpath(disk);
+    if (std::system(qPrintable(QStringLiteral("mount -t tmpfs -o size=64k tmpfs '%1' 2>/dev/null").arg(disk)))
+        != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    writeIni(kBase + QStringLiteral("[SetUpFiles]\r\nFile1=big\r\n"));
+    writeFile(kit() + QStringLiteral("big"), QByteArray(256 * 1024, 'x'));
+    PlainCopier plain;
+    hooks.copier = &plain;
+    const InstallReport r = Installer(kit()).runInstall(disk + QStringLiteral("/Velmora/"), hooks);
+    std::system(qPrintable(QStringLiteral("umount '%1'").arg(disk)));
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems[0].contains(disk + QStringLiteral("/Velmora/big"))) << r.problems[0].toStdString();
+    EXPECT_TRUE(r.problems[0].contains(QStringLiteral("磁盘空间不足。")));
+    EXPECT_FALSE(r.ok());
+}
+
+TEST_F(InstallerTest, SetupIniWithoutWhatItNeedsSaysWhatWasNotDone)
+{
+    // No file at all: why nothing was installed.
+    InstallReport r = Installer(kit()).runInstall(target(), hooks);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems[0].contains(QStringLiteral("setup.ini")));
+    EXPECT_TRUE(r.problems[0].contains(kit()));
+
+    // No "App": the files arrive, but nothing records them.
+    writeIni(QStringLiteral("[Ini]\r\nName=Velmora\r\n[SetUpFiles]\r\nFile1=velmora\r\n"));
+    r = Installer(kit()).runInstall(target(), hooks);
+    EXPECT_EQ(copier.calls.size(), 1);
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems[0].contains(QStringLiteral("App")));
 }

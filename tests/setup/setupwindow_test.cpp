@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -171,4 +172,42 @@ TEST_F(SetupWindowTest, ChosenFolderGetsTheProductName)
     w.chooseFolder();
     EXPECT_EQ(w.pathBox()->text(), chosen + QStringLiteral("/Velmora/"));
     EXPECT_FALSE(w.browser()->doRecurse());
+}
+
+TEST_F(SetupWindowTest, CancelledCopyRecordsNothingStartsNothingAndSaysWhatWasLeft)
+{
+    QDir().mkpath(target());
+    QFile program(target() + QStringLiteral("velmora"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    program.close();
+    copier.status = FileCopier::Outcome::Status::Cancelled;
+    const Installer installer(kitDir.path());
+    SetupWindow w(installer, hooks);
+    w.pathBox()->setText(target());
+    w.install();
+    EXPECT_EQ(storedPath(), QString());
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_FALSE(messages::history().isEmpty());
+    const messages::Shown& last = messages::history().last();
+    EXPECT_FALSE(last.text.contains(QStringLiteral("安装完毕")));
+    EXPECT_TRUE(last.text.contains(QStringLiteral("留在 ") + target()));
+    EXPECT_TRUE(last.text.contains(QStringLiteral("没有记下")));
+}
+
+TEST_F(SetupWindowTest, LongCaptionKeepsTheWindowOnTheScreen)
+{
+    const QString caption = QString(7999, QChar(u'维'));
+    QFile f(kitDir.path() + QStringLiteral("/setup.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(cp936::encode(QStringLiteral("[Ini]\r\nApp=Velmora\r\nName=Velmora\r\nCaption=") + caption));
+    f.close();
+    const Installer installer(kitDir.path());
+    SetupWindow w(installer, hooks);
+    w.show();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.frameGeometry().height(), screen.height() / 2);
+    EXPECT_TRUE(screen.contains(w.frameGeometry())) << w.frameGeometry().height();
+    EXPECT_EQ(w.captionLabel()->toolTip(), caption);
+    EXPECT_TRUE(w.captionLabel()->text().endsWith(u'…'));
 }

@@ -13,10 +13,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
-#include <cstdlib>
 #include <memory>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -106,24 +103,6 @@ TEST(ApplicationTest, BoldLinesOfTheStartAreDrawnFromTheRegularFace)
     if (QFontDatabase::styles(latin.family()).contains(QStringLiteral("Bold"))) {
         EXPECT_EQ(QFontInfo(boldFromRegularFace(latin)).styleName(), QStringLiteral("Bold"));
     }
-}
-
-// The reader's thread reads the environment while the application takes the
-// start-up id out of it: that entry is the last one then, so no other moves.
-TEST(ApplicationTest, TheStartupIdStandsLastWhileTheFontConfigurationIsRead)
-{
-    ASSERT_EQ(::setenv("DESKTOP_STARTUP_ID", "velmora-test_TIME1", 1), 0);
-    ASSERT_EQ(::setenv("VELMORA_SET_AFTER_THE_ID", "1", 1), 0);
-    {
-        FontConfigurationReader reader;
-        char** last = environ;
-        while (last[1])
-            ++last;
-        EXPECT_STREQ(*last, "DESKTOP_STARTUP_ID=velmora-test_TIME1");
-        EXPECT_STREQ(std::getenv("VELMORA_SET_AFTER_THE_ID"), "1");
-    }
-    ::unsetenv("DESKTOP_STARTUP_ID");
-    ::unsetenv("VELMORA_SET_AFTER_THE_ID");
 }
 
 } // namespace

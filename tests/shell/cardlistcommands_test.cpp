@@ -108,4 +108,53 @@ TEST_F(CardListCommandsTest, MovingTheSelectedCardsKeepsThoseMovedBeforeAFailure
     EXPECT_EQ(cards.rowCount(), 1);
 }
 
+// Entries of two folders (a search's list): one batch per folder, the first
+// kept when the second is stopped; a card changed on disk stays and is said.
+TEST_F(CardListCommandsTest, MovingInBatchesPerFolderStopsWholeAndSaysWhatWasChanged)
+{
+    const QString other = install.makeFolder(QStringLiteral("同事"));
+    const QString target = install.makeFolder(QStringLiteral("目标"));
+    for (const char* n : { "一", "二", "三" })
+        addCard(store, folder, { QString::fromUtf8(n) });
+    addCard(store, other, { QStringLiteral("四") });
+    QList<CardEntry> entries, others;
+    listFolderCards(folder, &entries);
+    listFolderCards(other, &others);
+    entries << others;
+    auto selectAll = [&] {
+        cards.setEntries(entries);
+        cards.selection()->select(
+            QItemSelection(cards.index(0), cards.index(cards.rowCount() - 1)), QItemSelectionModel::Select);
+    };
+
+    // The first batch is the folder of the last entry; the second is stopped while written.
+    selectAll();
+    QList<CardRef> moved;
+    QList<qsizetype> heard;
+    moveSelectedCards(cards, target, &moved, [&](qsizetype done, qsizetype total) {
+        heard << done;
+        EXPECT_EQ(total, 4);
+        return done < 2;
+    });
+    EXPECT_EQ(moved, (QList<CardRef> { { other, 1 } }));
+    EXPECT_EQ(heard, (QList<qsizetype> { 1, 1, 4 }));
+    EXPECT_EQ(CardFolder(target).usedRecords(), QList<int> { 1 });
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2, 3 }));
+    ASSERT_EQ(cards.rowCount(), 3);
+    EXPECT_EQ(cards.entry(2).text, QStringLiteral("三"));
+
+    // 二 was replaced by another program: the others move, then the change is said.
+    CardFolder(folder).free(2);
+    addCard(store, folder, { QStringLiteral("新人") });
+    entries.removeLast();
+    selectAll();
+    moved.clear();
+    EXPECT_THROW(moveSelectedCards(cards, target, &moved), CardChanged);
+    EXPECT_EQ(moved, (QList<CardRef> { { folder, 3 }, { folder, 1 } }));
+    EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 2 });
+    EXPECT_EQ(CardFolder(target).usedRecords(), (QList<int> { 1, 2, 3 }));
+    ASSERT_EQ(cards.rowCount(), 1);
+    EXPECT_EQ(cards.entry(0).text, QStringLiteral("二"));
+}
+
 } // namespace

@@ -13,10 +13,13 @@
 #include "shell/ui/logopanel.h"
 #include "shell/ui/movecardsdialog.h"
 #include "shell/ui/quickfindbox.h"
+#include "tests/output/fakeprintservice.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -29,13 +32,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -162,25 +166,50 @@ TEST_F(MainWindowTest, FirstStartShowsTheRootAloneAndTheLogoPanel)
 
 TEST_F(MainWindowTest, PrintEntriesFollowThePrinters)
 {
-    MainWindow& w = start();
-    const bool printers = !QPrinterInfo::availablePrinterNames().isEmpty();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
-    for (const char* name :
-        { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrnPreView", "MnuPrintSelCards", "MNuXingFeng" })
-        EXPECT_EQ(entryNamed(w, QString::fromLatin1(name))->isEnabled(), printers) << name;
-    EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    // No printer, then one: the preview (and its PDF) never needs one; the
+    // direct print commands say that none is installed.
+    for (const QString& queue : { QString(), QStringLiteral("TestQueue") }) {
+        test::FakePrintService::State printer;
+        printer.printer = queue;
+        QTemporaryDir jobs;
+        printer.folder = jobs.path();
+        test::FakePrintService::Installed service(printer);
+        MainWindow w(store, settings);
+        ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
+        EXPECT_TRUE(entryNamed(w, QStringLiteral("MnuPrnPreView"))->isEnabled());
+        for (const char* name :
+            { "MnuPrintCurCards", "MnuPrintAllCards", "MnuPrintSelCards", "MNuXingFeng" }) {
+            QAction* a = entryNamed(w, QString::fromLatin1(name));
+            EXPECT_TRUE(a->isEnabled()) << name;
+            EXPECT_EQ(a->statusTip(), queue.isEmpty() ? QStringLiteral("没有安装打印机。") : QString())
+                << name;
+        }
+        if (queue.isEmpty()) {
+            messages::clearHistory();
+            messages::setAutoAnswer(true);
+            w.commands().printAll->trigger();
+            messages::setAutoAnswer(false);
+            ASSERT_FALSE(messages::history().isEmpty());
+            EXPECT_EQ(messages::history().last().text, QStringLiteral("没有安装打印机。"));
+            EXPECT_TRUE(printer.requests.isEmpty());
+        }
+        EXPECT_TRUE(w.commands().exportAll->isEnabled());
+    }
 }
 
 // The printer list loads the print system: it is asked for once the window is
-// on screen, and the print entries wait disabled until it answers.
+// on screen, and the direct print entries wait disabled until it answers.
 TEST_F(MainWindowTest, PrintersAreAskedForAfterTheWindowShows)
 {
     MainWindow w(store, settings);
     ASSERT_TRUE(w.startUp({ QStringLiteral("velmora") }));
     EXPECT_FALSE(w.printersKnown());
-    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printPreview,
-             w.commands().printSelected, w.commands().printLabels })
+    for (QAction* a : { w.commands().printList, w.commands().printAll, w.commands().printSelected,
+             w.commands().printLabels })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.commands().printPreview->isEnabled());
     w.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.printersKnown(); }));
 }
@@ -531,6 +560,26 @@ TEST_F(BarDrag, ArrowButtonsMoveTheBarToEitherEnd)
     EXPECT_EQ(w.tree()->height(), (clientHeight() - w.toolbarHost()->height()) / 2);
 }
 
+// With the bar at the top the list covers the tree: no strip of the tree
+// shows through the find box's edges (its picture is the same with the tree gone).
+TEST_F(BarDrag, TheFindBoxAtTheTopCoversTheTree)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    w.tree()->expandAll();
+    w.tree()->setCurrentFolder(node(QStringLiteral("朋友")));
+    QTest::mouseClick(w.findChild<Button*>(QStringLiteral("BtnUp")), Qt::LeftButton);
+    QWidget* box = w.quickFind();
+    ASSERT_TRUE(w.tree()->geometry().intersects(box->geometry()));
+    QWidget* client = box->parentWidget();
+    const QImage over = client->grab(box->geometry()).toImage();
+    w.tree()->hide();
+    const QImage alone = client->grab(box->geometry()).toImage();
+    w.tree()->show();
+    EXPECT_TRUE(over == alone);
+}
+
 TEST_F(MainWindowTest, TabFiveShowsOnlyTheNotesPageAndTheButtonsFollowTheTabs)
 {
     MainWindow& w = start();
@@ -629,6 +678,35 @@ TEST_F(MainWindowTest, FolderClickListsItsCardsOrShowsTheLogoPanel)
     EXPECT_EQ(w.cardList().rowCount(), 0);
     EXPECT_TRUE(w.logoPanel()->isVisible());
     EXPECT_FALSE(w.cardTable()->isVisible());
+}
+
+// The count follows a card stored from the editor, the first of an empty folder too.
+TEST_F(MainWindowTest, StoringANewCardCountsItInTheStatusBar)
+{
+    install.makeFolder(QStringLiteral("空的"));
+    MainWindow& w = start();
+    click(node(QStringLiteral("空的")));
+    ASSERT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+    w.commands().newCard->trigger();
+    w.editor()->page(0)->findChild<QLineEdit*>(QStringLiteral("TxtName"))->setText(QStringLiteral("测试丙"));
+    w.editor()->pressOk();
+    EXPECT_EQ(w.cardList().rowCount(), 1);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("1 个名片"));
+}
+
+// A large scale on a small screen (ctest runs this once more at twice the
+// scale): the minimum stays within the screen's free area, and so does the
+// status bar.
+TEST_F(MainWindowTest, TheWindowFitsTheScreenAtAnyScale)
+{
+    MainWindow& w = start();
+    const QSize free = w.screen()->availableSize();
+    EXPECT_LE(w.minimumWidth(), free.width());
+    EXPECT_LE(w.minimumHeight(), free.height());
+    EXPECT_LE(w.height(), free.height());
+    const QRect status(w.statusBar()->mapTo(&w, QPoint(0, 0)), w.statusBar()->size());
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_LE(status.bottom(), w.height() - 1);
 }
 
 TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
@@ -860,13 +938,23 @@ TEST_F(MainWindowTest, TabGoesDownTheLeftPaneThenToTheTable)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.tree()->setFocus();
+    // The find box's button right after its box; the toolbar one stop, on its first button.
     const QStringList expected { QStringLiteral("BtnDown"), QStringLiteral("BtnUp"),
-        QStringLiteral("TxtQuickFind"), QStringLiteral("LstName"), QStringLiteral("LvAll") };
+        QStringLiteral("TxtQuickFind"), QStringLiteral("BtnQuickFindAll"), QStringLiteral("LstName"),
+        QStringLiteral("TbCards:新建"), QStringLiteral("LvAll") };
     for (const QString& name : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        auto* tool = qobject_cast<QToolButton*>(focus);
+        EXPECT_EQ(tool && focus->parentWidget() == w.toolbar() ? QStringLiteral("TbCards:") + tool->text()
+                                                               : focus->objectName(),
+            name);
     }
+    // Within the toolbar the arrows go from button to button.
+    w.toolbar()->widgetForAction(w.toolbarButton(1))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), w.toolbar()->widgetForAction(w.toolbarButton(2)));
 }
 
 TEST_F(MainWindowTest, MenuKeyPopsUpTheMenusFromTheKeyboard)
@@ -1277,3 +1365,41 @@ TEST_F(MainWindowTest, MenuShortcutsWorkWhileAnEditorBoxHasTheFocus)
 }
 
 } // namespace
+
+// A screen reader names every control of the window, of each editor page and
+// of the folder dialog; the program's own buttons among them are buttons.
+TEST_F(MainWindowTest, EveryControlHasANameForAScreenReader)
+{
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    addCard(store, friends, { QStringLiteral("甲") });
+    MainWindow& w = start();
+    click(node(QStringLiteral("朋友")));
+    int controls = 0;
+    EXPECT_EQ(unnamedControls(&w, &controls).join(u", ").toStdString(), "");
+    for (const char* view : { "TVCards", "LstName", "LvAll" })
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(QString::fromLatin1(view)))
+                         ->text(QAccessible::Name)
+                         .isEmpty())
+            << view;
+
+    clickEntry(0);
+    for (int page = 1; page <= 7; ++page) {
+        SCOPED_TRACE(page);
+        w.editor()->selectTab(page);
+        EXPECT_EQ(unnamedControls(w.editor(), &controls).join(u", ").toStdString(), "");
+    }
+    for (Button* b : w.findChildren<Button*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        EXPECT_EQ(a->role(), QAccessible::Button) << b->objectName().toStdString();
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << b->objectName().toStdString();
+        // A one-sign caption (▲, 拨, ↑) says what it does in its description.
+        if (a->text(QAccessible::Name).size() == 1) {
+            EXPECT_FALSE(a->text(QAccessible::Description).isEmpty()) << b->objectName().toStdString();
+        }
+    }
+
+    MoveCardsDialog dialog(store, w.cardList(), &w);
+    dialog.show();
+    EXPECT_EQ(unnamedControls(&dialog, &controls).join(u", ").toStdString(), "");
+    EXPECT_GT(controls, 40);
+}

@@ -279,6 +279,10 @@ TEST_F(CardFolderTest, AKillAtAnyStepLeavesEveryCardWholeOrAbsent)
         { "add", [&] { CardFolder(path).add(added); } },
         { "edit", [&] { CardFolder(path).add(edited, 2, QStringLiteral("移")); } },
         { "move", [&] { moveCard(2, path, other); } },
+        { "batch move",
+            [&] {
+                moveCards(path, other, { { 2, QStringLiteral("移") }, { 1, QStringLiteral("甲") } });
+            } },
     };
     const WriteStep steps[] = { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot,
         WriteStep::SlotSync, WriteStep::Close };

@@ -27,7 +27,11 @@ protected:
     CardStore store { install.appPath() };
     QString cards = store.cardsPath();
 
-    void TearDown() override { failWriteStep(WriteStep::SlotSync, 0); }
+    void TearDown() override
+    {
+        for (WriteStep s : { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync })
+            failWriteStep(s, 0);
+    }
 
     void touch(const QString& path, const QByteArray& bytes = {})
     {
@@ -412,4 +416,63 @@ TEST_F(FoldersTest, CodePageNamesBecomeTheirUtf8Form)
     EXPECT_EQ(walkCardFolders(cards, {}, &problems).size(), 3);
     EXPECT_EQ(problems.size(), 1);
     ::rmdir((base + "\xff\xfe").constData());
+}
+
+// A batch move: the cards take the target's lowest free numbers in the order
+// given, leave the source, and a card changed since it was listed stays.
+TEST_F(FoldersTest, ABatchMoveTakesTheListedCardsAndLeavesTheChangedOnes)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    for (const char* n : { "一", "二", "三", "四" })
+        addCard(a, QString::fromUtf8(n));
+    addCard(b, QStringLiteral("b1"));
+    addCard(b, QStringLiteral("b2"));
+    CardFolder(b).free(1);
+    const BatchMove done = moveCards(a, b,
+        { { 4, QStringLiteral("四") }, { 2, QStringLiteral("二") }, { 3, QStringLiteral("别人") },
+            { 4, QStringLiteral("四") } });
+    EXPECT_EQ(done.moved, (QList<int> { 4, 2 }));
+    EXPECT_EQ(done.numbers, (QList<int> { 1, 3 }));
+    EXPECT_EQ(done.changed, QList<int> { 3 });
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 3 }));
+    EXPECT_EQ(CardFolder(b).usedRecords(), (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(CardFolder(b).read(1).text(Field::Name), QStringLiteral("四"));
+    EXPECT_EQ(CardFolder(b).read(3).text(Field::Name), QStringLiteral("二"));
+
+    // Into their own folder: new numbers, each card once.
+    const BatchMove again = moveCards(a, a, { { 1, QStringLiteral("一") }, { 3, QStringLiteral("三") } });
+    EXPECT_EQ(again.numbers, (QList<int> { 2, 4 }));
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 2, 4 }));
+}
+
+// Stopped while writing, or failing at any step of the target: no card moved.
+// Failing to free the source: every card in both folders, none lost.
+TEST_F(FoldersTest, ABatchMoveIsWholeOrAbsent)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString b = install.makeFolder(QStringLiteral("b"));
+    addCard(a, QStringLiteral("one"));
+    addCard(a, QStringLiteral("two"));
+    const QList<ListedCard> both { { 1, QStringLiteral("one") }, { 2, QStringLiteral("two") } };
+    EXPECT_THROW(moveCards(a, b, both, [](qsizetype) { return false; }), WriteCancelled);
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+
+    for (WriteStep step :
+        { WriteStep::Record, WriteStep::RecordSync, WriteStep::Slot, WriteStep::SlotSync }) {
+        SCOPED_TRACE(int(step));
+        failWriteStep(step, EIO);
+        EXPECT_THROW(moveCards(a, b, both), FileError);
+        failWriteStep(step, 0);
+        EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+        EXPECT_TRUE(CardFolder(b).usedRecords().isEmpty());
+    }
+
+    // The target's slots are flushed; the source's are not.
+    failWriteStep(WriteStep::SlotSync, EIO, 1);
+    EXPECT_THROW(moveCards(a, b, both), MoveIncomplete);
+    failWriteStep(WriteStep::SlotSync, 0);
+    EXPECT_EQ(CardFolder(a).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(b).usedRecords(), (QList<int> { 1, 2 }));
 }

@@ -18,6 +18,9 @@ void isolateSettings()
     // The search cache too: no test reads a cache another test or the user wrote.
     static QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    // And the cards' UIDs, the data folder of a system installation and menu entries.
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QStandardPaths::setTestModeEnabled(false);
 }
 

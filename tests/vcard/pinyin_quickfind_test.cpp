@@ -58,7 +58,7 @@ TEST(Pinyin, NamesReadWithTheirSurnameReadings)
         { u"曾国藩", u"zeng guo fan" },
         { u"解缙", u"xie jin" },
         { u"张三", u"zhang san" },
-        { u"吕布", u"lu bu" },
+        { u"吕布", u"lv bu" },
         { u" 李A ", u"li a" },
         { u"John", u"" },
         { u"", u"" },
@@ -75,6 +75,71 @@ TEST(Pinyin, NamesReadWithTheirSurnameReadings)
         { u"令狐", u"令" },
         { u"王", u"王" },
         { u"", u"" },
+    };
+    for (const auto& [name, family] : families)
+        EXPECT_EQ(familyName(s(name)), s(family)) << s(name).toStdString();
+}
+
+TEST(Pinyin, InitialsAreTakenOfEverySyllable)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        { u"Song Yuwei", u"syw" },
+        { u"Ouyang Nana", u"oynn" },
+        { u"ouyang na na", u"oynn" },
+        { u"Zhuge Liang", u"zgl" },
+        { u"xian", u"x" }, // one syllable where one will do
+        { u"Xi'an", u"xa" },
+        { u"Changan", u"cg" }, // 'an' after a syllable would take an apostrophe
+        { u"Lv Bu", u"lb" },
+        { u"nüwa", u"nw" },
+        { u"Zhangsanfeng", u"zsf" },
+        { u"Jean-Luc Picard", u"jp" }, // no pinyin: the first letter of each word
+        { u"", u"" },
+    };
+    for (const auto& [pinyin, initials] : cases)
+        EXPECT_EQ(pinyinInitials(s(pinyin)).toLower(), s(initials)) << s(pinyin).toStdString();
+
+    // The find box and the address query find cards by them.
+    test::TempInstall install;
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    CardRecord song = card(s(u"宋雨薇"), QStringLiteral("Song Yuwei"), {}, QStringLiteral("syw@example.cn"));
+    CardRecord ouyang
+        = card(s(u"欧阳娜娜"), QStringLiteral("Ouyang Nana"), {}, QStringLiteral("nana@example.cn"));
+    EXPECT_TRUE(quickFindMatches(song, u"syw"));
+    EXPECT_TRUE(quickFindMatches(ouyang, u"oynn"));
+    EXPECT_FALSE(quickFindMatches(ouyang, u"syw"));
+    CardFolder(a).add(song);
+    CardFolder(a).add(ouyang);
+    EXPECT_TRUE(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("syw") })
+                    .contains(QStringLiteral("syw@example.cn")));
+    EXPECT_TRUE(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("OYNN") })
+                    .contains(QStringLiteral("nana@example.cn")));
+}
+
+TEST(Pinyin, SurnamesAndWordsAreReadAsNamesAreRead)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        { u"朴树", u"piao shu" },
+        { u"覃海洋", u"qin hai yang" },
+        { u"缪斯", u"miao si" },
+        { u"王重阳", u"wang chong yang" },
+        { u"吕布", u"lv bu" },
+        { u"女娲", u"nv wa" },
+        { u"欧阳修", u"ou yang xiu" },
+        { u"尉迟恭", u"yu chi gong" },
+        { u"单田芳", u"shan tian fang" },
+        // A surname's reading belongs to the surname only.
+        { u"王朴", u"wang pu" },
+        { u"朴", u"pu" },
+    };
+    for (const auto& [name, pinyin] : cases)
+        EXPECT_EQ(pinyinOfName(s(name)), s(pinyin)) << s(name).toStdString();
+
+    const std::pair<const char16_t*, const char16_t*> families[] = {
+        { u"欧阳修", u"欧阳" }, { u"司马光", u"司马" }, { u"诸葛亮", u"诸葛" }, { u"上官婉儿", u"上官" },
+        { u"东方不败", u"东方" }, { u"尉迟恭", u"尉迟" }, { u"皇甫嵩", u"皇甫" }, { u"公孙胜", u"公孙" },
+        { u"慕容复", u"慕容" }, { u"夏侯惇", u"夏侯" }, { u"宇文化及", u"宇文" }, { u"钟离春", u"钟离" },
+        { u"欧阳", u"欧" }, // no given name follows
     };
     for (const auto& [name, family] : families)
         EXPECT_EQ(familyName(s(name)), s(family)) << s(name).toStdString();
@@ -105,7 +170,9 @@ TEST(Pinyin, FillPinyinFillsOnlyEmptyFieldsAndCounts)
     EXPECT_EQ(got.text(Field::PinYin), QString());
 }
 
-TEST(Pinyin, TheSearchsPinyinCriterionFindsCardsWithoutPinyin)
+// The search's pinyin criterion reads the stored pinyin: a card without one
+// is not found by it, whatever its name reads as.
+TEST(Pinyin, TheSearchsPinyinCriterionMatchesTheStoredPinyinOnly)
 {
     test::TempInstall install;
     const QString a = install.makeFolder(QStringLiteral("a"));
@@ -114,11 +181,11 @@ TEST(Pinyin, TheSearchsPinyinCriterionFindsCardsWithoutPinyin)
     addCard(store, a, card(s(u"王五"), QStringLiteral("dan")));
     SearchCriteria c;
     c.pinYin = QStringLiteral("shan");
+    EXPECT_TRUE(SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).isEmpty());
+    c.pinYin = QStringLiteral("dan");
     const QList<CardEntry> found = SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].ref.record, 1);
-    c.pinYin = QStringLiteral("dan");
-    EXPECT_EQ(SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).size(), 1);
+    EXPECT_EQ(found[0].ref.record, 2);
 }
 
 TEST(QuickFind, MatchesEveryKindOfTextCaseInsensitively)

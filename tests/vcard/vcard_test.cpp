@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "platform/paths.h"
+#include "search/pinyin.h"
 #include "store/cardfolder.h"
 #include "store/cardstore.h"
 #include "tests/support/testenv.h"
@@ -408,7 +409,7 @@ TEST_F(VcardTest, FilesOfOtherProgramsImportWithEveryFieldInPlace)
                 { Field::ComWWW, 0, QStringLiteral("http://www.hospital.example.cn/") },
                 { Field::Note, 0,
                     s(u"她在心血管内科工作已经有十五年了\r\n擅长冠心病、高血压的诊治, 每周二上午门诊; "
-                      u"周四下午查房。\r\n网名：小娜") },
+                      u"周四下午查房。\r\n网名：小娜\r\n分类：同事, 医生") },
                 { Field::Birthday, 0, QStringLiteral("1979-03-08") } },
             false, QStringLiteral(".png") },
         { "contacts-4.0.vcf", 0,
@@ -646,4 +647,230 @@ TEST_F(VcardTest, ManyCardsAreStoredUnderTheLowestFreeNumbersOrNotAtAll)
     EXPECT_THROW(cards.addAll({ &fresh[0], &fresh[1] }), FileError);
     failWriteStep(WriteStep::Slot, 0);
     EXPECT_EQ(cards.usedRecords(), (QList<int> { 1, 2, 3, 4, 5 }));
+}
+
+TEST_F(VcardTest, EveryCardIsExportedWithItsOwnUidThatStays)
+{
+    const QString friends = install.makeFolder(s(u"朋友"));
+    install.makeFolder(s(u"同事"));
+    CardRecord one, two;
+    one.setText(Field::Name, s(u"欧阳娜娜"));
+    two.setText(Field::Name, s(u"宋雨薇"));
+    addCard(friends, one);
+    addCard(friends, two);
+    auto uidsOf = [](const QString& path) {
+        QStringList uids;
+        for (const QJsonValue& card : readWithVobject(path))
+            for (const QString& p : propertyLines(card.toArray()))
+                if (p.startsWith(QStringLiteral("UID=")))
+                    uids << p.mid(4);
+        return uids;
+    };
+    auto exportAll = [&](const QString& version) {
+        const QString out = install.appPath() + QStringLiteral("out.vcf");
+        const Cli r = runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                QStringLiteral("--version"), version, QStringLiteral("--out"), out });
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return uidsOf(out);
+    };
+    const QStringList first = exportAll(QStringLiteral("4"));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(exportAll(QStringLiteral("3")), first);
+
+    // show --json tells the same UID; it stays when the card is moved.
+    const Cli shown = runCli(install.appPath(), { QStringLiteral("show"), s(u"朋友"), QStringLiteral("2") });
+    ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(shown.out.toUtf8()).object().value(QStringLiteral("uid")).toString(),
+        first[1]);
+    ASSERT_EQ(
+        runCli(install.appPath(), { QStringLiteral("move"), s(u"朋友"), QStringLiteral("1"), s(u"同事") })
+            .code,
+        0);
+    QStringList moved = exportAll(QStringLiteral("4")), before = first;
+    moved.sort();
+    before.sort();
+    EXPECT_EQ(moved, before);
+
+    // An imported card keeps its UID.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jean-Luc Picard\r\nN:Picard;Jean-Luc;;;\r\n"
+        "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nEND:VCARD\r\n");
+    test::TempInstall other;
+    other.makeFolder(s(u"导入"));
+    ASSERT_EQ(
+        runCli(other.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") })
+            .code,
+        0);
+    const QString out = other.appPath() + QStringLiteral("out.vcf");
+    ASSERT_EQ(runCli(other.appPath(),
+                  { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                      QStringLiteral("--out"), out })
+                  .code,
+        0);
+    EXPECT_EQ(uidsOf(out), QStringList { QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1") });
+}
+
+TEST_F(VcardTest, TwoCharacterSurnamesAreTheFamilyNameOfN)
+{
+    const std::tuple<const char16_t*, const char16_t*, const char*> cases[] = {
+        { u"欧阳修", u"N:欧阳;修;;;", "X-PHONETIC-LAST-NAME:ou yang" },
+        { u"司马光", u"N:司马;光;;;", "X-PHONETIC-LAST-NAME:si ma" },
+        { u"诸葛亮", u"N:诸葛;亮;;;", "X-PHONETIC-FIRST-NAME:liang" },
+        { u"上官婉儿", u"N:上官;婉儿;;;", "X-PHONETIC-LAST-NAME:shang guan" },
+        { u"东方不败", u"N:东方;不败;;;", "X-PHONETIC-FIRST-NAME:bu bai" },
+        { u"尉迟恭", u"N:尉迟;恭;;;", "X-PHONETIC-LAST-NAME:yu chi" },
+        { u"宇文化及", u"N:宇文;化及;;;", "X-PHONETIC-LAST-NAME:yu wen" },
+        { u"朴树", u"N:朴;树;;;", "X-PHONETIC-LAST-NAME:piao" },
+    };
+    for (const auto& [name, n, phonetic] : cases) {
+        CardRecord card;
+        card.setText(Field::Name, s(name));
+        card.setText(Field::PinYin, pinyinOfName(s(name)));
+        const QByteArray v = writeVcard(card, Version::V30);
+        EXPECT_TRUE(v.contains(s(n).toUtf8() + "\r\n")) << v.toStdString();
+        EXPECT_TRUE(v.contains(QByteArray(phonetic) + "\r\n")) << v.toStdString();
+    }
+
+    // N's parts as a card came with them, where the name alone splits otherwise.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:欧阳娜娜\r\nN:欧阳;娜娜;;;\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:东方红\r\nN:东;方红;;;\r\nEND:VCARD\r\n")
+            .toUtf8());
+    install.makeFolder(s(u"导入"));
+    ASSERT_EQ(
+        runCli(install.appPath(),
+            { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") })
+            .code,
+        0);
+    const QString out = install.appPath() + QStringLiteral("out.vcf");
+    ASSERT_EQ(runCli(install.appPath(),
+                  { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                      QStringLiteral("--version"), QStringLiteral("3"), QStringLiteral("--out"), out })
+                  .code,
+        0);
+    const QString back = QString::fromUtf8(readAll(out));
+    EXPECT_TRUE(back.contains(s(u"N:欧阳;娜娜;;;"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(s(u"N:东;方红;;;"))) << back.toStdString();
+}
+
+TEST_F(VcardTest, BirthdaysWithoutAYearAreStoredAndWrittenAsOthersReadThem)
+{
+    struct Case
+    {
+        const char* bday;
+        const char16_t* stored;
+        bool listed; // among the changes
+    };
+    const Case cases[] = {
+        { "BDAY:--0415", u"--04-15", false },
+        { "BDAY:--04-15", u"--04-15", false },
+        { "BDAY;VALUE=date:--0415", u"--04-15", false },
+        { "BDAY;X-APPLE-OMIT-YEAR=1604:1604-01-18", u"--01-18", true },
+        { "BDAY;X-APPLE-OMIT-YEAR=1604:1990-01-18", u"1990-01-18", false },
+    };
+    for (const Case& c : cases) {
+        const QByteArray file
+            = QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n") + c.bday + "\r\nEND:VCARD\r\n";
+        const ReadResult r = readVcards(file);
+        ASSERT_EQ(r.cards.size(), 1) << c.bday;
+        EXPECT_EQ(r.cards[0].card.text(Field::Birthday), s(c.stored)) << c.bday;
+        bool listed = false;
+        for (const FieldChange& ch : r.cards[0].changes)
+            listed = listed || (ch.field == s(u"生日") && ch.stored == s(c.stored));
+        EXPECT_EQ(listed, c.listed) << c.bday;
+    }
+
+    // Written in the form each version reads, and nothing beside it.
+    CardRecord card;
+    card.setText(Field::Name, s(u"无年"));
+    card.setText(Field::Birthday, QStringLiteral("--04-15"));
+    const QByteArray v4 = writeVcard(card, Version::V40), v3 = writeVcard(card, Version::V30);
+    EXPECT_TRUE(v4.contains("\r\nBDAY:--0415\r\n")) << v4.toStdString();
+    EXPECT_TRUE(v3.contains("\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\r\n")) << v3.toStdString();
+    EXPECT_FALSE(v4.contains("X-VELMORA-BIRTHDAY"));
+    EXPECT_FALSE(v3.contains("X-VELMORA-BIRTHDAY"));
+    for (const QByteArray& v : { v4, v3 }) {
+        const ReadResult back = readVcards(v);
+        ASSERT_EQ(back.cards.size(), 1);
+        EXPECT_EQ(back.cards[0].card.text(Field::Birthday), QStringLiteral("--04-15"));
+    }
+    const QString path = install.appPath() + QStringLiteral("v4.vcf");
+    writeFileBytes(path, v4);
+    EXPECT_TRUE(propertyLines(readWithVobject(path)[0].toArray()).contains(QStringLiteral("BDAY=--0415")));
+}
+
+TEST_F(VcardTest, PropertiesOfOtherProgramsGoIntoTheNoteWithTheirLabels)
+{
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\n"
+                            "item1.X-ABDATE;type=pref:2010-05-01\r\nitem1.X-ABLabel:_$!<Anniversary>!$_\r\n"
+                            "item2.X-ABRELATEDNAMES:Jane\r\nitem2.X-ABLabel:_$!<Spouse>!$_\r\n"
+                            "X-SOCIALPROFILE;type=twitter:http://twitter.com/a\r\n"
+                            "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Ace;1;;;;;;;;;;;;;\r\n"
+                            "X-MS-IMADDRESS:a@im.example.com\r\n"
+                            "CATEGORIES:Friends,Golf\r\nEND:VCARD\r\n";
+    const ReadResult r = readVcards(file);
+    ASSERT_EQ(r.cards.size(), 1);
+    const ImportedCard& c = r.cards[0];
+    EXPECT_EQ(c.card.text(Field::WebName), QStringLiteral("Ace"));
+    const QStringList notes = c.card.text(Field::Note).split(QStringLiteral("\r\n"));
+    const QStringList expected { s(u"日期（Anniversary）：2010-05-01"), s(u"相关的人（Spouse）：Jane"),
+        s(u"社交账号（twitter）：http://twitter.com/a"), s(u"即时通讯：a@im.example.com"),
+        s(u"分类：Friends, Golf") };
+    EXPECT_EQ(notes, expected);
+    QStringList listed;
+    for (const FieldChange& ch : c.changes)
+        listed << ch.original;
+    for (const QString& line : expected)
+        EXPECT_TRUE(listed.contains(line)) << line.toStdString();
+}
+
+TEST_F(VcardTest, GroupsTwinsAndACardCutOffAreReported)
+{
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in,
+        s(u"BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:家人\r\nMEMBER:urn:uuid:1\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nFN:同事\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL:139 0000 1111\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL:13900001111\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:赵六\r\nTEL:1370000")
+            .toUtf8());
+    const QString folder = install.makeFolder(s(u"导入"));
+    const Cli r = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"), s(u"导入") });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    EXPECT_EQ(lines[0], s(u"-\t家人\t跳过：这是一个联系人分组（KIND:group），不是名片，没有导入"));
+    EXPECT_TRUE(lines[1].startsWith(s(u"-\t同事\t跳过："))) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], s(u"1\t王五\t已导入"));
+    EXPECT_EQ(lines[3], s(u"-\t王五\t跳过，可能重复"));
+    EXPECT_EQ(lines[4], s(u"2\t赵六\t已导入"));
+    EXPECT_TRUE(lines[5].contains(s(u"名片可能不完整"))) << lines[5].toStdString();
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
+}
+
+TEST_F(VcardTest, ANameInLatinLettersIsKeptWholeAsTheEnglishName)
+{
+    const std::tuple<const char*, const char16_t*, const char16_t*, bool> cases[] = {
+        { "FN:Jean-Luc Picard\r\nN:Picard;Jean-Luc;;;", u"Jean-Luc P", u"Jean-Luc Picard", true },
+        { "N:Smith;John;;;", u"John Smith", u"John Smith", false },
+        { "FN:Ann Lee\r\nFN;LANGUAGE=en:Ann Lee-Smith", u"Ann Lee", u"Ann Lee-Smith", false },
+        { "FN:王小明", u"王小明", u"", false },
+    };
+    for (const auto& [lines, name, ename, cut] : cases) {
+        const ReadResult r
+            = readVcards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + lines + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(r.cards.size(), 1) << lines;
+        EXPECT_EQ(r.cards[0].card.text(Field::Name), s(name)) << lines;
+        EXPECT_EQ(r.cards[0].card.text(Field::EName), s(ename)) << lines;
+        bool reported = false;
+        for (const FieldChange& ch : r.cards[0].changes)
+            reported = reported || (ch.field == s(u"中文名字") && ch.stored == s(name));
+        EXPECT_EQ(reported, cut) << lines;
+    }
 }

@@ -221,7 +221,7 @@ TEST_F(VcardWindowTest, FindBoxNarrowsTheListAsTheUserTypes)
     EXPECT_EQ(listed(), (QStringList { s(u"张五") }));
 }
 
-TEST_F(VcardWindowTest, EditorFillsAnEmptyPinyinBoxWhenTheNameLosesTheFocus)
+TEST_F(VcardWindowTest, EditorSuggestsThePinyinOfTheNameInTheEmptyPinyinBox)
 {
     install.makeFolder(QStringLiteral("a"));
     MainWindow& w = start();
@@ -238,7 +238,9 @@ TEST_F(VcardWindowTest, EditorFillsAnEmptyPinyinBoxWhenTheNameLosesTheFocus)
     // What an input method commits.
     name->insert(s(u"曾国藩"));
     ename->setFocus();
-    EXPECT_EQ(pinyin->text(), QStringLiteral("zeng guo fan"));
+    // Shown in grey, not typed into the box.
+    EXPECT_EQ(pinyin->text(), QString());
+    EXPECT_EQ(pinyin->placeholderText(), QStringLiteral("zeng guo fan"));
     // The user's own pinyin stays.
     pinyin->setText(QStringLiteral("Zeng"));
     name->setFocus();

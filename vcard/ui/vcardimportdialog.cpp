@@ -56,14 +56,18 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
         item->setText(TeleColumn, firstOf(c.card, { Field::Palm, Field::Tele, Field::ComTele, Field::BP }));
         item->setText(MailColumn, firstOf(c.card, { Field::EMail, Field::ComEMail }));
         QStringList remarks;
-        if (dup)
-            remarks << QStringLiteral("可能重复：名片夹中已有同名并有相同电话或E_MAIL的名片");
+        if (!c.refused.isEmpty())
+            remarks << c.refused;
+        else if (dup)
+            remarks << QStringLiteral("可能重复：名片夹中或文件里前面已有同名并有相同电话或E_MAIL的名片");
         if (!c.changes.isEmpty())
             remarks << QStringLiteral("%1 项内容有改动").arg(c.changes.size());
         item->setText(RemarkColumn, remarks.join(QStringLiteral("；")));
         item->setData(NameColumn, Qt::UserRole, int(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(NameColumn, dup ? Qt::Unchecked : Qt::Checked);
+        item->setCheckState(NameColumn, dup || !c.refused.isEmpty() ? Qt::Unchecked : Qt::Checked);
+        if (!c.refused.isEmpty())
+            item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
         if (dup)
             item->setForeground(RemarkColumn, QColor(0xB0, 0x30, 0x00));
         for (const vcard::FieldChange& ch : c.changes) {
@@ -117,7 +121,8 @@ QList<int> VcardImportDialog::checkedCards() const
 void VcardImportDialog::setAllChecked(bool checked)
 {
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        m_list->topLevelItem(i)->setCheckState(NameColumn, checked ? Qt::Checked : Qt::Unchecked);
+        if (QTreeWidgetItem* item = m_list->topLevelItem(i); item->flags() & Qt::ItemIsUserCheckable)
+            item->setCheckState(NameColumn, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void VcardImportDialog::updateSummary()

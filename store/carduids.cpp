@@ -1,0 +1,376 @@
+#include "store/carduids.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "store/cardentry.h"
+#include "store/cardfolders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr char Magic[] = "velmora-card-uids 1";
+
+std::optional<QString>& overridden()
+{
+    static std::optional<QString> dir;
+    return dir;
+}
+
+QString cleanFolder(const QString& folder)
+{
+    return withSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+QString fileOf(const QString& folder)
+{
+    const QByteArray key = QCryptographicHash::hash(cleanFolder(folder).toUtf8(), QCryptographicHash::Sha1);
+    return CardUids::directory() + Sep + QString::fromLatin1(key.toHex()) + QStringLiteral(".uids");
+}
+
+QByteArray markOf(const CardRecord& card)
+{
+    return QCryptographicHash::hash(cardListText(card).toUtf8(), QCryptographicHash::Sha1).left(8).toHex();
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool exists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+// The folder with its parent made when missing, private.
+void makeDirectory(const QString& dir)
+{
+    const QString parent = parentPart(dir, false);
+    if (!parent.isEmpty() && !exists(parent))
+        makeDirectory(parent);
+    if (::mkdir(native(dir).constData(), 0700) != 0 && errno != EEXIST)
+        throwErrno(errno);
+}
+
+// Every change to the files is made under this lock, so two programs on one
+// store lose neither's UIDs.
+class Lock
+{
+public:
+    Lock()
+    {
+        makeDirectory(CardUids::directory());
+        const QString path = CardUids::directory() + QStringLiteral("/lock");
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throwErrno(errno);
+        while (::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throwErrno(errno);
+    }
+    ~Lock() { ::close(m_fd); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+using Entries = QHash<int, CardUids::Entry>;
+
+// The UIDs of the folder's file; none when there is no file, or when it is
+// damaged or belongs to another folder.
+Entries readEntries(const QString& folder)
+{
+    Entries out;
+    QFile f(fileOf(folder));
+    // A few hundred bytes per card; a file far beyond any folder is no UID file.
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(1) << 26))
+        return out;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 2 || lines[0] != Magic || QString::fromUtf8(lines[1]) != cleanFolder(folder))
+        return out;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        // record, UID, mark of the list text, then what a later version adds; family name.
+        const QList<QByteArray> parts = lines[i].split('\t');
+        if (parts.size() < 3)
+            continue;
+        bool ok = false;
+        const int record = parts[0].toInt(&ok);
+        const QString uid = QString::fromUtf8(parts[1]);
+        if (ok && record > 0 && CardUids::isValidUid(uid))
+            out.insert(record, { uid, parts[2], parts.size() > 3 ? QString::fromUtf8(parts[3]) : QString() });
+    }
+    return out;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throwErrno(n < 0 ? errno : EIO);
+        at += n;
+    }
+}
+
+// Replaces the folder's file whole; no entries, no file. Called under the lock.
+void writeEntries(const QString& folder, const Entries& entries)
+{
+    const QString path = fileOf(folder);
+    if (entries.isEmpty()) {
+        if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+            throwErrno(errno);
+        return;
+    }
+    QList<int> records = entries.keys();
+    std::sort(records.begin(), records.end());
+    QByteArray bytes = QByteArray(Magic) + '\n' + cleanFolder(folder).toUtf8() + '\n';
+    for (int r : records) {
+        const CardUids::Entry& e = entries[r];
+        bytes += QByteArray::number(r) + '\t' + e.uid.toUtf8() + '\t' + e.mark;
+        if (!e.family.isEmpty())
+            bytes += '\t' + e.family.toUtf8();
+        bytes += '\n';
+    }
+    makeDirectory(CardUids::directory());
+    const QString temp
+        = path + QStringLiteral(".new-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate());
+    const QByteArray tempName = native(temp);
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throwErrno(errno);
+    try {
+        writeAll(fd, bytes);
+        if (::fsync(fd) != 0)
+            throwErrno(errno);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        throw;
+    }
+    if (::close(fd) != 0 || ::rename(tempName.constData(), native(path).constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        throwErrno(err);
+    }
+}
+
+} // namespace
+
+CardUids::CardUids(const QString& folder)
+    : m_folder(folder)
+    , m_entries(readEntries(folder))
+{
+}
+
+const CardUids::Entry* CardUids::current(int record, const CardRecord& card) const
+{
+    for (const Entries* from : { &m_changed, &m_entries }) {
+        const auto it = from->constFind(record);
+        if (it != from->cend())
+            return it->mark == markOf(card) ? &*it : nullptr;
+    }
+    return nullptr;
+}
+
+QString CardUids::find(int record, const CardRecord& card) const
+{
+    const Entry* e = current(record, card);
+    return e ? e->uid : QString();
+}
+
+QString CardUids::familyName(int record, const CardRecord& card) const
+{
+    const Entry* e = current(record, card);
+    return e ? e->family : QString();
+}
+
+void CardUids::setFamilyName(int record, const CardRecord& card, const QString& family)
+{
+    // Kept on one line of the file: no control character.
+    if (std::any_of(
+            family.cbegin(), family.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return;
+    Entry e { uid(record, card), markOf(card), family };
+    m_changed.insert(record, e);
+}
+
+QString CardUids::uid(int record, const CardRecord& card)
+{
+    QString uid = find(record, card);
+    if (uid.isEmpty()) {
+        uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_changed.insert(record, { uid, markOf(card), QString() });
+    }
+    return uid;
+}
+
+bool CardUids::isValidUid(const QString& uid)
+{
+    if (uid.isEmpty() || uid.toUtf8().size() > MaxLength)
+        return false;
+    for (QChar c : uid)
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
+bool CardUids::setUid(int record, const CardRecord& card, const QString& uid)
+{
+    if (!isValidUid(uid))
+        return false;
+    auto heldElsewhere = [&](int r, const Entry& e) { return r != record && e.uid == uid; };
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        if (heldElsewhere(it.key(), *it))
+            return false;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        if (!m_changed.contains(it.key()) && heldElsewhere(it.key(), *it))
+            return false;
+    const Entry* before = current(record, card);
+    m_changed.insert(record, { uid, markOf(card), before ? before->family : QString() });
+    return true;
+}
+
+void CardUids::save()
+{
+    if (m_changed.isEmpty())
+        return;
+    const Lock lock;
+    Entries entries = readEntries(m_folder);
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        entries.insert(it.key(), *it);
+    writeEntries(m_folder, entries);
+    m_entries = std::move(entries);
+    m_changed.clear();
+}
+
+QString CardUids::directory()
+{
+    if (overridden())
+        return *overridden();
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return (base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base)
+        + QStringLiteral("/velmora/uids");
+}
+
+void CardUids::setDirectory(const QString& dir)
+{
+    overridden() = dir;
+}
+
+void CardUids::resetDirectory()
+{
+    overridden().reset();
+}
+
+void cardUidFollows(const QString& fromFolder, int fromRecord, const QString& toFolder, int toRecord,
+    const CardRecord& card) noexcept
+{
+    cardUidsFollow(fromFolder, toFolder, { { fromRecord, toRecord, &card } });
+}
+
+void cardUidsFollow(
+    const QString& fromFolder, const QString& toFolder, const QList<CardUidMove>& moves) noexcept
+{
+    try {
+        if (moves.isEmpty() || !exists(fileOf(fromFolder)))
+            return;
+        const Lock lock;
+        Entries from = readEntries(fromFolder);
+        const bool sameFolder = cleanFolder(fromFolder) == cleanFolder(toFolder);
+        Entries taken;
+        for (const CardUidMove& m : moves) {
+            const auto it = from.constFind(m.fromRecord);
+            if (it == from.cend())
+                continue;
+            taken.insert(m.toRecord, { it->uid, markOf(*m.card), it->family });
+            from.remove(m.fromRecord);
+        }
+        if (taken.isEmpty())
+            return;
+        Entries to = sameFolder ? from : readEntries(toFolder);
+        to.insert(taken);
+        // The target first: a failure between the two leaves a UID twice, never lost.
+        writeEntries(toFolder, to);
+        if (!sameFolder)
+            writeEntries(fromFolder, from);
+    } catch (...) {
+        // The cards are stored; one without its UID gets a new one when next asked.
+    }
+}
+
+void cardUidDropped(const QString& folder, int record) noexcept
+{
+    try {
+        if (!exists(fileOf(folder)))
+            return;
+        const Lock lock;
+        Entries entries = readEntries(folder);
+        if (entries.remove(record))
+            writeEntries(folder, entries);
+    } catch (...) {
+        // A UID left behind is not given to another card: its list text differs.
+    }
+}
+
+void cardUidsFolderMoved(const QString& from, const QString& to) noexcept
+{
+    try {
+        if (!exists(CardUids::directory()))
+            return;
+        const QString oldBase = cleanFolder(from), newBase = cleanFolder(to);
+        QStringList moved { newBase };
+        moved += walkCardFolders(newBase);
+        std::optional<Lock> lock;
+        for (const QString& folder : moved) {
+            const QString old = oldBase + cleanFolder(folder).mid(newBase.size());
+            if (!exists(fileOf(old)))
+                continue;
+            if (!lock)
+                lock.emplace();
+            writeEntries(folder, readEntries(old));
+            writeEntries(old, {});
+        }
+    } catch (...) {
+        // The folders are moved; cards whose UIDs did not follow get new ones.
+    }
+}
+
+void cardUidsFoldersDropped(const QStringList& folders) noexcept
+{
+    try {
+        std::optional<Lock> lock;
+        for (const QString& folder : folders) {
+            if (!exists(fileOf(folder)))
+                continue;
+            if (!lock)
+                lock.emplace();
+            writeEntries(folder, {});
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace velmora

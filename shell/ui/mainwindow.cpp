@@ -350,7 +350,7 @@ void MainWindow::connectCommands()
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
     on(c.printList, [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::List, reread); });
     on(c.printLabels, [this, reread] { printLabels(this, m_store, m_cardList, reread); });
-    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread); });
+    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread, &m_settings); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
     on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });

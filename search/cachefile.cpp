@@ -49,7 +49,7 @@ QString usableCacheDirectory(const QString& directory)
         const QByteArray line = QStringLiteral("velmora: 不使用搜索缓存文件夹 %1：%2\n")
                                     .arg(QDir::toNativeSeparators(directory), why)
                                     .toUtf8();
-        std::fputs(line.constData(), stderr);
+        (void)std::fputs(line.constData(), stderr);
     }
     return QString();
 }

@@ -537,7 +537,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     // Cards of an older installation may stand open to every local user.
     m_store.makeCardsPrivate();
     if (!prefs::write(m_settings, prefs::ProgramPath, m_store.appPath()))
-        std::fputs(qUtf8Printable(m_settings.writeFailure() + u'\n'), stderr);
+        (void)std::fputs(qUtf8Printable(m_settings.writeFailure() + u'\n'), stderr);
     if (!checkStartupPassword(this, m_settings))
         return false;
     setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);

@@ -74,10 +74,27 @@ QString quickFindNeedle(QStringView typed)
     return trimSpaces(typed).toLower();
 }
 
+bool quickFindKeysMatch(QStringView keys, QStringView needle)
+{
+    if (keys.contains(needle))
+        return true;
+    bool digit = false;
+    QString digits;
+    for (QChar c : needle) {
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+            digits += c;
+        } else if (!QStringView(u" -+().").contains(c)) {
+            return false;
+        }
+    }
+    return digit && digits.size() != needle.size() && keys.contains(digits);
+}
+
 bool quickFindMatches(const CardRecord& card, QStringView typed)
 {
     const QString needle = quickFindNeedle(typed);
-    return needle.isEmpty() || quickFindKeys(card).contains(needle);
+    return needle.isEmpty() || quickFindKeysMatch(quickFindKeys(card), needle);
 }
 
 QStringList folderAndBelow(const QString& folder)
@@ -130,7 +147,7 @@ QList<CardEntry> QuickFindIndex::find(QStringView typed) const
         return m_entries;
     QList<CardEntry> out;
     for (qsizetype i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i].contains(needle))
+        if (quickFindKeysMatch(m_keys[i], needle))
             out.append(m_entries[i]);
     return out;
 }

@@ -21,6 +21,10 @@ namespace velmora {
 QString quickFindKeys(const CardRecord& card);
 // The typed text as it is looked for: spaces at both ends removed, lower-cased.
 QString quickFindNeedle(QStringView typed);
+// True when the card's keys hold the needle. A needle of telephone digits
+// and separators (space, "-", "+", "(", ")", ".") also matches by its
+// digits alone: "138 0013" finds 13800138000.
+bool quickFindKeysMatch(QStringView keys, QStringView needle);
 // True when the card matches the typed text; an empty text matches every card.
 bool quickFindMatches(const CardRecord& card, QStringView typed);
 

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace velmora {
 
 // The searchable texts of a card, lower-cased, each ended by U+001F.
@@ -36,13 +38,18 @@ QStringList allCardFolders(CardStore& store);
 class QuickFindIndex final
 {
 public:
-    // Reads every card of the folders (paths ending in the separator), in order.
-    void build(const QStringList& folders);
+    // Reads every card of the folders (paths ending in the separator), in
+    // order; `onCard` sees each card as it is added (the window keeps its table row).
+    void build(const QStringList& folders,
+        const std::function<void(const CardEntry& entry, const CardRecord& card)>& onCard = {});
     void clear();
     void add(const CardEntry& entry, const CardRecord& card);
 
     // The entries of the matching cards, in index order; every entry for an empty text.
     QList<CardEntry> find(QStringView typed) const;
+    // Their places in the index, the order of `add`.
+    QList<qsizetype> findPlaces(QStringView typed) const;
+    const CardEntry& entry(qsizetype place) const { return m_entries.at(place); }
     qsizetype size() const { return m_entries.size(); }
     const QStringList& folders() const { return m_folders; }
 

@@ -128,7 +128,8 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
 
 TEST_F(VcardWindowTest, PreviewListsEveryChangedValueUnderItsCard)
 {
-    const QByteArray v = s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:爱新觉罗溥仪先生\r\nX-GENDER:Male\r\nEND:VCARD\r\n").toUtf8();
+    const QByteArray v
+        = s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:爱新觉罗溥仪先生\r\nX-GENDER:Male\r\nEND:VCARD\r\n").toUtf8();
     const vcard::ReadResult r = vcard::readVcards(v);
     VcardImportDialog preview(r.cards, { false }, s(u"朋友"));
     QTreeWidgetItem* item = preview.cardList()->topLevelItem(0);

@@ -1,6 +1,7 @@
-// The card store commands: folders, list, show, add, move, delete.
+// The card store commands: folders, list, show, add, edit, move, delete.
 #include "cli/cardjson.h"
 #include "cli/command.h"
+#include "editor/cardsaving.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
@@ -91,6 +92,20 @@ public:
         const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
         expectArgs(args, 1, 1, *this);
         const QString folder = folderArgument(ctx, args[0]);
+        std::optional<QString> uid;
+        const CardRecord card = cardFromInput(ctx, strict, name(), &uid);
+        const int record = CardFolder(folder).add(card);
+        if (uid)
+            giveUid(ctx, folder, record, card, *uid, name());
+        ctx.out << record << '\n';
+        return 0;
+    }
+
+    // The card of the JSON object on standard input; warnings go to standard
+    // error. `uid` gets the object's "uid" when it has one.
+    static CardRecord cardFromInput(
+        Context& ctx, bool strict, const QString& command, std::optional<QString>* uid)
+    {
         QByteArray input = readInput(ctx);
         if (!isUtf8(input))
             input = QString::fromUtf8(input).toUtf8(); // the bad bytes become U+FFFD, warned about per field
@@ -108,23 +123,26 @@ public:
             throw Failure { QStringLiteral("名片没有存入（--strict）：")
                 + warnings.join(QStringLiteral("；")) };
         for (const QString& w : warnings)
-            ctx.err << "velmora-cli add: 警告：" << w << '\n';
+            ctx.err << "velmora-cli " << command << ": 警告：" << w << '\n';
         ctx.err.flush();
-        const QJsonValue uid = doc.object().value(QStringLiteral("uid"));
-        if (!uid.isUndefined() && !CardUids::isValidUid(uid.toString()))
+        const QJsonValue uidValue = doc.object().value(QStringLiteral("uid"));
+        if (!uidValue.isUndefined() && !CardUids::isValidUid(uidValue.toString()))
             throw Failure {
                 QStringLiteral("“uid”须是一段不含控制字符、最长 %1 字节的文字").arg(CardUids::MaxLength)
             };
-        const int record = CardFolder(folder).add(card);
-        if (!uid.isUndefined()) {
-            CardUids uids(folder);
-            if (!uids.setUid(record, card, uid.toString()))
-                ctx.err << "velmora-cli add: 警告：这个名片夹里已有名片用 UID “" << uid.toString()
-                        << "”，新名片另得一个\n";
-            uids.save();
-        }
-        ctx.out << record << '\n';
-        return 0;
+        if (uid && !uidValue.isUndefined())
+            *uid = uidValue.toString();
+        return card;
+    }
+
+    static void giveUid(Context& ctx, const QString& folder, int record, const CardRecord& card,
+        const QString& uid, const QString& command)
+    {
+        CardUids uids(folder);
+        if (uids.find(record, card) != uid && !uids.setUid(record, card, uid))
+            ctx.err << "velmora-cli " << command << ": 警告：这个名片夹里已有名片用 UID “" << uid
+                    << "”，这张名片另得一个\n";
+        uids.save();
     }
 
 private:
@@ -151,6 +169,36 @@ private:
         const QString decoded = utf8(bytes);
         Q_UNUSED(decoded);
         return !utf8.hasError();
+    }
+};
+
+// Stores the card as the editor's 确定 stores it: whole under the lowest free
+// number, the old record given up once it stands.
+class EditCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("edit"); }
+    QString usage() const override
+    {
+        return QStringLiteral("[--strict] FOLDER RECORD  （名片是标准输入上的一个 JSON 对象）");
+    }
+    int run(const QStringList& argsIn, Context& ctx) override
+    {
+        QStringList args = argsIn;
+        const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
+        expectArgs(args, 2, 2, *this);
+        const QString folder = folderArgument(ctx, args[0]);
+        const int record = recordArgument(args[1]);
+        requireCardInUse(ctx, folder, record);
+        const QString listed = cardListText(CardFolder(folder).read(record));
+        std::optional<QString> uid;
+        const CardRecord card = AddCommand::cardFromInput(ctx, strict, name(), &uid);
+        // The card's UID follows it to its new number; a "uid" in the object replaces it.
+        const int stored = storeCard(card, folder, CardRef { folder, record }, listed);
+        if (uid)
+            AddCommand::giveUid(ctx, folder, stored, card, *uid, name());
+        ctx.out << stored << '\n';
+        return 0;
     }
 };
 
@@ -207,6 +255,10 @@ std::unique_ptr<Command> makeShowCommand()
 std::unique_ptr<Command> makeAddCommand()
 {
     return std::make_unique<AddCommand>();
+}
+std::unique_ptr<Command> makeEditCommand()
+{
+    return std::make_unique<EditCommand>();
 }
 std::unique_ptr<Command> makeMoveCommand()
 {

@@ -20,6 +20,8 @@ std::unique_ptr<Command> makeLabelsCommand();
 std::unique_ptr<Command> makeBackupCommand();
 std::unique_ptr<Command> makeRestoreCommand();
 std::unique_ptr<Command> makeVerifyCommand();
+std::unique_ptr<Command> makeEditCommand();
+std::unique_ptr<Command> makeSyncCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -41,6 +43,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(makeBackupCommand());
     c.push_back(makeRestoreCommand());
     c.push_back(makeVerifyCommand());
+    c.push_back(makeEditCommand());
+    c.push_back(makeSyncCommand());
     return c;
 }
 

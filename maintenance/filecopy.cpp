@@ -632,7 +632,7 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         if (saved.isEmpty())
             ::unlink(first.nativeTarget.constData());
         else
-            ::rename(saved.constData(), first.nativeTarget.constData());
+            (void)::rename(saved.constData(), first.nativeTarget.constData());
         ::unlink(intent.constData());
         return failWith(second, writeFailure(e));
     }
@@ -680,9 +680,13 @@ CopyFailure makeFolder(const CopyItem& item, bool privateCopy)
 }
 
 // Finishes or rolls back what a kill left of a pair replacement in `folder`.
-bool repairFolder(const QByteArray& folder)
+// `unfinished` is set when a pair must wait for the next repair.
+bool repairFolder(const QByteArray& folder, bool* unfinished)
 {
     bool repaired = false;
+    // A second half that could not be put in place keeps its note and its
+    // temporary file for the next start: deleting them would lose it.
+    bool pending = false;
     const QByteArray intent = intentPath(folder);
     QFile note(QFile::decodeName(intent));
     if (note.open(QIODevice::ReadOnly)) {
@@ -694,12 +698,15 @@ bool repairFolder(const QByteArray& folder)
             const QByteArray firstTemp = folder + '/' + lines[0];
             const QByteArray secondTemp = folder + '/' + lines[2];
             const QByteArray secondTarget = folder + '/' + lines[3];
+            // The first went in: so does the second.
             if (!targetExists(firstTemp) && targetExists(secondTemp))
-                ::rename(secondTemp.constData(),
-                    secondTarget.constData()); // the first went in: so does the second
+                pending = ::rename(secondTemp.constData(), secondTarget.constData()) != 0;
+            *unfinished |= pending;
         }
-        ::unlink(intent.constData());
-        repaired = true;
+        if (!pending) {
+            ::unlink(intent.constData());
+            repaired = true;
+        }
     }
     DIR* d = ::opendir(folder.constData());
     if (!d)
@@ -721,9 +728,10 @@ bool repairFolder(const QByteArray& folder)
     }
     ::closedir(d);
     for (const QByteArray& name : leftovers)
-        repaired |= ::unlink((folder + '/' + name).constData()) == 0;
+        if (!pending)
+            repaired |= ::unlink((folder + '/' + name).constData()) == 0;
     for (const QByteArray& sub : subfolders)
-        repaired |= repairFolder(folder + '/' + sub);
+        repaired |= repairFolder(folder + '/' + sub, unfinished);
     return repaired;
 }
 
@@ -993,8 +1001,10 @@ bool repairInterruptedCopy(const QString& root)
     const QByteArray mark = dir + '/' + MarkName;
     if (!targetExists(mark))
         return false;
-    repairFolder(dir);
-    ::unlink(mark.constData());
+    bool unfinished = false;
+    repairFolder(dir, &unfinished);
+    if (!unfinished)
+        ::unlink(mark.constData()); // the mark brings the next start back here
     return true;
 }
 

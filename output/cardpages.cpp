@@ -133,7 +133,7 @@ bool CardPages::drawPage(PrintJob& job, double lineHeight, bool startLineWritten
 
 bool CardPages::printPage(PrintJob& job, PrintSurface& target, double lineHeight)
 {
-    job.printStartDoc(target, 1);
+    job.printStartDoc(target, target.isPrinter() ? 1 : m_zoom);
     recordPage();
     const bool more = drawPage(job, lineHeight, false, m_pageNo);
     job.endDoc();
@@ -147,6 +147,28 @@ bool CardPages::backOnePage()
     m_next = m_pageStarts.at(m_pageNo - 2);
     --m_pageNo;
     return true;
+}
+
+void CardPages::backToPageStart()
+{
+    m_next = m_pageStarts.value(m_pageNo - 1);
+}
+
+void CardPages::seekLastPage(PrintJob& job, double lineHeight)
+{
+    if (m_next.line - 1 >= m_lines.size()) {
+        // The page shown is the last.
+        backToPageStart();
+        return;
+    }
+    for (;;) {
+        PagePos end;
+        layoutPage(job, m_next, job.paperWidth(), job.paperHeight(), lineHeight, &end);
+        if (end.line - 1 >= m_lines.size() || end == m_next)
+            return;
+        recordPage();
+        m_next = end;
+    }
 }
 
 int CardPages::printAll(

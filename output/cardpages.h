@@ -50,6 +50,9 @@ public:
     // The number of each page at its foot (from 1).
     void setPageNumbers(bool on) { m_pageNumbers = on; }
     bool pageNumbers() const { return m_pageNumbers; }
+    // The ratio of a canvas's sheet to the paper; paper is always 1.
+    void setZoom(double zoom) { m_zoom = zoom; }
+    double zoom() const { return m_zoom; }
 
     // Line 1, page 1 (the pages already seen are kept until paged over).
     void restart();
@@ -61,6 +64,12 @@ public:
     bool printPage(PrintJob& job, PrintSurface& target, double lineHeight);
     // Goes back to the start of the previous page; false on the first page.
     bool backOnePage();
+    // Goes back to the start of the page last shown, to show it again.
+    void backToPageStart();
+    // Lays out (without drawing) the pages after the one shown up to the
+    // last; the next printPage shows the last page. The job's target gives
+    // the printable area.
+    void seekLastPage(PrintJob& job, double lineHeight);
 
     // Called after each page with the lines done and all lines; false stops.
     using Progress = std::function<bool(int done, int all)>;
@@ -97,6 +106,7 @@ private:
     QStringList m_lines;
     const TextMeasure* m_measure = nullptr;
     bool m_pageNumbers = false;
+    double m_zoom = 1;
     PagePos m_next;
     int m_pageNo = 1;
     QList<PagePos> m_pageStarts { PagePos {} };

@@ -12,6 +12,7 @@
 // | Setting  | StartUpPW         | start-up password, stored form          | empty   |
 // | Options  | ShowTipsatStartup | "1" show the tips window at start-up    | 1       |
 // | Options  | curtip            | number of the tip shown last, from 1    | 1       |
+// | Options  | PrintPageNumbers  | "0" prints no page number at the foot   | 1       |
 
 #include "prefs/settings.h"
 
@@ -34,6 +35,7 @@ inline constexpr Key ImeSet { u"Setting", u"ImeSet" };
 inline constexpr Key StartUpPW { u"Setting", u"StartUpPW" };
 inline constexpr Key ShowTipsAtStartup { u"Options", u"ShowTipsatStartup" };
 inline constexpr Key CurrentTip { u"options", u"curtip" };
+inline constexpr Key PrintPageNumbers { u"Options", u"PrintPageNumbers" };
 
 inline QString read(const Settings& s, Key k)
 {
@@ -62,5 +64,15 @@ bool showTipsAtStartup(const Settings& s);
 // The check mark of "起动时显示技巧窗": the stored value is 1 as a number.
 bool tipsMenuChecked(const Settings& s);
 void setShowTipsAtStartup(Settings& s, bool on);
+
+// Whether printed pages carry their number at the foot: unless the stored value is 0.
+inline bool printPageNumbers(const Settings& s)
+{
+    return readInt(s, PrintPageNumbers, 1) != 0;
+}
+inline void setPrintPageNumbers(Settings& s, bool on)
+{
+    writeInt(s, PrintPageNumbers, on ? 1 : 0);
+}
 
 } // namespace velmora::prefs

@@ -24,6 +24,9 @@ packages=(
   desktop-file-utils
   # headless windows for the tests and screenshots
   xvfb xauth
+  # CardDAV sync: passwords in the desktop's secret service; a real server and an
+  # independent client for scripts/sync-check.sh
+  libsecret-1-dev radicale vdirsyncer
   "$@"
 )
 

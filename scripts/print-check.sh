@@ -131,7 +131,8 @@ mapfile -t sent < <(ls "$tmp"/spool/d*-001 2>/dev/null | sort -V)
 [ ${#sent[@]} -eq 2 ] || { echo "print-check: ${#sent[@]} documents sent, expected 2" >&2; exit 1; }
 flat < "$tmp/out/expected.txt" > "$tmp/expected.flat"
 pdftotext -enc UTF-8 "${sent[0]}" - | flat > "$tmp/direct.flat"
-pdftotext -enc UTF-8 "${sent[1]}" - | flat > "$tmp/preview.flat"
+# The preview's pages carry their number at the foot ("第 N 页"), which the card text has not.
+pdftotext -enc UTF-8 "${sent[1]}" - | flat | sed -E 's/第[0-9]+页//g' > "$tmp/preview.flat"
 
 status=0
 if same "$tmp/expected.flat" "$tmp/direct.flat"; then

@@ -40,7 +40,9 @@ QStringList contactKeys(const CardRecord& card)
     return keys;
 }
 
-void writePhoto(const QString& photosDir, const ImportedCard& c)
+} // namespace
+
+void storePhoto(const QString& photosDir, const ImportedCard& c)
 {
     if (c.photo.isEmpty() || c.photoFile.isEmpty())
         return;
@@ -56,8 +58,6 @@ void writePhoto(const QString& photosDir, const ImportedCard& c)
         throw FileError(f.errorString());
     }
 }
-
-} // namespace
 
 QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>& cards)
 {
@@ -93,7 +93,7 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
     QList<const CardRecord*> records;
     records.reserve(cards.size());
     for (const ImportedCard& c : cards) {
-        writePhoto(photos, c);
+        storePhoto(photos, c);
         records << &c.card;
     }
     const QList<int> numbers = CardFolder(folder).addAll(records);

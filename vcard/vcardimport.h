@@ -19,5 +19,7 @@ QList<bool> probableDuplicates(const QString& folder, const QList<ImportedCard>&
 // folder; gives the record numbers, in order. Throws FileError; the cards
 // stored before the failure stay stored.
 QList<int> storeCards(CardStore& store, const QString& folder, const QList<ImportedCard>& cards);
+// Writes the card's photo, when it has one, into the Photos directory. Throws FileError.
+void storePhoto(const QString& photosDir, const ImportedCard& card);
 
 } // namespace velmora::vcard

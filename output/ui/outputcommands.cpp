@@ -95,10 +95,10 @@ bool printLabels(QWidget* parent, CardStore& store, const CardListModel& list, c
         parent, store, changed, [&](QByteArray& text) { writeLabels(text, store, entries, true); });
 }
 
-void showPrintPreview(
-    QWidget* parent, CardStore& store, const CardListModel& list, const ListChanged& changed)
+void showPrintPreview(QWidget* parent, CardStore& store, const CardListModel& list,
+    const ListChanged& changed, Settings* settings)
 {
-    PreviewWindow window(store, list, parent, changed);
+    PreviewWindow window(store, list, parent, changed, settings);
     runModal(window);
 }
 

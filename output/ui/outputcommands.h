@@ -13,6 +13,7 @@ namespace velmora {
 
 class CardListModel;
 class CardStore;
+class Settings;
 
 // The entries a set of the card list takes: all of them, the selected ones in
 // list order, or none for the set of all cards (it walks the folders itself).
@@ -37,8 +38,9 @@ bool printLabels(
     QWidget* parent, CardStore& store, const CardListModel& list, const ListChanged& changed = {});
 
 // "打印...": the preview window, modal.
-void showPrintPreview(
-    QWidget* parent, CardStore& store, const CardListModel& list, const ListChanged& changed = {});
+// `settings` keeps the preview's page-number choice.
+void showPrintPreview(QWidget* parent, CardStore& store, const CardListModel& list,
+    const ListChanged& changed = {}, Settings* settings = nullptr);
 
 // The message when a command for the selected cards finds none selected.
 QString nothingSelectedText();

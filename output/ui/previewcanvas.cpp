@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -333,6 +334,23 @@ void PreviewCanvas::resizeEvent(QResizeEvent* event)
     doLayout();
 }
 
+void PreviewCanvas::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (delta.y() != 0)
+            emit zoomRequested(delta.y() > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    // Three arrow steps a notch, as lists scroll; Shift turns it sideways.
+    const bool sideways = (event->modifiers() & Qt::ShiftModifier) || (delta.y() == 0 && delta.x() != 0);
+    QScrollBar* bar = sideways ? m_hs : m_vs;
+    const int notches = sideways && delta.x() != 0 ? delta.x() : delta.y();
+    bar->setValue(bar->value() - notches * 3 * bar->singleStep() / 120);
+    event->accept();
+}
+
 bool PreviewCanvas::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_dc && event->type() == QEvent::MouseButtonRelease
@@ -364,6 +382,9 @@ void PreviewCanvas::doLayout()
         m_hs->setVisible(h.visible);
         m_vs->setVisible(v.visible);
     }
+    // The sheet stays where the bars (held in their new ranges) say.
+    m_layout.scrollHorizontally(m_hs->value());
+    m_layout.scrollVertically(m_vs->value());
     placeSheet();
 }
 

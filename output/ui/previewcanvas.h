@@ -81,9 +81,12 @@ signals:
     void clicked();
     // The name of a property just written ("fontname" for the font name).
     void propertyChanged(const QString& name);
+    // Ctrl and the wheel: a step larger (positive) or smaller.
+    void zoomRequested(int steps);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // PainterSurface

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QPageLayout;
 class QMenuBar;
 
@@ -22,6 +23,18 @@ namespace velmora {
 class CardListModel;
 class CardStore;
 class PreviewCanvas;
+class Settings;
+
+// What the print dialog chose: the printer (empty: the default), the pages
+// (from 1; last 0 for the end), the copies.
+struct PrintChoice
+{
+    QString printer;
+    int first = 1;
+    int last = 0;
+    int copies = 1;
+    bool collate = true;
+};
 
 class PreviewWindow final : public QDialog
 {
@@ -29,21 +42,37 @@ class PreviewWindow final : public QDialog
 public:
     // Opens on the cards of the card list. `listChanged` is called when a
     // listed card changed on disk since it was listed: the list is read again.
+    // With `settings` the page numbers at the foot follow the setting.
     PreviewWindow(CardStore& store, const CardListModel& list, QWidget* parent = nullptr,
-        std::function<void()> listChanged = {});
+        std::function<void()> listChanged = {}, Settings* settings = nullptr);
     ~PreviewWindow() override;
 
     // The menu commands.
     void chooseSet(CardSet set);
     void nextPage();
     void previousPage();
-    // The whole set on the printer; false when it failed (the error is shown).
-    bool printPages();
+    // "打印": the print dialog (the default printer chosen, page range,
+    // copies), then printSet; false when cancelled or failed.
+    bool printWithDialog();
+    // The set (or the chosen pages of it) on the printer as one job; false
+    // when it failed (the error is shown) or was stopped.
+    bool printPages(const PrintChoice& choice = PrintChoice());
     // The whole set into a PDF file chosen in the save dialog; false when
     // cancelled or failed.
     bool exportPdf();
-    // The same into this file, without a dialog; errors are thrown as FileError.
-    void writePdf(const QString& path);
+    // The same into this file, without a dialog; false when stopped, errors
+    // are thrown as FileError.
+    bool writePdf(const QString& path);
+
+    // The view.
+    void firstPage();
+    void lastPage();
+    void zoomIn();
+    void zoomOut();
+    void fitToWidth();
+    void setZoom(double zoom);
+    double zoom() const { return m_pages.zoom(); }
+    QLabel* pageLabel() const { return m_pageLabel; }
 
     PreviewCanvas* canvas() const { return m_canvas; }
     const CardPages& pages() const { return m_pages; }
@@ -57,13 +86,18 @@ public:
 
 private:
     void showPage();
+    // The page on screen again (after a zoom or a change of the page numbers).
+    void redrawPage();
     PrintJob& job();
-    // The set's pages as one PDF document on paper of this layout.
-    QByteArray renderPages(const QPageLayout& layout, int* pages);
+    // Pages `first` to `last` of the set as one PDF document on paper of this
+    // layout; `pages` is -1 when the user stopped it.
+    QByteArray renderPages(const QPageLayout& layout, int* pages, int first, int last, const QString& what);
 
     CardStore& m_store;
     const CardListModel& m_list;
     std::function<void()> m_listChanged;
+    Settings* m_settings = nullptr;
+    QLabel* m_pageLabel = nullptr;
     QMenuBar* m_menu = nullptr;
     PreviewCanvas* m_canvas = nullptr;
     std::unique_ptr<PrintJob> m_job;

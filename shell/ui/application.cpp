@@ -3,6 +3,7 @@
 #include "contact/desktopopen.h"
 #include "controls/ui/buttonaccessible.h"
 #include "controls/ui/linklabel.h"
+#include "output/ui/windowlessoutput.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
@@ -172,6 +173,17 @@ bool graphicalSessionMissing(int argc, char** argv)
 
 int runCardManager(int argc, char** argv)
 {
+    if (isWindowlessCommand(argc, argv)) {
+        // No window and no display needed: Qt's offscreen platform unless one was asked for.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        prepareApplication(app);
+        const DataFolders folders = locateDataFolders(QCoreApplication::applicationDirPath());
+        CardStore store(folders.data, folders.shipped);
+        Settings settings;
+        return runWindowlessCommand(QCoreApplication::arguments(), store, stdout, stderr, &settings);
+    }
     if (graphicalSessionMissing(argc, argv)) {
         std::fputs("维墨拉名片管理是图形界面程序，需要桌面会话（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
                    "请在桌面中启动；只想试一试时，可以在虚拟屏幕上运行：xvfb-run -a velmora\n",

@@ -69,6 +69,7 @@ struct MainCommands
     QAction* deleteFolder = nullptr; // 删除-这个名片夹
     QAction* collapseAll = nullptr; // 合上-所有名片夹
     QAction* expandAll = nullptr; // 展开-所有名片夹
+    QAction* syncFolder = nullptr; // 同步
 
     // 查询
     QMenu* searchMenu = nullptr;

@@ -113,6 +113,8 @@ const Row MenuTable[] = {
     Sep,
     entry(&C::collapseAll, "MnuExFalse", u"合上-所有名片夹"),
     entry(&C::expandAll, "MnuExTrue", u"展开-所有名片夹"),
+    Sep,
+    entry(&C::syncFolder, "MnuSync", u"同步"),
 
     menu(&C::searchMenu, "MnuSearch", u"查询"),
     entry(&C::findCards, "MnuFindCards", u"查找所需的名片", Qt::CTRL | Qt::Key_S),

@@ -31,6 +31,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 
 #include <QAction>
@@ -349,6 +350,13 @@ void MainWindow::connectCommands()
     };
     on(c.vcardExportSelected, [this, refs] { exportVcards(this, m_store, refs(true)); });
     on(c.vcardExportList, [this, refs] { exportVcards(this, m_store, refs(false)); });
+    on(c.syncFolder, [this] {
+        SyncDialog dialog(m_store, selectedFolderPath(), selectedFolderName(), this);
+        dialog.exec();
+        if (dialog.changedCards() && !m_quickFind->isSearching())
+            listFolderCards(selectedFolderPath());
+        updateCount();
+    });
     on(c.vcardImport, [this] {
         importVcards(this, m_store, selectedFolderPath(), selectedFolderName());
         if (!m_quickFind->isSearching())
@@ -360,7 +368,7 @@ void MainWindow::connectCommands()
     on(c.printAll, [this] { printCardSet(this, m_store, m_cardList, CardSet::All); });
     on(c.printList, [this, reread] { printCardSet(this, m_store, m_cardList, CardSet::List, reread); });
     on(c.printLabels, [this, reread] { printLabels(this, m_store, m_cardList, reread); });
-    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread); });
+    on(c.printPreview, [this, reread] { showPrintPreview(this, m_store, m_cardList, reread, &m_settings); });
     on(c.backupAll, [this] { backupAllCards(this, m_store); });
     on(c.restoreBackup, [this] { restoreAllCards(this, m_store, [this] { rebuildTree(); }); });
     on(c.importOldCards, [this] { importOldCards(this, m_store); });
@@ -442,6 +450,7 @@ void MainWindow::updateActions()
         a->setEnabled(listed);
     c.vcardExportSelected->setEnabled(listed && !m_cardList.selectedRows().isEmpty());
     c.vcardImport->setEnabled(folder.isValid());
+    c.syncFolder->setEnabled(folder.isValid());
     c.deleteCard->setEnabled(listed && m_cardList.currentSelectedRow() >= 0);
 
     // The preview and its PDF need no printer. The direct print commands wait

@@ -501,3 +501,33 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
         EXPECT_FALSE(holdsEnglishSentence(r.err));
     }
 }
+
+TEST_F(CliTest, EditStoresTheCardAsTheEditorDoes)
+{
+    install.makeFolder(QStringLiteral("a"));
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"一"})");
+    cli({ QStringLiteral("add"), QStringLiteral("a") }, R"({"Name":"二"})");
+    cli({ QStringLiteral("delete"), QStringLiteral("a"), QStringLiteral("1") });
+    // The lowest free number, its own counting as free: the card moves to 1.
+    const Result r = cli({ QStringLiteral("edit"), QStringLiteral("a"), QStringLiteral("2") },
+        R"({"Name":"二改","Tele":["010"]})");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out, QStringLiteral("1\t二改\n"));
+
+    struct Case
+    {
+        QStringList args;
+        QByteArray input;
+    };
+    const Case refused[] = {
+        { { QStringLiteral("a"), QStringLiteral("2") }, R"({"Name":"无"})" }, // no card there
+        { { QStringLiteral("a"), QStringLiteral("1") }, "[1]" }, // no object
+        { { QStringLiteral("a"), QStringLiteral("1") }, R"({"Nmae":"x"})" }, // no such field
+    };
+    for (const Case& c : refused) {
+        const Result bad = cli(QStringList { QStringLiteral("edit") } + c.args, c.input);
+        EXPECT_EQ(bad.code, 1) << c.input.constData();
+        EXPECT_EQ(cli({ QStringLiteral("list"), QStringLiteral("a") }).out, QStringLiteral("1\t二改\n"));
+    }
+}

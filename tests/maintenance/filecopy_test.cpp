@@ -495,6 +495,28 @@ TEST_F(FileCopyTest, ARepairRollsBackAPairWhoseFirstRenameNeverHappened)
     }
 }
 
+// The first half of a pair went in before the kill and the second cannot be
+// put in place now: the new slot map is kept, and the next repair, with the
+// obstacle gone, finishes the pair.
+TEST_F(FileCopyTest, ARepairThatCannotFinishAPairKeepsItsSecondHalf)
+{
+    const QString folder = dst + QStringLiteral("/Cards/朋友/");
+    writeFile(folder + QStringLiteral("card.Crd"), "new records");
+    writeFile(folder + QStringLiteral(".~card.Spc.b.tmp"), "new map");
+    writeFile(folder + QStringLiteral("card.Spc/blocker"), "a directory where the map goes");
+    writeFile(folder + QStringLiteral(".~pair-replace"),
+        ".~card.Crd.a.tmp\ncard.Crd\n.~card.Spc.b.tmp\ncard.Spc\nend\n");
+    writeFile(dst + QStringLiteral("/Cards/") + copyMarkName(), "");
+    repairInterruptedCopy(dst + QStringLiteral("/Cards"));
+    EXPECT_EQ(readFile(folder + QStringLiteral(".~card.Spc.b.tmp")), "new map");
+
+    ASSERT_TRUE(QDir(folder + QStringLiteral("card.Spc")).removeRecursively());
+    EXPECT_TRUE(repairInterruptedCopy(dst + QStringLiteral("/Cards")));
+    EXPECT_EQ(readFile(folder + QStringLiteral("card.Crd")), "new records");
+    EXPECT_EQ(readFile(folder + QStringLiteral("card.Spc")), "new map");
+    EXPECT_TRUE(leftovers(dst).isEmpty());
+}
+
 // A card moved out of a folder not copied yet into one copied already is
 // in the backup all the same: a pair that changed after its copy is copied
 // again, a folder that had no cards when it was planned is looked at again.

@@ -19,6 +19,8 @@ public:
         // Empty: every job is accepted.
         QString refusal;
         bool paused = false;
+        QPageLayout layout { QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+            QPageLayout::Millimeter };
         QList<PrintRequest> requests;
         QStringList jobs; // the files of the accepted jobs
     };
@@ -45,8 +47,7 @@ public:
     {
         if (printer.isEmpty() || printer != m_s.printer)
             return std::nullopt;
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-            QPageLayout::Millimeter);
+        return m_s.layout;
     }
     PrintResult submit(const PrintRequest& request) override
     {

@@ -3,14 +3,21 @@
 #include "output/ui/previewwindow.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/twips.h"
+#include "prefs/settings.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/output/outputfixture.h"
+#include "tests/support/testenv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora;
 
@@ -111,6 +118,52 @@ TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)
     EXPECT_TRUE(canvas->storedProperties().isEmpty());
 }
 
+TEST(PreviewCanvas, TheWheelScrollsTheSheetAndAsksForAZoomWithCtrl)
+{
+    PreviewCanvas canvas;
+    canvas.resize(400, 300);
+    canvas.show();
+    canvas.startDoc(1, A4Width, A4Height);
+    QList<int> zooms;
+    QObject::connect(&canvas, &PreviewCanvas::zoomRequested, [&](int steps) { zooms << steps; });
+    auto wheel = [&](int dy, Qt::KeyboardModifiers mods) {
+        const QPointF at(50, 50);
+        QWheelEvent e(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, mods,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &e);
+    };
+    QScrollBar* v = canvas.verticalBar();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 3 * v->singleStep());
+    EXPECT_EQ(canvas.sheetLayout().sheet().y(), 300 - v->value());
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 0);
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(canvas.horizontalBar()->value(), 3 * canvas.horizontalBar()->singleStep());
+    wheel(120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(zooms, (QList<int> { 1, -1 }));
+}
+
+TEST(PreviewCanvas, AResizeWhileScrolledKeepsTheSheetWhereTheBarsSay)
+{
+    PreviewCanvas canvas;
+    canvas.resize(400, 300);
+    canvas.show();
+    canvas.startDoc(1, A4Width, A4Height);
+    QScrollBar* v = canvas.verticalBar();
+    QScrollBar* h = canvas.horizontalBar();
+    v->setValue(v->maximum());
+    h->setValue(h->maximum());
+    for (const QSize size : { QSize(500, 420), QSize(380, 260) }) {
+        canvas.resize(size);
+        EXPECT_EQ(canvas.sheetLayout().sheet().topLeft(), QPoint(300 - h->value(), 300 - v->value()));
+        EXPECT_EQ(canvas.sheet()->pos(),
+            QPoint(int(std::floor((300.0 - h->value()) / twips::perPixelX())),
+                int(std::floor((300.0 - v->value()) / twips::perPixelY()))));
+    }
+}
+
 class PreviewWindowTest : public ::testing::Test
 {
 protected:
@@ -150,6 +203,69 @@ TEST_F(PreviewWindowTest, OpensOnTheListWithItsCommandGreyed)
     EXPECT_EQ(captions,
         (QStringList { u"打印"_qs, u"输出PDF..."_qs, u"上一页"_qs, u"下一页"_qs, u"所有名片"_qs,
             u"当前名片"_qs, u"选择的名片"_qs }));
+    EXPECT_EQ(w.pageLabel()->text(), QStringLiteral("第 1 页"));
+}
+
+TEST_F(PreviewWindowTest, FirstLastPageAndThePageNumberInTheWindow)
+{
+    PreviewWindow w(s.store, list);
+    w.nextPage();
+    EXPECT_EQ(w.pageLabel()->text(), QStringLiteral("第 2 页"));
+    // Paging to the end one page at a time gives the last page the command goes to.
+    PreviewWindow paged(s.store, list);
+    while (paged.pages().nextLine() - 1 < paged.pages().lines().size())
+        paged.nextPage();
+    w.command("MnuLastPage")->trigger();
+    EXPECT_EQ(w.pages().pageNo(), paged.pages().pageNo());
+    EXPECT_EQ(w.canvas()->sheetImage(), paged.canvas()->sheetImage());
+    EXPECT_EQ(w.pageLabel()->text(), QStringLiteral("第 %1 页").arg(paged.pages().pageNo()));
+    // Once there, the last page stays.
+    w.command("MnuLastPage")->trigger();
+    EXPECT_EQ(w.pages().pageNo(), paged.pages().pageNo());
+    w.command("MnuPrevPage")->trigger();
+    EXPECT_EQ(w.pages().pageNo(), paged.pages().pageNo() - 1);
+    w.command("MnuFirstPage")->trigger();
+    EXPECT_EQ(w.pages().pageNo(), 1);
+    EXPECT_EQ(w.pageLabel()->text(), QStringLiteral("第 1 页"));
+}
+
+TEST_F(PreviewWindowTest, ZoomStepsFitToWidthAndCtrlWheel)
+{
+    PreviewWindow w(s.store, list);
+    w.resize(800, 600);
+    w.show();
+    const int width = w.canvas()->sheetImage().width();
+    w.command("MnuNextPage")->trigger();
+    w.command("MnuZoomIn")->trigger();
+    EXPECT_DOUBLE_EQ(w.zoom(), 1.25);
+    EXPECT_NEAR(w.canvas()->sheetImage().width(), width * 1.25, 2);
+    // The page on screen stays.
+    EXPECT_EQ(w.pages().pageNo(), 2);
+    w.command("MnuZoomOut")->trigger();
+    w.command("MnuZoomOut")->trigger();
+    EXPECT_DOUBLE_EQ(w.zoom(), 0.75);
+    w.command("MnuFitWidth")->trigger();
+    const SheetLayout& l = w.canvas()->sheetLayout();
+    EXPECT_NEAR(l.sheet().width(), l.viewport().width() - 600, 2 * twips::perPixelX() + 2);
+    EXPECT_FALSE(w.canvas()->horizontalBar()->isVisible());
+    const double fitted = w.zoom();
+    emit w.canvas()->zoomRequested(1);
+    EXPECT_GT(w.zoom(), fitted);
+    EXPECT_EQ(w.pages().pageNo(), 2);
+}
+
+TEST_F(PreviewWindowTest, ThePageNumbersFollowTheirSetting)
+{
+    test::clearSettings();
+    Settings settings;
+    PreviewWindow on(s.store, list, nullptr, {}, &settings);
+    EXPECT_TRUE(on.command("MnuPageNumbers")->isChecked());
+    EXPECT_TRUE(on.pages().pageNumbers());
+    on.command("MnuPageNumbers")->trigger();
+    EXPECT_FALSE(on.pages().pageNumbers());
+    PreviewWindow off(s.store, list, nullptr, {}, &settings);
+    EXPECT_FALSE(off.command("MnuPageNumbers")->isChecked());
+    EXPECT_FALSE(off.pages().pageNumbers());
 }
 
 TEST_F(PreviewWindowTest, TheSetCommandsRewriteThePrintFileAndStartAtLineOne)

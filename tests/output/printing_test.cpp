@@ -1,11 +1,14 @@
 // Printing through a print service of the tests: every job the default
 // printer gets lands in a PDF file of its own, whose text pdftotext reads back.
+#include "contact/ui/modalrunner.h"
 #include "editor/ui/filedialogs.h"
 #include "output/cardtext.h"
 #include "output/textfile.h"
 #include "output/ui/outputcommands.h"
+#include "output/ui/previewcanvas.h"
 #include "output/ui/previewwindow.h"
 #include "output/ui/printers.h"
+#include "output/ui/printfont.h"
 #include "platform/ui/messages.h"
 #include "store/cardfolder.h"
 #include "store/ui/cardlistmodel.h"
@@ -13,13 +16,19 @@
 #include "tests/output/outputfixture.h"
 #include "tests/output/pdftext.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -28,6 +37,15 @@
 using namespace velmora;
 
 namespace {
+
+// The text of a PDF without the page numbers at the feet of its pages.
+QStringList bodyLines(const QString& pdf)
+{
+    static const QRegularExpression foot(QStringLiteral("^第 ?\\d+ ?页$"));
+    QStringList out = test::pdfLines(pdf);
+    out.removeIf([](const QString& l) { return foot.match(l).hasMatch(); });
+    return out;
+}
 
 class PrintingTest : public ::testing::Test
 {
@@ -77,7 +95,7 @@ protected:
     {
         QStringList out;
         for (const QString& job : printedJobs())
-            out += test::pdfLines(job);
+            out += bodyLines(job);
         return out;
     }
 };
@@ -184,7 +202,7 @@ TEST_F(PrintingTest, ThePreviewWritesThePagesIntoOnePdf)
     const QString pdf = jobs.path() + QStringLiteral("/卡片.pdf");
     window.writePdf(pdf);
     EXPECT_TRUE(printedJobs().isEmpty());
-    EXPECT_EQ(test::pdfLines(pdf), allLines);
+    EXPECT_EQ(bodyLines(pdf), allLines);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), { pdf });
     info.waitForFinished();
@@ -201,7 +219,7 @@ TEST_F(PrintingTest, LatinLinesInTheCjkFontKeepTheirDigitsInThePdfText)
     const QString pdf = jobs.path() + QStringLiteral("/latin.pdf");
     window.writePdf(pdf);
     QGuiApplication::setFont(before);
-    EXPECT_EQ(test::pdfLines(pdf), allLines);
+    EXPECT_EQ(bodyLines(pdf), allLines);
 }
 
 TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
@@ -218,7 +236,7 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndNotLeftBehind)
     ASSERT_EQ(FileDialogs::history().size(), 1);
     EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("输出PDF"));
     EXPECT_EQ(FileDialogs::history().first().nameFilters, QStringList { QStringLiteral("PDF 文件 (*.pdf)") });
-    EXPECT_EQ(test::pdfLines(jobs.path() + QStringLiteral("/名片.pdf")), allLines);
+    EXPECT_EQ(bodyLines(jobs.path() + QStringLiteral("/名片.pdf")), allLines);
 }
 
 TEST_F(PrintingTest, AJobThePrintServiceRefusesIsReportedWithPrinterReasonAndPages)
@@ -286,7 +304,7 @@ TEST_F(PrintingTest, TheTextLayerHoldsTheCardsOwnCharactersOnPaperAndInThePdf)
     window.writePdf(pdf);
     ASSERT_EQ(printedJobs().size(), 2);
     for (const QString& file : { printedJobs()[0], printedJobs()[1], pdf }) {
-        const QStringList text = test::pdfLines(file);
+        const QStringList text = bodyLines(file);
         EXPECT_EQ(text, expected) << file.toStdString();
         EXPECT_TRUE(text.join(u'\n').contains(QStringLiteral("生日"))) << file.toStdString();
     }
@@ -309,14 +327,122 @@ TEST_F(PrintingTest, LongLinesWrapAlikeOnTheSheetOnPaperAndInThePdf)
     const QString pdf = jobs.path() + QStringLiteral("/long.pdf");
     window.writePdf(pdf);
     for (const QString& file : { printedJobs()[0], pdf }) {
-        const QStringList text = test::pdfLines(file);
+        const QStringList text = bodyLines(file);
         ASSERT_GE(text.size(), 5) << file.toStdString();
         // The note's line goes on in further lines, nothing cut off.
         EXPECT_EQ(text.mid(4).join(QString()), QStringLiteral("其它:") + note) << file.toStdString();
         EXPECT_GT(text.size(), 6) << file.toStdString();
     }
     // The PDF breaks the line where paper does.
-    EXPECT_EQ(test::pdfLines(printedJobs()[0]), test::pdfLines(pdf));
+    EXPECT_EQ(bodyLines(printedJobs()[0]), bodyLines(pdf));
+}
+
+TEST_F(PrintingTest, ThePreviewsPrintAsksOnceForPagesAndCopies)
+{
+    PreviewWindow window(s.store, list);
+    QStringList asked;
+    // The dialog chooses the second page, two copies; then it is cancelled.
+    setModalRunner([&](QDialog& d) {
+        auto* dlg = qobject_cast<QPrintDialog*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        asked << dlg->printer()->printerName();
+        if (asked.size() == 1) {
+            dlg->printer()->setPrintRange(QPrinter::PageRange);
+            dlg->printer()->setFromTo(2, 2);
+            dlg->printer()->setCopyCount(2);
+            dlg->done(QDialog::Accepted);
+        } else {
+            dlg->done(QDialog::Rejected);
+        }
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printer.requests.size(), 1);
+    EXPECT_EQ(printer.requests[0].copies, 2);
+    EXPECT_EQ(printer.requests[0].pages, 1);
+    EXPECT_EQ(asked.size(), 1);
+    const QStringList text = jobText();
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(allLines.first()));
+    EXPECT_TRUE(allLines.contains(text.first()));
+    // Asked again and cancelled: nothing printed.
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(printer.requests.size(), 1);
+    setModalRunner({});
+}
+
+TEST_F(PrintingTest, ALongRunShowsProgressAndCanBeStopped)
+{
+    QList<CardEntry> many;
+    for (int i = 0; i < 80; ++i)
+        many << s.entry(s.friends, test::storeCard(s.store, s.friends, [&](CardRecord& c) {
+            c.setText(Field::Name, QStringLiteral("钱%1").arg(i));
+            c.setText(Field::Address, QStringLiteral("上海市%1号").arg(i));
+        }));
+    list.setEntries(many);
+    PreviewWindow window(s.store, list);
+    int seen = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+                ++seen;
+                p->cancel();
+            }
+    });
+    stopper.start(0);
+    EXPECT_FALSE(window.printPages());
+    const QString pdf = jobs.path() + QStringLiteral("/stopped.pdf");
+    EXPECT_FALSE(window.writePdf(pdf));
+    stopper.stop();
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(printer.requests.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    // Not stopped, the same run prints.
+    EXPECT_TRUE(window.printPages());
+    EXPECT_EQ(printer.requests.size(), 1);
+}
+
+TEST_F(PrintingTest, TheSheetPaperAndPdfShareOneFontAndOnePageSetUp)
+{
+    // A Letter printer with half-inch margins.
+    printer.layout = QPageLayout(
+        QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    PreviewWindow window(s.store, list);
+    EXPECT_EQ(window.canvas()->sheetLayout().sheetSize(), QSize(12240, 15840));
+    EXPECT_EQ(window.canvas()->scaleWidth(), 12240 - 2 * 720);
+    EXPECT_EQ(static_cast<CanvasSurface*>(window.canvas())->font().family(), cardPrintFont().family());
+    const QString pdf = jobs.path() + QStringLiteral("/letter.pdf");
+    ASSERT_TRUE(window.writePdf(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { pdf });
+    info.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), { pdf });
+    fonts.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("NotoSansCJKsc")));
+    // The PDF breaks its pages where paper does.
+    ASSERT_TRUE(window.printPages());
+    EXPECT_EQ(pdfPages(pdf), pdfPages(printedJobs().first()));
+    EXPECT_EQ(bodyLines(pdf), bodyLines(printedJobs().first()));
+}
+
+TEST_F(PrintingTest, PrintedPagesCarryTheirNumberAtTheFoot)
+{
+    PreviewWindow window(s.store, list);
+    const QString pdf = jobs.path() + QStringLiteral("/numbers.pdf");
+    ASSERT_TRUE(window.writePdf(pdf));
+    // pdftotext reads the spaced "第 1 页" without its spaces.
+    const QStringList text = test::pdfLines(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("第1页")));
+    EXPECT_TRUE(text.contains(QStringLiteral("第2页")));
+    window.command("MnuPageNumbers")->trigger();
+    ASSERT_TRUE(window.writePdf(pdf));
+    EXPECT_EQ(test::pdfLines(pdf), allLines);
 }
 
 } // namespace

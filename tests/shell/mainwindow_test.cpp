@@ -255,6 +255,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
         { "MnuAddSubGroup", u"添加-下一级的名片夹", QKeySequence(Qt::Key_F6) },
         { "MnuModifyName", u"更改-名片夹的名称", QKeySequence(Qt::Key_F7) },
         { "MnuDelCardGroup", u"删除-这个名片夹", QKeySequence(Qt::Key_F8) },
+        { "MnuSync", u"同步", {} },
         { "MnuFindCards", u"查找所需的名片", QKeySequence(Qt::CTRL | Qt::Key_S) },
         { "MnuZip", u"邮编和区号查询", QKeySequence(Qt::CTRL | Qt::Key_U) },
         { "MnuHelpBook", u"显示软件使用手册", QKeySequence(Qt::Key_F1) },
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, MenuBarHoldsSixMenusAndTheHiddenPopUp)
     };
     EXPECT_EQ(separators("MnuFile"), 6);
     EXPECT_EQ(separators("MNuCards"), 5);
-    EXPECT_EQ(separators("MnuGroupMan"), 4);
+    EXPECT_EQ(separators("MnuGroupMan"), 5);
     QAction* heading = entryNamed(w, QStringLiteral("MnuInput0"));
     ASSERT_NE(heading, nullptr);
     EXPECT_FALSE(heading->isEnabled());

@@ -1,0 +1,284 @@
+#!/usr/bin/env bash
+# Syncs card folders of two installations through a real CardDAV server:
+# Radicale on a free loopback port with a temporary storage folder and user
+# file, with a misbehaving proxy in front of it where a case needs one, and
+# vdirsyncer as a second, independent client. Needs nothing but loopback.
+#
+#   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
+#
+# --short runs the cases ctest runs: up, down, both-way edits and deletes, a
+# conflict, a wrong password, a cut-off sync and a sync with nothing to do.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+short=0
+if [ "${1:-}" = --short ]; then
+  short=1
+  shift
+fi
+bin=$(cd "${1:-build/bin}" && pwd)
+cli="$bin/velmora-cli"
+[ -x "$cli" ] || { echo "sync-check: $cli is missing; build first" >&2; exit 2; }
+if ! command -v radicale >/dev/null || { [ $short = 0 ] && ! command -v vdirsyncer >/dev/null; }; then
+  bash scripts/install-deps.sh
+fi
+
+# Debian's Python, which has the packages above (another python3 may come first on PATH).
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+ok() { echo "ok   $*"; }
+bad() { echo "FAIL $*"; failures=$((failures + 1)); }
+check() { # check WHAT EXPECTED ACTUAL
+  if [ "$2" = "$3" ]; then ok "$1"; else bad "$1: expected [$2], got [$3]"; fi
+}
+
+free_port() {
+  "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+wait_port() {
+  for _ in $(seq 100); do
+    "$py" -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1',$1)))" && return 0
+    sleep 0.1
+  done
+  echo "sync-check: nothing listens on port $1" >&2
+  exit 1
+}
+
+# ---- the server
+port=$(free_port)
+mkdir -p "$work/collections"
+printf 'user:secret\nother:else\n' >"$work/users"
+cat >"$work/radicale.conf" <<CONF
+[server]
+hosts = 127.0.0.1:$port
+[auth]
+type = htpasswd
+htpasswd_filename = $work/users
+htpasswd_encryption = plain
+delay = 0
+[rights]
+type = owner_only
+[storage]
+filesystem_folder = $work/collections
+[logging]
+level = warning
+CONF
+radicale --config "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
+pids+=($!)
+wait_port "$port"
+book_dir="$work/collections/collection-root/user/cards"
+"$py" - "$port" <<'PY'
+import base64, http.client, sys
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+body = ('<?xml version="1.0"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop>'
+        '<resourcetype><collection/><C:addressbook/></resourcetype><displayname>名片</displayname>'
+        '</prop></set></mkcol>').encode()
+c.request("MKCOL", "/user/cards/", body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
+                                          "Content-Type": "application/xml"})
+r = c.getresponse()
+sys.exit(0 if r.status == 201 else r.status)
+PY
+
+# ---- two installations, each with its own data home (where the sync state lives)
+A="$work/a"
+B="$work/b"
+for h in "$A" "$B"; do mkdir -p "$h/Cards/朋友" "$h/xdg"; done
+printf 'secret\n' >"$work/pw" && chmod 600 "$work/pw"
+printf 'wrong\n' >"$work/badpw" && chmod 600 "$work/badpw"
+v() { local h=$1; shift; XDG_DATA_HOME="$h/xdg" "$cli" --home "$h" "$@"; }
+card() { printf '{"Name":"%s","Tele":["%s"],"Note":"%s","Sex":"男"}' "$1" "$2" "${3:-}"; }
+# Every card of a folder as one JSON line each, sorted: record numbers left out.
+cards() {
+  v "$1" list 朋友 | cut -f1 | while read -r n; do
+    v "$1" show 朋友 "$n" --json | "$py" -c 'import json,sys; print(json.dumps(json.load(sys.stdin), ensure_ascii=False, sort_keys=True))'
+  done | sort
+}
+count() { v "$1" list 朋友 | wc -l; }
+server_count() { find "$book_dir" -maxdepth 1 -name '*.vcf' | wc -l; }
+server_uids_doubled() { cat "$book_dir"/*.vcf 2>/dev/null | grep -a '^UID:' | sort | uniq -d | wc -l; }
+record_of() { v "$1" list 朋友 | awk -F'\t' -v n="$2" '$2 == n { print $1; exit }'; }
+synced() { v "$1" sync 朋友 2>"$work/err"; }
+
+# A speaks to the server through the proxy, which misbehaves where a case says so.
+pport=$(free_port)
+proxy_pid=
+proxy() {
+  if [ -n "$proxy_pid" ]; then
+    kill "$proxy_pid" 2>/dev/null || true
+    wait "$proxy_pid" 2>/dev/null || true
+  fi
+  "$py" "$src/tests/sync/davproxy.py" --port "$pport" --upstream "$port" --log "$work/requests" "$@" >/dev/null &
+  proxy_pid=$!
+  pids+=("$proxy_pid")
+  wait_port "$pport"
+}
+proxy
+url="http://127.0.0.1:$pport/"
+v "$A" sync add 朋友 "$url" --user user --password-file "$work/pw"
+v "$B" sync add 朋友 "http://127.0.0.1:$port/user/cards/" --user user --password-file "$work/pw"
+check "list shows the account, never synced" "朋友	$url	user	从未" "$(v "$A" sync list)"
+
+# ---- first sync up, first sync down into an empty folder
+card 张三 010-1 "第一行" | v "$A" add 朋友 >/dev/null
+card 李四 010-2 | v "$A" add 朋友 >/dev/null
+card 王五 010-3 | v "$A" add 朋友 >/dev/null
+check "first sync sends every card" "朋友	上传 3	下载 0	删除 0	冲突 0" "$(synced "$A")"
+check "the server holds them" 3 "$(server_count)"
+check "first sync down fetches them" "朋友	上传 0	下载 3	删除 0	冲突 0" "$(synced "$B")"
+check "every card identical on both sides" "$(cards "$A")" "$(cards "$B")"
+
+# ---- edits and deletes both ways
+card 张三 010-9 "改过" | v "$A" edit 朋友 "$(record_of "$A" 张三)" >/dev/null
+check "an edit goes up" "朋友	上传 1	下载 0	删除 0	冲突 0" "$(synced "$A")"
+check "and comes down" "朋友	上传 0	下载 1	删除 0	冲突 0" "$(synced "$B")"
+card 李四 020-2 | v "$B" edit 朋友 "$(record_of "$B" 李四)" >/dev/null
+synced "$B" >/dev/null
+check "an edit the other way" "朋友	上传 0	下载 1	删除 0	冲突 0" "$(synced "$A")"
+check "both sides alike after edits" "$(cards "$A")" "$(cards "$B")"
+v "$A" delete 朋友 "$(record_of "$A" 王五)"
+check "a delete goes up" "朋友	上传 0	下载 0	删除 1	冲突 0" "$(synced "$A")"
+check "and is done here" "朋友	上传 0	下载 0	删除 1	冲突 0" "$(synced "$B")"
+card 赵六 030-6 | v "$B" add 朋友 >/dev/null
+synced "$B" >/dev/null && synced "$A" >/dev/null
+v "$B" delete 朋友 "$(record_of "$B" 赵六)"
+synced "$B" >/dev/null
+synced "$A" >/dev/null
+check "a delete the other way" "$(cards "$B")" "$(cards "$A")"
+check "the server has what both have" "$(count "$A")" "$(server_count)"
+
+# ---- a conflict: changed on both sides
+card 张三 111 "这边" | v "$A" edit 朋友 "$(record_of "$A" 张三)" >/dev/null
+card 张三 222 "那边" | v "$B" edit 朋友 "$(record_of "$B" 张三)" >/dev/null
+synced "$A" >/dev/null
+check "a conflict is counted" "朋友	上传 2	下载 0	删除 0	冲突 1" "$(synced "$B")"
+copy=$(cards "$B" | grep -c '（同步冲突：服务器上的版本，[0-9-]* [0-9:]*）\\r\\n这边' || true)
+check "the server's version stays as a marked copy" 1 "$copy"
+synced "$A" >/dev/null
+check "both sides hold both versions" "$(cards "$B")" "$(cards "$A")"
+
+# ---- a wrong password changes nothing here
+before=$(cards "$A")
+v "$A" sync add 朋友 "$url" --user user --password-file "$work/badpw"
+set +e
+out=$(synced "$A"); rc=$?
+set -e
+check "a wrong password fails the sync" 1 "$rc"
+grep -q '401' "$work/err" && ok "and names the server's 401" || bad "no 401 in: $(cat "$work/err")"
+check "nothing changed here" "$before" "$(cards "$A")"
+v "$A" sync add 朋友 "$url" --user user --password-file "$work/pw"
+
+# ---- a sync cut off (server gone mid-sync), then again: no duplicates
+for i in 1 2 3 4 5 6; do card "新$i" "040-$i" | v "$A" add 朋友 >/dev/null; done
+proxy --die-after-puts 2
+set +e
+synced "$A" >/dev/null; rc=$?
+set -e
+check "a cut-off sync fails" 1 "$rc"
+proxy
+synced "$A" >/dev/null || bad "the sync after the cut-off: $(cat "$work/err")"
+check "no card twice on the server" 0 "$(server_uids_doubled)"
+check "the server holds each card once" "$(count "$A")" "$(server_count)"
+: >"$work/requests"
+check "a sync with no change" "朋友	上传 0	下载 0	删除 0	冲突 0" "$(synced "$A")"
+check "sends no PUT or DELETE" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
+synced "$B" >/dev/null
+check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
+
+if [ $short = 0 ]; then
+  # ---- 412: a card changed on the server between the listing and the PUT
+  proxy --race
+  card 李四 412 | v "$A" edit 朋友 "$(record_of "$A" 李四)" >/dev/null
+  set +e
+  synced "$A" >/dev/null; rc=$?
+  set -e
+  check "a card changed during the sync fails it" 1 "$rc"
+  grep -q '412' "$work/err" && ok "and names the server's 412" || bad "no 412 in: $(cat "$work/err")"
+  check "the next sync sees the conflict" "朋友	上传 2	下载 0	删除 0	冲突 1" "$(synced "$A")"
+
+  # ---- 507: the server is full
+  proxy --put-status 507
+  card 满了 507 | v "$A" add 朋友 >/dev/null
+  before=$(cards "$A")
+  set +e
+  synced "$A" >/dev/null; rc=$?
+  set -e
+  check "a full server fails the sync" 1 "$rc"
+  grep -q '507' "$work/err" && ok "and names the server's 507" || bad "no 507 in: $(cat "$work/err")"
+  check "the card stays here" "$before" "$(cards "$A")"
+  proxy
+  check "and goes up once there is room" "朋友	上传 1	下载 0	删除 0	冲突 0" "$(synced "$A")"
+
+  # ---- kill -9 in the middle of the uploads
+  for i in $(seq 1 40); do card "批$i" "050-$i" | v "$A" add 朋友 >/dev/null; done
+  XDG_DATA_HOME="$A/xdg" "$cli" --home "$A" sync 朋友 >/dev/null 2>&1 &
+  victim=$!
+  for _ in $(seq 200); do
+    [ "$(server_count)" -gt "$(( $(count "$A") - 30 ))" ] && break
+    sleep 0.02
+  done
+  kill -9 "$victim" 2>/dev/null || true
+  wait "$victim" 2>/dev/null || true
+  synced "$A" >/dev/null || bad "the sync after kill -9: $(cat "$work/err")"
+  check "after kill -9: no card twice on the server" 0 "$(server_uids_doubled)"
+  check "after kill -9: each card once" "$(count "$A")" "$(server_count)"
+  synced "$B" >/dev/null
+  check "after kill -9: the other side alike" "$(cards "$A")" "$(cards "$B")"
+
+  # ---- vdirsyncer as an independent client
+  mkdir -p "$work/vdir/cards" "$work/vdirstatus"
+  cat >"$work/vdirsyncer.conf" <<CONF
+[general]
+status_path = "$work/vdirstatus"
+[pair cards]
+a = "local"
+b = "server"
+collections = null
+conflict_resolution = "b wins"
+[storage local]
+type = "filesystem"
+path = "$work/vdir/cards"
+fileext = ".vcf"
+[storage server]
+type = "carddav"
+url = "http://127.0.0.1:$port/user/cards/"
+username = "user"
+password = "secret"
+CONF
+  vd() { vdirsyncer -c "$work/vdirsyncer.conf" "$@" >>"$work/vdirsyncer.log" 2>&1; }
+  vd discover cards && vd sync cards || bad "vdirsyncer: $(tail -5 "$work/vdirsyncer.log")"
+  check "vdirsyncer reads every card" "$(count "$A")" "$(find "$work/vdir/cards" -name '*.vcf' | wc -l)"
+  "$py" - "$work/vdir/cards" <<'PY' || bad "vdirsyncer's files: no parseable vCard of 张三"
+import pathlib, sys, vobject
+found = False
+for f in pathlib.Path(sys.argv[1]).glob("*.vcf"):
+    c = vobject.readOne(f.read_text(encoding="utf-8"))
+    if c.fn.value == "李四":
+        found = True
+        text = f.read_text(encoding="utf-8").replace("TEL;TYPE=HOME,VOICE:412", "TEL;TYPE=HOME,VOICE:999")
+        text = text.replace("TEL;TYPE=home,voice:412", "TEL;TYPE=home,voice:999")
+        f.write_text(text, encoding="utf-8")
+sys.exit(0 if found else 1)
+PY
+  vd sync cards || bad "vdirsyncer: $(tail -5 "$work/vdirsyncer.log")"
+  synced "$A" >/dev/null
+  v "$A" show 朋友 "$(record_of "$A" 李四)" --json | grep -q '"999"' && ok "vdirsyncer's edit comes back" \
+    || bad "vdirsyncer's edit did not come back: $(v "$A" show 朋友 "$(record_of "$A" 李四)" --json | grep -A3 Tele)"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "sync-check: $failures case(s) failed; Radicale said:" >&2
+  tail -20 "$work/radicale.log" >&2
+  exit 1
+fi
+echo "sync-check: every case passed"

@@ -1,0 +1,143 @@
+#include "sync/passwords.h"
+
+#include "platform/errors.h"
+#include "sync/syncstate.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// glib's headers use "signals" and friends, which Qt's keywords would rewrite.
+#undef signals
+#include <libsecret/secret.h>
+
+namespace velmora::sync {
+
+namespace {
+
+const SecretSchema* schema()
+{
+    static const SecretSchema s = {
+        "org.velmora.CardDAV",
+        SECRET_SCHEMA_NONE,
+        {
+            { "server", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { "user", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
+        },
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    return &s;
+}
+
+QString takeError(GError* error)
+{
+    const QString text = error ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+// A password never needs more than a line of this size.
+constexpr qsizetype MaxPassword = 4096;
+
+} // namespace
+
+QString readPasswordFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw FileError(QStringLiteral("密码文件 %1 打不开：%2").arg(path, errorDescription(errno)), errno);
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
+        ::close(fd);
+        throw FileError(
+            QStringLiteral("密码文件 %1 须是只有自己能读的普通文件（权限 0600 或 0400），不予使用")
+                .arg(path));
+    }
+    QByteArray bytes(MaxPassword + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    const qsizetype end = bytes.indexOf('\n');
+    if (end >= 0)
+        bytes.truncate(end);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (bytes.size() > MaxPassword)
+        throw FileError(QStringLiteral("密码文件 %1 的第一行太长，不像是密码").arg(path));
+    return QString::fromUtf8(bytes);
+}
+
+bool storeSecret(const Account& account, const QString& password, QString* error)
+{
+    GError* e = nullptr;
+    const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
+    const QByteArray label = QStringLiteral("Velmora 名片同步（%1）").arg(account.url).toUtf8();
+    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+        password.toUtf8().constData(), nullptr, &e, "server", server.constData(), "user", user.constData(),
+        nullptr);
+    const QString text = takeError(e);
+    if (!ok && error)
+        *error = text;
+    return ok;
+}
+
+std::optional<QString> lookupSecret(const Account& account, QString* error)
+{
+    GError* e = nullptr;
+    const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
+    gchar* found = secret_password_lookup_sync(
+        schema(), nullptr, &e, "server", server.constData(), "user", user.constData(), nullptr);
+    const QString text = takeError(e);
+    if (!found) {
+        if (error)
+            *error = text;
+        return std::nullopt;
+    }
+    const QString password = QString::fromUtf8(found);
+    secret_password_free(found);
+    return password;
+}
+
+void forgetSecret(const Account& account)
+{
+    const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
+    GError* e = nullptr;
+    secret_password_clear_sync(
+        schema(), nullptr, &e, "server", server.constData(), "user", user.constData(), nullptr);
+    takeError(e);
+}
+
+QString accountPassword(const Account& account)
+{
+    if (!account.passwordFile.isEmpty())
+        return readPasswordFile(account.passwordFile);
+    QString error;
+    if (std::optional<QString> p = lookupSecret(account, &error))
+        return *p;
+    throw FileError(error.isEmpty()
+            ? QStringLiteral("密钥服务里没有这个帐户的密码；请重新添加帐户")
+            : QStringLiteral("密钥服务没有应答（%1）；请用 --password-file 指定密码文件").arg(error));
+}
+
+} // namespace velmora::sync

@@ -1,0 +1,66 @@
+#pragma once
+// What the sync keeps per card folder, beside the store and never in Cards/:
+// the account (server, user, address book; the password lives elsewhere) and
+// which record is which resource on the server at which ETag, with a hash of
+// the card as it was then. One private file per folder under
+// $XDG_DATA_HOME/velmora/sync/, replaced whole on every save.
+
+#include "store/cardrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace velmora::sync {
+
+struct Account
+{
+    QString folder; // the card folder's absolute path, ending in the separator
+    QString url; // as the user gave it
+    QString addressBook; // the collection found there; empty until the first sync
+    QString user;
+    QString passwordFile; // empty: the secret service holds the password
+    bool allowPlainHttp = false;
+    QDateTime lastSync; // invalid: never
+};
+
+struct Entry
+{
+    int record = 0;
+    QString uid;
+    QString path; // the resource's decoded path on the server
+    QByteArray etag; // empty: sent but not yet confirmed
+    QByteArray hash; // of the card when it last matched the server; empty for none
+};
+
+struct SyncState
+{
+    Account account;
+    QString syncToken;
+    QList<Entry> entries;
+    // Server versions of conflicts, to be added as cards (record bytes): kept
+    // here first so that a cut-off sync neither loses nor doubles them.
+    QList<QByteArray> pendingCopies;
+};
+
+// The folder that holds the state files.
+QString stateFolder();
+// The state file of a card folder.
+QString stateFile(const QString& folder);
+
+// The folder's state; nothing when it has no account. Throws FileError when
+// the file is there but cannot be read or is not ours.
+std::optional<SyncState> loadState(const QString& folder);
+// Every account, sorted by folder.
+QList<SyncState> loadAllStates();
+// Writes the file whole (temporary file, then renamed), 0600 in a 0700 folder.
+void saveState(const SyncState& state);
+// Forgets the folder's account and state; false when there was none.
+bool removeState(const QString& folder);
+
+QByteArray cardHash(const CardRecord& card);
+
+} // namespace velmora::sync

@@ -376,8 +376,10 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         = first(u"NICKNAME"_s) ? splitValue(first(u"NICKNAME"_s)->value, u',', v) : QStringList();
     const QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
-    if (n && family.isEmpty() && given.isEmpty() && (fnOwn == ename || fnOwn == webName))
-        name.clear(); // FN stood in for a card without a Chinese name
+    // FN stood in for a card without a Chinese name (N empty, or the English name's parts).
+    if (n && (fnOwn == ename || fnOwn == webName)
+        && ((family.isEmpty() && given.isEmpty()) || (fnOwn == ename && !hasCjk(family + given))))
+        name.clear();
     if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
         name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
     // A name in Latin letters is an English name, kept there whole.

@@ -122,6 +122,18 @@ void writeAddresses(Writer& w, const CardRecord& card, bool work)
         adr(w.v4() ? type + QStringLiteral(";X-VELMORA-POSTAL=1") : type + QStringLiteral(",postal"), letter);
 }
 
+// An English name as N's family and given names: "Mary Jones" and "Jones, Mary" both Jones; Mary.
+QStringList westernNameParts(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (const qsizetype comma = n.indexOf(u','); comma > 0)
+        return { n.left(comma).trimmed(), n.mid(comma + 1).trimmed() };
+    const qsizetype space = n.lastIndexOf(u' ');
+    if (space < 0)
+        return { n, QString() };
+    return { n.mid(space + 1), n.left(space).trimmed() };
+}
+
 // The stored form "YYYY-MM-DD" read directly; any other text as the program reads dates.
 std::optional<QDate> birthdayDate(const QString& text)
 {
@@ -185,7 +197,10 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
             sortAs << firstReading;
         nHead += QStringLiteral(";SORT-AS=") + paramValue(sortAs.join(u','));
     }
-    w.line(nHead, w.structured({ family, name.mid(family.size()), QString(), QString(), QString() }));
+    QStringList nParts { family, name.mid(family.size()) };
+    if (name.isEmpty() && !ename.isEmpty())
+        nParts = westernNameParts(ename);
+    w.line(nHead, w.structured({ nParts[0], nParts[1], QString(), QString(), QString() }));
     if (!v4)
         w.text(QString::fromUtf16(xprop::EName), ename);
     w.text(QStringLiteral("NICKNAME"), card.text(Field::WebName));

@@ -966,6 +966,18 @@ TEST_F(VcardTest, ExportsSpeakTheVersionTheyAreWrittenIn)
         EXPECT_TRUE(back.cards[0].card.text(Field::Address).isEmpty());
     }
 
+    // A card with only an English name has it in N too, in both versions.
+    CardRecord english;
+    english.setText(Field::EName, QStringLiteral("Mary Jones"));
+    for (Version version : { Version::V40, Version::V30 }) {
+        const QByteArray v = writeVcard(english, version);
+        EXPECT_TRUE(v.contains("\r\nN:Jones;Mary;;;\r\n")) << v.toStdString();
+        const ReadResult back = readVcards(v);
+        ASSERT_EQ(back.cards.size(), 1);
+        EXPECT_TRUE(back.cards[0].card.text(Field::Name).isEmpty());
+        EXPECT_EQ(back.cards[0].card.text(Field::EName), QStringLiteral("Mary Jones"));
+    }
+
     // FN is never empty: the company, a telephone, an e-mail address stand in.
     const std::pair<Field, const char*> stand[] = { { Field::Com, "FN:Acme\r\n" },
         { Field::Palm, "FN:13900001111\r\n" }, { Field::EMail, "FN:a@b.cn\r\n" } };

@@ -601,11 +601,16 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         }
     }
     const QByteArray folder = folderOf(first.nativeTarget);
-    const QByteArray intent = intentPath(folder);
-    std::error_code ec = writeSmallFile(intent,
-        nativeNameOf(firstTemp) + '\n' + nativeNameOf(first.nativeTarget) + '\n' + nativeNameOf(secondTemp)
-            + '\n' + nativeNameOf(second.nativeTarget) + '\n' + IntentEnd,
-        replacing);
+    // Only a pair that replaces one needs the note: a kill between the
+    // renames of a new pair leaves records without a slot map, which shows
+    // no card and hides none.
+    const QByteArray intent = replacing ? intentPath(folder) : QByteArray();
+    std::error_code ec;
+    if (replacing)
+        ec = writeSmallFile(intent,
+            nativeNameOf(firstTemp) + '\n' + nativeNameOf(first.nativeTarget) + '\n'
+                + nativeNameOf(secondTemp) + '\n' + nativeNameOf(second.nativeTarget) + '\n' + IntentEnd,
+            true);
     if (!ec && replacing)
         ec = syncFolder(folder);
     if (!ec)
@@ -616,7 +621,8 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         removeTemps();
         if (!saved.isEmpty())
             ::unlink(saved.constData());
-        ::unlink(intent.constData());
+        if (replacing)
+            ::unlink(intent.constData());
         return failWith(first, { ec, true });
     }
     if (int n = g_killAfterPairs.load(); n >= 0) {
@@ -633,10 +639,12 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
             ::unlink(first.nativeTarget.constData());
         else
             (void)::rename(saved.constData(), first.nativeTarget.constData());
-        ::unlink(intent.constData());
+        if (replacing)
+            ::unlink(intent.constData());
         return failWith(second, writeFailure(e));
     }
-    ::unlink(intent.constData());
+    if (replacing)
+        ::unlink(intent.constData());
     if (!saved.isEmpty())
         ::unlink(saved.constData());
     copier.reportCopied(first, firstSum);

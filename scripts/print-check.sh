@@ -15,7 +15,8 @@
 #   which leaves no text layer to read, so the ink is compared instead; blank
 #   boxes in place of characters would change it).
 # - that a queue refusing jobs (cupsreject) gives the program's message with
-#   the printer's name and the reason, and no job.
+#   the printer's name and the reason, and no job; and that a paused queue
+#   (cupsdisable) keeps the job and the program says so.
 # Everything lives in a temporary folder and the server ends with the script.
 #
 # Needs: cups, printer-driver-cups-pdf, poppler-utils (Debian), and a build
@@ -27,7 +28,7 @@ scripts/install-deps.sh cups printer-driver-cups-pdf
 build=${1:-build}
 runner="$build/tests/output_preview"
 [ -x "$runner" ] || { echo "print-check: $runner is missing; build first" >&2; exit 2; }
-for tool in cupsd lpadmin lpstat cupsreject cupsaccept pdftotext pdftoppm pdffonts; do
+for tool in cupsd lpadmin lpstat cupsreject cupsaccept cupsdisable cupsenable pdftotext pdftoppm pdffonts; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
     { echo "print-check: $tool is missing (apt-get install cups printer-driver-cups-pdf poppler-utils)" >&2; exit 2; }
 done
@@ -172,5 +173,16 @@ else
   echo "print-check: the refusing queue was not reported as it should be:"; echo "$refused"; status=1
 fi
 cupsaccept VelmoraPDF
+
+# A paused queue keeps the job and the program says so.
+cupsdisable VelmoraPDF
+if paused=$(QT_QPA_PLATFORM=offscreen "$runner" paused 2>&1) && grep -q 'VelmoraPDF' <<<"$paused"; then
+  echo "print-check: a paused queue is said: $(grep -m1 '暂停' <<<"$paused")"
+else
+  echo "print-check: the paused queue was not said as it should be:"; echo "$paused"; status=1
+fi
+# The held job is not wanted on paper.
+cancel -a VelmoraPDF 2>/dev/null || true
+cupsenable VelmoraPDF
 [ $status -eq 0 ] && echo "print-check: passed"
 exit $status

@@ -192,6 +192,10 @@ check "the server holds each card once" "$(count "$A")" "$(server_count)"
 : >"$work/requests"
 check "a sync with no change" "朋友	上传 0	下载 0	删除 0	冲突 0" "$(synced "$A")"
 check "sends no PUT or DELETE" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
+rm -rf "$A/xdg/velmora/uids"
+: >"$work/requests"
+check "cards whose UIDs were lost are still the same cards" "朋友	上传 0	下载 0	删除 0	冲突 0" "$(synced "$A")"
+check "and nothing is sent again" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
 synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
 
@@ -274,6 +278,26 @@ PY
   synced "$A" >/dev/null
   v "$A" show 朋友 "$(record_of "$A" 李四)" --json | grep -q '"999"' && ok "vdirsyncer's edit comes back" \
     || bad "vdirsyncer's edit did not come back: $(v "$A" show 朋友 "$(record_of "$A" 李四)" --json | grep -A3 Tele)"
+fi
+
+if [ $short = 0 ]; then
+  # ---- the password in the secret service, where one answers (gnome-keyring, if installed)
+  if command -v gnome-keyring-daemon >/dev/null && command -v dbus-run-session >/dev/null; then
+    K="$work/k"
+    mkdir -p "$K/Cards/朋友" "$K/xdg"
+    cat >"$work/keyring.sh" <<KEYRING
+set -e
+export HOME="$K" XDG_DATA_HOME="$K/xdg"
+printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+printf 'secret\n' | "$cli" --home "$K" sync add 朋友 "http://127.0.0.1:$port/user/cards/" --user user
+"$cli" --home "$K" sync 朋友
+KEYRING
+    out=$(dbus-run-session -- bash "$work/keyring.sh" 2>"$work/err" | tail -1) || true
+    check "the secret service holds the password" "朋友	上传 0	下载 $(count "$A")	删除 0	冲突 0" "$out"
+    grep -rq secret "$K/xdg/velmora/sync" && bad "the password is in the sync state" || ok "and the state holds no password"
+  else
+    echo "skip the secret service (no gnome-keyring-daemon and dbus-run-session here)"
+  fi
 fi
 
 if [ $failures -ne 0 ]; then

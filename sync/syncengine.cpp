@@ -220,14 +220,36 @@ private:
             m_local.insert(record, cardHash(card));
             byUid.insert(uids.uid(record, card), record);
         });
+        QSet<int> known;
+        QList<Entry*> lost;
+        for (Entry& e : m_state.entries) {
+            const int record = byUid.value(e.uid, 0);
+            if (record)
+                known.insert(record);
+            else
+                lost << &e;
+            e.record = record ? record : -e.record;
+        }
+        // A card unchanged in its record since the last sync whose UID was
+        // lost (its UID file gone, the folder restored) is still that card:
+        // it takes the entry's UID back rather than going up as a new card.
+        for (Entry* e : std::as_const(lost)) {
+            const int record = -e->record;
+            e->record = 0;
+            if (record <= 0 || known.contains(record) || m_local.value(record) != e->hash
+                || e->hash.isEmpty())
+                continue;
+            const CardRecord card = CardFolder(m_folder).read(record);
+            const QString had = uids.find(record, card);
+            if (byUid.value(had) == record && uids.setUid(record, card, e->uid)) {
+                byUid.remove(had);
+                byUid.insert(e->uid, record);
+                e->record = record;
+                known.insert(record);
+            }
+        }
         // The UIDs made now are kept before any of them names a resource.
         uids.save();
-        QSet<int> known;
-        for (Entry& e : m_state.entries) {
-            e.record = byUid.value(e.uid, 0);
-            if (e.record)
-                known.insert(e.record);
-        }
         for (auto it = byUid.cbegin(); it != byUid.cend(); ++it)
             if (!known.contains(it.value()))
                 m_newLocal.insert(it.value(), it.key());

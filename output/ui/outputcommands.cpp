@@ -29,9 +29,12 @@ bool printThroughFile(QWidget* parent, CardStore& store, const ListChanged& chan
         } catch (const FileError& e) {
             throw fileFailure(file, e);
         }
-        const QString notice = spoolFile(file, defaultPrinterName(), QString());
-        if (!notice.isEmpty())
-            messages::information(parent, notice);
+        const std::optional<QString> notice = spoolFile(file, defaultPrinterName(), QString(), parent);
+        // Stopped by the user: nothing went to the printer.
+        if (!notice)
+            return false;
+        if (!notice->isEmpty())
+            messages::information(parent, *notice);
     } catch (const CardChanged& e) {
         messages::warning(parent, e.description());
         if (changed)

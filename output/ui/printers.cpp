@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPrinterInfo>
+#include <QProgressDialog>
+
+#include <memory>
 
 namespace velmora {
 
@@ -83,7 +86,7 @@ QString submitDocument(
     return report;
 }
 
-QString spoolFile(const QString& file, const QString&, const QString&)
+std::optional<QString> spoolFile(const QString& file, const QString&, const QString&, QWidget* parent)
 {
     // Read before the printer is asked, so the file may change once this returns.
     const QByteArray bytes = readTextFile(file);
@@ -102,13 +105,28 @@ QString spoolFile(const QString& file, const QString&, const QString&)
     const double height = page.scaleHeight();
     const double lineHeight = page.textHeight(QStringLiteral("中文"));
     const double width = page.scaleWidth();
-    for (const QString& line : lines) {
-        for (const QString& piece : wrapped(line, page, width)) {
+    std::unique_ptr<QProgressDialog> progress;
+    if (lines.size() > 200) {
+        progress = std::make_unique<QProgressDialog>(
+            QStringLiteral("正在准备打印的页面…"), QStringLiteral("取消"), 0, int(lines.size()), parent);
+        progress->setWindowTitle(QStringLiteral("打印"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (const QString& piece : wrapped(lines[i], page, width)) {
             if (page.currentY() + lineHeight > height && page.currentY() > 0)
                 page.newPage();
             page.printText(piece);
         }
+        if (progress && i % 50 == 49) {
+            progress->setValue(int(i + 1));
+            if (progress->wasCanceled())
+                return std::nullopt;
+        }
     }
+    progress.reset();
     const QByteArray pdf = page.finish();
     return submitDocument(printer, title, pdf, page.pages());
 }

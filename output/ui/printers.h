@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QWidget;
+
 namespace velmora {
 
 struct PageMetrics;
@@ -29,8 +33,11 @@ QString submitDocument(const QString& printer, const QString& title, const QByte
 // page after page in a monospace CJK font; long lines wrap. The file is read
 // whole before printing begins. `printerName` and `appName` are not used: the
 // file always goes to the default printer. Failures are thrown as FileError
-// ("没有安装打印机。" without a printer); gives submitDocument's notice.
-QString spoolFile(const QString& file, const QString& printerName = {}, const QString& appName = {});
+// ("没有安装打印机。" without a printer); gives submitDocument's notice. A
+// file of more than a few pages shows its progress over `parent`; when the
+// user stops it nothing is printed and there is no result.
+std::optional<QString> spoolFile(const QString& file, const QString& printerName = {},
+    const QString& appName = {}, QWidget* parent = nullptr);
 
 // One entry per installed printer: its name, " on ", its location.
 QStringList printerEntries();

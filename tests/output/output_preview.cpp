@@ -7,6 +7,8 @@
 //                                       job each, writes the text DIR/expected.txt
 //   output_preview refused              prints them once more and expects the
 //                                       service's refusal (exit 0 when reported)
+//   output_preview paused               prints them and expects the notice of a
+//                                       paused queue (exit 0 when said)
 #include "output/cardtext.h"
 #include "output/ui/exportdialog.h"
 #include "output/ui/outputcommands.h"
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
     CardListModel list;
     list.setEntries(entries);
 
-    if (which == u"print" || which == u"refused") {
+    if (which == u"print" || which == u"refused" || which == u"paused") {
         // 300 cards of every kind: both sexes, folders, lists with gaps, long notes.
         QList<CardEntry> many;
         for (int i = 0; i < 300; ++i) {
@@ -84,6 +86,12 @@ int main(int argc, char** argv)
         list.setEntries(many);
         messages::setAutoAnswer(true);
         std::printf("default printer: %s\n", qPrintable(defaultPrinterName()));
+        if (which == u"paused") {
+            const bool printed = printCardSet(nullptr, s.store, list, CardSet::List);
+            const QString said = messages::history().isEmpty() ? QString() : messages::history().last().text;
+            std::printf("%s\n", qPrintable(said));
+            return printed && said.contains(QStringLiteral("已暂停")) ? 0 : 1;
+        }
         if (which == u"refused") {
             if (printCardSet(nullptr, s.store, list, CardSet::List)) {
                 std::fprintf(stderr, "a refused job was reported as printed\n");

@@ -397,8 +397,10 @@ TEST_F(PrintingTest, ALongRunShowsProgressAndCanBeStopped)
     EXPECT_FALSE(window.printPages());
     const QString pdf = jobs.path() + QStringLiteral("/stopped.pdf");
     EXPECT_FALSE(window.writePdf(pdf));
+    // The direct print of the same list too.
+    EXPECT_FALSE(printCardSet(nullptr, s.store, list, CardSet::List));
     stopper.stop();
-    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(seen, 3);
     EXPECT_TRUE(printer.requests.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
     // Not stopped, the same run prints.
@@ -443,6 +445,19 @@ TEST_F(PrintingTest, PrintedPagesCarryTheirNumberAtTheFoot)
     window.command("MnuPageNumbers")->trigger();
     ASSERT_TRUE(window.writePdf(pdf));
     EXPECT_EQ(test::pdfLines(pdf), allLines);
+}
+
+TEST_F(PrintingTest, WithoutAPrinterThePreviewAndItsPdfWorkAndPrintingSaysSo)
+{
+    printer.printer.clear();
+    PreviewWindow window(s.store, list);
+    EXPECT_EQ(window.canvas()->sheetLayout().sheetSize(), QSize(11907, 16832));
+    EXPECT_FALSE(window.printWithDialog());
+    EXPECT_EQ(messages::history().last().text, QStringLiteral("没有安装打印机。"));
+    const QString pdf = jobs.path() + QStringLiteral("/none.pdf");
+    ASSERT_TRUE(window.writePdf(pdf));
+    EXPECT_EQ(bodyLines(pdf), allLines);
+    EXPECT_TRUE(printer.requests.isEmpty());
 }
 
 } // namespace

@@ -60,7 +60,7 @@ public:
     }
     int run(const QStringList& argsIn, Context& ctx) override
     {
-        QStringList args = argsIn;
+        const QStringList& args = argsIn;
         const QString sub = args.value(0);
         if (sub == u"add")
             return add(args.mid(1), ctx);

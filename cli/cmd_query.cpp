@@ -44,7 +44,7 @@ public:
             const qsizetype before = lines.size();
             try {
                 CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
-                    if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
+                    if (!needle.isEmpty() && !quickFindKeysMatch(quickFindKeys(card), needle))
                         return;
                     for (Field f : { Field::EMail, Field::ComEMail })
                         for (const QString& mail : card.elements(f))

@@ -49,6 +49,19 @@ QStringList contactKeys(const CardRecord& card)
 
 } // namespace
 
+// What the card record cannot hold of an imported card: its UID, family name
+// and an unknown sex. A UID held by another card of the folder (the same file
+// imported twice) is not given a second time: that card gets one of its own.
+static void rememberIdentity(CardUids& uids, int record, const ImportedCard& c)
+{
+    if (!c.uid.isEmpty())
+        uids.setUid(record, c.card, c.uid);
+    if (!c.family.isEmpty())
+        uids.setFamilyName(record, c.card, c.family);
+    if (c.sexUnknown)
+        uids.setSexUnknown(record, c.card);
+}
+
 void storePhoto(const QString& photosDir, const ImportedCard& c)
 {
     if (c.photo.isEmpty() || c.photoFile.isEmpty())
@@ -174,13 +187,8 @@ bool importVcards(CardStore& store, const QString& folder, QByteArrayView bytes,
         for (size_t i = 0; i < pending.size(); ++i) {
             const bool stored = !dryRun && pending[i].refused.isEmpty() && (!duplicate[i] || withDuplicates);
             const int record = stored ? numbers[k++] : 0;
-            if (stored) {
-                // As storeCards: a UID another card of the folder holds is not given twice.
-                if (!pending[i].uid.isEmpty())
-                    uids->setUid(record, pending[i].card, pending[i].uid);
-                if (!pending[i].family.isEmpty())
-                    uids->setFamilyName(record, pending[i].card, pending[i].family);
-            }
+            if (stored)
+                rememberIdentity(*uids, record, pending[i]);
             seen(pending[i], duplicate[i] != 0, record);
         }
         pending.clear();
@@ -214,17 +222,9 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
         records << &c.card;
     }
     const QList<int> numbers = CardFolder(folder).addAll(records);
-    // A UID held by another card of the folder (the same file imported twice)
-    // is not given a second time: that card gets one of its own.
     CardUids uids(folder);
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        if (!cards[i].uid.isEmpty())
-            uids.setUid(numbers[i], cards[i].card, cards[i].uid);
-        if (!cards[i].family.isEmpty())
-            uids.setFamilyName(numbers[i], cards[i].card, cards[i].family);
-        if (cards[i].sexUnknown)
-            uids.setSexUnknown(numbers[i], cards[i].card);
-    }
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        rememberIdentity(uids, numbers[i], cards[i]);
     try {
         uids.save();
     } catch (const FileError& e) {

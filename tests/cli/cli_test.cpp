@@ -636,7 +636,8 @@ TEST_F(CliTest, AVcardImportOfManyCardsIsStoredInBatchesAsOneTransaction)
 
     const Result r = cli(args);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith(u'\t'); }); // the changed values
     ASSERT_EQ(lines.size(), 700);
     EXPECT_EQ(lines.first(), QStringLiteral("1\t卡1\t已导入"));
     EXPECT_EQ(lines[1], QStringLiteral("3\t卡2\t已导入"));

@@ -6,6 +6,7 @@
 #include "search/cardsearch.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -128,6 +129,25 @@ QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 QString zipPlaceHeader(qsizetype count)
 {
     return QStringLiteral("地名(%1)").arg(count);
+}
+
+QByteArray withAddedPlaces(const QByteArray& shipped, const QByteArray& users)
+{
+    auto key
+        = [](const ZipRecord& r) { return r.place + QChar(0x1f) + r.postalCode + QChar(0x1f) + r.areaCode; };
+    QSet<QString> known;
+    for (const ZipRecord& r : readZipRecords(shipped))
+        known.insert(key(r));
+    QByteArray out = shipped;
+    for (const ZipRecord& r : readZipRecords(users)) {
+        if (known.contains(key(r)))
+            continue;
+        known.insert(key(r));
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+            out += QByteArrayLiteral("\r\n");
+        out += zipRecordLine(r.place, r.postalCode, r.areaCode);
+    }
+    return out;
 }
 
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode)

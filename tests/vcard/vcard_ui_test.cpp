@@ -8,6 +8,7 @@
 #include "shell/ui/quickfindbox.h"
 #include "tests/editor/modal.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 #include "tests/vcard/vcardtestutil.h"
 #include "vcard/ui/vcardcommands.h"
@@ -137,6 +138,8 @@ TEST_F(VcardWindowTest, PreviewListsEveryChangedValueUnderItsCard)
     EXPECT_EQ(item->child(0)->text(0), s(u"中文名字"));
     EXPECT_EQ(item->child(0)->text(1), s(u"“爱新觉罗溥仪先生” → “爱新觉罗溥”"));
     EXPECT_TRUE(item->text(3).contains(s(u"1 项内容有改动")));
+    preview.show();
+    EXPECT_EQ(test::unnamedControls(&preview).join(u", ").toStdString(), "");
     preview.findChild<QPushButton*>(QStringLiteral("BtnNone"))->click();
     EXPECT_TRUE(preview.checkedCards().isEmpty());
     EXPECT_FALSE(preview.findChild<QPushButton*>(QStringLiteral("BtnImport"))->isEnabled());

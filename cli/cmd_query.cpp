@@ -31,7 +31,7 @@ public:
         for (const QString& folder : allFoldersToRead(ctx)) {
             const QString relation = relationPath(cards, folder);
             CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
-                if (!needle.isEmpty() && !quickFindKeys(card).contains(needle))
+                if (!needle.isEmpty() && !quickFindKeysMatch(quickFindKeys(card), needle))
                     return;
                 for (Field f : { Field::EMail, Field::ComEMail })
                     for (const QString& mail : card.elements(f))

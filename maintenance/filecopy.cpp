@@ -105,6 +105,17 @@ bool isBelow(const fs::path& folder, const fs::path& destination)
     return false;
 }
 
+// What a copy in progress (or a kill) leaves beside its files: never copied
+// along, so a backup made while a restore runs carries none of it.
+bool isCopyLeftover(const char* name)
+{
+    const size_t n = std::strlen(name);
+    if (n < 2 || name[0] != '.' || name[1] != '~')
+        return false;
+    return std::strcmp(name, ".~copy-unfinished") == 0 || std::strcmp(name, ".~pair-replace") == 0
+        || (n > 4 && std::strcmp(name + n - 4, ".tmp") == 0);
+}
+
 void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target)
 {
     struct stat st;
@@ -139,7 +150,8 @@ void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target
     QList<QByteArray> names;
     errno = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0
+            && !isCopyLeftover(e->d_name))
             names << QByteArray(e->d_name);
         errno = 0;
     }

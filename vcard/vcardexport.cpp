@@ -30,7 +30,7 @@ namespace {
 
 CardIdentity identityOf(CardUids& uids, int record, const CardRecord& card)
 {
-    return { uids.uid(record, card), uids.familyName(record, card) };
+    return { uids.uid(record, card), uids.familyName(record, card), uids.sexUnknown(record, card) };
 }
 
 } // namespace

@@ -105,6 +105,8 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
             uids.setUid(numbers[i], cards[i].card, cards[i].uid);
         if (!cards[i].family.isEmpty())
             uids.setFamilyName(numbers[i], cards[i].card, cards[i].family);
+        if (cards[i].sexUnknown)
+            uids.setSexUnknown(numbers[i], cards[i].card);
     }
     try {
         uids.save();

@@ -31,6 +31,7 @@ struct ImportedCard
     QString uid; // UID as written; empty when none or when it cannot be kept
     QString family; // N's family name where the name alone would be split otherwise
     QString refused; // why it is no card to import (a group); empty for a card
+    bool sexUnknown = false; // no GENDER: stored as a man, and exported without one
 };
 
 struct ReadResult

@@ -61,6 +61,11 @@ void MainWindow::listFolderCards(const QString& folder)
     // Cards that cannot be read are left out; an unreadable folder lists nothing.
     listFolderRows(m_store, folder, &entries, &rows);
     m_cardList.setEntries(std::move(entries));
+    showRows(folder, std::move(rows));
+}
+
+void MainWindow::showRows(const QString& folder, QList<CardRow> rows)
+{
     const bool any = !rows.isEmpty();
     if (any) {
         // The header measures its sections in bold: from the face the rows
@@ -98,6 +103,14 @@ void MainWindow::showFolder(const QModelIndex& folder)
     m_editor->clearEditor();
     updateCount();
     showCardTable();
+    showTableOrLogo();
+}
+
+void MainWindow::showTableOrLogo()
+{
+    // Only while the right pane shows the table (or the logo panel in its place), not the editor.
+    if (m_editor->isVisible())
+        return;
     if (m_tableModel.rowCount() == 0) {
         m_cardTable->hide();
         m_logoPanel->show();

@@ -206,9 +206,27 @@ void MainWindow::createViews()
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
     // The box covers the tree when the bar is at the top: its edges are painted too.
     m_quickFind->setAutoFillBackground(true);
-    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
+    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] {
+        // The table shows the cards the list shows, as the count says.
+        showRows(QString(), m_quickFind->foundRows());
+        showTableOrLogo();
+        updateCount();
+    });
+    connect(m_quickFind, &QuickFindBox::listRequested, this, [this] {
+        if (m_cardList.rowCount() == 0)
+            return;
+        m_nameList->setFocus(Qt::TabFocusReason);
+        m_cardList.selection()->setCurrentIndex(m_cardList.index(0), QItemSelectionModel::ClearAndSelect);
+    });
+    connect(m_quickFind, &QuickFindBox::firstCardRequested, this, [this] {
+        if (m_cardList.rowCount() == 0)
+            return;
+        m_cardList.selection()->setCurrentIndex(m_cardList.index(0), QItemSelectionModel::ClearAndSelect);
+        openFromList(0);
+    });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
+        showTableOrLogo();
         updateCount();
     });
     // Ctrl+F reaches the box from anywhere in the window; the entry is in no menu.
@@ -465,16 +483,16 @@ void MainWindow::showEvent(QShowEvent* event)
     // the first picture the user sees.
     if (!m_printersKnown && !m_printersAsked) {
         m_printersAsked = true;
+        // The find box prepares itself first: a query of the print server may wait.
+        const auto whenIdle = [this] {
+            m_quickFind->prepare();
+            if (!m_printersKnown)
+                askForPrinters();
+        };
         if (QWindow* handle = windowHandle())
-            new FirstExposeWatcher(handle, [this] {
-                if (!m_printersKnown)
-                    askForPrinters();
-            });
+            new FirstExposeWatcher(handle, whenIdle);
         else
-            QTimer::singleShot(0, this, [this] {
-                if (!m_printersKnown)
-                    askForPrinters();
-            });
+            QTimer::singleShot(0, this, whenIdle);
     }
 }
 

@@ -46,8 +46,12 @@ void makePrivateFolder(const QString& path)
 {
     if (isFolder(path))
         return;
-    if (::mkdir(QFile::encodeName(stripSlash(path)).constData(), 0700) != 0)
-        throw FileError(errorDescription(errno) + u' ' + shown(path), errno);
+    const QByteArray native = QFile::encodeName(stripSlash(path));
+    if (::mkdir(native.constData(), 0700) != 0) {
+        const int e = errno;
+        const QString why = e == EEXIST ? whatHoldsTheName(native) : QString();
+        throw FileError((why.isEmpty() ? errorDescription(e) : why) + u' ' + shown(path), e);
+    }
 }
 
 // Prints what the copy wrote and says why it did not finish; gives the exit code.

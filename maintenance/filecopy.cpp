@@ -842,6 +842,10 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
         result.failedPath = f.atTarget ? item.target : item.source;
         result.errorCode = f.ec.value();
         result.errorDescription = errorDescription(f.ec);
+        if (f.atTarget && f.ec.value() == EEXIST) {
+            if (const QString why = whatHoldsTheName(item.nativeTarget); !why.isEmpty())
+                result.errorDescription = why;
+        }
     };
     auto cancelled = [&] {
         result.status = CopyResult::Status::Cancelled;
@@ -996,6 +1000,20 @@ CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks)
     if (callbacks.progress)
         callbacks.progress(done, total, QString());
     return result;
+}
+
+QString whatHoldsTheName(QByteArray nativePath)
+{
+    while (nativePath.size() > 1 && nativePath.endsWith('/'))
+        nativePath.chop(1);
+    struct stat st;
+    if (::lstat(nativePath.constData(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("这里是一个链接，名片不会写到链接指向的地方。");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("这里已有一个同名的文件，不是文件夹。");
+    return {};
 }
 
 CopyMark::CopyMark(const QString& root)

@@ -136,6 +136,11 @@ struct CopyResult
 // copied before stays copied.
 CopyResult copyFiles(const CopyPlan& plan, const CopyCallbacks& callbacks = {});
 
+// Where a folder was to be made and the name is taken: what holds it (a link,
+// a file), said so that "the file exists" does not read like a fault of the
+// copy. Empty when nothing or a folder holds it.
+QString whatHoldsTheName(QByteArray nativePath);
+
 // A copy into `root` that a kill may cut short. While the mark stands (a
 // hidden file in root) repairInterruptedCopy(root) finishes each card
 // folder's pair replacement a kill cut short (or rolls it back when its

@@ -127,6 +127,40 @@ TEST_F(BackupCliTest, FailuresExitNonZero)
     }
 }
 
+// A link or a file where the backup makes a folder is named as what it is,
+// not as "the file exists", and nothing is written through the link.
+TEST_F(BackupCliTest, ALinkOrAFileInTheWayIsNamedAsSuch)
+{
+    const QString elsewhere = target.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Case
+    {
+        const char* name;
+        bool link;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        { "linked", true, "这里是一个链接" },
+        { "file", false, "这里已有一个同名的文件，不是文件夹。" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = target.path() + u'/' + QString::fromUtf8(c.name);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        if (c.link)
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                          QFile::encodeName(dir + QStringLiteral("/Cards")).constData()),
+                0);
+        else
+            writeFile(dir + QStringLiteral("/Cards"), "a file");
+        const Result r = cli({ QStringLiteral("backup"), dir });
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.inErr))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(dir + QStringLiteral("/Cards"))) << r.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
 namespace {
 
 QByteArray records(int n, char fill)

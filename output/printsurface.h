@@ -34,6 +34,38 @@ struct PageMetrics
 // The system printer's metrics, or nothing when there is no printer to ask.
 using PrinterMetrics = std::function<std::optional<PageMetrics>()>;
 
+// The pen's line pattern; the values are the stored ones.
+enum class LineStyle : int {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Invisible = 5,
+    InsideSolid = 6,
+};
+
+// How the pen combines with what is already on the sheet; the values are the
+// stored ones.
+enum class PenMode : int {
+    Blackness = 1,
+    NotMergePen = 2,
+    MaskNotPen = 3,
+    NotCopyPen = 4,
+    MaskPenNot = 5,
+    Invert = 6,
+    XorPen = 7,
+    NotMaskPen = 8,
+    MaskPen = 9,
+    NotXorPen = 10,
+    Nop = 11,
+    MergeNotPen = 12,
+    CopyPen = 13,
+    MergePenNot = 14,
+    MergePen = 15,
+    Whiteness = 16,
+};
+
 inline constexpr double A4Width = 11907;
 inline constexpr double A4Height = 16832;
 inline constexpr double A5Width = 8392;
@@ -86,12 +118,11 @@ public:
     // Line width in device pixels.
     virtual int drawWidth() const = 0;
     virtual void setDrawWidth(int width) = 0;
-    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 invisible, 6 inside solid.
-    virtual int drawStyle() const = 0;
-    virtual void setDrawStyle(int style) = 0;
-    // 13 draws with the pen colour; see the surfaces for the others.
-    virtual int drawMode() const = 0;
-    virtual void setDrawMode(int mode) = 0;
+    virtual LineStyle lineStyle() const = 0;
+    virtual void setLineStyle(LineStyle style) = 0;
+    // CopyPen draws with the pen colour; see the surfaces for the others.
+    virtual PenMode penMode() const = 0;
+    virtual void setPenMode(PenMode mode) = 0;
 
     // The coordinate extent: the printable area.
     virtual double scaleWidth() const = 0;

@@ -141,10 +141,10 @@ public:
     void setFontUnderline(bool on) override { m_font.setUnderline(on); }
     int drawWidth() const override { return m_drawWidth; }
     void setDrawWidth(int w) override { m_drawWidth = std::max(1, w); }
-    int drawStyle() const override { return m_drawStyle; }
-    void setDrawStyle(int s) override { m_drawStyle = s; }
-    int drawMode() const override { return m_drawMode; }
-    void setDrawMode(int m) override { m_drawMode = m; }
+    LineStyle lineStyle() const override { return m_lineStyle; }
+    void setLineStyle(LineStyle s) override { m_lineStyle = s; }
+    PenMode penMode() const override { return m_penMode; }
+    void setPenMode(PenMode m) override { m_penMode = m; }
 
 protected:
     // Runs the drawing step with a painter on the device.
@@ -171,24 +171,25 @@ protected:
             Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine };
         QPen p(colorOf(m_fore));
         p.setWidth(m_drawWidth);
-        p.setStyle(m_drawStyle >= 0 && m_drawStyle <= 6 ? kStyles[m_drawStyle] : Qt::SolidLine);
+        const auto style = static_cast<int>(m_lineStyle);
+        p.setStyle(style >= 0 && style <= 6 ? kStyles[style] : Qt::SolidLine);
         return p;
     }
     // The composition of a drawing mode; raster modes only where the device has pixels.
-    static QPainter::CompositionMode compositionOf(int mode, bool raster)
+    static QPainter::CompositionMode compositionOf(PenMode mode, bool raster)
     {
         if (!raster)
             return QPainter::CompositionMode_SourceOver;
         switch (mode) {
-        case 4:
+        case PenMode::NotCopyPen:
             return QPainter::RasterOp_NotSource;
-        case 6:
+        case PenMode::Invert:
             return QPainter::RasterOp_NotDestination;
-        case 7:
+        case PenMode::XorPen:
             return QPainter::RasterOp_SourceXorDestination;
-        case 9:
+        case PenMode::MaskPen:
             return QPainter::RasterOp_SourceAndDestination;
-        case 15:
+        case PenMode::MergePen:
             return QPainter::RasterOp_SourceOrDestination;
         default:
             return QPainter::CompositionMode_SourceOver;
@@ -206,8 +207,8 @@ protected:
     quint32 m_fore = 0;
     QFont m_font;
     int m_drawWidth = 1;
-    int m_drawStyle = 0;
-    int m_drawMode = 13;
+    LineStyle m_lineStyle = LineStyle::Solid;
+    PenMode m_penMode = PenMode::CopyPen;
 };
 
 // The printer side: the pages of one document, written as a PDF into memory.

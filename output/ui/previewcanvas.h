@@ -51,8 +51,8 @@ public:
     void setFontStrikethru(bool on) override;
     void setFontUnderline(bool on) override;
     void setDrawWidth(int w) override;
-    void setDrawStyle(int s) override;
-    void setDrawMode(int m) override;
+    void setLineStyle(LineStyle s) override;
+    void setPenMode(PenMode m) override;
     void setCurrentX(double x) override;
     void setCurrentY(double y) override;
 

@@ -63,10 +63,10 @@ public:
     void setFontUnderline(bool) override { }
     int drawWidth() const override { return width; }
     void setDrawWidth(int w) override { width = w; }
-    int drawStyle() const override { return 0; }
-    void setDrawStyle(int) override { }
-    int drawMode() const override { return 13; }
-    void setDrawMode(int) override { }
+    LineStyle lineStyle() const override { return LineStyle::Solid; }
+    void setLineStyle(LineStyle) override { }
+    PenMode penMode() const override { return PenMode::CopyPen; }
+    void setPenMode(PenMode) override { }
     double scaleWidth() const override { return scaleW; }
     double scaleHeight() const override { return scaleH; }
 

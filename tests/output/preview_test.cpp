@@ -84,14 +84,14 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     PrintJob job;
     job.printStartDoc(canvas, 1);
     job.setFontSize(12);
-    job.printPrint(QStringLiteral("中文行"));
+    job.writeLine(QStringLiteral("中文行"));
     const int rows = int(job.currentY() * canvas.sheetImage().height() / canvas.scaleHeight()) - 1;
     const QImage first = canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows);
     EXPECT_NE(first, QImage(first.size(), first.format()).copy()) << "nothing drawn";
     const double y = job.currentY();
     job.setFontSize(30);
     EXPECT_EQ(job.currentY(), y);
-    job.printPrint(QStringLiteral("大字"));
+    job.writeLine(QStringLiteral("大字"));
     EXPECT_GT(job.currentY() - y, 2 * y * 0.9);
     EXPECT_EQ(canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows), first);
     // Moving the sheet leaves the picture as it is.
@@ -110,7 +110,7 @@ TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)
     QStringList told;
     QObject::connect(canvas, &PreviewCanvas::propertyChanged, [&](const QString& n) { told << n; });
     canvas->setFontName(QStringLiteral("宋体"));
-    canvas->setDrawMode(7);
+    canvas->setPenMode(PenMode::XorPen);
     EXPECT_EQ(told, (QStringList { u"fontname"_qs, u"DrawMode"_qs }));
     const QVariantMap stored = canvas->storedProperties();
     EXPECT_EQ(stored.keys(), (QStringList { u"DrawMode"_qs, u"Font"_qs }));

@@ -84,7 +84,7 @@ void PrintJob::printCircle(double x, double y, double r)
 {
     t().circle(x, y, r);
 }
-void PrintJob::printPicture(const QImage& picture, double left, double top, double width, double height)
+void PrintJob::printPicture(const PictureRef& picture, double left, double top, double width, double height)
 {
     t().picture(picture, left, top, width, height);
 }

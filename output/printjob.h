@@ -24,7 +24,7 @@ public:
     void printBox(double x0, double y0, double x1, double y1);
     void printFilledBox(double x0, double y0, double x1, double y1, quint32 color);
     void printCircle(double x, double y, double r);
-    void printPicture(const QImage& picture, double left, double top, double width, double height);
+    void printPicture(const PictureRef& picture, double left, double top, double width, double height);
     // The printer goes on to a fresh sheet; a canvas is cleared.
     void newPage();
     // Ends the document on the printer; nothing on a canvas.

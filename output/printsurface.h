@@ -7,16 +7,34 @@
 // The drawing itself lives on the window side; the print job and the page
 // routine only talk to these interfaces, text measuring included.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// Fonts and pictures are the window side's: the core passes them on, never makes one.
-class QFont;
-class QImage;
-
 namespace velmora {
+
+// A font as the core names it; the window side makes the real font from it.
+struct FontSpec
+{
+    QString family;
+    // Points; 0 or less keeps the size the surface has.
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+// A picture to draw: the encoded bytes of one (PNG, JPEG, ...) or, when there
+// are none, an image file. The window side decodes it.
+struct PictureRef
+{
+    QString path;
+    QByteArray bytes;
+};
 
 // Page metrics in twips.
 struct PageMetrics
@@ -92,7 +110,7 @@ public:
     virtual void box(double x0, double y0, double x1, double y1) = 0;
     virtual void filledBox(double x0, double y0, double x1, double y1, quint32 color) = 0;
     virtual void circle(double x, double y, double r) = 0;
-    virtual void picture(const QImage& picture, double left, double top, double width, double height) = 0;
+    virtual void picture(const PictureRef& picture, double left, double top, double width, double height) = 0;
 
     virtual double textWidth(const QString& text) const = 0;
     virtual double textHeight(const QString& text) const = 0;
@@ -101,8 +119,8 @@ public:
     virtual void setBackColor(quint32 color) = 0;
     virtual quint32 foreColor() const = 0;
     virtual void setForeColor(quint32 color) = 0;
-    virtual QFont font() const = 0;
-    virtual void setFont(const QFont& font) = 0;
+    virtual FontSpec fontSpec() const = 0;
+    virtual void setFontSpec(const FontSpec& font) = 0;
     virtual void setFontName(const QString& family) = 0;
     // Points.
     virtual double fontSize() const = 0;

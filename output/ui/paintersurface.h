@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QSet>
@@ -24,6 +25,12 @@ namespace velmora {
 
 // A colour of the form 0x00BBGGRR, or 0x800000nn for a system colour.
 QColor colorOf(quint32 value);
+// The core's font description laid over a real font: what it names replaces
+// the base's, the rest (fallback families, hints) stays.
+QFont fontFrom(const FontSpec& spec, QFont base = QFont());
+FontSpec fontSpecOf(const QFont& font);
+// The decoded picture; null when it cannot be read.
+QImage imageOf(const PictureRef& picture);
 
 template <typename Base> class PainterSurface : public Base
 {
@@ -97,13 +104,13 @@ public:
         m_x = x;
         m_y = y;
     }
-    void picture(const QImage& picture, double left, double top, double width, double height) override
+    void picture(const PictureRef& picture, double left, double top, double width, double height) override
     {
-        if (picture.isNull())
+        const QImage image = imageOf(picture);
+        if (image.isNull())
             return;
         paint([&](QPainter& p) {
-            p.drawImage(
-                QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), picture);
+            p.drawImage(QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), image);
         });
     }
 
@@ -122,8 +129,11 @@ public:
     void setBackColor(quint32 c) override { m_back = c; }
     quint32 foreColor() const override { return m_fore; }
     void setForeColor(quint32 c) override { m_fore = c; }
-    QFont font() const override { return m_font; }
-    void setFont(const QFont& f) override { m_font = f; }
+    FontSpec fontSpec() const override { return fontSpecOf(m_font); }
+    void setFontSpec(const FontSpec& spec) override { setQtFont(fontFrom(spec, m_font)); }
+    // The window side's whole font, fallbacks and hints included.
+    const QFont& qtFont() const { return m_font; }
+    virtual void setQtFont(const QFont& f) { m_font = f; }
     void setFontName(const QString& family) override { m_font.setFamilies({ family }); }
     double fontSize() const override { return m_font.pointSizeF(); }
     void setFontSize(double points) override

@@ -206,7 +206,7 @@ void PreviewCanvas::setForeColor(quint32 c)
     changed("ForeColor");
 }
 
-void PreviewCanvas::setFont(const QFont& f)
+void PreviewCanvas::setQtFont(const QFont& f)
 {
     m_font = f;
     changed("Font");

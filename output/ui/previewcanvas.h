@@ -43,7 +43,7 @@ public:
     quint32 backColor() const override { return m_viewportColor; }
     void setBackColor(quint32 c) override;
     void setForeColor(quint32 c) override;
-    void setFont(const QFont& f) override;
+    void setQtFont(const QFont& f) override;
     void setFontName(const QString& family) override;
     void setFontSize(double points) override;
     void setFontBold(bool on) override;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -100,6 +101,41 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     EXPECT_EQ(canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows), first);
     canvas.cls();
     EXPECT_EQ(canvas.sheetImage().pixel(5, 5), QColor(Qt::white).rgb());
+}
+
+TEST(PreviewCanvas, TheCoresFontAndPictureDescriptionsReachTheSheet)
+{
+    PreviewCanvas canvas;
+    canvas.resize(600, 400);
+    canvas.show();
+    canvas.loadProperties({ { QStringLiteral("BackColor"), quint32(0xFFFFFF) } });
+    PrintJob job;
+    job.printStartDoc(canvas, 1);
+    const QFont before = canvas.qtFont();
+    FontSpec spec = canvas.fontSpec();
+    spec.pointSize = 20;
+    spec.bold = true;
+    spec.underline = true;
+    canvas.setFontSpec(spec);
+    EXPECT_EQ(canvas.fontSpec(), spec);
+    EXPECT_EQ(canvas.qtFont().families(), before.families()) << "the fallbacks stay";
+
+    // A red square given as PNG bytes, then one named by a file that is not there.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    job.printPicture({ {}, png }, 0, 0, 1440, 1440);
+    job.printPicture({ QStringLiteral("/nonexistent/picture.png"), {} }, 2880, 0, 1440, 1440);
+    const QImage& sheet = canvas.sheetImage();
+    const auto at = [&](double x, double y) {
+        return sheet.pixel(
+            int(x * sheet.width() / canvas.scaleWidth()), int(y * sheet.height() / canvas.scaleHeight()));
+    };
+    EXPECT_EQ(at(720, 720), QColor(Qt::red).rgb());
+    EXPECT_EQ(at(3600, 720), QColor(Qt::white).rgb());
 }
 
 TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)

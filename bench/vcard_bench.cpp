@@ -10,7 +10,17 @@
 #include "vcard/vcardreader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +137,58 @@ void BM_ReadVcards(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 BENCHMARK(BM_ReadVcards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The command line's import of the 10 000 cards as a process of its own, for
+// its peak memory (the largest resident set, counter peak_MiB): the cards are
+// stored in batches as they are read, so memory follows the batch, not the file.
+void BM_CliImportPeakMemory(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const QString cli = QFileInfo(QFile::decodeName(QByteArray(self, n > 0 ? n : 0))).absolutePath()
+        + QStringLiteral("/../bin/velmora-cli");
+    QTemporaryDir home;
+    const QString file = home.path() + QStringLiteral("/cards.vcf");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.vcards) != f.vcards.size()) {
+            state.SkipWithError("cannot write the vCard file");
+            return;
+        }
+    }
+    double peak = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString into = QStringLiteral("导入%1").arg(round++);
+        QDir().mkpath(home.path() + QStringLiteral("/Cards/") + into);
+        const QList<QByteArray> args { QFile::encodeName(cli), "--home", QFile::encodeName(home.path()),
+            "vcard", "import", QFile::encodeName(file), "--into", into.toUtf8() };
+        std::vector<char*> argv;
+        for (const QByteArray& a : args)
+            argv.push_back(const_cast<char*>(a.constData()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage
+        {
+        };
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("velmora-cli vcard import failed");
+            return;
+        }
+        peak = std::max(peak, double(usage.ru_maxrss) / 1024.0);
+    }
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_CliImportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The find box's index: read once when a search starts.
 void BM_QuickFindBuildIndex(benchmark::State& state)

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 namespace velmora::cli {
@@ -11,5 +13,9 @@ namespace velmora::cli {
 // the folder of the program: its installation's data folder
 // (platform/datafolder.h) is used when --home does not name one.
 int run(const QStringList& args, const QString& programDir, QIODevice* in, QIODevice* out, QIODevice* err);
+
+// For tests: fill-pinyin calls it between reading a folder's cards and
+// storing them, where another writer may change the folder.
+void setFillPinyinPause(std::function<void(const QString& folder)> pause);
 
 } // namespace velmora::cli

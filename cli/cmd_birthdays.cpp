@@ -16,11 +16,15 @@ public:
         if (!args.isEmpty())
             throw Failure { QStringLiteral(
                 "用法：birthdays（今天是 --date YYYY-MM-DD 给的日期，或系统日期）") };
-        for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today))
+        QStringList problems;
+        for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today, {}, &problems))
             ctx.out << e.name << '\t' << sexText(e.man) << '\t'
                     << (e.age ? QString::number(*e.age) : QString()) << '\t' << e.relation << '\t'
                     << e.ref.record << '\n';
-        return 0;
+        ctx.out.flush();
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli birthdays: " << p << '\n';
+        return problems.isEmpty() ? 0 : 1;
     }
 };
 

@@ -49,8 +49,9 @@ public:
     {
         expectArgs(args, 0, 1, *this);
         const QString folder = folderArgument(ctx, args.value(0));
-        CardFolder(folder).forEachCard(
-            [&](int n, const CardRecord& card) { ctx.out << n << '\t' << cardListText(card) << '\n'; });
+        CardFolder(folder).forEachCard([&](int n, const CardRecord& card) {
+            ctx.out << n << '\t' << lineField(cardListText(card)) << '\n';
+        });
         return 0;
     }
 };

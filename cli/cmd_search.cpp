@@ -87,7 +87,7 @@ public:
             line += u'\t';
             line += QString::number(e.ref.record);
             line += u'\t';
-            line += e.text;
+            line += lineField(e.text);
             line += u'\n';
             ctx.out << line;
         }

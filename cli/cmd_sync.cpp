@@ -58,9 +58,8 @@ public:
         return QStringLiteral("add FOLDER URL [--user NAME] [--password-file FILE] [--allow-http] | "
                               "list | remove FOLDER | [FOLDER ...]");
     }
-    int run(const QStringList& argsIn, Context& ctx) override
+    int run(const QStringList& args, Context& ctx) override
     {
-        QStringList args = argsIn;
         const QString sub = args.value(0);
         if (sub == u"add")
             return add(args.mid(1), ctx);

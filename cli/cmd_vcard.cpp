@@ -81,13 +81,19 @@ private:
         }
         if (!chosen)
             throw Failure { QStringLiteral("请给出 --all、--folder 和 --record 中的一个") };
-        const QByteArray bytes = cards.isEmpty() ? vcard::exportFolders(ctx.store, folders, version)
-                                                 : vcard::exportCards(ctx.store, cards, version);
+        QStringList problems;
+        const QByteArray bytes = cards.isEmpty()
+            ? vcard::exportFolders(ctx.store, folders, version, nullptr, &problems)
+            : vcard::exportCards(ctx.store, cards, version, nullptr, &problems);
         if (out.isEmpty())
             ctx.out << QString::fromUtf8(bytes);
         else
             vcard::writeFileBytes(out, bytes);
-        return 0;
+        ctx.out.flush();
+        // The readable folders are written; the others are named, and the run fails.
+        for (const QString& p : problems)
+            ctx.err << "velmora-cli vcard: " << p << '\n';
+        return problems.isEmpty() ? 0 : 1;
     }
 
     int importCards(QStringList args, Context& ctx)
@@ -114,44 +120,27 @@ private:
         if (file.isEmpty() || !haveInto)
             throw Failure { QStringLiteral("用法：vcard %1").arg(usage()) };
         const QString folder = folderArgument(ctx, into);
-        QFile f(file);
-        errno = 0;
-        if (!f.open(QIODevice::ReadOnly))
-            throw Failure {
-                QStringLiteral("无法读取 %1：%2").arg(file, errorDescription(errno ? errno : EIO))
-            };
-        const vcard::ReadResult read = vcard::readVcards(f.readAll());
-        if (!read.isVcard)
-            throw Failure { QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file) };
-
-        const QList<bool> duplicate = vcard::probableDuplicates(folder, read.cards);
-        QList<vcard::ImportedCard> chosen;
-        auto taking = [&](qsizetype i) {
-            return read.cards[i].refused.isEmpty() && (withDuplicates || !duplicate[i]);
-        };
-        for (qsizetype i = 0; i < read.cards.size(); ++i)
-            if (taking(i))
-                chosen << read.cards[i];
-        const QList<int> numbers = dryRun ? QList<int>() : vcard::storeCards(ctx.store, folder, chosen);
-
-        qsizetype stored = 0;
-        for (qsizetype i = 0; i < read.cards.size(); ++i) {
-            const vcard::ImportedCard& c = read.cards[i];
-            const bool taken = taking(i);
+        const QByteArray bytes = vcard::readImportFile(file);
+        // The cards are stored as they are read; what is said of them waits
+        // until all are stored, so that no line claims a card the end refused.
+        QString report;
+        const auto seen = [&](const vcard::ImportedCard& c, bool duplicate, int record) {
+            const bool taken = c.refused.isEmpty() && (withDuplicates || !duplicate);
             QString status = taken ? (dryRun ? QStringLiteral("将导入") : QStringLiteral("已导入"))
                                    : QStringLiteral("跳过");
             if (!c.refused.isEmpty())
                 status += u'：' + c.refused;
-            else if (duplicate[i])
+            else if (duplicate)
                 status += QStringLiteral("，可能重复");
-            const QString number = taken && !dryRun ? QString::number(numbers[stored]) : QStringLiteral("-");
-            if (taken)
-                ++stored;
-            ctx.out << number << '\t' << cardListText(c.card) << '\t' << status << '\n';
+            report += (record > 0 ? QString::number(record) : QStringLiteral("-")) + u'\t'
+                + cardListText(c.card) + u'\t' + status + u'\n';
             for (const vcard::FieldChange& ch : c.changes)
-                ctx.out << "\t改动\t" << ch.field << "：“" << ch.original << "” → “" << ch.stored << "”（"
-                        << ch.reason << "）\n";
-        }
+                report += QStringLiteral("\t改动\t%1：“%2” → “%3”（%4）\n")
+                              .arg(ch.field, ch.original, ch.stored, ch.reason);
+        };
+        if (!vcard::importVcards(ctx.store, folder, bytes, withDuplicates, dryRun, seen))
+            throw Failure { QStringLiteral("%1 不是 vCard 文件，什么也没有导入").arg(file) };
+        ctx.out << report;
         return 0;
     }
 };

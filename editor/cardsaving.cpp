@@ -3,13 +3,19 @@
 #include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
-#include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -59,33 +65,50 @@ QString photoNameForCard(const QString& fileName)
 
 QString copyPhotoToFolder(const QString& source, const QString& photosDir)
 {
-    namespace fs = std::filesystem;
     const QString name = photoNameForCard(QFileInfo(source).fileName());
     const QString target = withSlash(photosDir) + name;
-    const fs::path from(QFile::encodeName(source).toStdString());
-    const fs::path to(QFile::encodeName(target).toStdString());
-
-    std::error_code ec;
-    if (fs::exists(to, ec) && fs::equivalent(from, to, ec))
+    const QString shown = QDir::toNativeSeparators(source);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        const int e = errno;
+        struct stat link
+        {
+        };
+        if (e == ENOENT && ::lstat(QFile::encodeName(source).constData(), &link) == 0
+            && S_ISLNK(link.st_mode))
+            throw FileError(QStringLiteral("照片“%1”是一个链接，它指向的文件不存在。").arg(shown), e);
+        throw FileError(QStringLiteral("无法读取照片“%1”：%2").arg(shown, errorDescription(e)), e);
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat from
+    {
+    }, to {};
+    if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode))
+        throw FileError(QStringLiteral("照片“%1”不是普通文件。").arg(shown), EINVAL);
+    if (::stat(QFile::encodeName(target).constData(), &to) == 0 && to.st_dev == from.st_dev
+        && to.st_ino == from.st_ino)
         return name;
-    if (!fs::is_regular_file(from, ec))
-        throwError(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory));
 
-    // Copy beside the target first, so a full disk never leaves half a photo
-    // under the name that other cards use.
-    fs::path temp = to;
-    temp += ".part";
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throwError(ec);
+    // Written beside the target and renamed, so a full disk never leaves half
+    // a photo under the name that other cards use.
+    PrivateFileWriter out(target);
+    if (!out.open())
+        throwErrno(out.error());
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, block.data(), size_t(block.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError(
+                QStringLiteral("无法读取照片“%1”：%2").arg(shown, errorDescription(errno)), errno);
+        if (n == 0)
+            break;
+        if (!out.write(block.constData(), n))
+            throwErrno(out.error());
     }
-    fs::rename(temp, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throwError(ec);
-    }
+    if (!out.commit())
+        throwErrno(out.error());
     return name;
 }
 

@@ -4,6 +4,7 @@
 // with record-by-record reads, the slot map changed only where the step says,
 // and every card stands as the model of the folders says.
 #include "fuzz/fuzzsupport.h"
+#include "store/cardentry.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 
@@ -123,13 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 model[n] = card;
                 break;
             }
-            case 2: { // replace
+            case 2: { // a listed card changed, as the editor stores it
                 if (model.empty())
                     break;
-                const int n = pick(model, in);
-                model[n] = cardFrom(++serial);
-                folder.replace(n, model[n]);
-                onlyChanged(before, folder.slotMap(), {}, "replace changed a slot");
+                const int replacing = pick(model, in);
+                const CardRecord card = cardFrom(++serial);
+                const int expected = lowestFree(before, replacing);
+                const int n = folder.add(card, replacing, cardListText(model[replacing]));
+                fuzz::check(n == expected, "a checked change took another than the lowest free number",
+                    QStringLiteral("%1 instead of %2").arg(n).arg(expected));
+                onlyChanged(
+                    before, folder.slotMap(), { n, replacing }, "a checked change changed another slot");
+                model.erase(replacing);
+                model[n] = card;
                 break;
             }
             case 3: { // free

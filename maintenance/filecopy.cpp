@@ -105,6 +105,17 @@ bool isBelow(const fs::path& folder, const fs::path& destination)
     return false;
 }
 
+// What a copy in progress (or a kill) leaves beside its files: never copied
+// along, so a backup made while a restore runs carries none of it.
+bool isCopyLeftover(const char* name)
+{
+    const size_t n = std::strlen(name);
+    if (n < 2 || name[0] != '.' || name[1] != '~')
+        return false;
+    return std::strcmp(name, ".~copy-unfinished") == 0 || std::strcmp(name, ".~pair-replace") == 0
+        || (n > 4 && std::strcmp(name + n - 4, ".tmp") == 0);
+}
+
 void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target)
 {
     struct stat st;
@@ -139,7 +150,8 @@ void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target
     QList<QByteArray> names;
     errno = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0
+            && !isCopyLeftover(e->d_name))
             names << QByteArray(e->d_name);
         errno = 0;
     }
@@ -601,11 +613,16 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         }
     }
     const QByteArray folder = folderOf(first.nativeTarget);
-    const QByteArray intent = intentPath(folder);
-    std::error_code ec = writeSmallFile(intent,
-        nativeNameOf(firstTemp) + '\n' + nativeNameOf(first.nativeTarget) + '\n' + nativeNameOf(secondTemp)
-            + '\n' + nativeNameOf(second.nativeTarget) + '\n' + IntentEnd,
-        replacing);
+    // Only a pair that replaces one needs the note: a kill between the
+    // renames of a new pair leaves records without a slot map, which shows
+    // no card and hides none.
+    const QByteArray intent = replacing ? intentPath(folder) : QByteArray();
+    std::error_code ec;
+    if (replacing)
+        ec = writeSmallFile(intent,
+            nativeNameOf(firstTemp) + '\n' + nativeNameOf(first.nativeTarget) + '\n'
+                + nativeNameOf(secondTemp) + '\n' + nativeNameOf(second.nativeTarget) + '\n' + IntentEnd,
+            true);
     if (!ec && replacing)
         ec = syncFolder(folder);
     if (!ec)
@@ -616,7 +633,8 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         removeTemps();
         if (!saved.isEmpty())
             ::unlink(saved.constData());
-        ::unlink(intent.constData());
+        if (replacing)
+            ::unlink(intent.constData());
         return failWith(first, { ec, true });
     }
     if (int n = g_killAfterPairs.load(); n >= 0) {
@@ -633,10 +651,12 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
             ::unlink(first.nativeTarget.constData());
         else
             (void)::rename(saved.constData(), first.nativeTarget.constData());
-        ::unlink(intent.constData());
+        if (replacing)
+            ::unlink(intent.constData());
         return failWith(second, writeFailure(e));
     }
-    ::unlink(intent.constData());
+    if (replacing)
+        ::unlink(intent.constData());
     if (!saved.isEmpty())
         ::unlink(saved.constData());
     copier.reportCopied(first, firstSum);

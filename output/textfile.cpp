@@ -1,6 +1,7 @@
 #include "output/textfile.h"
 
 #include "platform/errors.h"
+#include "platform/privatefiles.h"
 #include "store/cardstore.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ public:
     {
         const QByteArray p = QFile::encodeName(path);
         do {
-            m_fd = ::open(p.constData(), flags | O_CLOEXEC, 0644);
+            m_fd = ::open(p.constData(), flags | O_CLOEXEC, PrivateFileMode);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0)
             throwErrno(errno);

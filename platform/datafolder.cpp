@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/zipcodes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,17 @@ namespace velmora {
 namespace {
 
 const QString kZipCod = QStringLiteral("Zip.Cod");
+
+bool writePrivate(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
+        || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !f.commit()) {
+        *error = QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return false;
+    }
+    return true;
+}
 
 bool hasFile(const QString& dir, const QString& name)
 {
@@ -75,19 +88,43 @@ bool prepareDataFolder(const DataFolders& folders, QString* error)
         }
         ::chmod(QFile::encodeName(dir).constData(), 0700);
     }
-    if (hasFile(folders.data, kZipCod))
-        return true;
+    // The card folder and the photos a private installation gets from setup.
+    for (const QString& name : { QStringLiteral("Cards"), QStringLiteral("Photos") }) {
+        const QString sub = findCaseInsensitive(folders.data, name);
+        if (QFileInfo(sub).isDir())
+            continue;
+        if (!QDir().mkdir(sub)) {
+            *error = QStringLiteral("无法建立文件夹 %1：%2")
+                         .arg(QDir::toNativeSeparators(sub), errorDescription(errno ? errno : EACCES));
+            return false;
+        }
+        ::chmod(QFile::encodeName(sub).constData(), 0700);
+    }
+    // The user's Zip.Cod: the shipped one with the places the user added,
+    // made again when the shipped one changes (a new version of the package).
     QFile shipped(findCaseInsensitive(folders.shipped, kZipCod));
     if (!shipped.open(QIODevice::ReadOnly))
         return true; // nothing shipped: the directory starts empty, as in a private installation
-    const QByteArray bytes = shipped.readAll();
-    QSaveFile copy(folders.data + kZipCod);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()
-        || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !copy.commit()) {
-        *error = QStringLiteral("无法建立 %1：%2")
-                     .arg(QDir::toNativeSeparators(folders.data + kZipCod), copy.errorString());
+    const QFileInfo shippedInfo(shipped.fileName());
+    const QByteArray stamp = QByteArray::number(shippedInfo.size()) + ' '
+        + QByteArray::number(shippedInfo.lastModified().toMSecsSinceEpoch()) + '\n';
+    const QString stampPath = folders.data + QStringLiteral(".zipcod-shipped");
+    const QString own = findCaseInsensitive(folders.data, kZipCod);
+    QFile stampFile(stampPath);
+    if (QFileInfo(own).isFile() && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+        return true;
+    stampFile.close();
+    QByteArray users;
+    QFile ownFile(own);
+    if (ownFile.open(QIODevice::ReadOnly))
+        users = ownFile.readAll();
+    ownFile.close();
+    const QByteArray bytes = withAddedPlaces(shipped.readAll(), users);
+    if (bytes != users && !writePrivate(own, bytes, error))
         return false;
-    }
+    // Without the stamp the work is done again at the next start, no harm.
+    QString ignored;
+    writePrivate(stampPath, stamp, &ignored);
     return true;
 }
 

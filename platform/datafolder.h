@@ -32,9 +32,11 @@ DataFolders namedDataFolders(const QString& programDir, const QString& dataDir);
 // $XDG_DATA_HOME/velmora/, else ~/.local/share/velmora/ (ends in the separator).
 QString userDataFolder();
 
-// Makes the data folder of a system installation (private: 0700) and its
-// Zip.Cod from the shipped one (0600) when it has none; a private
-// installation has both already. False with the reason in `error`.
+// Makes the data folder of a system installation with its Cards/ and Photos/
+// (private: 0700) when they are missing, and its Zip.Cod (0600): the shipped
+// one on first use, and again when the shipped one changes, each time with
+// the places the user added appended. A private installation has all of it
+// from setup. False with the reason in `error`.
 bool prepareDataFolder(const DataFolders& folders, QString* error);
 
 } // namespace velmora

@@ -76,13 +76,26 @@ bool startupPasswordMatches(const Settings& settings, const QString& typed)
     return match;
 }
 
-void storeStartupPassword(Settings& settings, const QString& text)
+bool acceptStartupPassword(Settings& settings, const QString& typed)
+{
+    if (!startupPasswordMatches(settings, typed))
+        return false;
+    if (!isHash(prefs::read(settings, prefs::StartUpPW))) {
+        try {
+            // Kept in the clear no longer than it must; a store that refuses
+            // it still lets the right password in.
+            (void)storeStartupPassword(settings, typed);
+        } catch (const std::exception&) {
+        }
+    }
+    return true;
+}
+
+bool storeStartupPassword(Settings& settings, const QString& text)
 {
     QByteArray bytes = normalBytes(text);
-    if (bytes.isEmpty()) {
-        prefs::write(settings, prefs::StartUpPW, QString());
-        return;
-    }
+    if (bytes.isEmpty())
+        return prefs::write(settings, prefs::StartUpPW, QString());
     char hash[crypto_pwhash_STRBYTES];
     const bool ok = ready()
         && crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()),
@@ -91,7 +104,7 @@ void storeStartupPassword(Settings& settings, const QString& text)
     wipe(bytes);
     if (!ok)
         throw std::runtime_error("password hashing failed");
-    prefs::write(settings, prefs::StartUpPW, QString::fromLatin1(hash));
+    return prefs::write(settings, prefs::StartUpPW, QString::fromLatin1(hash));
 }
 
 void wipeText(QString& text)

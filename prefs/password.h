@@ -3,7 +3,7 @@
 // the password's normal form (libsodium's crypto_pwhash_str text, beginning
 // "$argon2id$"), never the password. A value stored by an earlier version
 // holds the password in plain text; it is still accepted and gives way to the
-// hash when the password is next set.
+// hash at the first correct entry or when the password is next set.
 
 #include <QString>
 
@@ -21,9 +21,14 @@ bool hasStartupPassword(const Settings& settings);
 // The copies made of the text on the way are wiped before it returns.
 bool startupPasswordMatches(const Settings& settings, const QString& typed);
 
-// Stores the text, trimmed, as the password; an empty text removes it.
+// The start-up prompt's check, as startupPasswordMatches; a plain value of an
+// earlier version is replaced by its hash at this first correct entry.
+bool acceptStartupPassword(Settings& settings, const QString& typed);
+
+// Stores the text, trimmed, as the password; an empty text removes it. False
+// when the settings store did not take it (Settings::writeFailure says why).
 // Throws std::runtime_error when hashing fails (out of memory).
-void storeStartupPassword(Settings& settings, const QString& text);
+bool storeStartupPassword(Settings& settings, const QString& text);
 
 // Wipes the characters of a text that held a password, then empties it.
 void wipeText(QString& text);

@@ -22,9 +22,9 @@ bool tipsMenuChecked(const Settings& s)
     return readInt(s, ShowTipsAtStartup, 0) == 1;
 }
 
-void setShowTipsAtStartup(Settings& s, bool on)
+bool setShowTipsAtStartup(Settings& s, bool on)
 {
-    writeInt(s, ShowTipsAtStartup, on ? 1 : 0);
+    return writeInt(s, ShowTipsAtStartup, on ? 1 : 0);
 }
 
 } // namespace velmora::prefs

@@ -41,18 +41,19 @@ inline QString read(const Settings& s, Key k)
 {
     return s.value(k.sectionName(), k.keyName());
 }
-inline void write(Settings& s, Key k, const QString& value)
+// False when it was not stored (Settings::writeFailure says why).
+inline bool write(Settings& s, Key k, const QString& value)
 {
-    s.setValue(k.sectionName(), k.keyName(), value);
+    return s.setValue(k.sectionName(), k.keyName(), value);
 }
 // The value as a number; `fallback` when it is no number.
 inline int readInt(const Settings& s, Key k, int fallback)
 {
     return s.intValue(k.sectionName(), k.keyName(), fallback);
 }
-inline void writeInt(Settings& s, Key k, int value)
+inline bool writeInt(Settings& s, Key k, int value)
 {
-    write(s, k, QString::number(value));
+    return write(s, k, QString::number(value));
 }
 
 // The editor pages of AddTab and ViewTAb, in page order (page n at n-1).
@@ -63,7 +64,7 @@ QStringList editorPageNames();
 bool showTipsAtStartup(const Settings& s);
 // The check mark of "起动时显示技巧窗": the stored value is 1 as a number.
 bool tipsMenuChecked(const Settings& s);
-void setShowTipsAtStartup(Settings& s, bool on);
+bool setShowTipsAtStartup(Settings& s, bool on);
 
 // Whether printed pages carry their number at the foot: unless the stored value is 0.
 inline bool printPageNumbers(const Settings& s)

@@ -1,9 +1,20 @@
 #include "prefs/settings.h"
 
+#include "platform/errors.h"
+#include "platform/privatefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -31,10 +42,43 @@ QStringList storedPaths(QSettings& s, const QString& section, const QString& key
     return out;
 }
 
+// Where the settings store keeps the application's values: its per-user
+// INI file, named without opening it.
+QString settingsFile(const QString& application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/velmora/") + application.toLower() + QStringLiteral(".ini");
+}
+
 std::unique_ptr<QSettings> open(const QString& application)
 {
+    // Only a regular file is read: the store reads its file as it opens it,
+    // and a FIFO there would block the start for good. Anything else reads as
+    // no values and takes no write.
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(settingsFile(application)).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return std::make_unique<QSettings>(
+            QStringLiteral("/proc/velmora-no-settings/x.ini"), QSettings::IniFormat);
     return std::make_unique<QSettings>(
         QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), application.toLower());
+}
+
+// The settings file is created private (its folder 0700, itself 0600) before
+// the store writes it, since the store keeps the mode of the file it
+// replaces; one left readable by others loses that access.
+void prepareFile(const QString& fileName)
+{
+    if (!makePrivateFolder(QFileInfo(fileName).absolutePath()))
+        return;
+    const QByteArray file = QFile::encodeName(fileName);
+    const int fd
+        = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
+    if (fd >= 0)
+        ::close(fd);
+    else
+        makeFilePrivate(fileName);
 }
 
 struct Default
@@ -51,6 +95,12 @@ constexpr Default kDefaults[] = {
     { u"options", u"showtipsatstartup", u"1" },
     { u"options", u"curtip", u"1" },
 };
+
+bool stored(QSettings& s)
+{
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
 
 } // namespace
 
@@ -81,7 +131,7 @@ QString Settings::value(const QString& section, const QString& key, const QStrin
     return d.isNull() ? fallback : d;
 }
 
-void Settings::setValue(const QString& section, const QString& key, const QString& value)
+bool Settings::setValue(const QString& section, const QString& key, const QString& value)
 {
     auto s = open(m_application);
     const QStringList paths = storedPaths(*s, section, key);
@@ -89,19 +139,55 @@ void Settings::setValue(const QString& section, const QString& key, const QStrin
     // The start stores the program's folder every time; an unchanged value
     // leaves the file, its lock and its temporary copy alone.
     if (paths == QStringList { own } && s->value(own).toString() == value)
-        return;
-    for (const QString& p : paths)
+        return true;
+    prepareFile(s->fileName());
+    QList<QVariant> before;
+    for (const QString& p : paths) {
+        before << s->value(p);
         s->remove(p);
+    }
     s->setValue(own, value);
-    s->sync();
+    if (stored(*s))
+        return true;
+    // What this process reads again is what the file holds.
+    s->remove(own);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        s->setValue(paths[i], before[i]);
+    return false;
 }
 
-void Settings::remove(const QString& section, const QString& key)
+bool Settings::remove(const QString& section, const QString& key)
 {
     auto s = open(m_application);
-    for (const QString& p : storedPaths(*s, section, key))
+    const QStringList paths = storedPaths(*s, section, key);
+    if (paths.isEmpty())
+        return true;
+    prepareFile(s->fileName());
+    QList<QVariant> before;
+    for (const QString& p : paths) {
+        before << s->value(p);
         s->remove(p);
-    s->sync();
+    }
+    if (stored(*s))
+        return true;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        s->setValue(paths[i], before[i]);
+    return false;
+}
+
+QString Settings::writeFailure() const
+{
+    const QString file = fileName();
+    struct stat st
+    {
+    };
+    QString why = QStringLiteral("拒绝访问。");
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        why = QStringLiteral("它不是普通文件。");
+    else if (::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0
+        && errno != EACCES)
+        why = errorDescription(errno);
+    return QStringLiteral("设置没有保存：无法写入设置文件“%1”，%2").arg(QDir::toNativeSeparators(file), why);
 }
 
 int Settings::intValue(const QString& section, const QString& key, int fallback) const
@@ -113,7 +199,7 @@ int Settings::intValue(const QString& section, const QString& key, int fallback)
 
 QString Settings::fileName() const
 {
-    return open(m_application)->fileName();
+    return settingsFile(m_application);
 }
 
 } // namespace velmora

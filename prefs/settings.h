@@ -17,9 +17,13 @@ public:
 
     // The stored text, or the default of the settings table, or `fallback`.
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
-    void setValue(const QString& section, const QString& key, const QString& value);
-    // Forgets the value, so it reads as its default again.
-    void remove(const QString& section, const QString& key);
+    // False when the value could not be stored (a read-only or unwritable
+    // file); writeFailure() then says why and the store is as it was.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+    // Forgets the value, so it reads as its default again; false as setValue.
+    bool remove(const QString& section, const QString& key);
+    // The sentence that says why the last write failed.
+    QString writeFailure() const;
     // A value read as a whole number, with the table's default; `fallback` when
     // the text is not a number.
     int intValue(const QString& section, const QString& key, int fallback = 0) const;

@@ -1,6 +1,7 @@
 #include "prefs/tips.h"
 
 #include "platform/cp936.h"
+#include "platform/datafiles.h"
 #include "prefs/settingkeys.h"
 
 #include <QFile>
@@ -32,10 +33,10 @@ QString replaceText(const QString& text, const QString& find, const QString& rep
 
 bool readTipFile(const QString& path, QStringList* tips, int* errorNumber)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!openRegularFile(f, path)) {
         if (errorNumber)
-            *errorNumber = f.exists() ? EACCES : ENOENT;
+            *errorNumber = errno ? errno : ENOENT;
         return false;
     }
     const QByteArray bytes = f.readAll();

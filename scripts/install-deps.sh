@@ -22,6 +22,9 @@ packages=(
   xdg-utils
   # the installer's menu entry is checked with desktop-file-validate
   desktop-file-utils
+  # the installed metainfo is checked with appstreamcli; cpack's Debian package
+  # computes its dependencies with dpkg-shlibdeps (which needs file)
+  appstream dpkg-dev file
   # headless windows for the tests and screenshots
   xvfb xauth
   # CardDAV sync: passwords in the desktop's secret service; a real server and an

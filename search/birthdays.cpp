@@ -31,11 +31,11 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age)
 }
 
 QList<BirthdayEntry> FillBirthdayList(
-    CardStore& store, const QDate& today, const std::function<void()>& onFolder)
+    CardStore& store, const QDate& today, const std::function<void()>& onFolder, QStringList* problems)
 {
     QList<BirthdayEntry> out;
     const QString cards = store.existingCardsPath();
-    const QStringList folders = walkCardFolders(cards, onFolder);
+    const QStringList folders = walkCardFolders(cards, onFolder, problems);
     SearchCache cache(SearchCache::directory(), cards, SearchCache::Reach::WholeStore);
     BirthdayDates dates;
     for (const QString& f : folders) {
@@ -57,9 +57,12 @@ QList<BirthdayEntry> FillBirthdayList(
                             CardRef { folder, record } });
                 }
             });
-        } catch (const FileError&) {
-            // A folder that cannot be read is passed over.
+        } catch (const FileError& e) {
             out.resize(before);
+            if (problems)
+                problems->append(
+                    QStringLiteral("无法读取名片夹“%1”：%2")
+                        .arg(relation.isEmpty() ? QStringLiteral("我的名片夹") : relation, e.description()));
         }
     }
     cache.finish();

@@ -30,8 +30,9 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age = nullp
 
 // The cards with a birthday today, folder by folder in walk order and by
 // ascending record number within a folder. A folder that cannot be read is
-// passed over. `onFolder` runs once per folder.
-QList<BirthdayEntry> FillBirthdayList(
-    CardStore& store, const QDate& today, const std::function<void()>& onFolder = {});
+// passed over with a line in `problems` that names it and says why.
+// `onFolder` runs once per folder.
+QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today,
+    const std::function<void()>& onFolder = {}, QStringList* problems = nullptr);
 
 } // namespace velmora

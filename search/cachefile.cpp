@@ -1,8 +1,16 @@
 #include "search/cachefile.h"
 
+#include "platform/errors.h"
+#include "platform/privatefiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
 
 // Inlined: one function of the library, and no library to load at the start.
 #define XXH_INLINE_ALL
@@ -20,6 +28,30 @@ QString cacheFileOf(const QString& directory, QLatin1StringView kind, const QStr
 {
     return directory + u'/' + kind + u'-' + QString::fromLatin1(cacheKeyOf(path).toHex())
         + QStringLiteral(".cache");
+}
+
+QString usableCacheDirectory(const QString& directory)
+{
+    if (directory.isEmpty())
+        return directory;
+    QString why;
+    if (!makePrivateFolder(directory))
+        why = errorDescription(errno);
+    else
+        why = unsafeFolderReason(directory);
+    if (why.isEmpty())
+        return directory;
+    static QMutex lock;
+    static QSet<QString> told;
+    const QMutexLocker locked(&lock);
+    if (!told.contains(directory)) {
+        told.insert(directory);
+        const QByteArray line = QStringLiteral("velmora: 不使用搜索缓存文件夹 %1：%2\n")
+                                    .arg(QDir::toNativeSeparators(directory), why)
+                                    .toUtf8();
+        (void)std::fputs(line.constData(), stderr);
+    }
+    return QString();
 }
 
 quint64 cacheChecksum(const char* data, qsizetype size)

@@ -14,6 +14,12 @@ QByteArray cacheKeyOf(const QString& path);
 // `directory`/`kind`-<hex key of path>.cache
 QString cacheFileOf(const QString& directory, QLatin1StringView kind, const QString& path);
 
+// `directory` when the cache may keep files there: created 0700 when it is
+// missing; empty (the cache is off, said once on standard error) when it is a
+// link, belongs to another user or others may write into it, where a planted
+// link or file could turn a search's write against the user.
+QString usableCacheDirectory(const QString& directory);
+
 // XXH3 of the bytes: it reads at memory speed, so a search barely notices it.
 quint64 cacheChecksum(const char* data, qsizetype size);
 

@@ -74,10 +74,27 @@ QString quickFindNeedle(QStringView typed)
     return trimSpaces(typed).toLower();
 }
 
+bool quickFindKeysMatch(QStringView keys, QStringView needle)
+{
+    if (keys.contains(needle))
+        return true;
+    bool digit = false;
+    QString digits;
+    for (QChar c : needle) {
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+            digits += c;
+        } else if (!QStringView(u" -+().").contains(c)) {
+            return false;
+        }
+    }
+    return digit && digits.size() != needle.size() && keys.contains(digits);
+}
+
 bool quickFindMatches(const CardRecord& card, QStringView typed)
 {
     const QString needle = quickFindNeedle(typed);
-    return needle.isEmpty() || quickFindKeys(card).contains(needle);
+    return needle.isEmpty() || quickFindKeysMatch(quickFindKeys(card), needle);
 }
 
 QStringList folderAndBelow(const QString& folder)
@@ -102,7 +119,8 @@ void QuickFindIndex::clear()
     m_keys.clear();
 }
 
-void QuickFindIndex::build(const QStringList& folders)
+void QuickFindIndex::build(const QStringList& folders,
+    const std::function<void(const CardEntry& entry, const CardRecord& card)>& onCard)
 {
     clear();
     m_folders = folders;
@@ -110,6 +128,8 @@ void QuickFindIndex::build(const QStringList& folders)
         try {
             CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
                 add(CardEntry { cardListText(card), CardRef { folder, record }, card.sex() }, card);
+                if (onCard)
+                    onCard(m_entries.last(), card);
             });
         } catch (const FileError&) {
             // A folder that cannot be read has no cards to find.
@@ -125,13 +145,21 @@ void QuickFindIndex::add(const CardEntry& entry, const CardRecord& card)
 
 QList<CardEntry> QuickFindIndex::find(QStringView typed) const
 {
-    const QString needle = quickFindNeedle(typed);
-    if (needle.isEmpty())
+    if (quickFindNeedle(typed).isEmpty())
         return m_entries;
     QList<CardEntry> out;
+    for (qsizetype i : findPlaces(typed))
+        out.append(m_entries[i]);
+    return out;
+}
+
+QList<qsizetype> QuickFindIndex::findPlaces(QStringView typed) const
+{
+    const QString needle = quickFindNeedle(typed);
+    QList<qsizetype> out;
     for (qsizetype i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i].contains(needle))
-            out.append(m_entries[i]);
+        if (needle.isEmpty() || quickFindKeysMatch(m_keys[i], needle))
+            out.append(i);
     return out;
 }
 

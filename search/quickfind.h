@@ -15,12 +15,18 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace velmora {
 
 // The searchable texts of a card, lower-cased, each ended by U+001F.
 QString quickFindKeys(const CardRecord& card);
 // The typed text as it is looked for: spaces at both ends removed, lower-cased.
 QString quickFindNeedle(QStringView typed);
+// True when the card's keys hold the needle. A needle of telephone digits
+// and separators (space, "-", "+", "(", ")", ".") also matches by its
+// digits alone: "138 0013" finds 13800138000.
+bool quickFindKeysMatch(QStringView keys, QStringView needle);
 // True when the card matches the typed text; an empty text matches every card.
 bool quickFindMatches(const CardRecord& card, QStringView typed);
 
@@ -32,13 +38,18 @@ QStringList allCardFolders(CardStore& store);
 class QuickFindIndex final
 {
 public:
-    // Reads every card of the folders (paths ending in the separator), in order.
-    void build(const QStringList& folders);
+    // Reads every card of the folders (paths ending in the separator), in
+    // order; `onCard` sees each card as it is added (the window keeps its table row).
+    void build(const QStringList& folders,
+        const std::function<void(const CardEntry& entry, const CardRecord& card)>& onCard = {});
     void clear();
     void add(const CardEntry& entry, const CardRecord& card);
 
     // The entries of the matching cards, in index order; every entry for an empty text.
     QList<CardEntry> find(QStringView typed) const;
+    // Their places in the index, the order of `add`.
+    QList<qsizetype> findPlaces(QStringView typed) const;
+    const CardEntry& entry(qsizetype place) const { return m_entries.at(place); }
     qsizetype size() const { return m_entries.size(); }
     const QStringList& folders() const { return m_folders; }
 

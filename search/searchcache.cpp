@@ -1,12 +1,12 @@
 #include "search/searchcache.h"
 
+#include "platform/privatefiles.h"
 #include "search/cachefile.h"
 #include "store/cardfolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -345,7 +345,7 @@ void SearchCache::State::open()
     if (opened)
         return;
     opened = true;
-    fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st
@@ -465,16 +465,14 @@ void SearchCache::State::save(bool prune)
     const quint64 sum = cacheChecksum(h, indexEnd);
     std::memcpy(h + indexEnd, &sum, 8);
 
-    if (!QDir().mkpath(dir))
-        return;
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size())
+    PrivateFileWriter save(file);
+    if (!save.open() || !save.write(head))
         return;
     for (const Out& o : out) {
         // A kept section is copied from the file this search opened, as it was.
         const char* p = o.fresh ? o.fresh->bytes.constData() : bytes(o.kept->offset, o.kept->length);
         const qint64 length = o.fresh ? o.fresh->bytes.size() : o.kept->length;
-        if (!p || save.write(p, length) != length)
+        if (!p || !save.write(p, length))
             return; // a cache that cannot be written is only a slower next search
     }
     if (save.commit() && !indexed)
@@ -521,10 +519,10 @@ SearchCache::SearchCache(const QString& cacheDirectory, const QString& cards, Re
     : d(std::make_unique<State>())
 {
     d->reach = reach;
-    if (cacheDirectory.isEmpty())
+    d->dir = usableCacheDirectory(cacheDirectory);
+    if (d->dir.isEmpty())
         return;
-    d->dir = cacheDirectory;
-    d->file = cacheFileOf(cacheDirectory, QLatin1StringView("cards"), cards);
+    d->file = cacheFileOf(d->dir, QLatin1StringView("cards"), cards);
 }
 
 SearchCache::~SearchCache()

@@ -1,11 +1,14 @@
 #include "search/zipcodes.h"
 
 #include "platform/cp936.h"
+#include "platform/datafiles.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "search/cardsearch.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -113,8 +116,8 @@ QList<ZipRecord> readZipRecords(const QByteArray& bytes)
 
 QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 {
-    QFile f(zipFile);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(f, zipFile))
         return {};
     const QList<ZipRecord> all = readZipRecords(f.readAll());
     f.close();
@@ -128,6 +131,25 @@ QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
 QString zipPlaceHeader(qsizetype count)
 {
     return QStringLiteral("地名(%1)").arg(count);
+}
+
+QByteArray withAddedPlaces(const QByteArray& shipped, const QByteArray& users)
+{
+    auto key
+        = [](const ZipRecord& r) { return r.place + QChar(0x1f) + r.postalCode + QChar(0x1f) + r.areaCode; };
+    QSet<QString> known;
+    for (const ZipRecord& r : readZipRecords(shipped))
+        known.insert(key(r));
+    QByteArray out = shipped;
+    for (const ZipRecord& r : readZipRecords(users)) {
+        if (known.contains(key(r)))
+            continue;
+        known.insert(key(r));
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+            out += QByteArrayLiteral("\r\n");
+        out += zipRecordLine(r.place, r.postalCode, r.areaCode);
+    }
+    return out;
 }
 
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode)
@@ -144,7 +166,7 @@ void appendZipRecord(
     const QByteArray path = QFile::encodeName(zipFile);
     int fd;
     do {
-        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, PrivateFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwErrno(errno);

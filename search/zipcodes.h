@@ -38,6 +38,10 @@ QString zipPlaceHeader(qsizetype count);
 // The record as it is stored: the three fields quoted, comma-separated, CR LF.
 QByteArray zipRecordLine(const QString& place, const QString& postalCode, const QString& areaCode);
 
+// The shipped directory followed by the records of the user's one that it
+// lacks, each once: how the places a user added outlive a new directory.
+QByteArray withAddedPlaces(const QByteArray& shipped, const QByteArray& users);
+
 // Appends one record, creating the file when missing. Throws FileError.
 void appendZipRecord(
     const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode);

@@ -21,17 +21,6 @@ namespace {
 const QString kSetting = QStringLiteral("setting");
 const QString kPath = QStringLiteral("path");
 
-// The icon and file name of the menu entry: the application name, lower case,
-// letters, digits, "-", "_" and "." only.
-QString entryId(const QString& app)
-{
-    QString id;
-    for (QChar c : app.toLower())
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
-            id += c;
-    return id;
-}
-
 // The entry of the target named by a setup.ini name ("\\" or "/" between
 // names), each name matched without regard to case as the program does.
 QString findInTarget(const QString& target, const QString& name)
@@ -43,15 +32,22 @@ QString findInTarget(const QString& target, const QString& name)
     return path;
 }
 
-QList<ZipRecord> readZipFile(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return readZipRecords(f.readAll());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
+
+QString menuEntryId(const QString& app)
+{
+    QString id;
+    for (QChar c : app.toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.')
+            id += c;
+    return id;
+}
 
 QString newUserQuestion()
 {
@@ -181,8 +177,7 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
             QStringLiteral("setup.ini 的 [Ini] 里没有可用的 App 名称：安装的位置不会被记下，"
                            "也不会建立菜单项。"));
     // The places the user added to the installed directory outlive its replacement.
-    const QString zipBefore = zipFilePath(target);
-    const QList<ZipRecord> installedPlaces = readZipFile(zipBefore);
+    const QByteArray installedPlaces = readBytes(zipFilePath(target));
 
     copyListedFiles(QStringLiteral("File"), QStringLiteral("SetUpFiles"), target, hooks, report);
     // A cancelled copy ends the installation: the user asked to stop.
@@ -204,20 +199,10 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
 }
 
 void Installer::keepAddedPlaces(
-    const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const
+    const QByteArray& installed, const QString& zipFile, InstallReport& report) const
 {
-    auto key
-        = [](const ZipRecord& r) { return r.place + QChar(0x1f) + r.postalCode + QChar(0x1f) + r.areaCode; };
-    QSet<QString> shipped;
-    for (const ZipRecord& r : readZipFile(zipFile))
-        shipped.insert(key(r));
-    QByteArray added;
-    for (const ZipRecord& r : installed) {
-        if (shipped.contains(key(r)))
-            continue;
-        shipped.insert(key(r));
-        added += zipRecordLine(r.place, r.postalCode, r.areaCode);
-    }
+    const QByteArray shipped = readBytes(zipFile);
+    const QByteArray added = withAddedPlaces(shipped, installed).mid(shipped.size());
     if (added.isEmpty())
         return;
     QFile f(zipFile);
@@ -231,7 +216,7 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
 {
     const IniFile desktop(m_ini.file(), QStringLiteral("Desktop"));
     const QString program = desktop.getSetting(QStringLiteral("Program"));
-    const QString id = entryId(m_info.app);
+    const QString id = menuEntryId(m_info.app);
     QString path;
     if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty()
         || !entryPath(withSlash(target), program, &path))

@@ -4,7 +4,6 @@
 // into the target folder, new users get the first card folder, the target is
 // recorded in the settings store and the installed program is started.
 
-#include "search/zipcodes.h"
 #include "setup/setupini.h"
 
 #include <QMap>
@@ -110,14 +109,17 @@ public:
 
 private:
     // Appends to the new directory the records of the installed one that it lacks.
-    void keepAddedPlaces(
-        const QList<ZipRecord>& installed, const QString& zipFile, InstallReport& report) const;
+    void keepAddedPlaces(const QByteArray& installed, const QString& zipFile, InstallReport& report) const;
     void writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const;
 
     QString m_dir;
     IniFile m_ini;
     SetupInfo m_info;
 };
+
+// The file and icon name of the menu entry of application `app`: lower case,
+// letters, digits, "-", "_" and "." only.
+QString menuEntryId(const QString& app);
 
 // The question put to a user who has no card folder yet.
 QString newUserQuestion();

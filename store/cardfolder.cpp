@@ -1,6 +1,7 @@
 #include "store/cardfolder.h"
 
 #include "platform/errors.h"
+#include "platform/privatefiles.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
 
@@ -53,9 +54,11 @@ bool checkFault(WriteStep step, bool mayCut = false)
     return false;
 }
 
-[[noreturn]] void throwNotRegular()
+[[noreturn]] void throwNotRegular(const QByteArray& path)
 {
-    throw FileError(QStringLiteral("名片文件不是普通文件，不予打开。"), EINVAL);
+    throw FileError(QStringLiteral("名片文件“%1”不是普通文件（一个链接、管道或设备），不予打开。")
+                        .arg(QFile::decodeName(path)),
+        EINVAL);
 }
 
 // The entry of dir named `name` without regard to case; empty when there is
@@ -214,17 +217,20 @@ private:
     {
         int fd;
         do {
-            fd = ::open(path.constData(), flags, 0644);
+            fd = ::open(path.constData(), flags, PrivateFileMode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == ENOENT)
                 return false;
+            // O_NOFOLLOW answers a link so; the link is what is wrong.
+            if (errno == ELOOP)
+                throwNotRegular(path);
             throwErrno(errno);
         }
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            throwNotRegular();
+            throwNotRegular(path);
         }
         // Regular files do not block; later reads and writes need no special mode.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -608,18 +614,82 @@ QList<int> CardFolder::addAll(
     return numbers;
 }
 
-void CardFolder::replace(int record, const CardRecord& card)
+struct CardBatch::Files
 {
-    Q_ASSERT(record >= 1);
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
+    CardFile crd;
+    CardFile spc;
+};
+
+CardBatch::CardBatch(const CardFolder& folder)
+    : m_files(std::make_unique<Files>())
+{
+    m_files->crd = CardFile::open(folder.path(), CrdName, O_RDWR | O_CREAT);
+    m_files->spc = CardFile::open(folder.path(), SpcName, O_RDWR | O_CREAT);
+    if (!m_files->crd.isOpen() || !m_files->spc.isOpen())
         throwErrno(ENOENT);
-    spc.lock();
-    writeRecord(crd, record, card);
-    crd.syncData(WriteStep::RecordSync);
-    crd.close();
-    cardUidFollows(m_path, record, m_path, record, card);
+    m_files->spc.lock();
+    m_map = readSlotMap(m_files->spc, m_files->crd.size());
+}
+
+CardBatch::~CardBatch() = default;
+
+QList<int> CardBatch::write(const QList<const CardRecord*>& cards)
+{
+    QList<int> numbers;
+    numbers.reserve(cards.size());
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        ++m_next;
+        while (m_next <= m_map.size() && m_map[m_next - 1] != 0)
+            ++m_next;
+        numbers << m_next;
+    }
+    CardFile& crd = m_files->crd;
+    for (qsizetype i = 0; i < cards.size();) {
+        qsizetype j = i + 1;
+        while (j < numbers.size() && j - i < WritebackRecords && numbers[j] == numbers[j - 1] + 1)
+            ++j;
+        QList<iovec> pieces;
+        pieces.reserve(j - i);
+        for (qsizetype k = i; k < j; ++k)
+            pieces.append({ const_cast<char*>(cards[k]->bytes().data()), size_t(RecordSize) });
+        crd.writeAt(std::move(pieces), qint64(numbers[i] - 1) * RecordSize, WriteStep::Record);
+        (void)::sync_file_range(
+            crd.fd(), off_t(numbers[i] - 1) * RecordSize, off_t(j - i) * RecordSize, SYNC_FILE_RANGE_WRITE);
+        i = j;
+    }
+    m_numbers += numbers;
+    return numbers;
+}
+
+void CardBatch::commit()
+{
+    if (m_numbers.isEmpty())
+        return;
+    m_files->crd.syncData(WriteStep::RecordSync);
+    m_files->crd.close();
+    CardFile& spc = m_files->spc;
+    auto markAll = [&](bool inUse) {
+        for (qsizetype i = 0; i < m_numbers.size();) {
+            qsizetype j = i + 1;
+            while (j < m_numbers.size() && m_numbers[j] == m_numbers[j - 1] + 1)
+                ++j;
+            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(m_numbers[i] - 1), WriteStep::Slot);
+            i = j;
+        }
+        spc.syncData(WriteStep::SlotSync);
+    };
+    try {
+        markAll(true);
+    } catch (const FileError&) {
+        try {
+            markAll(false);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+    closeAfterSync(spc);
+    m_numbers.clear();
 }
 
 void CardFolder::free(int record, const std::optional<QString>& listed)

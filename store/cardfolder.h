@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -81,8 +82,6 @@ public:
     // thrown before any slot is marked.
     QList<int> addAll(
         const QList<const CardRecord*>& cards, const std::function<bool(qsizetype written)>& progress = {});
-    // Rewrites a record in place; it stays in use.
-    void replace(int record, const CardRecord& card);
     // Marks the record free; with `listed`, only while it holds the card
     // listed under that text (else CardChanged).
     void free(int record, const std::optional<QString>& listed = {});
@@ -96,6 +95,32 @@ public:
 
 private:
     QString m_path;
+};
+
+// Cards added to one folder as one transaction, piece by piece, so that a
+// long list never has to be in memory at once: each piece's records are
+// written under the lowest free numbers, in order, as it comes; commit()
+// makes them all live together. Until it has, and when it fails, none of
+// them is in use. Writers of the folder wait meanwhile. Throws FileError.
+class CardBatch final
+{
+public:
+    explicit CardBatch(const CardFolder& folder);
+    ~CardBatch();
+    CardBatch(const CardBatch&) = delete;
+    CardBatch& operator=(const CardBatch&) = delete;
+
+    // Writes the records; gives the numbers they are to have.
+    QList<int> write(const QList<const CardRecord*>& cards);
+    // Flushes the records, then marks every number written in use.
+    void commit();
+
+private:
+    struct Files;
+    std::unique_ptr<Files> m_files;
+    QByteArray m_map;
+    QList<int> m_numbers;
+    int m_next = 0;
 };
 
 // The steps of a write, for tests that make one of them fail (a full disk, an

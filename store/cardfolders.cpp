@@ -3,6 +3,7 @@
 #include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
 
@@ -219,9 +220,9 @@ void createFolder(const QString& parent, const QString& name)
     if (!existingName(parent, name).isEmpty())
         return;
     const QString p = withSlash(parent) + name + Sep;
-    std::error_code ec;
-    if (!fs::create_directory(toFs(stripSlash(p)), ec) && ec)
-        throwError(ec);
+    if (::mkdir(nativeName(stripSlash(p)).constData(), PrivateFolderMode) != 0
+        && (errno != EEXIST || !isFolder(p)))
+        throwErrno(errno);
 }
 
 QString renameFolder(const QString& folder, const QString& name)
@@ -642,7 +643,7 @@ QStringList convertOldCardFiles(const QString& cardsDir)
              ++n)
             name = QStringLiteral("%1 (%2)").arg(b).arg(n);
         const QString work = dir + ConvertPrefix + name;
-        bool converted = ::mkdir(nativeName(work).constData(), 0700) == 0;
+        bool converted = ::mkdir(nativeName(work).constData(), PrivateFolderMode) == 0;
         converted = converted && renamePath(dir + f, work + QStringLiteral("/card.crd"));
         if (converted && hasSpc)
             converted = renamePath(spc, work + QStringLiteral("/card.spc"));

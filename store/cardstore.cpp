@@ -1,6 +1,7 @@
 #include "store/cardstore.h"
 
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ QString CardStore::programFile(const QString& name) const
 QString CardStore::cardsPath() const
 {
     const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Cards")));
-    QDir().mkpath(p);
+    makePrivateFolder(p);
     return p;
 }
 
@@ -37,8 +38,13 @@ QString CardStore::existingCardsPath() const
 QString CardStore::photosPath() const
 {
     const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Photos")));
-    QDir().mkpath(p);
+    makePrivateFolder(p);
     return p;
+}
+
+void CardStore::makeCardsPrivate() const
+{
+    makeFolderPrivate(existingCardsPath());
 }
 
 QString CardStore::defaultPhoto(bool man) const

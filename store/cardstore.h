@@ -31,12 +31,15 @@ public:
     const QString& appPath() const { return m_appPath; }
     // The files the program came with: tip.txt, logo.gif, help/, the default photos.
     const QString& shippedPath() const { return m_shippedPath; }
-    // The Cards directory, created when missing (a failure to create is ignored).
+    // The Cards directory, created 0700 when missing (a failure to create is ignored).
     QString cardsPath() const;
     // The Cards directory as it is, never created (commands that only read, or fail, leave no trace).
     QString existingCardsPath() const;
     // The Photos directory, created the same way.
     QString photosPath() const;
+    // Takes group and other access away from an existing Cards directory of
+    // the user's; one of another owner, or a link, is left as it is.
+    void makeCardsPrivate() const;
     // The default photo for a man or a woman: the user's, else the shipped one.
     QString defaultPhoto(bool man) const;
     // A program file or folder in AppPath, else the shipped one, matched

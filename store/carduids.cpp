@@ -109,7 +109,8 @@ Entries readEntries(const QString& folder)
     if (lines.size() < 2 || lines[0] != Magic || QString::fromUtf8(lines[1]) != cleanFolder(folder))
         return out;
     for (qsizetype i = 2; i < lines.size(); ++i) {
-        // record, UID, mark of the list text, then what a later version adds; family name.
+        // record, UID, mark of the list text, then what a later version adds:
+        // family name, flags ("s": no sex given).
         const QList<QByteArray> parts = lines[i].split('\t');
         if (parts.size() < 3)
             continue;
@@ -117,7 +118,9 @@ Entries readEntries(const QString& folder)
         const int record = parts[0].toInt(&ok);
         const QString uid = QString::fromUtf8(parts[1]);
         if (ok && record > 0 && CardUids::isValidUid(uid))
-            out.insert(record, { uid, parts[2], parts.size() > 3 ? QString::fromUtf8(parts[3]) : QString() });
+            out.insert(record,
+                { uid, parts[2], parts.size() > 3 ? QString::fromUtf8(parts[3]) : QString(),
+                    parts.size() > 4 && parts[4].contains('s') });
     }
     return out;
 }
@@ -150,8 +153,10 @@ void writeEntries(const QString& folder, const Entries& entries)
     for (int r : records) {
         const CardUids::Entry& e = entries[r];
         bytes += QByteArray::number(r) + '\t' + e.uid.toUtf8() + '\t' + e.mark;
-        if (!e.family.isEmpty())
+        if (!e.family.isEmpty() || e.sexUnknown)
             bytes += '\t' + e.family.toUtf8();
+        if (e.sexUnknown)
+            bytes += "\ts";
         bytes += '\n';
     }
     makeDirectory(CardUids::directory());
@@ -213,7 +218,23 @@ void CardUids::setFamilyName(int record, const CardRecord& card, const QString& 
     if (std::any_of(
             family.cbegin(), family.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return;
-    Entry e { uid(record, card), markOf(card), family };
+    const Entry* before = current(record, card);
+    const bool unknown = before && before->sexUnknown; // read before uid() may add an entry
+    Entry e { uid(record, card), markOf(card), family, unknown };
+    m_changed.insert(record, e);
+}
+
+bool CardUids::sexUnknown(int record, const CardRecord& card) const
+{
+    const Entry* e = current(record, card);
+    return e && e->sexUnknown;
+}
+
+void CardUids::setSexUnknown(int record, const CardRecord& card)
+{
+    const Entry* before = current(record, card);
+    const QString family = before ? before->family : QString(); // read before uid() may add an entry
+    Entry e { uid(record, card), markOf(card), family, true };
     m_changed.insert(record, e);
 }
 
@@ -222,7 +243,7 @@ QString CardUids::uid(int record, const CardRecord& card)
     QString uid = find(record, card);
     if (uid.isEmpty()) {
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_changed.insert(record, { uid, markOf(card), QString() });
+        m_changed.insert(record, { uid, markOf(card), QString(), false });
     }
     return uid;
 }
@@ -249,7 +270,8 @@ bool CardUids::setUid(int record, const CardRecord& card, const QString& uid)
         if (!m_changed.contains(it.key()) && heldElsewhere(it.key(), *it))
             return false;
     const Entry* before = current(record, card);
-    m_changed.insert(record, { uid, markOf(card), before ? before->family : QString() });
+    m_changed.insert(
+        record, { uid, markOf(card), before ? before->family : QString(), before && before->sexUnknown });
     return true;
 }
 
@@ -305,7 +327,7 @@ void cardUidsFollow(
             const auto it = from.constFind(m.fromRecord);
             if (it == from.cend())
                 continue;
-            taken.insert(m.toRecord, { it->uid, markOf(*m.card), it->family });
+            taken.insert(m.toRecord, { it->uid, markOf(*m.card), it->family, it->sexUnknown });
             from.remove(m.fromRecord);
         }
         if (taken.isEmpty())

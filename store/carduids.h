@@ -16,14 +16,15 @@
 // gets a UID of its own, never the UID of the card that stood there before.
 //
 // The store keeps UIDs with their cards through the calls at the end of this
-// file, made where a card or folder write commits (CardFolder::add, replace
+// file, made where a card or folder write commits (CardFolder::add
 // and free, moveCard, moveCards, storeCard, renameFolder, moveFolder,
 // deleteFolder). Code
 // that moves cards another way calls cardUidFollows itself.
 //
 // Beside the UID, the family name a card came with (the first part of an
 // imported vCard's N, 东 of "东;方红") where the name alone would be split
-// otherwise: familyName / setFamilyName, kept and carried like the UID.
+// otherwise (familyName / setFamilyName), and whether it came without a sex
+// (sexUnknown / setSexUnknown): kept and carried like the UID.
 //
 // Files: one per card folder, named by a hash of the folder's path, under
 // $XDG_DATA_HOME/velmora/uids/ (so two data folders never mix), private and
@@ -54,6 +55,9 @@ public:
     QString familyName(int record, const CardRecord& card) const;
     // Keeps the family name the card came with (a UID is made when it has none).
     void setFamilyName(int record, const CardRecord& card, const QString& family);
+    // True when the card came without a sex (it is stored as a man).
+    bool sexUnknown(int record, const CardRecord& card) const;
+    void setSexUnknown(int record, const CardRecord& card);
     // Writes what was made or set, merged with what other programs wrote
     // since. Throws FileError.
     void save();
@@ -72,6 +76,7 @@ public:
         QString uid;
         QByteArray mark; // of the card's list text
         QString family; // the family name it came with; empty for none
+        bool sexUnknown = false; // it came without a sex
     };
 
 private:

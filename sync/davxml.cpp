@@ -71,13 +71,12 @@ void readResponse(QXmlStreamReader& xml, Multistatus& out)
     bool okProps = false;
     bool anyPropstat = false;
     while (xml.readNextStartElement()) {
-        if (xml.namespaceUri() != Dav) {
-            xml.skipCurrentElement();
-        } else if (xml.name() == u"href") {
+        const bool dav = xml.namespaceUri() == Dav;
+        if (dav && xml.name() == u"href") {
             r.path = hrefPath(xml.readElementText());
-        } else if (xml.name() == u"status") {
+        } else if (dav && xml.name() == u"status") {
             r.status = statusOf(xml.readElementText());
-        } else if (xml.name() == u"propstat") {
+        } else if (dav && xml.name() == u"propstat") {
             anyPropstat = true;
             DavResource props;
             int status = 0;

@@ -14,9 +14,47 @@
 #undef signals
 #include <libsecret/secret.h>
 
+#include <dlfcn.h>
+
 namespace velmora::sync {
 
 namespace {
+
+// libsecret and the GLib under it (nine libraries) are opened when a password
+// is first needed, not at every start of velmora-cli: bench/README.md.
+struct SecretLibrary
+{
+    decltype(&secret_password_store_sync) store = nullptr;
+    decltype(&secret_password_lookup_sync) lookup = nullptr;
+    decltype(&secret_password_clear_sync) clear = nullptr;
+    decltype(&secret_password_free) free = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    QString problem;
+
+    SecretLibrary()
+    {
+        void* lib = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            problem = QStringLiteral("没有 libsecret（%1）").arg(QString::fromLocal8Bit(::dlerror()));
+            return;
+        }
+        store = reinterpret_cast<decltype(store)>(::dlsym(lib, "secret_password_store_sync"));
+        lookup = reinterpret_cast<decltype(lookup)>(::dlsym(lib, "secret_password_lookup_sync"));
+        clear = reinterpret_cast<decltype(clear)>(::dlsym(lib, "secret_password_clear_sync"));
+        free = reinterpret_cast<decltype(free)>(::dlsym(lib, "secret_password_free"));
+        errorFree = reinterpret_cast<decltype(errorFree)>(::dlsym(lib, "g_error_free"));
+        if (!store || !lookup || !clear || !free || !errorFree) {
+            problem = QStringLiteral("libsecret 不完整");
+            store = nullptr;
+        }
+    }
+};
+
+const SecretLibrary& secrets()
+{
+    static const SecretLibrary s;
+    return s;
+}
 
 const SecretSchema* schema()
 {
@@ -44,7 +82,7 @@ QString takeError(GError* error)
 {
     const QString text = error ? QString::fromUtf8(error->message) : QString();
     if (error)
-        g_error_free(error);
+        secrets().errorFree(error);
     return text;
 }
 
@@ -90,10 +128,15 @@ QString readPasswordFile(const QString& path)
 
 bool storeSecret(const Account& account, const QString& password, QString* error)
 {
+    if (!secrets().store) {
+        if (error)
+            *error = secrets().problem;
+        return false;
+    }
     GError* e = nullptr;
     const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
     const QByteArray label = QStringLiteral("Velmora 名片同步（%1）").arg(account.url).toUtf8();
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+    const gboolean ok = secrets().store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
         password.toUtf8().constData(), nullptr, &e, "server", server.constData(), "user", user.constData(),
         nullptr);
     const QString text = takeError(e);
@@ -104,9 +147,14 @@ bool storeSecret(const Account& account, const QString& password, QString* error
 
 std::optional<QString> lookupSecret(const Account& account, QString* error)
 {
+    if (!secrets().store) {
+        if (error)
+            *error = secrets().problem;
+        return std::nullopt;
+    }
     GError* e = nullptr;
     const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
-    gchar* found = secret_password_lookup_sync(
+    gchar* found = secrets().lookup(
         schema(), nullptr, &e, "server", server.constData(), "user", user.constData(), nullptr);
     const QString text = takeError(e);
     if (!found) {
@@ -115,16 +163,17 @@ std::optional<QString> lookupSecret(const Account& account, QString* error)
         return std::nullopt;
     }
     const QString password = QString::fromUtf8(found);
-    secret_password_free(found);
+    secrets().free(found);
     return password;
 }
 
 void forgetSecret(const Account& account)
 {
+    if (!secrets().store)
+        return;
     const QByteArray server = account.url.toUtf8(), user = account.user.toUtf8();
     GError* e = nullptr;
-    secret_password_clear_sync(
-        schema(), nullptr, &e, "server", server.constData(), "user", user.constData(), nullptr);
+    secrets().clear(schema(), nullptr, &e, "server", server.constData(), "user", user.constData(), nullptr);
     takeError(e);
 }
 

@@ -83,13 +83,15 @@ SyncState fromJson(const QJsonObject& o)
     if (!last.isEmpty())
         s.account.lastSync = QDateTime::fromString(last, Qt::ISODate);
     s.syncToken = o.value(u"syncToken").toString();
-    for (const QJsonValue& v : o.value(u"entries").toArray()) {
+    const QJsonArray entries = o.value(u"entries").toArray();
+    for (const auto& v : entries) {
         const QJsonObject e = v.toObject();
         s.entries << Entry { e.value(u"record").toInt(), e.value(u"uid").toString(),
             e.value(u"path").toString(), e.value(u"etag").toString().toUtf8(),
             e.value(u"hash").toString().toLatin1() };
     }
-    for (const QJsonValue& v : o.value(u"pendingCopies").toArray()) {
+    const QJsonArray copies = o.value(u"pendingCopies").toArray();
+    for (const auto& v : copies) {
         const QByteArray bytes = QByteArray::fromBase64(v.toString().toLatin1());
         if (bytes.size() == RecordSize)
             s.pendingCopies << bytes;

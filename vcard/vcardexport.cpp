@@ -2,13 +2,13 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/privatefiles.h"
 #include "store/cardfolder.h"
 #include "store/carduids.h"
 #include "vcard/vcardwriter.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -30,12 +30,20 @@ namespace {
 
 CardIdentity identityOf(CardUids& uids, int record, const CardRecord& card)
 {
-    return { uids.uid(record, card), uids.familyName(record, card) };
+    return { uids.uid(record, card), uids.familyName(record, card), uids.sexUnknown(record, card) };
+}
+
+QString unreadable(const QString& cardsDir, const QString& folder, const FileError& e)
+{
+    const QString relation = relationPath(cardsDir, folder);
+    return QStringLiteral("无法读取名片夹“%1”：%2")
+        .arg(relation.isEmpty() ? QStringLiteral("我的名片夹") : relation, e.description());
 }
 
 } // namespace
 
-QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v, int* count)
+QByteArray exportCards(
+    CardStore& store, const QList<CardRef>& cards, Version v, int* count, QStringList* problems)
 {
     // Only read: an export creates neither the Cards nor the Photos directory.
     const QString cardsDir = store.existingCardsPath();
@@ -59,7 +67,11 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
                     *it = writeVcard(
                         card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
             });
-        } catch (const FileError&) {
+        } catch (const FileError& e) {
+            if (problems)
+                problems->append(unreadable(cardsDir, cards[i].folder, e));
+            for (QByteArray& one : wanted)
+                one.clear();
         }
         // An export whose UIDs would not be the same next time is no export.
         uids.save();
@@ -77,7 +89,8 @@ QByteArray exportCards(CardStore& store, const QList<CardRef>& cards, Version v,
     return out;
 }
 
-QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v, int* count)
+QByteArray exportFolders(
+    CardStore& store, const QStringList& folders, Version v, int* count, QStringList* problems)
 {
     // Only read: an export creates neither the Cards nor the Photos directory.
     const QString cardsDir = store.existingCardsPath();
@@ -86,14 +99,20 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
     int written = 0;
     for (const QString& folder : folders) {
         const QString relation = relationPath(cardsDir, folder);
+        const qsizetype before = out.size();
+        const int writtenBefore = written;
         CardUids uids(folder);
         try {
             CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
                 out += writeVcard(card, v, relation, cardPhoto(photos, card), identityOf(uids, record, card));
                 ++written;
             });
-        } catch (const FileError&) {
+        } catch (const FileError& e) {
             // An unreadable folder adds nothing; the others are still written.
+            out.truncate(before);
+            written = writtenBefore;
+            if (problems)
+                problems->append(unreadable(cardsDir, folder, e));
         }
         uids.save();
     }
@@ -104,13 +123,8 @@ QByteArray exportFolders(CardStore& store, const QStringList& folders, Version v
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (errno != 0)
-            throwErrno(errno);
-        throw FileError(f.errorString());
-    }
+    if (const int e = writePrivateFile(path, bytes))
+        throwErrno(e);
 }
 
 } // namespace velmora::vcard

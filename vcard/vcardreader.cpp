@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,8 @@ public:
     // Bytes that decode to no text are no bytes at all.
     bool isFree(Field f, int element = 0) const { return m_out.card.visible(f, element).isEmpty(); }
 
-    void put(Field f, const QString& value, int element = 0)
+    // `original`: the text the report shows as what the file held; the value itself when empty.
+    void put(Field f, const QString& value, int element = 0, const QString& original = {})
     {
         QString v = value;
         const bool lineBreaks = f != Field::Note
@@ -77,7 +79,12 @@ public:
             why << s(u"代码页936不能表示的字符改为“?”");
         if (cp936::byteLength(trimmed) > fieldInfo(f).width)
             why << s(u"超过%1字节，截短").arg(fieldInfo(f).width);
-        m_out.changes.append({ fieldCaption(f), wanted, stored, why.join(u'，') });
+        if (trimmed.contains(QChar(0)))
+            why << s(u"NUL 字符和它后面的内容不能保存");
+        if (why.isEmpty())
+            why << s(u"保存的内容与原值不同");
+        m_out.changes.append(
+            { fieldCaption(f), original.isEmpty() ? wanted : trimSpaces(original), stored, why.join(u'，') });
     }
 
     // The next free element of a list field; false when the field is full.
@@ -219,11 +226,59 @@ QString joinParts(const QStringList& parts, const QString& sep)
     return kept.join(sep);
 }
 
+// The parts of an ADR value, each part's list values (split at unescaped
+// commas) joined by a space; an escaped comma is a comma. 2.1 has no lists.
+QStringList addressParts(const QString& value, Version v)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView raw = QStringView(value).mid(start, end - start);
+        parts << (v == Version::V21 ? unescapeText(raw, v) : splitValue(raw, u',', v).join(u' '));
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\')
+            ++i;
+        else if (value[i] == u';')
+            take(i);
+    }
+    take(value.size());
+    return parts;
+}
+
+// A URL as stored: the characters the writer percent-encodes for readers of
+// text values (",", ";", "\\", line breaks) as themselves again.
+QString uriValue(QString value)
+{
+    if (!value.contains(u'%'))
+        return value;
+    for (const auto& [code, c] : { std::pair { u"%2C", u',' }, std::pair { u"%3B", u';' },
+             std::pair { u"%5C", u'\\' }, std::pair { u"%0D", u'\r' }, std::pair { u"%0A", u'\n' } })
+        value.replace(QString::fromUtf16(code), QString(QChar(c)), Qt::CaseInsensitive);
+    return value;
+}
+
+// A TEL value as a number to store: a tel: URI's parameters dropped but its
+// extension kept, "010-12345678转102".
+QString telephoneText(const QString& value)
+{
+    QString tel = value.trimmed();
+    if (!tel.startsWith(u"tel:"_s, Qt::CaseInsensitive))
+        return tel;
+    const QStringList parts = tel.mid(4).split(u';');
+    QString out = QUrl::fromPercentEncoding(parts[0].toUtf8());
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i].startsWith(u"ext="_s, Qt::CaseInsensitive) && parts[i].size() > 4)
+            out += s(u"转") + QUrl::fromPercentEncoding(parts[i].mid(4).toUtf8());
+    return out;
+}
+
 // An address in one text: Chinese addresses from the largest place down,
 // others in their own order with commas.
 QString addressText(const QStringList& c)
 {
-    auto at = [&](int i) { return i < c.size() ? QString(c[i]).replace(u',', u' ') : QString(); };
+    auto at = [&](int i) { return i < c.size() ? c[i] : QString(); };
     const QString pobox = at(0), ext = at(1), street = at(2), locality = at(3), region = at(4),
                   country = at(6);
     if (pobox.isEmpty() && ext.isEmpty() && locality.isEmpty() && region.isEmpty() && country.isEmpty())
@@ -325,8 +380,10 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         = first(u"NICKNAME"_s) ? splitValue(first(u"NICKNAME"_s)->value, u',', v) : QStringList();
     const QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
-    if (n && family.isEmpty() && given.isEmpty() && (fnOwn == ename || fnOwn == webName))
-        name.clear(); // FN stood in for a card without a Chinese name
+    // FN stood in for a card without a Chinese name (N empty, or the English name's parts).
+    if (n && (fnOwn == ename || fnOwn == webName)
+        && ((family.isEmpty() && given.isEmpty()) || (fnOwn == ename && !hasCjk(family + given))))
+        name.clear();
     if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
         name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
     // A name in Latin letters is an English name, kept there whole.
@@ -363,15 +420,24 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             out.card.setSex(sex == u"M"_s);
         else if (!text(*g).isEmpty())
             m.toNote(s(u"性别"), text(*g));
+        out.sexUnknown = sex != u"M"_s && sex != u"F"_s;
     } else if (const Property* x = first(u"X-GENDER"_s)) {
         const QString sex = text(*x).trimmed().toLower();
+        static const QSet<QString> sexes { QStringLiteral("male"), QStringLiteral("m"), QStringLiteral("男"),
+            QStringLiteral("female"), QStringLiteral("f"), QStringLiteral("女") };
         if (sex == u"male"_s || sex == u"m"_s || sex == u"男"_s)
             out.card.setSex(true);
         else if (sex == u"female"_s || sex == u"f"_s || sex == u"女"_s)
             out.card.setSex(false);
         else
             m.toNote(s(u"性别"), text(*x));
+        out.sexUnknown = !sexes.contains(sex);
+    } else {
+        out.sexUnknown = true;
     }
+    if (out.sexUnknown)
+        out.changes.append(
+            { fieldCaption(Field::Sex), QString(), sexText(true), s(u"vCard 中没有性别，按新名片记为男") });
 
     if (first(xprop::Birthday)) {
         m.put(Field::Birthday, firstText(xprop::Birthday));
@@ -465,7 +531,22 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     // Our own CATEGORIES is the folder the card came from; the import's folder takes its place.
     const bool ours = firstText(u"PRODID"_s).startsWith(u"-//Velmora//"_s);
 
-    for (const Property& p : raw.properties) {
+    // The preferred first (PREF=1 before PREF=2 before none; TYPE=pref as 1),
+    // so that they take the first field of their kind: the PREF=1 mobile is the mobile.
+    QList<const Property*> ordered;
+    ordered.reserve(raw.properties.size());
+    for (const Property& p : raw.properties)
+        ordered << &p;
+    auto rank = [](const Property* p) {
+        bool ok = false;
+        const int pref = p->param(u"PREF"_s).toInt(&ok);
+        return ok && pref >= 1 && pref <= 100 ? pref : p->hasType(u"pref"_s) ? 1 : 101;
+    };
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [&](const Property* a, const Property* b) { return rank(a) < rank(b); });
+
+    for (const Property* at : ordered) {
+        const Property& p = *at;
         const QString& key = p.name;
         if (key.startsWith(u"X-VELMORA-"_s) || ignored.contains(key))
             continue;
@@ -478,9 +559,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         auto has = [&](const QString& t) { return types.contains(t); };
         const bool work = has(u"work"_s);
         if (key == u"TEL"_s) {
-            QString tel = text(p).trimmed();
-            if (tel.startsWith(u"tel:"_s, Qt::CaseInsensitive))
-                tel = tel.mid(4);
+            const QString tel = telephoneText(text(p));
             if (has(u"fax"_s)) {
                 if (!work && m.isFree(Field::Fax))
                     m.put(Field::Fax, tel);
@@ -499,23 +578,27 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             m.putOrNote(
                 work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
         } else if (key == u"URL"_s) {
-            m.putOrNote(
-                work ? Field::ComWWW : Field::WWW, text(p).trimmed(), work ? u"公司主页" : u"个人主页");
+            m.putOrNote(work ? Field::ComWWW : Field::WWW, uriValue(text(p).trimmed()),
+                work ? u"公司主页" : u"个人主页");
         } else if (key == u"ADR"_s) {
-            const QStringList c = splitValue(p.value, u';', v);
+            const QStringList c = addressParts(p.value, v);
             const QString address = addressText(c);
+            // What the report calls the original: the file's parts, as they are there.
+            const QString original = joinParts(c, QStringLiteral("; "));
             const QString zip = c.value(5).trimmed();
             const Field main = work ? Field::ComAddress : Field::Address;
             const Field letter = work ? Field::ComLetter : Field::Letter;
-            const bool postal = has(u"postal"_s);
-            const Field want = postal ? letter : main, other = postal ? main : letter;
+            // 4.0 has no "postal": this program marks its mailing addresses itself.
+            const bool postal = has(u"postal"_s) || !p.param(u"X-VELMORA-POSTAL"_s).isEmpty();
+            const Field want = postal ? letter : main;
+            // One address a field: a second one goes into the note, never into the mailing address.
             if (!address.isEmpty()) {
                 if (m.isFree(want))
-                    m.put(want, address);
-                else if (m.isFree(other))
-                    m.put(other, address);
+                    m.put(want, address, 0, original);
                 else
-                    m.toNote(work ? s(u"单位地址") : s(u"住宅地址"), address);
+                    m.toNote(postal ? (work ? s(u"单位联系地址") : s(u"联系地址"))
+                                    : (work ? s(u"单位地址") : s(u"住宅地址")),
+                        address);
             }
             QString& seenZip = work ? zipWork : zipHome;
             if (!zip.isEmpty()) {
@@ -569,10 +652,15 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 : key == u"X-QQ"_s                   ? QStringLiteral("qq")
                                                      : value.section(u':', 0, 0).toLower();
             const QString id = key == u"IMPP"_s ? value.section(u':', 1) : value;
-            if (scheme == u"icq"_s && m.isFree(Field::ICQUIN))
+            const bool icq = scheme == u"icq"_s;
+            const bool qq = scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s;
+            // Written beside the field's own property (ours, or X-ICQ): the same number once.
+            if ((icq && out.card.text(Field::ICQUIN) == trimSpaces(id))
+                || (qq && out.card.text(Field::OICQ) == trimSpaces(id)))
+                continue;
+            if (icq && m.isFree(Field::ICQUIN))
                 m.put(Field::ICQUIN, id);
-            else if ((scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s)
-                && m.isFree(Field::OICQ))
+            else if (qq && m.isFree(Field::OICQ))
                 m.put(Field::OICQ, id);
             else
                 m.toNote(key, value);
@@ -608,23 +696,6 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     if (const Property* c = first(u"CATEGORIES"_s))
         out.categories = splitValue(c->value, u',', v).join(QStringLiteral(", "));
     m.finishNote(notes);
-}
-
-// Every card is 6 KB: a file of 10 000 is 60 MB of memory, mapped by the
-// kernel in a few dozen faults in huge pages rather than 15 000 in small
-// ones. Only a hint; where there are none nothing changes.
-void preferHugePages(void* data, size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(Huge - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 } // namespace
@@ -699,8 +770,6 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
         = threads > 1 ? cardPieces(text, threads, &counts) : QList<QByteArrayView> { text };
     if (pieces.size() > 1) {
         const qsizetype total = std::accumulate(counts.cbegin(), counts.cend(), qsizetype(0));
-        r.cards.reserve(total);
-        preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
         r.cards.resize(total);
         ImportedCard* const out = r.cards.data();
         std::vector<char> agreed(size_t(pieces.size()), 0);
@@ -728,14 +797,24 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
         }
         r.cards.clear(); // the pieces did not read as counted: read the whole
     }
-    r.cards.reserve(bytes.size() / 400 + 1);
-    preferHugePages(r.cards.data(), size_t(r.cards.capacity()) * sizeof(ImportedCard));
+    // Grown as the cards come: a reservation from the file's size would take
+    // many times the file for a file of small cards.
     r.isVcard = parseText(text, [&](const RawCard& c) {
         // Mapped in place: a card is 6 KB.
         r.cards.emplaceBack();
         mapCard(c, r.cards.last());
     });
     return r;
+}
+
+bool forEachVcard(QByteArrayView bytes, const std::function<void(ImportedCard& card)>& take)
+{
+    const QByteArray text = normalisedText(bytes);
+    return parseText(text, [&](const RawCard& c) {
+        ImportedCard card;
+        mapCard(c, card);
+        take(card);
+    });
 }
 
 } // namespace velmora::vcard

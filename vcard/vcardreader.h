@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace velmora::vcard {
 
 struct FieldChange
@@ -31,6 +33,7 @@ struct ImportedCard
     QString uid; // UID as written; empty when none or when it cannot be kept
     QString family; // N's family name where the name alone would be split otherwise
     QString refused; // why it is no card to import (a group); empty for a card
+    bool sexUnknown = false; // no GENDER: stored as a man, and exported without one
 };
 
 struct ReadResult
@@ -42,6 +45,11 @@ struct ReadResult
 // `threads`: how many pieces of the file are read side by side; 0 lets the
 // size of the file decide. The cards are the same either way.
 ReadResult readVcards(QByteArrayView bytes, int threads = 0);
+
+// Hands the cards to `take` one at a time as they are read, in file order;
+// the card is `take`'s to keep or move. Only the text and one card are held,
+// however many the file has. Gives whether the bytes are vCards.
+bool forEachVcard(QByteArrayView bytes, const std::function<void(ImportedCard& card)>& take);
 
 // The caption of a field in lists of changes.
 QString fieldCaption(Field f);

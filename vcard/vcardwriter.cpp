@@ -10,6 +10,16 @@ namespace velmora::vcard {
 
 namespace {
 
+// A URI as a property value: no text escapes (a URI is no text); the
+// characters that readers of text values split at, or unescape, are written
+// as a URI may write them, percent-encoded (the reader takes them back).
+QString uriText(QString value)
+{
+    value.replace(u',', QStringLiteral("%2C")).replace(u';', QStringLiteral("%3B"));
+    value.replace(u'\\', QStringLiteral("%5C"));
+    return value.replace(u'\r', QStringLiteral("%0D")).replace(u'\n', QStringLiteral("%0A"));
+}
+
 class Writer
 {
 public:
@@ -37,6 +47,13 @@ public:
         for (int i = 0; i < fieldInfo(f).count; ++i)
             if (!isBlank(card, f, i))
                 text(head, card.text(f, i));
+    }
+    // A URI is no text: written as it is, without escapes (a line break would end the line).
+    void uris(const CardRecord& card, Field f, const QString& head)
+    {
+        for (int i = 0; i < fieldInfo(f).count; ++i)
+            if (!isBlank(card, f, i))
+                line(head, uriText(card.text(f, i)));
     }
     // Most elements are empty; telling so from the bytes saves decoding them.
     static bool isBlank(const CardRecord& card, Field f, int i)
@@ -100,8 +117,21 @@ void writeAddresses(Writer& w, const CardRecord& card, bool work)
     };
     if (!address.isEmpty() || (letter.isEmpty() && !zip.isEmpty()))
         adr(type, address);
+    // 4.0 has no "postal" type any more: its mailing address carries a mark of ours.
     if (!letter.isEmpty())
-        adr(type + QStringLiteral(",postal"), letter);
+        adr(w.v4() ? type + QStringLiteral(";X-VELMORA-POSTAL=1") : type + QStringLiteral(",postal"), letter);
+}
+
+// An English name as N's family and given names: "Mary Jones" and "Jones, Mary" both Jones; Mary.
+QStringList westernNameParts(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (const qsizetype comma = n.indexOf(u','); comma > 0)
+        return { n.left(comma).trimmed(), n.mid(comma + 1).trimmed() };
+    const qsizetype space = n.lastIndexOf(u' ');
+    if (space < 0)
+        return { n, QString() };
+    return { n.mid(space + 1), n.left(space).trimmed() };
 }
 
 // The stored form "YYYY-MM-DD" read directly; any other text as the program reads dates.
@@ -146,8 +176,14 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     } else if (v4 && name.isEmpty() && !ename.isEmpty()) {
         w.text(QStringLiteral("FN;LANGUAGE=en"), ename);
     } else {
-        // FN is required; without a name the card's list text stands in.
-        w.line(QStringLiteral("FN"), escapeText(name.isEmpty() ? cardListText(card) : name));
+        // FN is required; without a name the card's list text stands in, then
+        // its company, telephone or e-mail address.
+        QString fn = name.isEmpty() ? cardListText(card) : name;
+        for (Field f :
+            { Field::Com, Field::Palm, Field::Tele, Field::ComTele, Field::EMail, Field::ComEMail })
+            for (int i = 0; fn.isEmpty() && i < fieldInfo(f).count; ++i)
+                fn = card.text(f, i);
+        w.line(QStringLiteral("FN"), escapeText(fn));
     }
     // The family name as the card came with it while the name still begins with it.
     const QString& kept = identity.family;
@@ -161,17 +197,24 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
             sortAs << firstReading;
         nHead += QStringLiteral(";SORT-AS=") + paramValue(sortAs.join(u','));
     }
-    w.line(nHead, w.structured({ family, name.mid(family.size()), QString(), QString(), QString() }));
+    QStringList nParts { family, name.mid(family.size()) };
+    if (name.isEmpty() && !ename.isEmpty())
+        nParts = westernNameParts(ename);
+    w.line(nHead, w.structured({ nParts[0], nParts[1], QString(), QString(), QString() }));
     if (!v4)
         w.text(QString::fromUtf16(xprop::EName), ename);
     w.text(QStringLiteral("NICKNAME"), card.text(Field::WebName));
     w.text(QStringLiteral("X-PHONETIC-LAST-NAME"), lastReading);
     w.text(QStringLiteral("X-PHONETIC-FIRST-NAME"), firstReading);
 
-    if (v4)
-        w.line(QStringLiteral("GENDER"), card.sex() ? QStringLiteral("M") : QStringLiteral("F"));
-    else
-        w.line(QStringLiteral("X-GENDER"), card.sex() ? QStringLiteral("Male") : QStringLiteral("Female"));
+    // The man's icon of a card that came without a sex is no sex.
+    if (!identity.sexUnknown || !card.sex()) {
+        if (v4)
+            w.line(QStringLiteral("GENDER"), card.sex() ? QStringLiteral("M") : QStringLiteral("F"));
+        else
+            w.line(
+                QStringLiteral("X-GENDER"), card.sex() ? QStringLiteral("Male") : QStringLiteral("Female"));
+    }
 
     const QString birthday = card.text(Field::Birthday);
     if (const std::optional<QDate> d = birthdayDate(birthday)) {
@@ -202,8 +245,13 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     w.elements(card, Field::ComFax, QStringLiteral("TEL;TYPE=work,fax"));
     w.elements(card, Field::EMail, QStringLiteral("EMAIL;TYPE=home"));
     w.elements(card, Field::ComEMail, QStringLiteral("EMAIL;TYPE=work"));
-    w.elements(card, Field::WWW, QStringLiteral("URL;TYPE=home"));
-    w.elements(card, Field::ComWWW, QStringLiteral("URL;TYPE=work"));
+    w.uris(card, Field::WWW, QStringLiteral("URL;TYPE=home"));
+    w.uris(card, Field::ComWWW, QStringLiteral("URL;TYPE=work"));
+    // Instant messaging as other programs read it; the field's own property follows below.
+    for (const auto& [field, scheme] :
+        { std::pair { Field::ICQUIN, "icq:" }, std::pair { Field::OICQ, "qq:" } })
+        if (const QString id = card.text(field); !id.isEmpty())
+            w.line(QStringLiteral("IMPP"), QString::fromLatin1(scheme) + uriText(id));
 
     const QString com = card.text(Field::Com), part = card.text(Field::ComPart);
     if (!com.isEmpty() || !part.isEmpty())

@@ -19,6 +19,7 @@ struct CardIdentity
 {
     QString uid; // empty for none
     QString family; // the family name the card came with; empty: the name's own
+    bool sexUnknown = false; // it came without a sex: no GENDER while it is still a man
 };
 
 // The card's vCard. `photo` is the content of the card's photo file (empty

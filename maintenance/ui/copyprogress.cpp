@@ -116,9 +116,10 @@ CopyResult copyWithProgress(QWidget* owner, const CopyPlan& plan, ReplaceMode mo
                           : QString()));
         progress.setValue(
             int(std::min<qint64>(Steps - 1, (bytesBefore + inFile + PerFile * done) * Steps / all)));
-        // A modal progress window runs the events itself; a window-less one does not.
-        if (!progress.isVisible())
-            QCoreApplication::processEvents();
+        // The progress window runs the events itself only once it showed
+        // itself, not when the replace question showed it: a 取消 within a
+        // big file must still be seen.
+        QCoreApplication::processEvents();
         return !progress.wasCanceled();
     };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/pictures.h"
 
+#include "platform/datafiles.h"
 #include "platform/ui/rawpictures.h"
 
 #include <QFile>
@@ -69,8 +70,8 @@ const RawPicture* rawFile(QFile& file)
 
 QImage readPicture(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return {};
     if (const RawPicture* raw = rawFile(file))
         return rawImage(*raw);

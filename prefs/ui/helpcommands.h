@@ -4,13 +4,14 @@
 
 class QAction;
 class QString;
+class QWidget;
 
 namespace velmora {
 
 class Settings;
 
 // "显示软件使用手册": "help/index.htm" in the program folder, opened by the desktop.
-void openManual(const QString& appPath);
+void openManual(const QString& appPath, QWidget* parent = nullptr);
 // The manual's file, matched without regard to case.
 QString manualPath(const QString& appPath);
 

@@ -2,6 +2,7 @@
 
 #include "controls/ui/button.h"
 #include "controls/ui/listbox.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/windowhelpers.h"
 #include "prefs/settingkeys.h"
 
@@ -91,10 +92,14 @@ void PagePrefsDialog::accept()
     // the stored value rather than writing a page 0 that no editor has.
     for (auto [list, key] :
         { std::pair { m_addEdit, prefs::AddTab }, std::pair { m_view, prefs::ViewTab } }) {
-        if (list->currentIndex() >= 0)
-            prefs::writeInt(m_settings, key, list->currentIndex() + 1);
-        else
-            prefs::write(m_settings, key, prefs::read(m_settings, key));
+        const bool stored = list->currentIndex() >= 0
+            ? prefs::writeInt(m_settings, key, list->currentIndex() + 1)
+            : prefs::write(m_settings, key, prefs::read(m_settings, key));
+        if (!stored) {
+            // The dialog stays open with the choices, as nothing was kept.
+            messages::warning(this, m_settings.writeFailure());
+            return;
+        }
     }
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/windowhelpers.h"
 #include "prefs/password.h"
+#include "prefs/settings.h"
 #include "store/cardrecord.h"
 
 #include <QGridLayout>
@@ -49,7 +50,7 @@ void clearBox(QLineEdit* box, QString& taken)
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
+PasswordPrompt::PasswordPrompt(Settings& settings, QWidget* parent)
     : QDialog(
         parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_settings(settings)
@@ -83,7 +84,7 @@ PasswordPrompt::PasswordPrompt(const Settings& settings, QWidget* parent)
 void PasswordPrompt::check()
 {
     QString typed = m_box->text();
-    const bool match = startupPasswordMatches(m_settings, typed);
+    const bool match = acceptStartupPassword(m_settings, typed);
     clearBox(m_box, typed);
     if (match) {
         accept();
@@ -156,7 +157,12 @@ void PasswordDialog::accept()
         return;
     }
     try {
-        storeStartupPassword(m_settings, first);
+        if (!storeStartupPassword(m_settings, first)) {
+            // Nothing changed: the password in force is still the old one.
+            wipeText(first);
+            messages::warning(this, m_settings.writeFailure());
+            return;
+        }
     } catch (const std::exception&) {
         wipeText(first);
         messages::warning(this, QStringLiteral("口令没有保存：内存不足。"));
@@ -180,7 +186,7 @@ void PasswordDialog::wipeBoxes()
     clearBox(m_second, none);
 }
 
-bool askStartupPassword(QWidget* parent, const Settings& settings)
+bool askStartupPassword(QWidget* parent, Settings& settings)
 {
     // A store that cannot be read holds no password.
     if (!hasStartupPassword(settings))

@@ -17,7 +17,7 @@ class PasswordPrompt final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit PasswordPrompt(const Settings& settings, QWidget* parent = nullptr);
+    explicit PasswordPrompt(Settings& settings, QWidget* parent = nullptr);
 
     QLineEdit* passwordBox() const { return m_box; }
     Button* okButton() const { return m_ok; }
@@ -31,7 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    const Settings& m_settings;
+    Settings& m_settings;
     QLineEdit* m_box = nullptr;
     Button* m_ok = nullptr;
     Button* m_quit = nullptr;
@@ -64,7 +64,7 @@ private:
 
 // The start-up check: true when no password is set or the prompt was answered
 // rightly; false means the program ends at once.
-bool askStartupPassword(QWidget* parent, const Settings& settings);
+bool askStartupPassword(QWidget* parent, Settings& settings);
 
 // "设置启动保护口令": the dialog, owned by the window, not modal.
 PasswordDialog* showPasswordDialog(QWidget* owner, Settings& settings);

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -73,8 +74,13 @@ TipsDialog::TipsDialog(const QString& appPath, Settings& settings, QWidget* pare
 
     m_atStartup = new QCheckBox(QStringLiteral("启动时显示(&S)"), this);
     m_atStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
-    connect(m_atStartup, &QCheckBox::toggled, this,
-        [this](bool on) { prefs::setShowTipsAtStartup(m_settings, on); });
+    connect(m_atStartup, &QCheckBox::toggled, this, [this](bool on) {
+        if (prefs::setShowTipsAtStartup(m_settings, on))
+            return;
+        const QSignalBlocker still(m_atStartup);
+        m_atStartup->setChecked(!on);
+        messages::warning(this, m_settings.writeFailure());
+    });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_prev);

@@ -107,12 +107,18 @@ void BirthdayDialog::fillList()
     m_list->clear();
     // Repaints only: the dialog is not up yet, so nothing may be clicked meanwhile.
     QList<BirthdayEntry> found;
+    QStringList problems;
     try {
         found = FillBirthdayList(
-            m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+            m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+            &problems);
     } catch (const FileError& e) {
         messages::warning(this, e.description());
     }
+    // The list is not the whole answer when a folder could not be read.
+    if (!problems.isEmpty())
+        messages::warning(
+            this, QStringLiteral("有些名片夹无法读取，其中的生日没有列出：\n") + problems.join(u'\n'));
     const QIcon icon = velmoraIcon(QStringLiteral("birthday"));
     for (const BirthdayEntry& e : found) {
         auto* item = new QTreeWidgetItem(

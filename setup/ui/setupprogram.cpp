@@ -4,6 +4,7 @@
 #include "setup/installcopy.h"
 #include "setup/installer.h"
 #include "setup/ui/setupwindow.h"
+#include "setup/uninstaller.h"
 #include "shell/ui/application.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ namespace {
 struct Options
 {
     std::optional<QString> target;
+    std::optional<QString> uninstall;
     bool yes = false;
 };
 
@@ -30,8 +32,10 @@ void print(std::FILE* to, const QString& text)
 }
 
 const char* kUsage = "usage: setup [--target DIR] [--yes]\n"
-                     "  --target DIR  the folder to install into\n"
-                     "  --yes         install without a window and without questions\n";
+                     "       setup --uninstall DIR [--yes]\n"
+                     "  --target DIR     the folder to install into\n"
+                     "  --uninstall DIR  remove the program from DIR (the cards, photos and settings stay)\n"
+                     "  --yes            without a window and without questions\n";
 
 // False with a message on standard error for arguments it does not know.
 bool parse(int argc, char** argv, Options* out, bool* help)
@@ -44,6 +48,10 @@ bool parse(int argc, char** argv, Options* out, bool* help)
             out->target = QString::fromLocal8Bit(argv[++i]);
         } else if (a.startsWith(QStringLiteral("--target="))) {
             out->target = a.mid(9);
+        } else if (a == u"--uninstall" && i + 1 < argc) {
+            out->uninstall = QString::fromLocal8Bit(argv[++i]);
+        } else if (a.startsWith(QStringLiteral("--uninstall="))) {
+            out->uninstall = a.mid(12);
         } else if (a == u"--help" || a == u"-h") {
             *help = true;
         } else {
@@ -86,6 +94,25 @@ int installWithoutWindow(int argc, char** argv, const Options& options)
     return report.ok() ? 0 : 1;
 }
 
+int uninstallWithoutWindow(int argc, char** argv, const QString& target)
+{
+    QCoreApplication app(argc, argv);
+    const Installer installer(QCoreApplication::applicationDirPath());
+    if (!Installer::isAcceptableTarget(target)) {
+        print(stderr, QStringLiteral("目录错误.........."));
+        return 2;
+    }
+    if (!hasInstallation(installer, target)) {
+        print(stderr, noInstallationText(installer, target));
+        return 1;
+    }
+    const UninstallReport report = uninstall(installer, target, commonHooks().dataHome);
+    for (const QString& r : report.removed)
+        print(stdout, r);
+    print(report.ok() ? stdout : stderr, uninstallMessage(report, target));
+    return report.ok() ? 0 : 1;
+}
+
 } // namespace
 
 int runSetup(int argc, char** argv)
@@ -98,6 +125,12 @@ int runSetup(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (options.uninstall && options.target) {
+        std::fprintf(stderr, "setup: --target and --uninstall do not go together\n%s", kUsage);
+        return 2;
+    }
+    if (options.uninstall && options.yes)
+        return uninstallWithoutWindow(argc, argv, *options.uninstall);
     if (options.yes)
         return installWithoutWindow(argc, argv, options);
 
@@ -113,6 +146,8 @@ int runSetup(int argc, char** argv)
     SetupWindow window(installer, commonHooks());
     if (options.target)
         window.pathBox()->setText(*options.target);
+    if (options.uninstall)
+        window.pathBox()->setText(*options.uninstall);
     window.show();
     return app.exec();
 }

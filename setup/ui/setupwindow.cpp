@@ -10,6 +10,7 @@
 #include "prefs/siteaddresses.h"
 #include "setup/ui/folderbrowser.h"
 #include "setup/ui/progresscopier.h"
+#include "setup/uninstaller.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@ namespace {
 // The heading's longest form: a caption from setup.ini may be of any length,
 // the window stays on the screen.
 constexpr int kCaptionLines = 4;
+constexpr int kWindowWidth = 560;
 
 // The text as it fits `lines` lines of `width` pixels, the last line elided
 // when some is left over.
@@ -126,7 +128,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     heading.setBold(true);
     m_caption->setFont(heading);
     // Beside the 64-pixel picture in the 500-pixel window.
-    const int captionWidth = 500 - 18 - 18 - 64 - 14;
+    const int captionWidth = kWindowWidth - 18 - 18 - 64 - 14;
     m_caption->setText(fitLines(info.caption, heading, captionWidth, kCaptionLines));
     if (m_caption->text() != info.caption)
         m_caption->setToolTip(info.caption);
@@ -141,9 +143,11 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     m_install = new Button(QStringLiteral("安装"), Button::Style::Dialog, this);
     m_install->setObjectName(QStringLiteral("CmdSetup"));
     m_install->setDefault(true);
+    m_uninstall = new Button(QStringLiteral("卸载"), Button::Style::Dialog, this);
+    m_uninstall->setObjectName(QStringLiteral("CmdUninstall"));
     m_close = new Button(QStringLiteral("退出"), Button::Style::Dialog, this);
     m_close->setObjectName(QStringLiteral("CmdClose"));
-    for (Button* b : { m_choose, m_install, m_close })
+    for (Button* b : { m_choose, m_install, m_uninstall, m_close })
         b->setFixedSize(88, 28);
     m_mail = new LinkLabel(site::mailAddress(), this);
     m_mail->setObjectName(QStringLiteral("LabMail"));
@@ -163,6 +167,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     bottom->addWidget(m_mail);
     bottom->addStretch(1);
     bottom->addWidget(m_install);
+    bottom->addWidget(m_uninstall);
     bottom->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
@@ -176,6 +181,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
 
     connect(m_choose, &Button::click, this, &SetupWindow::chooseFolder);
     connect(m_install, &Button::click, this, &SetupWindow::install);
+    connect(m_uninstall, &Button::click, this, &SetupWindow::uninstallHere);
     connect(m_close, &Button::click, this, &QDialog::close);
 
     if (!info.previousPath.isEmpty()) {
@@ -184,7 +190,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     } else {
         m_path->setText(Installer::defaultTarget(info.name));
     }
-    setFixedSize(500, sizeHint().height());
+    setFixedSize(kWindowWidth, sizeHint().height());
 }
 
 SetupWindow::~SetupWindow() = default;
@@ -225,6 +231,30 @@ void SetupWindow::install()
     // cannot be asked to start minimised. Nothing half-installed is started.
     if (report.ok())
         m_installer.startProgram(target, m_hooks);
+    close();
+}
+
+void SetupWindow::uninstallHere()
+{
+    const QString target = m_path->text();
+    if (!Installer::isAcceptableTarget(target)) {
+        messages::information(this, QStringLiteral("目录错误.........."));
+        return;
+    }
+    if (!hasInstallation(m_installer, target)) {
+        messages::information(this, noInstallationText(m_installer, target));
+        return;
+    }
+    const QString question = QStringLiteral(
+        "要从 %1 卸载 %2 吗？\n\n程序文件和菜单项会被删除；名片（Cards）、照片（Photos）和设置都会保留。")
+                                 .arg(QDir::toNativeSeparators(target), m_installer.info().name);
+    if (messages::show(this, messages::Icon::Question, question, {}, QMessageBox::Ok | QMessageBox::Cancel,
+            QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    const UninstallReport report = uninstall(m_installer, target, m_hooks.dataHome);
+    messages::show(this, report.ok() ? messages::Icon::Information : messages::Icon::Warning,
+        uninstallMessage(report, target));
     close();
 }
 

@@ -31,6 +31,7 @@ public:
     QLineEdit* pathBox() const { return m_path; }
     Button* chooseButton() const { return m_choose; }
     Button* installButton() const { return m_install; }
+    Button* uninstallButton() const { return m_uninstall; }
     Button* closeButton() const { return m_close; }
     FolderBrowser* browser() const { return m_browser; }
 
@@ -38,6 +39,9 @@ public:
     void chooseFolder();
     // "安装": checks the folder, installs, records it and says how it went.
     void install();
+    // "卸载": after a question, takes the program out of the folder, keeping
+    // the user's cards, photos and settings, and says what it removed.
+    void uninstallHere();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +55,7 @@ private:
     QLineEdit* m_path = nullptr;
     Button* m_choose = nullptr;
     Button* m_install = nullptr;
+    Button* m_uninstall = nullptr;
     Button* m_close = nullptr;
     LinkLabel* m_mail = nullptr;
     FolderBrowser* m_browser = nullptr;

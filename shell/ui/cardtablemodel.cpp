@@ -100,7 +100,8 @@ CardRow makeCardRow(int record, const CardRecord& card)
     return row;
 }
 
-bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows)
+bool listFolderRows(
+    CardStore&, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows, QString* problem)
 {
     entries->clear();
     rows->clear();
@@ -110,11 +111,15 @@ bool listFolderRows(CardStore&, const QString& folder, QList<CardEntry>* entries
             entries->append({ row.text, { folder, n }, row.man });
             rows->append(std::move(row));
         });
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
         entries->clear();
         rows->clear();
+        if (problem)
+            *problem = e.description();
         return false;
     }
+    if (problem)
+        problem->clear();
     return true;
 }
 
@@ -193,11 +198,11 @@ QVariant CardTableModel::data(const QModelIndex& index, int role) const
             return row.man ? m_man : m_woman;
         return {};
     case TagRole:
-        return cardRowTag(row.record, m_folder);
+        return cardRowTag(row.record, folderOf(row));
     case RecordRole:
         return row.record;
     case FolderRole:
-        return m_folder;
+        return folderOf(row);
     case ManRole:
         return row.man;
     default:
@@ -224,10 +229,17 @@ void CardTableModel::setRows(const QString& folder, QList<CardRow> rows)
 
 void CardTableModel::followFolderMove(const QString& oldPath, const QString& newPath)
 {
-    if (!m_folder.startsWith(oldPath))
-        return;
-    m_folder = newPath + m_folder.mid(oldPath.size());
-    if (!m_rows.isEmpty())
+    bool moved = false;
+    for (CardRow& row : m_rows)
+        if (!row.folder.isEmpty() && row.folder.startsWith(oldPath)) {
+            row.folder = newPath + row.folder.mid(oldPath.size());
+            moved = true;
+        }
+    if (m_folder.startsWith(oldPath) && !m_folder.isEmpty()) {
+        m_folder = newPath + m_folder.mid(oldPath.size());
+        moved = true;
+    }
+    if (moved && !m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), { TagRole });
 }
 

@@ -20,6 +20,7 @@ struct CardRow
     bool man = false;
     QString text; // column 1, the entry text of the name list
     QByteArray fields; // the visible bytes of the fields of columns 4 to 16 and the birthday, packed
+    QString folder; // the row's own folder (the rows of a search); empty: the model's folder
 };
 
 // The row tag: the record number in ten digits followed by the folder path.
@@ -31,8 +32,9 @@ bool parseCardRowTag(const QString& tag, CardRef* ref);
 CardRow makeCardRow(int record, const CardRecord& card);
 
 // Reads a folder's cards once for both lists, ascending. Unreadable cards are
-// left out; false when the folder itself could not be read.
-bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows);
+// left out; false when the folder itself could not be read, with why in `problem`.
+bool listFolderRows(CardStore& store, const QString& folder, QList<CardEntry>* entries, QList<CardRow>* rows,
+    QString* problem = nullptr);
 
 class CardTableModel final : public QAbstractTableModel
 {
@@ -48,14 +50,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Replaces the rows; the columns appear with the first folder that has a card.
+    // Replaces the rows; the columns appear with the first folder that has a
+    // card. `folder` may be empty when every row names its own.
     void setRows(const QString& folder, QList<CardRow> rows);
     void clear();
     // The rows' folder is oldPath or below it and now lives under newPath.
     void followFolderMove(const QString& oldPath, const QString& newPath);
     const QString& folder() const { return m_folder; }
     const CardRow& row(int r) const { return m_rows.at(r); }
-    CardRef cardRef(int r) const { return { m_folder, m_rows.at(r).record }; }
+    CardRef cardRef(int r) const { return { folderOf(m_rows.at(r)), m_rows.at(r).record }; }
 
     // Ages are counted against this day.
     void setToday(const QDate& today) { m_today = today; }
@@ -68,6 +71,7 @@ public:
 
 private:
     QString cell(const CardRow& row, int column) const;
+    const QString& folderOf(const CardRow& row) const { return row.folder.isEmpty() ? m_folder : row.folder; }
 
     QString m_folder;
     QList<CardRow> m_rows;

@@ -149,12 +149,20 @@ LogoPanel::LogoPanel(QWidget* parent)
 void LogoPanel::setHasFolders(bool any)
 {
     // A card needs a folder to go into: adding one first would only say so.
-    const QString text = any
+    m_usualHint = any
         ? QStringLiteral("这个名片夹里还没有名片。用“名片 → 添加-新名片”(Ctrl+Ins) 添加一张。")
         : QStringLiteral("还没有名片夹。先用“名片夹 → 添加-下一级的名片夹”(F6) 建立一个，再添加名片。");
+    setProblem(m_problem);
+}
+
+void LogoPanel::setProblem(const QString& problem)
+{
+    m_problem = problem;
+    const QString text = problem.isEmpty() ? m_usualHint : problem;
     if (m_hint->text() == text)
         return;
     m_hint->setText(text);
+    m_hint->setWordWrap(!problem.isEmpty());
     relayoutNotice();
 }
 

@@ -49,6 +49,8 @@ public:
     // The hint over the notice: with no folder yet, to make a folder first;
     // otherwise, to add a card to the empty folder.
     void setHasFolders(bool any);
+    // Shown instead of the hint while not empty: why a folder's cards cannot be listed.
+    void setProblem(const QString& problem);
     QString hint() const;
     // The panel's steps of the window layout (banners and notice frame).
     void arrange();
@@ -64,6 +66,8 @@ private:
     Banner* m_lowerBanner = nullptr;
     QFrame* m_notice = nullptr;
     QLabel* m_hint = nullptr;
+    QString m_usualHint;
+    QString m_problem;
     bool m_relayoutPending = false;
 };
 

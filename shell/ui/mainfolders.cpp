@@ -50,7 +50,10 @@ bool MainWindow::hasFoldersBesidesRoot() const
 
 void MainWindow::updateCount()
 {
-    m_countPanel->setText(QString::number(m_cardList.rowCount()) + QStringLiteral(" 个名片"));
+    // A folder that could not be read has no count: its cards are there, unseen.
+    m_countPanel->setText(m_listProblem.isEmpty()
+            ? QString::number(m_cardList.rowCount()) + QStringLiteral(" 个名片")
+            : QStringLiteral("无法读取这个名片夹"));
 }
 
 void MainWindow::listFolderCards(const QString& folder)
@@ -58,9 +61,18 @@ void MainWindow::listFolderCards(const QString& folder)
     QList<CardEntry> entries;
     QList<CardRow> rows;
     m_tableModel.setToday(today());
-    // Cards that cannot be read are left out; an unreadable folder lists nothing.
-    listFolderRows(m_store, folder, &entries, &rows);
+    // Cards that cannot be read are left out; an unreadable folder lists
+    // nothing and says why where its cards would be.
+    listFolderRows(m_store, folder, &entries, &rows, &m_listProblem);
+    m_logoPanel->setProblem(m_listProblem.isEmpty()
+            ? QString()
+            : QStringLiteral("无法读取这个名片夹里的名片：%1").arg(m_listProblem));
     m_cardList.setEntries(std::move(entries));
+    showRows(folder, std::move(rows));
+}
+
+void MainWindow::showRows(const QString& folder, QList<CardRow> rows)
+{
     const bool any = !rows.isEmpty();
     if (any) {
         // The header measures its sections in bold: from the face the rows
@@ -98,6 +110,14 @@ void MainWindow::showFolder(const QModelIndex& folder)
     m_editor->clearEditor();
     updateCount();
     showCardTable();
+    showTableOrLogo();
+}
+
+void MainWindow::showTableOrLogo()
+{
+    // Only while the right pane shows the table (or the logo panel in its place), not the editor.
+    if (m_editor->isVisible())
+        return;
     if (m_tableModel.rowCount() == 0) {
         m_cardTable->hide();
         m_logoPanel->show();
@@ -240,9 +260,20 @@ void MainWindow::deleteSelectedFolder()
     const QModelIndex node = selectedFolder();
     if (!node.isValid() || FolderModel::isRoot(node))
         return;
-    const auto answer = messages::show(this, messages::Icon::None,
-        QStringLiteral("你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！"),
-        {}, QMessageBox::Ok | QMessageBox::Cancel);
+    // Cards that could not be read would go unseen with the folder.
+    QString unread;
+    QList<CardEntry> entries;
+    QList<CardRow> rows;
+    QString question = QStringLiteral(
+        "你确定要删除这个名片夹吗?如果这样做，它的下级所有名片夹也将会被删除，想清楚哦！！！");
+    if (!listFolderRows(m_store, FolderModel::folderFromIndex(node), &entries, &rows, &unread))
+        question
+            = QStringLiteral(
+                  "这个名片夹里的名片无法读取（%1），列表中没有显示它们；删除名片夹也会删除这些名片。\n\n")
+                  .arg(unread)
+            + question;
+    const auto answer
+        = messages::show(this, messages::Icon::None, question, {}, QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return;
     const QPersistentModelIndex parent = node.parent();

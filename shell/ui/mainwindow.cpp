@@ -57,6 +57,7 @@
 
 #include <QTreeView>
 #include <QTreeWidget>
+#include <cstdio>
 #include <functional>
 
 namespace velmora {
@@ -206,9 +207,27 @@ void MainWindow::createViews()
         m_store, m_cardList, [this] { return selectedFolderPath(); }, m_client);
     // The box covers the tree when the bar is at the top: its edges are painted too.
     m_quickFind->setAutoFillBackground(true);
-    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] { updateCount(); });
+    connect(m_quickFind, &QuickFindBox::listReplaced, this, [this] {
+        // The table shows the cards the list shows, as the count says.
+        showRows(QString(), m_quickFind->foundRows());
+        showTableOrLogo();
+        updateCount();
+    });
+    connect(m_quickFind, &QuickFindBox::listRequested, this, [this] {
+        if (m_cardList.rowCount() == 0)
+            return;
+        m_nameList->setFocus(Qt::TabFocusReason);
+        m_cardList.selection()->setCurrentIndex(m_cardList.index(0), QItemSelectionModel::ClearAndSelect);
+    });
+    connect(m_quickFind, &QuickFindBox::firstCardRequested, this, [this] {
+        if (m_cardList.rowCount() == 0)
+            return;
+        m_cardList.selection()->setCurrentIndex(m_cardList.index(0), QItemSelectionModel::ClearAndSelect);
+        openFromList(0);
+    });
     connect(m_quickFind, &QuickFindBox::cleared, this, [this] {
         listFolderCards(selectedFolderPath());
+        showTableOrLogo();
         updateCount();
     });
     // Ctrl+F reaches the box from anywhere in the window; the entry is in no menu.
@@ -358,7 +377,7 @@ void MainWindow::connectCommands()
     on(c.mailAuthor, [] { openSiteAddress(QStringLiteral("mailto:") + site::mailAddress()); });
     on(c.pageSettings, [this] { showPagePrefs(this, m_settings); });
     on(c.setPassword, [this] { showPasswordDialog(this, m_settings); });
-    on(c.manual, [this] { openManual(m_store.shippedPath()); });
+    on(c.manual, [this] { openManual(m_store.shippedPath(), this); });
     on(c.tipsAtStart, [this] { toggleTipsEntry(m_commands.tipsAtStart, m_settings); });
     on(c.about, [this] { showAboutBox(this); });
 
@@ -465,16 +484,16 @@ void MainWindow::showEvent(QShowEvent* event)
     // the first picture the user sees.
     if (!m_printersKnown && !m_printersAsked) {
         m_printersAsked = true;
+        // The find box prepares itself first: a query of the print server may wait.
+        const auto whenIdle = [this] {
+            m_quickFind->prepare();
+            if (!m_printersKnown)
+                askForPrinters();
+        };
         if (QWindow* handle = windowHandle())
-            new FirstExposeWatcher(handle, [this] {
-                if (!m_printersKnown)
-                    askForPrinters();
-            });
+            new FirstExposeWatcher(handle, whenIdle);
         else
-            QTimer::singleShot(0, this, [this] {
-                if (!m_printersKnown)
-                    askForPrinters();
-            });
+            QTimer::singleShot(0, this, whenIdle);
     }
 }
 
@@ -533,7 +552,10 @@ bool MainWindow::startUp(const QStringList& arguments)
     repairInterruptedCopy(m_store.photosPath());
     if (const QStringList notices = convertOldCardFiles(m_store.cardsPath()); !notices.isEmpty())
         messages::information(this, notices.join(u'\n'));
-    prefs::write(m_settings, prefs::ProgramPath, m_store.appPath());
+    // Cards of an older installation may stand open to every local user.
+    m_store.makeCardsPrivate();
+    if (!prefs::write(m_settings, prefs::ProgramPath, m_store.appPath()))
+        (void)std::fputs(qUtf8Printable(m_settings.writeFailure() + u'\n'), stderr);
     if (!checkStartupPassword(this, m_settings))
         return false;
     setUpInputMethods(m_commands.inputMethodMenu, m_editor, m_settings);

@@ -103,6 +103,10 @@ public:
     void showCardTable();
     // Opening a card from the name list (row) or the table (row).
     void openFromList(int row);
+    // The table's rows: a folder's, or those of a search (folder empty).
+    void showRows(const QString& folder, QList<CardRow> rows);
+    // The table when it has rows, else the logo panel; the editor stays when it is shown.
+    void showTableOrLogo();
     void openFromTable(int row);
 
     // Moves the name list's selected cards into a folder, last to first.
@@ -182,6 +186,8 @@ private:
     LogoBox* m_logoBox = nullptr;
     CardTableView* m_cardTable = nullptr;
     LogoPanel* m_logoPanel = nullptr;
+    // Why the folder listed last could not be read; empty when it was.
+    QString m_listProblem;
     CardEditor* m_editor = nullptr;
     // The contact menu, acting on the editor's card.
     ContactMenu* m_contact = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/ui/quickfindbox.h"
 
 #include "platform/errors.h"
+#include "search/pinyin.h"
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
@@ -65,12 +66,34 @@ void QuickFindBox::folderChanged()
         apply();
 }
 
+void QuickFindBox::prepare()
+{
+    // Building the transliterator reads ICU's rule data: the first key paid for it.
+    pinyinOfName(u"王");
+}
+
 bool QuickFindBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_edit->text().isEmpty()) {
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (m_edit->text().isEmpty())
+            break;
         m_edit->clear();
         return true;
+    case Qt::Key_Down:
+        emit listRequested();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit firstCardRequested();
+        return true;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -84,6 +107,8 @@ void QuickFindBox::onTextChanged(const QString&)
     // A new search reads the cards afresh, so edits made meanwhile are found.
     m_indexed = false;
     m_index.clear();
+    m_rows.clear();
+    m_found.clear();
     emit cleared();
 }
 
@@ -94,7 +119,12 @@ void QuickFindBox::rebuild()
         folders = m_all->isChecked() ? allCardFolders(m_store) : folderAndBelow(m_selectedFolder());
     } catch (const FileError&) {
     }
-    m_index.build(folders);
+    m_rows.clear();
+    m_index.build(folders, [this](const CardEntry& entry, const CardRecord& card) {
+        CardRow row = makeCardRow(entry.ref.record, card);
+        row.folder = entry.ref.folder;
+        m_rows.append(std::move(row));
+    });
     m_indexed = true;
 }
 
@@ -102,7 +132,13 @@ void QuickFindBox::apply()
 {
     if (!m_indexed)
         rebuild();
-    m_list.setEntries(m_index.find(m_edit->text()));
+    QList<CardEntry> entries;
+    m_found.clear();
+    for (qsizetype i : m_index.findPlaces(m_edit->text())) {
+        entries.append(m_index.entry(i));
+        m_found.append(m_rows.at(i));
+    }
+    m_list.setEntries(std::move(entries));
     emit listReplaced();
 }
 

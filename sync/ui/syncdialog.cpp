@@ -109,8 +109,15 @@ SyncDialog::SyncDialog(CardStore& store, QString folder, const QString& folderNa
     }
 }
 
+void SyncDialog::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
 void SyncDialog::setBusy(bool busy)
 {
+    m_busy = busy;
     for (QWidget* w : std::initializer_list<QWidget*> {
              m_url, m_user, m_password, m_passwordFile, m_allowHttp, m_books, m_find, m_sync, m_close })
         w->setEnabled(!busy);

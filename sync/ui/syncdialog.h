@@ -30,6 +30,10 @@ public:
     // Looks for the address books at the server address (the 查找 button).
     void findBooks();
 
+    // Esc or the window's close button while a sync runs: the dialog stays
+    // until the sync has finished, so its result is seen.
+    void reject() override;
+
 private:
     void setBusy(bool busy);
     bool saveAccount(QString* password);
@@ -49,6 +53,7 @@ private:
     QPushButton* m_sync;
     QPushButton* m_close;
     bool m_changed = false;
+    bool m_busy = false;
 };
 
 } // namespace velmora

@@ -502,6 +502,204 @@ TEST_F(CliTest, NoCommandMakesCardsOrSpeaksEnglishOnAFreshInstallation)
     }
 }
 
+TEST_F(CliTest, FillPinyinNeverStoresOverACardChangedSinceItWasRead)
+{
+    const QString folder = install.makeFolder(QStringLiteral("朋友"));
+    CardRecord old, kept, newer;
+    old.setText(Field::Name, QStringLiteral("单田芳"));
+    kept.setText(Field::Name, QStringLiteral("曾国藩"));
+    newer.setText(Field::Name, QStringLiteral("李四"));
+    newer.setText(Field::PinYin, QStringLiteral("li si"));
+    CardFolder(folder).add(old);
+    CardFolder(folder).add(kept);
+    // Between the read and the store, another window deletes card 1 and adds a new card in its place.
+    cli::setFillPinyinPause([&](const QString& reading) {
+        if (QDir::cleanPath(reading) != QDir::cleanPath(folder))
+            return;
+        CardFolder(folder).free(1);
+        EXPECT_EQ(CardFolder(folder).add(newer), 1);
+    });
+    const Result r = cli({ QStringLiteral("fill-pinyin") });
+    cli::setFillPinyinPause({});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, QStringLiteral("1\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("单田芳"))) << r.err.toStdString();
+    EXPECT_EQ(CardFolder(folder).read(1), newer);
+    EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("曾国藩"));
+    EXPECT_FALSE(CardFolder(folder).read(2).text(Field::PinYin).isEmpty());
+}
+
+TEST_F(CliTest, VcardExportAndBirthdaysNameAFolderTheyCannotRead)
+{
+    const QString good = install.makeFolder(QStringLiteral("朋友"));
+    const QString bad = install.makeFolder(QStringLiteral("坏的"));
+    CardRecord card;
+    card.setText(Field::Name, QStringLiteral("张三"));
+    card.setText(Field::Birthday, QStringLiteral("1970-03-15"));
+    CardFolder(good).add(card);
+    CardFolder(bad).add(card);
+    // The record file of 坏的 turns into a directory: its card is there, unreadable.
+    QFile::remove(bad + QStringLiteral("card.Crd"));
+    ASSERT_TRUE(QDir().mkdir(bad + QStringLiteral("card.Crd")));
+
+    const struct
+    {
+        QStringList args;
+        const char* written;
+    } cases[] = {
+        { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all") }, "FN:张三" },
+        { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
+              QStringLiteral("坏的") },
+            nullptr },
+        { { QStringLiteral("--date"), QStringLiteral("2026-03-15"), QStringLiteral("birthdays") },
+            "张三\t女" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Result r = cli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("无法读取名片夹“坏的”"))) << r.err.toStdString();
+        if (c.written)
+            EXPECT_EQ(r.out.count(QString::fromUtf8(c.written)), 1) << r.out.toStdString();
+        else
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
+TEST_F(CliTest, VcardImportReadsOnlyARegularFileOfBoundedSize)
+{
+    install.makeFolder(QStringLiteral("朋友"));
+    QTemporaryDir outside;
+    const QString folder = outside.path() + QStringLiteral("/cards.vcf");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = outside.path() + QStringLiteral("/pipe.vcf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Sparse: 513 MB on paper, no disk.
+    const QString huge = outside.path() + QStringLiteral("/huge.vcf");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(513) << 20));
+    }
+    const struct
+    {
+        QString file;
+        QString said;
+    } cases[] = {
+        { folder, QStringLiteral("是一个文件夹，不是 vCard 文件") },
+        { fifo, QStringLiteral("不是普通文件") },
+        { huge, QStringLiteral("超过了导入文件最多 512 MB 的限制") },
+        { outside.path() + QStringLiteral("/none.vcf"), QStringLiteral("系统找不到指定的路径") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const Result r = cli({ QStringLiteral("vcard"), QStringLiteral("import"), c.file,
+            QStringLiteral("--into"), QStringLiteral("朋友") });
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.file))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("I/O 设备错误")));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(file(QStringLiteral("朋友/card.Spc")).isEmpty());
+}
+
+TEST_F(CliTest, AVcardImportOfManyCardsIsStoredInBatchesAsOneTransaction)
+{
+    const QString folder = install.makeFolder(QStringLiteral("朋友"));
+    CardRecord first;
+    first.setText(Field::Name, QStringLiteral("先来的"));
+    CardFolder(folder).add(first);
+    CardFolder(folder).add(first);
+    CardFolder(folder).free(1); // a hole the import fills first
+    QTemporaryDir outside;
+    const QString vcf = outside.path() + QStringLiteral("/many.vcf");
+    {
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 700; ++i)
+            f.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:卡%1\r\nN:卡%1;;;;\r\nEND:VCARD\r\n")
+                        .arg(i)
+                        .toUtf8());
+    }
+    const QStringList args { QStringLiteral("vcard"), QStringLiteral("import"), vcf, QStringLiteral("--into"),
+        QStringLiteral("朋友") };
+
+    // A failure at the end leaves none of them in use, and no line says otherwise.
+    failWriteStep(WriteStep::Slot, EIO);
+    const Result failed = cli(args);
+    failWriteStep(WriteStep::Slot, 0);
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_FALSE(failed.out.contains(QStringLiteral("已导入"))) << failed.out.left(200).toStdString();
+    EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 2 });
+
+    const Result r = cli(args);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) { return l.startsWith(u'\t'); }); // the changed values
+    ASSERT_EQ(lines.size(), 700);
+    EXPECT_EQ(lines.first(), QStringLiteral("1\t卡1\t已导入"));
+    EXPECT_EQ(lines[1], QStringLiteral("3\t卡2\t已导入"));
+    EXPECT_EQ(lines.last(), QStringLiteral("701\t卡700\t已导入"));
+    EXPECT_EQ(CardFolder(folder).usedRecords().size(), 701);
+    EXPECT_EQ(CardFolder(folder).read(701).text(Field::Name), QStringLiteral("卡700"));
+    EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("先来的"));
+}
+
+TEST_F(CliTest, AValueCutAtANulByteSaysWhy)
+{
+    install.makeFolder(QStringLiteral("朋友"));
+    QTemporaryDir outside;
+    const QString vcf = outside.path() + QStringLiteral("/nul.vcf");
+    {
+        QFile f(vcf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        static const char text[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:ab\0cd\r\nEND:VCARD\r\n";
+        f.write(text, sizeof text - 1);
+    }
+    const Result r = cli({ QStringLiteral("vcard"), QStringLiteral("import"), vcf, QStringLiteral("--into"),
+        QStringLiteral("朋友") });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("改动"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("（）"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("NUL"))) << r.out.toStdString();
+}
+
+TEST_F(CliTest, NamesHoldingTabsLineBreaksOrOtherBytesAreEscaped)
+{
+    const QString cards = install.cardsPath();
+    QDir().mkpath(cards);
+    for (const QByteArray& raw : { QByteArray("a\tb"), QByteArray("c\nd"),
+             QByteArray("e\xff\xfe"
+                        "f") })
+        ASSERT_EQ(::mkdir((QFile::encodeName(cards) + raw).constData(), 0700), 0);
+    const QString tabbed = cards + QStringLiteral("a\tb/");
+    CardRecord card;
+    card.setText(Field::Name, QStringLiteral("张\t三"));
+    card.setText(Field::EMail, QStringLiteral("z@example.cn"), 0);
+    CardFolder(tabbed).add(card);
+
+    const Result folders = cli({ QStringLiteral("folders") });
+    EXPECT_EQ(folders.out.split(u'\n', Qt::SkipEmptyParts),
+        (QStringList { QStringLiteral("a\\tb"), QStringLiteral("c\\nd"), QStringLiteral("e\\xff\\xfef") }))
+        << folders.out.toStdString();
+    EXPECT_FALSE(folders.out.contains(QChar(QChar::ReplacementCharacter)));
+
+    const Result list = cli({ QStringLiteral("list"), QStringLiteral("a\tb") });
+    EXPECT_EQ(list.out, QStringLiteral("1\t张\\t三\n"));
+    const Result search = cli({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("张") });
+    EXPECT_EQ(search.out, QStringLiteral("a\\tb\t1\t张\\t三\n"));
+    const Result query = cli({ QStringLiteral("query"), QStringLiteral("张") });
+    EXPECT_TRUE(query.out.endsWith(QStringLiteral("\nz@example.cn\t张\\t三\ta\\tb\n")))
+        << query.code << query.out.toStdString() << query.err.toStdString();
+    // Names that are no UTF-8 are beyond the temporary folder's own clean-up.
+    ::rmdir((QFile::encodeName(cards)
+        + "e\xff\xfe"
+          "f")
+                .constData());
+}
+
 TEST_F(CliTest, EditStoresTheCardAsTheEditorDoes)
 {
     install.makeFolder(QStringLiteral("a"));

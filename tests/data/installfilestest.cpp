@@ -100,3 +100,14 @@ TEST(InstalledFiles, ManualDeclaresItsEncoding)
     }
     EXPECT_GT(images, 10);
 }
+
+TEST(InstalledFiles, ManualSaysWhatThePasswordDoesNotDo)
+{
+    const QString text = QString::fromUtf8(readInstalled(QStringLiteral("help/index.htm")));
+    ASSERT_FALSE(text.isEmpty());
+    // It keeps others out of the window; it does not lock the card files.
+    EXPECT_TRUE(text.contains(u"名片文件本身没有加密"));
+    EXPECT_TRUE(text.contains(u"velmora-cli"));
+    EXPECT_FALSE(text.contains(u"用启动口令保护您的名片"));
+    EXPECT_FALSE(text.contains(u"不会以明文写在任何地方"));
+}

@@ -674,9 +674,12 @@ TEST_F(CardEditorTest, APhotoThatCannotBeCopiedIsReportedAndTheOldOneStays)
     editor.loadCard(1, folder);
     editor.editCard();
     editor.selectTab(1);
-    FileDialogs::setNextFileName(host.install().appPath() + QStringLiteral("nowhere/li.jpg"));
+    const QString chosen = host.install().appPath() + QStringLiteral("nowhere/li.jpg");
+    FileDialogs::setNextFileName(chosen);
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
-    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("系统找不到指定的路径。") });
+    // Which file, and what is wrong with it.
+    EXPECT_EQ(
+        shownTexts(), QStringList { QStringLiteral("无法读取照片“%1”：系统找不到指定的路径。").arg(chosen) });
     EXPECT_EQ(text("TxtPhoto"), QString());
     EXPECT_EQ(shownColour(editor.photoBox()), 0xFF0000u);
     EXPECT_TRUE(editor.isEditable());

@@ -178,3 +178,39 @@ TEST(CopyPhoto, CopiesUnderTheNameTheCardHolds)
         QStringLiteral("ni_o.jpg"));
     EXPECT_EQ(readAll(store.photosPath() + QStringLiteral("ni_o.jpg")), "picture");
 }
+
+TEST(CopyPhoto, APhotoThatIsALinkToNothingOrNoFileIsNamed)
+{
+    test::TempInstall install;
+    CardStore store(install.appPath());
+    QTemporaryDir src;
+    const QString dangling = src.path() + QStringLiteral("/gone.jpg");
+    ASSERT_TRUE(QFile::link(src.path() + QStringLiteral("/nothing.jpg"), dangling));
+    const QString folder = src.path() + QStringLiteral("/folder.jpg");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct
+    {
+        QString path;
+        QString said;
+    } cases[] = {
+        { dangling, QStringLiteral("照片“%1”是一个链接，它指向的文件不存在。").arg(dangling) },
+        { folder, QStringLiteral("照片“%1”不是普通文件。").arg(folder) },
+    };
+    for (const auto& c : cases) {
+        try {
+            copyPhotoToFolder(c.path, store.photosPath());
+            ADD_FAILURE() << c.path.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.description(), c.said);
+        }
+    }
+    EXPECT_TRUE(QDir(store.photosPath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // A link to a picture is copied as the picture.
+    writeAll(src.path() + QStringLiteral("/real.jpg"), "picture");
+    ASSERT_TRUE(
+        QFile::link(src.path() + QStringLiteral("/real.jpg"), src.path() + QStringLiteral("/li.jpg")));
+    EXPECT_EQ(copyPhotoToFolder(src.path() + QStringLiteral("/li.jpg"), store.photosPath()),
+        QStringLiteral("li.jpg"));
+    EXPECT_EQ(readAll(store.photosPath() + QStringLiteral("li.jpg")), "picture");
+    EXPECT_FALSE(QFileInfo(store.photosPath() + QStringLiteral("li.jpg")).isSymLink());
+}

@@ -10,6 +10,7 @@
 #include "tests/support/testenv.h"
 
 #include "store/cardfolder.h"
+#include "store/cardfolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -369,4 +371,55 @@ TEST_F(BackupCommandsTest, ACancelledRestoreShowsTheStoreAsItIsAndWhereTheOldCar
     EXPECT_EQ(treeContent(withSlash(snapshot) + QStringLiteral("Cards/客户")), customersBefore);
     EXPECT_EQ(CardFolder(install.cardsPath() + QStringLiteral("客户/")).usedRecords(), QList<int> { 1 });
     EXPECT_EQ(treeContent(install.cardsPath() + QStringLiteral("朋友")), friendsBefore);
+}
+
+// Within one big file the progress window moves and 取消 takes effect
+// between two pieces, leaving the older file whole.
+TEST_F(BackupCommandsTest, ACancelWithinABigFileIsNotLost)
+{
+    const QString source = elsewhere.path() + QStringLiteral("/src/big.bin");
+    writeFile(source, QByteArray(qsizetype(48) << 20, 'b'));
+    const QString target = elsewhere.path() + QStringLiteral("/dst/");
+    writeFile(target + QStringLiteral("big.bin"), "older");
+    const CopyPlan plan = planCopy({ source }, target);
+    QWidget owner;
+    QStringList labels;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = owner.findChild<QProgressDialog*>();
+        if (!progress)
+            return;
+        labels << progress->labelText();
+        if (progress->labelText().contains(QStringLiteral(" MB")))
+            progress->cancel();
+    });
+    poll.start(0);
+    setNextReplaceAnswer(ReplaceAnswer::Yes);
+    const CopyResult r = copyWithProgress(&owner, plan);
+    EXPECT_EQ(r.status, CopyResult::Status::Cancelled) << labels.join(u'|').toStdString();
+    EXPECT_EQ(readFile(target + QStringLiteral("big.bin")), "older");
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Old card files named in code page 936 are imported as they are, and the
+// start's conversion gives them their folder.
+TEST_F(BackupCommandsTest, ImportTakesOldFilesNamedInCodePage936)
+{
+    const QByteArray gbk = QByteArray("\xcd\xac\xca\xc2"); // 同事
+    const QByteArray old = QFile::encodeName(elsewhere.path()) + "/cards/";
+    ASSERT_TRUE(QDir().mkpath(elsewhere.path() + QStringLiteral("/cards")));
+    for (const QByteArray& name : { gbk + ".crd", gbk + ".spc" }) {
+        const int fd = ::open((old + name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes = name.endsWith(".crd") ? QByteArray(6145, 'c') : QByteArray(1, char(255));
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    setNextChosenFolder(elsewhere.path());
+    messages::setNextAnswer(QMessageBox::Ok);
+    importOldCards(nullptr, store);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(lastText().startsWith(QStringLiteral("导入完毕"))) << lastText().toStdString();
+    convertOldCardFiles(install.cardsPath());
+    EXPECT_EQ(CardFolder(install.cardsPath() + QStringLiteral("同事/")).usedRecords(), QList<int> { 1 });
 }

@@ -558,3 +558,14 @@ TEST(LiveCopyTest, ACardMovedWhileTheStoreIsCopiedIsInTheCopy)
         QDir(dir.path()).removeRecursively();
     }
 }
+
+// What a copy leaves while it runs (or a kill leaves) is never copied along.
+TEST_F(FileCopyTest, TheCopysOwnLeftoversAreNotCopied)
+{
+    for (const char* name : { "/.~copy-unfinished", "/朋友/.~pair-replace", "/朋友/.~card.Crd.k3.tmp" })
+        writeFile(src + QString::fromUtf8(name), "left by a copy");
+    const CopyResult r = copyFiles(planCopy({ src }, dst));
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(leftovers(dst).isEmpty()) << leftovers(dst).join(u' ').toStdString();
+    EXPECT_EQ(readFile(dst + QStringLiteral("/Cards/朋友/.hidden")), "hidden too");
+}

@@ -172,8 +172,10 @@ TEST_F(ExportDialogTest, ACardFolderWhoseFileIsALinkIsNamed)
     for (CardSet set : { CardSet::List, CardSet::All }) {
         ExportDialog dlg(s.store, list, set);
         EXPECT_FALSE(run(dlg, dir() + QStringLiteral("out.txt")));
+        // Which file, and what is wrong with it.
         EXPECT_EQ(messages::history().last().text,
-            QStringLiteral("名片夹“朋友\\同学”：无法访问此文件：链接层次太多。"));
+            QStringLiteral("名片夹“朋友\\同学”：名片文件“%1”不是普通文件（一个链接、管道或设备），不予打开。")
+                .arg(crd));
     }
 }
 

@@ -106,3 +106,23 @@ TEST(WipeTextTest, WipesItsOwnBufferOnly)
     wipeText(copy);
     EXPECT_EQ(original, QStringLiteral("SHARED"));
 }
+
+TEST_F(PasswordTest, APlainValueIsHashedAtTheFirstCorrectEntry)
+{
+    prefs::write(settings, prefs::StartUpPW, QStringLiteral("Old Secret"));
+    // A wrong entry changes nothing.
+    EXPECT_FALSE(acceptStartupPassword(settings, QStringLiteral("other")));
+    EXPECT_EQ(stored(), QStringLiteral("Old Secret"));
+    EXPECT_TRUE(acceptStartupPassword(settings, QStringLiteral("  old secret ")));
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_FALSE(stored().contains(QStringLiteral("Secret"), Qt::CaseInsensitive));
+    EXPECT_TRUE(acceptStartupPassword(settings, QStringLiteral("OLD SECRET")));
+    EXPECT_FALSE(acceptStartupPassword(settings, QStringLiteral("other")));
+}
+
+TEST_F(PasswordTest, APasswordTheStoreRefusesIsReportedNotStored)
+{
+    test::UnwritableSettings refusing;
+    EXPECT_FALSE(storeStartupPassword(settings, QStringLiteral("new")));
+    EXPECT_FALSE(startupPasswordMatches(settings, QStringLiteral("new")));
+}

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,24 @@ TEST_F(PrefsDialogsTest, ManualOpensHelpIndexThroughTheDesktop)
     openManual(install.appPath());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].url, QUrl::fromLocalFile(install.appPath() + QStringLiteral("Help/INDEX.htm")));
+
+    // A page with its execute bit set (copied from a FAT stick) is still a page to show.
+    const QString page = install.appPath() + QStringLiteral("Help/INDEX.htm");
+    ASSERT_TRUE(QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    openManual(install.appPath());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].kind, DesktopRequest::Kind::Url);
+    EXPECT_EQ(opened[1].url.scheme(), QStringLiteral("file"));
+    EXPECT_EQ(opened[1].url.toLocalFile(), page);
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    // Without the manual: a message, and no address made up for the desktop.
+    QDir(install.appPath() + QStringLiteral("Help")).removeRecursively();
+    openManual(install.appPath());
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("找不到使用手册：")))
+        << shownTexts()[0].toStdString();
 }
 
 TEST_F(PrefsDialogsTest, AboutBoxShowsTheBuildVersionAndOurOwnAddresses)
@@ -356,6 +375,54 @@ TEST_F(PrefsDialogsTest, MainWindowEntriesReachTheirCommands)
     EXPECT_TRUE(aboutShown);
     EXPECT_EQ(c.about->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(c.manual->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(PrefsDialogsTest, EveryDialogSaysSoWhenItsSettingWasNotStored)
+{
+    prefs::write(settings, prefs::ShowTipsAtStartup, QStringLiteral("1"));
+    test::TempInstall install;
+    TipsDialog tips(install.appPath(), settings);
+    messages::clearHistory();
+    test::UnwritableSettings refusing;
+    auto saidNotStored = [&] {
+        const bool said = !messages::history().isEmpty()
+            && messages::history().last().text.startsWith(QStringLiteral("设置没有保存："));
+        messages::clearHistory();
+        return said;
+    };
+
+    // The password: the dialog stays open, nothing changes.
+    {
+        PasswordDialog d(settings);
+        d.show();
+        QTest::keyClicks(d.firstBox(), QStringLiteral("neu"));
+        QTest::keyClicks(d.secondBox(), QStringLiteral("neu"));
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(saidNotStored());
+        EXPECT_FALSE(startupPasswordMatches(settings, QStringLiteral("neu")));
+    }
+    // The pages: the dialog stays open.
+    {
+        PagePrefsDialog d(settings);
+        d.show();
+        d.addEditPage()->setCurrentIndex(0);
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(saidNotStored());
+    }
+    // The tips switch, in the window and in the menu: the mark goes back.
+    tips.startupBox()->click();
+    EXPECT_TRUE(tips.startupBox()->isChecked());
+    EXPECT_TRUE(saidNotStored());
+    QAction entry;
+    entry.setCheckable(true);
+    entry.setChecked(true);
+    entry.trigger();
+    toggleTipsEntry(&entry, settings);
+    EXPECT_TRUE(entry.isChecked());
+    EXPECT_TRUE(saidNotStored());
 }
 
 // A screen reader names every control of these windows; a list box by its label.

@@ -127,3 +127,30 @@ TEST_F(SettingsTest, NonNumbersFallBack)
     settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral(" 3 "));
     EXPECT_EQ(settings.intValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), -1), 3);
 }
+
+TEST_F(SettingsTest, AWriteThatIsNotStoredSaysSoAndChangesNothing)
+{
+    ASSERT_TRUE(settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("3")));
+    test::UnwritableSettings refusing;
+    const QString before = settings.value(QStringLiteral("Setting"), QStringLiteral("AddTab"));
+    EXPECT_FALSE(settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("5")));
+    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("AddTab")), before);
+    EXPECT_TRUE(settings.writeFailure().startsWith(QStringLiteral("设置没有保存：")));
+    EXPECT_TRUE(settings.writeFailure().contains(settings.fileName()));
+    if (refusing.keepsValues()) {
+        EXPECT_EQ(before, QStringLiteral("3"));
+        EXPECT_FALSE(settings.remove(QStringLiteral("Setting"), QStringLiteral("AddTab")));
+        EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("AddTab")), QStringLiteral("3"));
+    }
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNotOpened)
+{
+    // A FIFO would block the start for good; it reads as no values instead.
+    QFile::remove(settings.fileName());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings.fileName()).constData(), 0600), 0);
+    EXPECT_EQ(settings.value(QStringLiteral("Setting"), QStringLiteral("AddTab")), QStringLiteral("7"));
+    EXPECT_FALSE(settings.setValue(QStringLiteral("Setting"), QStringLiteral("AddTab"), QStringLiteral("2")));
+    EXPECT_TRUE(settings.writeFailure().contains(QStringLiteral("不是普通文件")));
+    QFile::remove(settings.fileName());
+}

@@ -1,14 +1,19 @@
 #include "platform/cp936.h"
+#include "platform/datafiles.h"
 #include "prefs/settingkeys.h"
 #include "prefs/tips.h"
+#include "search/zipcodes.h"
 #include "tests/support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace velmora;
 
@@ -124,4 +129,37 @@ TEST(ShippedTipsTest, ThirtyRealTipsInCodePage936WithCrLfCoverEveryCommand)
     const QString all = tips.join(u'\n');
     for (const char* word : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(word))) << word;
+}
+
+TEST(DataFilesTest, ADataFileThatIsNoRegularFileIsNotOpened)
+{
+    // A FIFO would block the start for good; a directory is no file either.
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + QStringLiteral("/tip.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + QStringLiteral("/Zip.Cod");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : { fifo, folder }) {
+        SCOPED_TRACE(path.toStdString());
+        QStringList tips { QStringLiteral("kept") };
+        int error = 0;
+        EXPECT_FALSE(readTipFile(path, &tips, &error));
+        EXPECT_EQ(error, ENXIO);
+        EXPECT_EQ(tips, QStringList { QStringLiteral("kept") });
+        EXPECT_TRUE(findPlaces(path, QString()).isEmpty());
+        QFile f;
+        EXPECT_FALSE(openRegularFile(f, path));
+        EXPECT_FALSE(f.isOpen());
+    }
+    // A link to a regular file is read as the file.
+    {
+        QFile real(dir.path() + QStringLiteral("/real.txt"));
+        ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+        real.write("one\r\ntwo\r\n");
+    }
+    const QString link = dir.path() + QStringLiteral("/link.txt");
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/real.txt"), link));
+    QStringList tips;
+    EXPECT_TRUE(readTipFile(link, &tips, nullptr));
+    EXPECT_EQ(tips, (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
 }

@@ -5,6 +5,8 @@
 #include "tests/support/accessiblenames.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -172,6 +174,27 @@ TEST_F(BirthdayDialogTest, EveryControlHasANameForAScreenReader)
     add(friends, QStringLiteral("张三"), QStringLiteral("1980-06-15"), true);
     open(QDate(2024, 6, 15));
     EXPECT_EQ(unnamedControls(dialog.get()).join(u", ").toStdString(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BirthdayDialogTest, AFolderThatCannotBeReadIsNamed)
+{
+    add(friends, QStringLiteral("甲"), QStringLiteral("1990-06-01"), true);
+    add(classmates, QStringLiteral("乙"), QStringLiteral("2020-06-01"), false);
+    QFile::remove(classmates + QStringLiteral("card.Crd"));
+    ASSERT_TRUE(QDir().mkdir(classmates + QStringLiteral("card.Crd")));
+    messages::setAutoAnswer(true);
+    messages::clearHistory();
+    open(QDate(2020, 6, 1));
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    ASSERT_EQ(messages::history().size(), 1);
+    EXPECT_TRUE(messages::history().last().text.contains(QStringLiteral("无法读取名片夹“朋友\\同学”")))
+        << messages::history().last().text.toStdString();
+    EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
+    messages::setAutoAnswer(false);
 }
 
 } // namespace

@@ -5,18 +5,22 @@
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
 #include "tests/search/searchfixture.h"
+#include "tests/support/slotmap.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::searchcache_detail;
@@ -260,7 +264,7 @@ TEST_F(SearchCacheTest, AChangeByAnotherWriterIsSeenAtOnce)
     CardFolder friends(s.friends);
     CardRecord card = friends.read(1);
     card.setText(Field::Name, QStringLiteral("张珊"));
-    friends.replace(1, card);
+    ASSERT_TRUE(test::writeRecord(s.friends, 1, card));
     EXPECT_EQ(names(byName(QStringLiteral("张三"))), QStringList());
     EXPECT_EQ(names(byName(QStringLiteral("张珊"))), QStringList { QStringLiteral("张珊") });
 
@@ -471,6 +475,113 @@ TEST_F(SearchCacheTest, BirthdaysReadTheCacheAlike)
     const QList<BirthdayEntry> cached = FillBirthdayList(s.store, newYearsEve);
     ASSERT_FALSE(plain.isEmpty());
     EXPECT_EQ(cached, plain);
+}
+
+} // namespace
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(SearchCacheTest, PlantedLinksAreReplacedNeverWrittenThrough)
+{
+    test::ageCardFiles(s.install.cardsPath());
+    QTemporaryDir elsewhere;
+    const QString cardsFile = cacheFileOf(cache.path(), QLatin1StringView("cards"), s.install.cardsPath());
+    const QString victim = elsewhere.path() + QStringLiteral("/private");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("private");
+    }
+    ASSERT_TRUE(QFile::link(victim, cardsFile));
+    EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
+    EXPECT_EQ(contentOf(victim), QByteArray("private"));
+    EXPECT_FALSE(QFileInfo(cardsFile).isSymLink());
+    EXPECT_EQ(modeOf(cardsFile), mode_t(0600));
+    // The next search is served from what was written in its place.
+    EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
+}
+
+TEST_F(SearchCacheTest, AMissingCacheFolderIsCreatedPrivateWhateverTheUmask)
+{
+    test::ageCardFiles(s.install.cardsPath());
+    const QString dir = cache.path() + QStringLiteral("/velmora/search");
+    SearchCache::setDirectory(dir);
+    const mode_t before = ::umask(0);
+    names();
+    ::umask(before);
+    EXPECT_EQ(modeOf(cache.path() + QStringLiteral("/velmora")), mode_t(0700));
+    EXPECT_EQ(modeOf(dir), mode_t(0700));
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& f : files)
+        EXPECT_EQ(modeOf(dir + u'/' + f), mode_t(0600)) << f.toStdString();
+}
+
+TEST_F(SearchCacheTest, AFolderOthersCanWriteOrOwnIsRefusedAndSaidOnce)
+{
+    test::ageCardFiles(s.install.cardsPath());
+    const QString own = cache.path() + QStringLiteral("/own");
+    ASSERT_TRUE(QDir().mkdir(own));
+    const struct
+    {
+        const char* what;
+        std::function<QString()> make;
+        bool needsRoot;
+    } cases[] = {
+        { "writable by all",
+            [&] {
+                const QString d = cache.path() + QStringLiteral("/shared");
+                QDir().mkdir(d);
+                ::chmod(QFile::encodeName(d).constData(), 01777);
+                return d;
+            },
+            false },
+        { "a link to the user's folder",
+            [&] {
+                const QString d = cache.path() + QStringLiteral("/link");
+                QFile::link(own, d);
+                return d;
+            },
+            false },
+        { "another user's",
+            [&] {
+                const QString d = cache.path() + QStringLiteral("/theirs");
+                QDir().mkdir(d);
+                ::chmod(QFile::encodeName(d).constData(), 0700);
+                (void)::chown(QFile::encodeName(d).constData(), 65534, 65534);
+                return d;
+            },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const QString dir = c.make();
+        SearchCache::setDirectory(dir);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
+        EXPECT_EQ(names(byName(QStringLiteral("张三"))), QStringList { QStringLiteral("张三") });
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(own).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(said.count(QStringLiteral("不使用搜索缓存文件夹")), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(dir))) << said.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The real thing: `cmake --install` lays out the installer's folder, the
-// installer copies it into a fresh folder, and the card manager starts from
-// there with the example card and a menu entry that the desktop accepts.
+// The real thing: the installer's folder (what the kit target writes) is
+// copied by the installer into a fresh folder, and the card manager starts
+// from there with the example card and a menu entry that the desktop accepts;
+// uninstalling takes it away again. And the system layout of `cmake
+// --install`, run by a user who never ran the program.
 #include "platform/cp936.h"
 #include "setup/inifile.h"
 #include "setup/setupini.h"
@@ -53,8 +55,8 @@ protected:
     {
         s_kit = new QTemporaryDir;
         const Outcome r = run(QStringLiteral(VELMORA_CMAKE_COMMAND),
-            { QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--prefix"),
-                s_kit->path() });
+            { QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--component"),
+                QStringLiteral("kit"), QStringLiteral("--prefix"), s_kit->path() });
         s_installed = r.exitCode == 0;
         if (!s_installed)
             std::fprintf(stderr, "cmake --install failed: %s%s\n", qPrintable(r.out), qPrintable(r.err));
@@ -206,4 +208,154 @@ TEST_F(FullInstallTest, WindowWithoutADisplaySaysSoInsteadOfAborting)
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("DISPLAY")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("--yes")));
+}
+
+TEST_F(FullInstallTest, UninstallTakesTheProgramAndTheMenuEntryAndKeepsTheCards)
+{
+    ASSERT_EQ(setup({ QStringLiteral("--target"), target(), QStringLiteral("--yes") }).exitCode, 0);
+    const QString entry = home.path() + QStringLiteral("/.local/share/applications/velmora.desktop");
+    ASSERT_TRUE(QFile::exists(entry));
+    const Outcome r = setup({ QStringLiteral("--uninstall"), target(), QStringLiteral("--yes") });
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(target() + QStringLiteral("velmora\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(entry + u'\n'));
+    EXPECT_FALSE(QFile::exists(target() + QStringLiteral("velmora")));
+    EXPECT_FALSE(QFile::exists(target() + QStringLiteral("velmora-cli")));
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(
+        QFile::exists(home.path() + QStringLiteral("/.local/share/icons/hicolor/48x48/apps/velmora.png")));
+    EXPECT_TRUE(QFile::exists(target() + QStringLiteral("Cards/朋友/card.Crd")));
+    EXPECT_TRUE(QFile::exists(target() + QStringLiteral("Photos/DefPhoto.gif")));
+    EXPECT_EQ(storedPath(), target());
+
+    // Once more: nothing left to take.
+    const Outcome again = setup({ QStringLiteral("--uninstall"), target(), QStringLiteral("--yes") });
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("没有找到")));
+}
+
+// The layout of `cmake --install` (and of the Debian package), run by a user
+// who cannot write it and never ran the program.
+class SystemInstallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_treeInstalled);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    static void SetUpTestSuite()
+    {
+        s_tree = new QTemporaryDir;
+        const Outcome r = run(QStringLiteral(VELMORA_CMAKE_COMMAND),
+            { QStringLiteral("--install"), QStringLiteral(VELMORA_BUILD_DIR), QStringLiteral("--prefix"),
+                s_tree->path() });
+        s_treeInstalled = r.exitCode == 0;
+        if (!s_treeInstalled)
+            std::fprintf(stderr, "cmake --install failed: %s%s\n", qPrintable(r.out), qPrintable(r.err));
+        // Read-only, as /usr is to a user.
+        run(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("a-w"), s_tree->path() });
+    }
+    static void TearDownTestSuite()
+    {
+        run(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("u+w"), s_tree->path() });
+        delete s_tree;
+        s_tree = nullptr;
+    }
+    static QString tree() { return s_tree->path() + u'/'; }
+    QString dataFolder() const { return home.path() + QStringLiteral("/.local/share/velmora/"); }
+    Outcome cli(const QStringList& args, const QByteArray& input = {}) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(home.path());
+        p.start(tree() + QStringLiteral("bin/velmora-cli"), args);
+        p.write(input);
+        p.closeWriteChannel();
+        Outcome o;
+        if (!p.waitForFinished(60000))
+            return o;
+        o.exitCode = p.exitCode();
+        o.out = QString::fromUtf8(p.readAllStandardOutput());
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    static inline QTemporaryDir* s_tree = nullptr;
+    static inline bool s_treeInstalled = false;
+};
+
+TEST_F(SystemInstallTest, LaysOutTheUsualTree)
+{
+    QStringList expected { QStringLiteral("bin/velmora"), QStringLiteral("bin/velmora-cli"),
+        QStringLiteral("share/velmora/Zip.Cod"), QStringLiteral("share/velmora/tip.txt"),
+        QStringLiteral("share/velmora/logo.gif"), QStringLiteral("share/velmora/help/index.htm"),
+        QStringLiteral("share/velmora/Photos/DefPhoto.gif"),
+        QStringLiteral("share/applications/velmora.desktop"),
+        QStringLiteral("share/metainfo/velmora.metainfo.xml"),
+        QStringLiteral("share/man/man1/velmora-cli.1") };
+    for (int size : { 16, 24, 32, 48, 64, 128 })
+        expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
+    for (const QString& f : expected)
+        EXPECT_TRUE(QFileInfo(tree() + f).isFile()) << f.toStdString();
+    // The installer and its folder belong to the kit, not here.
+    for (const QString& f :
+        { QStringLiteral("bin/setup"), QStringLiteral("setup.ini"), QStringLiteral("Cards") })
+        EXPECT_FALSE(QFileInfo::exists(tree() + f)) << f.toStdString();
+
+    const Outcome desktop = run(QStringLiteral("desktop-file-validate"),
+        { tree() + QStringLiteral("share/applications/velmora.desktop") });
+    EXPECT_EQ(desktop.exitCode, 0) << (desktop.out + desktop.err).toStdString();
+    const Outcome meta = run(QStringLiteral("appstreamcli"),
+        { QStringLiteral("validate"), QStringLiteral("--no-net"),
+            tree() + QStringLiteral("share/metainfo/velmora.metainfo.xml") });
+    EXPECT_EQ(meta.exitCode, 0) << "appstreamcli missing or failing: " << (meta.out + meta.err).toStdString();
+    QFile man(tree() + QStringLiteral("share/man/man1/velmora-cli.1"));
+    ASSERT_TRUE(man.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(man.readAll().startsWith(".TH VELMORA-CLI 1 "));
+}
+
+TEST_F(SystemInstallTest, KeepsTheUsersDataInTheirHome)
+{
+    const Outcome zip = cli({ QStringLiteral("zip"), QStringLiteral("石家庄") });
+    EXPECT_EQ(zip.exitCode, 0) << zip.err.toStdString();
+    EXPECT_TRUE(zip.out.contains(QStringLiteral("石家庄")));
+    const Outcome add = cli({ QStringLiteral("add"), QString() }, QByteArrayLiteral("{\"Name\":\"王小明\"}"));
+    EXPECT_EQ(add.exitCode, 0) << add.err.toStdString();
+    const Outcome list = cli({ QStringLiteral("list"), QString() });
+    EXPECT_EQ(list.out, QStringLiteral("1\t王小明\n")) << list.err.toStdString();
+    EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("Cards/card.Crd")).isFile());
+    EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("Zip.Cod")).isFile());
+    EXPECT_EQ(QFileInfo(dataFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_FALSE(QFileInfo::exists(tree() + QStringLiteral("bin/Cards")));
+    EXPECT_FALSE(QFileInfo::exists(tree() + QStringLiteral("share/velmora/Cards")));
+
+    // --home still names a data folder.
+    const QString other = home.path() + QStringLiteral("/其他/");
+    QDir().mkpath(other);
+    EXPECT_EQ(cli({ QStringLiteral("--home"), other, QStringLiteral("list"), QString() }).out, QString());
+
+    // The card manager starts from the tree on the same data and records it.
+    QProcess manager;
+    manager.setProcessEnvironment(env);
+    manager.setWorkingDirectory(home.path());
+    manager.start(tree() + QStringLiteral("bin/velmora"), {});
+    ASSERT_TRUE(manager.waitForStarted(10000));
+    const QString settings = home.path() + QStringLiteral("/.config/velmora/velmora.ini");
+    QString seen;
+    for (int i = 0; i < 100 && seen.isEmpty(); ++i) {
+        QThread::msleep(100);
+        seen = QSettings(settings, QSettings::IniFormat).value(QStringLiteral("setting/path")).toString();
+    }
+    EXPECT_EQ(manager.state(), QProcess::Running) << manager.readAllStandardError().toStdString();
+    manager.kill();
+    manager.waitForFinished();
+    EXPECT_EQ(seen, dataFolder());
+    EXPECT_FALSE(QFileInfo::exists(tree() + QStringLiteral("bin/Cards")));
 }

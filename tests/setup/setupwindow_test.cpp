@@ -211,3 +211,41 @@ TEST_F(SetupWindowTest, LongCaptionKeepsTheWindowOnTheScreen)
     EXPECT_EQ(w.captionLabel()->toolTip(), caption);
     EXPECT_TRUE(w.captionLabel()->text().endsWith(u'…'));
 }
+
+TEST_F(SetupWindowTest, UninstallAsksThenTakesTheProgramAndKeepsTheCards)
+{
+    QDir().mkpath(target() + QStringLiteral("Cards/朋友"));
+    QFile card(target() + QStringLiteral("Cards/朋友/card.Crd"));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.close();
+    QFile program(target() + QStringLiteral("velmora"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    const Installer installer(kitDir.path());
+    SetupWindow w(installer, hooks);
+    w.show();
+    w.pathBox()->setText(target());
+
+    messages::setNextAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(w.uninstallButton(), Qt::LeftButton);
+    ASSERT_EQ(messages::history().size(), 1);
+    EXPECT_EQ(messages::history()[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_TRUE(messages::history()[0].text.contains(QStringLiteral("名片（Cards）")));
+    EXPECT_TRUE(program.exists());
+
+    messages::setNextAnswer(QMessageBox::Ok);
+    messages::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(w.uninstallButton(), Qt::LeftButton);
+    EXPECT_FALSE(program.exists());
+    EXPECT_TRUE(card.exists());
+    ASSERT_EQ(messages::history().size(), 3);
+    EXPECT_TRUE(messages::history()[2].text.contains(QStringLiteral("卸载完毕")));
+    EXPECT_FALSE(w.isVisible());
+
+    // Where nothing is installed, nothing is asked.
+    SetupWindow again(installer, hooks);
+    again.pathBox()->setText(target());
+    again.uninstallHere();
+    ASSERT_EQ(messages::history().size(), 4);
+    EXPECT_TRUE(messages::history()[3].text.contains(QStringLiteral("没有找到")));
+}

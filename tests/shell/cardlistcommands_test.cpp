@@ -4,6 +4,7 @@
 #include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QClipboard>
@@ -36,7 +37,7 @@ protected:
         const int n = addCard(store, folder, { name });
         CardRecord card = CardFolder(folder).read(n);
         card.setText(Field::EMail, mail, element);
-        CardFolder(folder).replace(n, card);
+        EXPECT_TRUE(test::writeRecord(folder, n, card));
         return n;
     }
 

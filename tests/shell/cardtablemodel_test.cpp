@@ -102,7 +102,7 @@ TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
     c.setText(Field::ComZip, QStringLiteral("100080"));
     c.setSex(false);
     ASSERT_TRUE(test::setSlot(folder, 3));
-    CardFolder(folder).replace(3, c);
+    ASSERT_TRUE(test::writeRecord(folder, 3, c));
     CardTableModel& model = listed();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.rowCount(), 1);

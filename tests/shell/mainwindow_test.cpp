@@ -16,6 +16,7 @@
 #include "tests/output/fakeprintservice.h"
 #include "tests/shell/shelltestutil.h"
 #include "tests/support/accessiblenames.h"
+#include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QAbstractItemModelTester>
@@ -44,7 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -710,22 +714,50 @@ TEST_F(MainWindowTest, TheWindowFitsTheScreenAtAnyScale)
     EXPECT_LE(status.bottom(), w.height() - 1);
 }
 
-TEST_F(MainWindowTest, UnreadableCardFileListsNothingAndKeepsRunning)
+TEST_F(MainWindowTest, AnUnreadableFolderShowsWhyAndItsDeleteSaysSoFirst)
 {
-    const QString broken = install.makeFolder(QStringLiteral("坏的"));
-    // The slot map names two cards, but the record file is a directory.
-    QFile spc(broken + QStringLiteral("card.Spc"));
-    ASSERT_TRUE(spc.open(QIODevice::WriteOnly));
-    spc.write("\xff\xff", 2);
-    spc.close();
-    ASSERT_TRUE(QDir().mkdir(broken + QStringLiteral("card.Crd")));
-    MainWindow& w = start();
-    click(node(QStringLiteral("坏的")));
-    EXPECT_EQ(w.cardList().rowCount(), 0);
-    EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
-    EXPECT_TRUE(w.logoPanel()->isVisible());
-    click(w.tree()->rootFolder());
-    EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
+    // The slot map names two cards, but the record file cannot be read.
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& crd)> make;
+    } cases[] = {
+        { "a directory", [](const QString& crd) { QDir().mkdir(crd); } },
+        { "a link", [](const QString& crd) { QFile::link(QStringLiteral("/etc/hostname"), crd); } },
+        { "a FIFO", [](const QString& crd) { ::mkfifo(QFile::encodeName(crd).constData(), 0600); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("坏的") + QString::fromLatin1(c.name);
+        const QString broken = install.makeFolder(name);
+        ASSERT_TRUE(test::setSlot(broken, 2));
+        c.make(broken + QStringLiteral("card.Crd"));
+        MainWindow& w = start();
+        click(node(name));
+        EXPECT_EQ(w.cardList().rowCount(), 0);
+        EXPECT_EQ(w.statusText(1), QStringLiteral("无法读取这个名片夹"));
+        EXPECT_TRUE(w.logoPanel()->isVisible());
+        EXPECT_TRUE(w.logoPanel()->hint().startsWith(QStringLiteral("无法读取这个名片夹里的名片：")))
+            << w.logoPanel()->hint().toStdString();
+        EXPECT_FALSE(w.logoPanel()->hint().contains(QStringLiteral("还没有名片")));
+
+        // The delete question says first what would go unseen.
+        messages::setNextAnswer(QMessageBox::Cancel);
+        w.commands().deleteFolder->trigger();
+        ASSERT_FALSE(messages::history().isEmpty());
+        const QString asked = messages::history().last().text;
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("这个名片夹里的名片无法读取"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("你确定要删除这个名片夹吗?")));
+        EXPECT_TRUE(QDir(broken).exists());
+
+        // A readable folder shows the usual hint again.
+        click(w.tree()->rootFolder());
+        EXPECT_EQ(w.tree()->currentFolder(), w.tree()->rootFolder());
+        EXPECT_EQ(w.statusText(1), QStringLiteral("0 个名片"));
+        EXPECT_TRUE(w.logoPanel()->hint().contains(QStringLiteral("还没有名片")));
+        QDir(broken).removeRecursively();
+        QFile::remove(broken + QStringLiteral("card.Crd"));
+    }
 }
 
 TEST_F(MainWindowTest, MouseOverTheNameListShowsTheCountAndTheEntry)

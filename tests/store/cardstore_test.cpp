@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "store/cardstore.h"
+#include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ TEST_F(CardStoreTest, WriteAndReadRecordsAtTheirOffsets)
 {
     CardRecord card;
     card.setText(Field::Name, QStringLiteral("李四"));
-    CardFolder(folder).replace(3, card);
+    ASSERT_TRUE(test::writeRecord(folder, 3, card));
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("card.Crd")).size(), 3 * 6145);
     // Records before it read as zero bytes: an empty woman's card.
     EXPECT_EQ(CardFolder(folder).read(1), CardRecord());
@@ -95,7 +96,7 @@ TEST_F(CardStoreTest, TruncatedRecordReadsItsPresentPart)
     CardRecord card;
     card.setText(Field::Name, QStringLiteral("王五"));
     card.setText(Field::Note, QStringLiteral("note"));
-    CardFolder(folder).replace(1, card);
+    ASSERT_TRUE(test::writeRecord(folder, 1, card));
     QFile::resize(folder + QStringLiteral("card.Crd"), 100);
     EXPECT_EQ(CardFolder(folder).read(1).text(Field::Name), QStringLiteral("王五"));
     EXPECT_EQ(CardFolder(folder).read(1).text(Field::Note), QString());
@@ -126,7 +127,8 @@ TEST_F(CardStoreTest, VanishedFolderIsAnErrorAndCreatesNothing)
     const QString gone = install.cardsPath() + QStringLiteral("gone/");
     EXPECT_THROW(CardFolder(gone).add(CardRecord()), FileError);
     try {
-        CardFolder(gone).replace(1, CardRecord());
+        const CardRecord empty;
+        CardFolder(gone).addAll({ &empty });
         FAIL();
     } catch (const FileError& e) {
         EXPECT_EQ(e.description(), QStringLiteral("系统找不到指定的路径。"));
@@ -139,6 +141,6 @@ TEST_F(CardStoreTest, ReadOnlyFolderRefusesWrites)
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes through read-only permissions";
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(CardFolder(folder).replace(1, CardRecord()), FileError);
+    EXPECT_THROW(CardFolder(folder).add(CardRecord()), FileError);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

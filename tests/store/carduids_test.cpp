@@ -2,6 +2,7 @@
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
+#include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ TEST_F(CardUidsTest, TheUidFollowsItsCardThroughEditsAndMoves)
     // Rewritten in place by a command (the pinyin filled in).
     CardRecord filled = named(QStringLiteral("覃海洋"));
     filled.setText(Field::PinYin, QStringLiteral("qin hai yang"));
-    CardFolder(a).replace(at, filled);
+    ASSERT_EQ(CardFolder(a).add(filled, at, QStringLiteral("覃海洋")), at);
     EXPECT_EQ(knownUid(a, at), uid);
 }
 
@@ -130,7 +131,7 @@ TEST_F(CardUidsTest, AnotherCardInTheSameRecordGetsAUidOfItsOwn)
 
     // Replaced by a program that knows nothing of UIDs.
     CardUids::setDirectory(uidDir.path() + QStringLiteral("/elsewhere"));
-    CardFolder(a).replace(card, named(QStringLiteral("东方不败")));
+    ASSERT_TRUE(test::writeRecord(a, card, named(QStringLiteral("东方不败"))));
     CardUids::setDirectory(uidDir.path() + QStringLiteral("/velmora/uids"));
     EXPECT_TRUE(knownUid(a, card).isEmpty());
     EXPECT_NE(uidOf(a, card), second);

@@ -1,8 +1,10 @@
 // Where the program finds its shipped files and keeps the user's: beside the
 // program in a private installation, in the user's data folder in a system one.
 #include "platform/datafolder.h"
+#include "search/zipcodes.h"
 #include "store/cardstore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +100,10 @@ TEST_F(DataFolderTest, UserDataFolderFollowsXdgDataHome)
 TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
 {
     put(QStringLiteral("usr/bin/velmora"));
-    put(QStringLiteral("usr/share/velmora/Zip.Cod"), "\"北京\",\"100000\",\"010\"\r\n");
+    const QByteArray beijing = zipRecordLine(u"北京"_qs, u"100000"_qs, u"010"_qs);
+    const QByteArray tianjin = zipRecordLine(u"天津"_qs, u"300000"_qs, u"022"_qs);
+    const QByteArray village = zipRecordLine(u"小王庄"_qs, u"065000"_qs, u"0316"_qs);
+    put(QStringLiteral("usr/share/velmora/Zip.Cod"), beijing);
     put(QStringLiteral("usr/share/velmora/logo.gif"), "logo");
     put(QStringLiteral("usr/share/velmora/Photos/DefPhoto.gif"), "man");
     const DataFolders f = locateDataFolders(root() + QStringLiteral("usr/bin"));
@@ -108,15 +113,28 @@ TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
     const QString zip = f.data + QStringLiteral("Zip.Cod");
     EXPECT_EQ(read(zip), read(f.shipped + QStringLiteral("Zip.Cod")));
     EXPECT_EQ(mode(zip), 0600);
+    EXPECT_EQ(mode(f.data + QStringLiteral("Cards")), 0700);
+    EXPECT_EQ(mode(f.data + QStringLiteral("Photos")), 0700);
 
     // The user's additions stay on the next start.
     QFile mine(zip);
     ASSERT_TRUE(mine.open(QIODevice::Append));
-    mine.write("\"小王庄\",\"065000\",\"0316\"\r\n");
+    mine.write(village);
     mine.close();
     const QByteArray added = read(zip);
     ASSERT_TRUE(prepareDataFolder(f, &error));
     EXPECT_EQ(read(zip), added);
+
+    // A new version of the shipped directory: its places, then the user's.
+    put(QStringLiteral("usr/share/velmora/Zip.Cod"), beijing + tianjin);
+    {
+        QFile newer(f.shipped + QStringLiteral("Zip.Cod"));
+        ASSERT_TRUE(newer.open(QIODevice::ReadWrite));
+        newer.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(prepareDataFolder(f, &error)) << error.toStdString();
+    EXPECT_EQ(read(zip), beijing + tianjin + village);
+    EXPECT_EQ(mode(zip), 0600);
 
     // The card store writes only there and reads what it lacks from the shipped files.
     CardStore store(f.data, f.shipped);

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace velmora::test {
 
@@ -29,6 +30,33 @@ void clearSettings(const QString& application)
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), application.toLower());
     s.clear();
     s.sync();
+}
+
+UnwritableSettings::UnwritableSettings(const QString& application)
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), application.toLower());
+    s.sync();
+    m_file = s.fileName();
+    m_readOnly = ::geteuid() != 0;
+    if (m_readOnly) {
+        if (!QFile::exists(m_file)) {
+            QFile f(m_file);
+            (void)f.open(QIODevice::WriteOnly);
+        }
+        QFile::setPermissions(m_file, QFile::ReadOwner);
+    } else {
+        QFile::remove(m_file);
+        QDir().mkpath(m_file);
+    }
+}
+
+UnwritableSettings::~UnwritableSettings()
+{
+    if (m_readOnly) {
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        QDir().rmdir(m_file);
+    }
 }
 
 namespace {

@@ -14,6 +14,23 @@ void isolateSettings();
 // Removes every stored setting of the given application.
 void clearSettings(const QString& application = QStringLiteral("Velmora"));
 
+// While it lives, the settings file of the application refuses every write:
+// made read-only, or, for root whom permissions do not stop, a directory in
+// its place (which reads as no values). `keepsValues` tells which it is.
+class UnwritableSettings
+{
+public:
+    explicit UnwritableSettings(const QString& application = QStringLiteral("Velmora"));
+    ~UnwritableSettings();
+    UnwritableSettings(const UnwritableSettings&) = delete;
+    UnwritableSettings& operator=(const UnwritableSettings&) = delete;
+    bool keepsValues() const { return m_readOnly; }
+
+private:
+    QString m_file;
+    bool m_readOnly = false;
+};
+
 // A temporary installation folder (AppPath), with the program's data files
 // copied in when withData is true.
 class TempInstall

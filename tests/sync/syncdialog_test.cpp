@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -85,6 +86,26 @@ TEST_F(SyncDialogTest, AFailedSyncIsShownAndTheDialogStaysUsable)
     EXPECT_EQ(child<QLineEdit>(again, "SyncUrl")->text(), QStringLiteral("http://127.0.0.1:1/"));
     EXPECT_EQ(child<QLineEdit>(again, "SyncUser")->text(), QStringLiteral("user"));
     EXPECT_TRUE(child<QLineEdit>(again, "SyncPassword")->text().isEmpty());
+}
+
+TEST_F(SyncDialogTest, EscapeWhileSyncingKeepsTheDialogUntilTheResult)
+{
+    SyncDialog d(store, m_folder, QStringLiteral("朋友"));
+    d.show();
+    QTest::keyClicks(child<QLineEdit>(d, "SyncUrl"), QStringLiteral("http://127.0.0.1:1/"));
+    QTest::keyClicks(child<QLineEdit>(d, "SyncPasswordFile"), passwordFile());
+    // Runs inside the sync's wait for the server.
+    bool pressed = false;
+    QTimer::singleShot(0, &d, [&] {
+        pressed = true;
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(child<QPushButton>(d, "SyncStart"), Qt::LeftButton);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(child<QLabel>(d, "SyncResult")->text().isEmpty());
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
 }
 
 } // namespace

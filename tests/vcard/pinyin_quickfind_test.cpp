@@ -272,3 +272,25 @@ TEST(Query, ListsAddressesInMuttsFormat)
         s(u"Velmora：0 个地址\n"));
     EXPECT_EQ(code, 1);
 }
+
+TEST(Query, TelephoneNumbersAreComparedByTheirDigits)
+{
+    CardRecord c = card(s(u"王五"), QString(), QStringLiteral("010-6123 4567"), QStringLiteral("wang@x.cn"));
+    c.setText(Field::Palm, QStringLiteral("13800138000"));
+    const std::pair<const char16_t*, bool> cases[] = {
+        { u"138 0013", true }, { u"138-0013-8000", true }, { u"+(138) 0013", true }, { u"6123-4567", true },
+        { u"01061234567", true }, { u"138 0014", false },
+        { u"wang 138", false }, // words and digits: as typed
+    };
+    for (const auto& [typed, found] : cases)
+        EXPECT_EQ(quickFindMatches(c, typed), found) << s(typed).toStdString();
+
+    test::TempInstall install;
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    CardFolder(a).add(c);
+    EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("query"), QStringLiteral("138 0013") }),
+        s(u"Velmora：1 个地址\nwang@x.cn\t王五\ta\n"));
+    QuickFindIndex index;
+    index.build({ a });
+    EXPECT_EQ(index.find(u"138 0013").size(), 1);
+}

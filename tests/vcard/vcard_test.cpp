@@ -235,8 +235,7 @@ TEST_F(VcardTest, AnIndependentParserReadsEveryField)
         QStringLiteral("TEL;pager=192-5678"),
         QStringLiteral("EMAIL;home=shan@example.cn"),
         QStringLiteral("EMAIL;home=laoshan@example.com"),
-        QStringLiteral("URL;home=http://shan.example.cn/a,b;c"),
-        s(u"ADR;home,postal=||北京市邮政信箱9号|||100022|"),
+        QStringLiteral("URL;home=http://shan.example.cn/a%2Cb%3Bc"),
         s(u"ADR;home=||北京市朝阳区建国路88号院3号楼|||100022|"),
         s(u"X-VELMORA-HOME-ROUTE=地铁1号线国贸站下车，向东200米"),
         s(u"NOTE=第一行\n第二行：反斜杠\\不是转义; 逗号, 也不是\n第三行"),
@@ -252,17 +251,18 @@ TEST_F(VcardTest, AnIndependentParserReadsEveryField)
         s(u"X-VELMORA-COMPANY-HEAD=王台长"),
         s(u"ADR;work=||北京市西城区复兴门外大街2号|||100866|"),
         s(u"X-VELMORA-WORK-ROUTE=乘1路公交车到复兴门"),
-        s(u"ADR;work,postal=||北京市100866信箱|||100866|"),
         QStringLiteral("X-VELMORA-TAX-NUMBER=110102000000001"),
         s(u"X-VELMORA-BANK=中国工商银行复兴门支行"),
         QStringLiteral("X-VELMORA-BANK-ACCOUNT=0200001234567890"),
         s(u"CATEGORIES=朋友\\同学"),
     };
     const QStringList v4 { s(u"FN;lang=zh=单田芳"), QStringLiteral("FN;lang=en=Shan, Tianfang"),
-        QStringLiteral("GENDER=M"), QStringLiteral("BDAY=19341201"), QStringLiteral("PHOTO=") + gifSha };
+        QStringLiteral("GENDER=M"), QStringLiteral("BDAY=19341201"), QStringLiteral("PHOTO=") + gifSha,
+        s(u"ADR;home=||北京市邮政信箱9号|||100022|"), s(u"ADR;work=||北京市100866信箱|||100866|") };
     const QStringList v3 { s(u"FN=单田芳"), QStringLiteral("X-VELMORA-ENAME=Shan, Tianfang"),
         QStringLiteral("X-GENDER=Male"), QStringLiteral("BDAY=1934-12-01"),
-        QStringLiteral("PHOTO;gif=") + gifSha };
+        QStringLiteral("PHOTO;gif=") + gifSha, s(u"ADR;home,postal=||北京市邮政信箱9号|||100022|"),
+        s(u"ADR;work,postal=||北京市100866信箱|||100866|") };
     for (const auto& [version, arg, own] : { std::tuple { Version::V40, QStringLiteral("4"), v4 },
              std::tuple { Version::V30, QStringLiteral("3"), v3 } }) {
         const QString out = install.appPath() + QStringLiteral("out.vcf");
@@ -587,16 +587,18 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
     const Cli dry = runCli(install.appPath(),
         { QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(), QStringLiteral("--into"),
             QStringLiteral("a"), QStringLiteral("--dry-run") });
+    // None of them has a sex: each is stored as a man, and says so.
+    const QString noSex = s(u"\t改动\t性别：“” → “男”（vCard 中没有性别，按新名片记为男）\n");
     EXPECT_EQ(dry.out,
-        s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
-          u"-\t张三\t将导入\n-\t李四\t将导入\n"));
+        s(u"-\t张三\t跳过，可能重复\n") + noSex + s(u"-\t张三\t跳过，可能重复\n") + noSex
+            + s(u"-\t张三\t将导入\n") + noSex + s(u"-\t李四\t将导入\n") + noSex);
     EXPECT_EQ(CardFolder(folder).usedRecords().size(), 1);
     const Cli real = runCli(install.appPath(),
         { QStringLiteral("vcard"), QStringLiteral("import"), f.fileName(), QStringLiteral("--into"),
             QStringLiteral("a") });
     EXPECT_EQ(real.out,
-        s(u"-\t张三\t跳过，可能重复\n-\t张三\t跳过，可能重复\n"
-          u"2\t张三\t已导入\n3\t李四\t已导入\n"));
+        s(u"-\t张三\t跳过，可能重复\n") + noSex + s(u"-\t张三\t跳过，可能重复\n") + noSex
+            + s(u"2\t张三\t已导入\n") + noSex + s(u"3\t李四\t已导入\n") + noSex);
     EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2, 3 }));
 }
 
@@ -835,9 +837,9 @@ TEST_F(VcardTest, GroupsTwinsAndACardCutOffAreReported)
     writeFileBytes(in,
         s(u"BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:家人\r\nMEMBER:urn:uuid:1\r\nEND:VCARD\r\n"
           u"BEGIN:VCARD\r\nVERSION:3.0\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nFN:同事\r\nEND:VCARD\r\n"
-          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL:139 0000 1111\r\nEND:VCARD\r\n"
-          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nTEL:13900001111\r\nEND:VCARD\r\n"
-          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:赵六\r\nTEL:1370000")
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nX-GENDER:Male\r\nTEL:139 0000 1111\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王五\r\nX-GENDER:Male\r\nTEL:13900001111\r\nEND:VCARD\r\n"
+          u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:赵六\r\nX-GENDER:Male\r\nTEL:1370000")
             .toUtf8());
     const QString folder = install.makeFolder(s(u"导入"));
     const Cli r = runCli(install.appPath(),
@@ -872,5 +874,116 @@ TEST_F(VcardTest, ANameInLatinLettersIsKeptWholeAsTheEnglishName)
         for (const FieldChange& ch : r.cards[0].changes)
             reported = reported || (ch.field == s(u"中文名字") && ch.stored == s(name));
         EXPECT_EQ(reported, cut) << lines;
+    }
+}
+
+TEST_F(VcardTest, SmallerMappingsTakeTheValuesAsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        const char* lines;
+        Field field;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        { "the preferred mobile is the mobile",
+            "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Palm, u"13900000002" },
+        { "3.0's pref", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell,pref:13900000002", Field::Palm,
+            u"13900000002" },
+        { "the other mobile", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Tele,
+            u"13900000001" },
+        { "an extension", "TEL;VALUE=uri;TYPE=work:tel:+86-10-65001234;ext=102", Field::ComTele,
+            u"+86-10-65001234转102" },
+        { "an escaped comma", "ADR;TYPE=home:;;Room 5\\, Block 2;Hangzhou;;;", Field::Address,
+            u"Room 5, Block 2, Hangzhou" },
+        { "a second work address", "ADR;TYPE=work:;;北京路1号;;;;\r\nADR;TYPE=work:;;上海路2号;;;;",
+            Field::ComLetter, u"" },
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = readVcards(
+            QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n") + c.lines + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(r.cards.size(), 1) << c.what;
+        EXPECT_EQ(r.cards[0].card.text(c.field), s(c.value)) << c.what;
+    }
+    // The second work address is in the note and listed.
+    const ReadResult two
+        = readVcards(QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\nADR;TYPE=work:;;北京路1号;;;;\r\n")
+            + s(u"ADR;TYPE=work:;;上海路2号;;;;\r\nEND:VCARD\r\n").toUtf8());
+    EXPECT_EQ(two.cards[0].card.text(Field::Note), s(u"单位地址：上海路2号"));
+
+    // A cut address is reported with what the file held.
+    const ReadResult cut = readVcards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nADR:;;")
+        + QByteArray(60, 'x') + "\\, " + QByteArray(60, 'y') + ";;;;\r\nEND:VCARD\r\n");
+    bool reported = false;
+    for (const FieldChange& ch : cut.cards[0].changes)
+        if (ch.field == s(u"住宅地址")) {
+            reported = true;
+            EXPECT_EQ(ch.original, QString(60, u'x') + QStringLiteral(", ") + QString(60, u'y'))
+                << ch.original.toStdString();
+        }
+    EXPECT_TRUE(reported);
+
+    // A card without a sex says how it is stored, and goes out without one.
+    const QString in = install.appPath() + QStringLiteral("in.vcf");
+    writeFileBytes(in, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n");
+    install.makeFolder(QStringLiteral("a"));
+    const Cli imported = runCli(install.appPath(),
+        { QStringLiteral("vcard"), QStringLiteral("import"), in, QStringLiteral("--into"),
+            QStringLiteral("a") });
+    EXPECT_TRUE(imported.out.contains(s(u"性别"))) << imported.out.toStdString();
+    for (const QString& version : { QStringLiteral("3"), QStringLiteral("4") }) {
+        const QString out = install.appPath() + QStringLiteral("out.vcf");
+        ASSERT_EQ(runCli(install.appPath(),
+                      { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all"),
+                          QStringLiteral("--version"), version, QStringLiteral("--out"), out })
+                      .code,
+            0);
+        EXPECT_FALSE(readAll(out).contains("GENDER")) << readAll(out).toStdString();
+    }
+}
+
+TEST_F(VcardTest, ExportsSpeakTheVersionTheyAreWrittenIn)
+{
+    CardRecord card;
+    card.setText(Field::Name, s(u"单田芳"));
+    card.setText(Field::Letter, s(u"北京市邮政信箱9号"));
+    card.setText(Field::WWW, QStringLiteral("http://a.example.cn/x,y;z"));
+    card.setText(Field::ICQUIN, QStringLiteral("1234567"));
+    card.setText(Field::OICQ, QStringLiteral("88889999"));
+    const QByteArray v4 = writeVcard(card, Version::V40), v3 = writeVcard(card, Version::V30);
+    EXPECT_FALSE(v4.contains("postal")) << v4.toStdString();
+    EXPECT_TRUE(v3.contains("ADR;TYPE=home,postal:")) << v3.toStdString();
+    for (const QByteArray& v : { v4, v3 }) {
+        EXPECT_TRUE(v.contains("URL;TYPE=home:http://a.example.cn/x%2Cy%3Bz\r\n")) << v.toStdString();
+        EXPECT_TRUE(v.contains("IMPP:icq:1234567\r\n")) << v.toStdString();
+        EXPECT_TRUE(v.contains("IMPP:qq:88889999\r\n")) << v.toStdString();
+        // Read back, every field as it was: the mailing address, the URL, one ICQ and one QQ.
+        const ReadResult back = readVcards(v);
+        ASSERT_EQ(back.cards.size(), 1);
+        for (Field f : { Field::Letter, Field::WWW, Field::ICQUIN, Field::OICQ, Field::Note })
+            EXPECT_EQ(back.cards[0].card.text(f), card.text(f)) << fieldInfo(f).name;
+        EXPECT_TRUE(back.cards[0].card.text(Field::Address).isEmpty());
+    }
+
+    // A card with only an English name has it in N too, in both versions.
+    CardRecord english;
+    english.setText(Field::EName, QStringLiteral("Mary Jones"));
+    for (Version version : { Version::V40, Version::V30 }) {
+        const QByteArray v = writeVcard(english, version);
+        EXPECT_TRUE(v.contains("\r\nN:Jones;Mary;;;\r\n")) << v.toStdString();
+        const ReadResult back = readVcards(v);
+        ASSERT_EQ(back.cards.size(), 1);
+        EXPECT_TRUE(back.cards[0].card.text(Field::Name).isEmpty());
+        EXPECT_EQ(back.cards[0].card.text(Field::EName), QStringLiteral("Mary Jones"));
+    }
+
+    // FN is never empty: the company, a telephone, an e-mail address stand in.
+    const std::pair<Field, const char*> stand[] = { { Field::Com, "FN:Acme\r\n" },
+        { Field::Palm, "FN:13900001111\r\n" }, { Field::EMail, "FN:a@b.cn\r\n" } };
+    for (const auto& [field, fn] : stand) {
+        CardRecord only;
+        only.setText(field, QString::fromLatin1(fn).mid(3).trimmed());
+        EXPECT_TRUE(writeVcard(only, Version::V40).contains(fn)) << fn;
     }
 }

@@ -8,6 +8,7 @@
 #include "shell/ui/quickfindbox.h"
 #include "tests/editor/modal.h"
 #include "tests/shell/shelltestutil.h"
+#include "tests/support/accessiblenames.h"
 #include "tests/support/testenv.h"
 #include "tests/vcard/vcardtestutil.h"
 #include "vcard/ui/vcardcommands.h"
@@ -128,7 +129,8 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
 
 TEST_F(VcardWindowTest, PreviewListsEveryChangedValueUnderItsCard)
 {
-    const QByteArray v = s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:爱新觉罗溥仪先生\r\nEND:VCARD\r\n").toUtf8();
+    const QByteArray v
+        = s(u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:爱新觉罗溥仪先生\r\nX-GENDER:Male\r\nEND:VCARD\r\n").toUtf8();
     const vcard::ReadResult r = vcard::readVcards(v);
     VcardImportDialog preview(r.cards, { false }, s(u"朋友"));
     QTreeWidgetItem* item = preview.cardList()->topLevelItem(0);
@@ -137,6 +139,8 @@ TEST_F(VcardWindowTest, PreviewListsEveryChangedValueUnderItsCard)
     EXPECT_EQ(item->child(0)->text(0), s(u"中文名字"));
     EXPECT_EQ(item->child(0)->text(1), s(u"“爱新觉罗溥仪先生” → “爱新觉罗溥”"));
     EXPECT_TRUE(item->text(3).contains(s(u"1 项内容有改动")));
+    preview.show();
+    EXPECT_EQ(test::unnamedControls(&preview).join(u", ").toStdString(), "");
     preview.findChild<QPushButton*>(QStringLiteral("BtnNone"))->click();
     EXPECT_TRUE(preview.checkedCards().isEmpty());
     EXPECT_FALSE(preview.findChild<QPushButton*>(QStringLiteral("BtnImport"))->isEnabled());
@@ -247,4 +251,49 @@ TEST_F(VcardWindowTest, EditorSuggestsThePinyinOfTheNameInTheEmptyPinyinBox)
     name->insert(s(u"公"));
     ename->setFocus();
     EXPECT_EQ(pinyin->text(), QStringLiteral("Zeng"));
+}
+
+TEST_F(VcardWindowTest, FindBoxKeysLeadIntoTheListAndTheTableShowsTheSameCards)
+{
+    const QString a = install.makeFolder(QStringLiteral("a"));
+    const QString ab = install.makeFolder(QStringLiteral("a/b"));
+    addCard(store, a, { s(u"张三") });
+    addCard(store, a, { s(u"李四") });
+    addCard(store, ab, { s(u"张小三") });
+    MainWindow& w = start();
+    select(QStringLiteral("a"));
+    QuickFindBox* find = w.quickFind();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    find->focusBox();
+    QTest::keyClicks(find->edit(), QStringLiteral("san"));
+    ASSERT_EQ(listed(), (QStringList { s(u"张三"), s(u"张小三") }));
+
+    // The table on the right shows the cards the list and the count show.
+    auto tableNames = [&] {
+        QStringList out;
+        for (int r = 0; r < w.tableModel().rowCount(); ++r)
+            out << w.tableModel().data(w.tableModel().index(r, 0), Qt::DisplayRole).toString();
+        return out;
+    };
+    EXPECT_EQ(tableNames(), listed());
+    EXPECT_EQ(w.statusText(1), QStringLiteral("2 个名片"));
+    EXPECT_EQ(w.tableModel().cardRef(1), (CardRef { ab, 1 }));
+
+    // Down: into the list, on its first card.
+    QTest::keyClick(find->edit(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w.nameList());
+    EXPECT_EQ(w.cardList().selectedRows(), QList<int> { 0 });
+
+    // Enter: the first card found opens.
+    find->focusBox();
+    QTest::keyClicks(find->edit(), QStringLiteral("zxs"));
+    ASSERT_EQ(listed(), QStringList { s(u"张小三") });
+    QTest::keyClick(find->edit(), Qt::Key_Return);
+    ASSERT_TRUE(w.editor()->editorCardRef().has_value());
+    EXPECT_EQ(*w.editor()->editorCardRef(), (CardRef { ab, 1 }));
+
+    // Cleared, the table shows the folder again.
+    find->edit()->clear();
+    EXPECT_EQ(tableNames(), (QStringList { s(u"张三"), s(u"李四") }));
 }

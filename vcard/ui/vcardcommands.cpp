@@ -69,9 +69,15 @@ void exportVcards(QWidget* parent, CardStore& store, const QList<CardRef>& cards
         return;
     try {
         int count = 0;
-        const QByteArray bytes = vcard::exportCards(store, cards, version, &count);
+        QStringList problems;
+        const QByteArray bytes = vcard::exportCards(store, cards, version, &count, &problems);
         vcard::writeFileBytes(path, bytes);
-        messages::information(parent, QStringLiteral("已经把 %1 个名片导出到“%2”。").arg(count).arg(path));
+        const QString done = QStringLiteral("已经把 %1 个名片导出到“%2”。").arg(count).arg(path);
+        if (problems.isEmpty())
+            messages::information(parent, done);
+        else
+            messages::warning(
+                parent, done + QStringLiteral("\n\n有些名片没有导出：\n") + problems.join(u'\n'));
     } catch (const FileError& e) {
         messages::warning(parent, e.description());
     }
@@ -88,12 +94,32 @@ int importVcards(QWidget* parent, CardStore& store, const QString& folder, const
         QStringLiteral("vCard 文件 (*.vcf)|*.vcf;*.vcard|所有文件 (*.*)|*"), QStringLiteral("vcf"));
     if (path.isEmpty())
         return 0;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        messages::warning(parent, f.errorString());
+    // The preview holds every card of the file: a file of more than this
+    // many goes through the command line, which stores them as they come.
+    constexpr qsizetype MostPreviewed = 20000;
+    vcard::ReadResult read;
+    bool tooMany = false;
+    try {
+        const QByteArray bytes = vcard::readImportFile(path);
+        read.isVcard = vcard::forEachVcard(bytes, [&](vcard::ImportedCard& card) {
+            if (read.cards.size() < MostPreviewed)
+                read.cards.append(std::move(card));
+            else
+                tooMany = true;
+        });
+    } catch (const FileError& e) {
+        messages::warning(parent, e.description());
         return 0;
     }
-    const vcard::ReadResult read = vcard::readVcards(f.readAll());
+    if (tooMany) {
+        messages::warning(parent,
+            QStringLiteral(
+                "“%1”中的名片超过 %2 张，无法在这里逐一预览，没有导入任何名片。请把文件分成几个再导入，"
+                "或者用命令行 velmora-cli vcard import 导入。")
+                .arg(path)
+                .arg(MostPreviewed));
+        return 0;
+    }
     if (!read.isVcard || read.cards.isEmpty()) {
         messages::warning(parent, QStringLiteral("“%1”不是vCard文件，没有导入任何名片。").arg(path));
         return 0;

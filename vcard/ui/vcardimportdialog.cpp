@@ -42,6 +42,7 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("LstImport"));
+    m_list->setAccessibleName(QStringLiteral("要导入的名片"));
     m_list->setColumnCount(ColumnCount);
     m_list->setHeaderLabels(
         { QStringLiteral("名字"), QStringLiteral("电话"), QStringLiteral("E_MAIL"), QStringLiteral("说明") });

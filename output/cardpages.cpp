@@ -110,7 +110,7 @@ bool CardPages::drawPage(PrintJob& job, double lineHeight, bool startLineWritten
     job.setFontSize(12);
     const double line = measureLine(job);
     if (!startLineWritten)
-        job.printPrint(QString());
+        job.writeLine(QString());
     PagePos end;
     const QList<Piece> pieces
         = layoutPage(job, m_next, job.paperWidth(), job.paperHeight(), lineHeight, &end);
@@ -118,14 +118,14 @@ bool CardPages::drawPage(PrintJob& job, double lineHeight, bool startLineWritten
     for (const Piece& p : pieces) {
         job.setCurrentX(0);
         job.setCurrentY(y);
-        job.printPrint(p.text);
+        job.writeLine(p.text);
         y += line;
     }
     if (m_pageNumbers) {
         const QString foot = pageFoot(number);
         job.setCurrentX(std::max(0.0, (job.paperWidth() - measureWidth(job, foot)) / 2));
         job.setCurrentY(job.paperHeight() - line);
-        job.printPrint(foot);
+        job.writeLine(foot);
     }
     m_next = end;
     return m_next.line - 1 < m_lines.size();

@@ -26,7 +26,7 @@ void PrintJob::setTarget(PrintSurface& target)
     auto& canvas = static_cast<CanvasSurface&>(target);
     m_gap = 10;
     m_isPrinter = false;
-    centerPrn(canvas.scaleWidth());
+    centerBlock(canvas.scaleWidth());
     m_top = 50;
     const std::optional<PageMetrics> m = m_printerMetrics ? m_printerMetrics() : std::nullopt;
     if (m) {
@@ -60,11 +60,11 @@ void PrintJob::printStartDoc(PrintSurface& target, double zoom)
     canvas.startDoc(zoom, m_paperW, m_paperH);
 }
 
-void PrintJob::printPrint(const QString& text)
+void PrintJob::writeLine(const QString& text)
 {
     t().printText(text);
 }
-void PrintJob::printSet(double x, double y, quint32 color)
+void PrintJob::plotPoint(double x, double y, quint32 color)
 {
     t().point(x, y, color);
 }
@@ -84,7 +84,7 @@ void PrintJob::printCircle(double x, double y, double r)
 {
     t().circle(x, y, r);
 }
-void PrintJob::printPicture(const QImage& picture, double left, double top, double width, double height)
+void PrintJob::printPicture(const PictureRef& picture, double left, double top, double width, double height)
 {
     t().picture(picture, left, top, width, height);
 }
@@ -112,13 +112,13 @@ double PrintJob::textHeight(const QString& text) const
     return t().textHeight(text);
 }
 
-void PrintJob::setMarge(double left, double top)
+void PrintJob::setMargins(double left, double top)
 {
     m_left = left;
     m_top = top;
 }
 
-void PrintJob::centerPrn(double area)
+void PrintJob::centerBlock(double area)
 {
     if (area > 0) {
         const double printable = m_target ? m_target->scaleWidth() : 0;
@@ -139,14 +139,14 @@ void PrintJob::newLine()
     s.setCurrentX(m_left);
 }
 
-void PrintJob::newLineBG(double space)
+void PrintJob::newLineWithGap(double space)
 {
     PrintSurface& s = t();
     s.setCurrentY(s.currentY() + s.textHeight(QStringLiteral("AA")) + m_gap + space);
     s.setCurrentX(m_left);
 }
 
-void PrintJob::printSetPsize(const QString& name, double width, double height)
+void PrintJob::setPaperSize(const QString& name, double width, double height)
 {
     if (name.compare(u"A4", Qt::CaseInsensitive) == 0) {
         m_paperW = A4Width;
@@ -160,8 +160,7 @@ void PrintJob::printSetPsize(const QString& name, double width, double height)
     }
 }
 
-void PrintJob::drawCell(
-    QString& text, double width, const QString& align, double space, const QString* border)
+void PrintJob::layCell(QString& text, double width, const QString& align, double space, const QString* border)
 {
     PrintSurface& s = t();
     const double x0 = s.currentX(), y0 = s.currentY();
@@ -197,14 +196,15 @@ void PrintJob::drawCell(
     s.setCurrentY(y0);
 }
 
-void PrintJob::boxOut(QString& text, double width, const QString& align, double space, const QString& border)
+void PrintJob::drawCell(
+    QString& text, double width, const QString& align, double space, const QString& border)
 {
-    drawCell(text, width, align, space, &border);
+    layCell(text, width, align, space, &border);
 }
 
-void PrintJob::boxOutA(QString& text, double width, const QString& align, double space)
+void PrintJob::drawOutlinedCell(QString& text, double width, const QString& align, double space)
 {
-    drawCell(text, width, align, space, nullptr);
+    layCell(text, width, align, space, nullptr);
 }
 
 double PrintJob::currentX() const
@@ -294,21 +294,21 @@ void PrintJob::setDrawWidth(int w)
 {
     t().setDrawWidth(w);
 }
-int PrintJob::drawStyle() const
+LineStyle PrintJob::lineStyle() const
 {
-    return t().drawStyle();
+    return t().lineStyle();
 }
-void PrintJob::setDrawStyle(int s)
+void PrintJob::setLineStyle(LineStyle s)
 {
-    t().setDrawStyle(s);
+    t().setLineStyle(s);
 }
-int PrintJob::drawMode() const
+PenMode PrintJob::penMode() const
 {
-    return t().drawMode();
+    return t().penMode();
 }
-void PrintJob::setDrawMode(int m)
+void PrintJob::setPenMode(PenMode m)
 {
-    t().setDrawMode(m);
+    t().setPenMode(m);
 }
 double PrintJob::paperWidth() const
 {

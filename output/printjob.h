@@ -18,13 +18,13 @@ public:
     // Selects the target and begins a document on it: on the printer the job
     // starts with one empty line; a canvas is cleared and prepared for a page.
     void printStartDoc(PrintSurface& target, double zoom);
-    void printPrint(const QString& text);
-    void printSet(double x, double y, quint32 color);
+    void writeLine(const QString& text);
+    void plotPoint(double x, double y, quint32 color);
     void printLine(double x0, double y0, double x1, double y1);
     void printBox(double x0, double y0, double x1, double y1);
     void printFilledBox(double x0, double y0, double x1, double y1, quint32 color);
     void printCircle(double x, double y, double r);
-    void printPicture(const QImage& picture, double left, double top, double width, double height);
+    void printPicture(const PictureRef& picture, double left, double top, double width, double height);
     // The printer goes on to a fresh sheet; a canvas is cleared.
     void newPage();
     // Ends the document on the printer; nothing on a canvas.
@@ -32,20 +32,20 @@ public:
     double textWidth(const QString& text) const;
     double textHeight(const QString& text) const;
 
-    void setMarge(double left, double top);
+    void setMargins(double left, double top);
     // Centres a block `area` wide on the printable width (a margin of 50 for
     // a block of no width) and puts the pen at the margins.
-    void centerPrn(double area);
+    void centerBlock(double area);
     void newLine();
-    void newLineBG(double space);
+    void newLineWithGap(double space);
     // "A4" and "A5" in any letter case; any other name stores width x height.
-    void printSetPsize(const QString& name, double width, double height);
+    void setPaperSize(const QString& name, double width, double height);
     // One table cell at the pen; the pen then stands at the cell's top-right
     // corner. `border` holds a line width per edge: left, top, right, bottom.
     // `text` comes back shortened to fit `width`.
-    void boxOut(QString& text, double width, const QString& align, double space, const QString& border);
+    void drawCell(QString& text, double width, const QString& align, double space, const QString& border);
     // The same cell with a full outline one pixel wide.
-    void boxOutA(QString& text, double width, const QString& align, double space);
+    void drawOutlinedCell(QString& text, double width, const QString& align, double space);
 
     // Properties on the current target.
     double currentX() const;
@@ -70,10 +70,10 @@ public:
     void setFontUnderline(bool on);
     int drawWidth() const;
     void setDrawWidth(int w);
-    int drawStyle() const;
-    void setDrawStyle(int s);
-    int drawMode() const;
-    void setDrawMode(int m);
+    LineStyle lineStyle() const;
+    void setLineStyle(LineStyle s);
+    PenMode penMode() const;
+    void setPenMode(PenMode m);
     // The printable area of the target (not the paper).
     double paperWidth() const;
     double paperHeight() const;
@@ -91,7 +91,7 @@ public:
 private:
     void setTarget(PrintSurface& target);
     PrintSurface& t() const;
-    void drawCell(QString& text, double width, const QString& align, double space, const QString* border);
+    void layCell(QString& text, double width, const QString& align, double space, const QString* border);
 
     PrinterMetrics m_printerMetrics;
     PrintSurface* m_target = nullptr;

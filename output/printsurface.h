@@ -7,16 +7,34 @@
 // The drawing itself lives on the window side; the print job and the page
 // routine only talk to these interfaces, text measuring included.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// Fonts and pictures are the window side's: the core passes them on, never makes one.
-class QFont;
-class QImage;
-
 namespace velmora {
+
+// A font as the core names it; the window side makes the real font from it.
+struct FontSpec
+{
+    QString family;
+    // Points; 0 or less keeps the size the surface has.
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+// A picture to draw: the encoded bytes of one (PNG, JPEG, ...) or, when there
+// are none, an image file. The window side decodes it.
+struct PictureRef
+{
+    QString path;
+    QByteArray bytes;
+};
 
 // Page metrics in twips.
 struct PageMetrics
@@ -33,6 +51,38 @@ struct PageMetrics
 
 // The system printer's metrics, or nothing when there is no printer to ask.
 using PrinterMetrics = std::function<std::optional<PageMetrics>()>;
+
+// The pen's line pattern; the values are the stored ones.
+enum class LineStyle : int {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Invisible = 5,
+    InsideSolid = 6,
+};
+
+// How the pen combines with what is already on the sheet; the values are the
+// stored ones.
+enum class PenMode : int {
+    Blackness = 1,
+    NotMergePen = 2,
+    MaskNotPen = 3,
+    NotCopyPen = 4,
+    MaskPenNot = 5,
+    Invert = 6,
+    XorPen = 7,
+    NotMaskPen = 8,
+    MaskPen = 9,
+    NotXorPen = 10,
+    Nop = 11,
+    MergeNotPen = 12,
+    CopyPen = 13,
+    MergePenNot = 14,
+    MergePen = 15,
+    Whiteness = 16,
+};
 
 inline constexpr double A4Width = 11907;
 inline constexpr double A4Height = 16832;
@@ -60,7 +110,7 @@ public:
     virtual void box(double x0, double y0, double x1, double y1) = 0;
     virtual void filledBox(double x0, double y0, double x1, double y1, quint32 color) = 0;
     virtual void circle(double x, double y, double r) = 0;
-    virtual void picture(const QImage& picture, double left, double top, double width, double height) = 0;
+    virtual void picture(const PictureRef& picture, double left, double top, double width, double height) = 0;
 
     virtual double textWidth(const QString& text) const = 0;
     virtual double textHeight(const QString& text) const = 0;
@@ -69,8 +119,8 @@ public:
     virtual void setBackColor(quint32 color) = 0;
     virtual quint32 foreColor() const = 0;
     virtual void setForeColor(quint32 color) = 0;
-    virtual QFont font() const = 0;
-    virtual void setFont(const QFont& font) = 0;
+    virtual FontSpec fontSpec() const = 0;
+    virtual void setFontSpec(const FontSpec& font) = 0;
     virtual void setFontName(const QString& family) = 0;
     // Points.
     virtual double fontSize() const = 0;
@@ -86,12 +136,11 @@ public:
     // Line width in device pixels.
     virtual int drawWidth() const = 0;
     virtual void setDrawWidth(int width) = 0;
-    // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 invisible, 6 inside solid.
-    virtual int drawStyle() const = 0;
-    virtual void setDrawStyle(int style) = 0;
-    // 13 draws with the pen colour; see the surfaces for the others.
-    virtual int drawMode() const = 0;
-    virtual void setDrawMode(int mode) = 0;
+    virtual LineStyle lineStyle() const = 0;
+    virtual void setLineStyle(LineStyle style) = 0;
+    // CopyPen draws with the pen colour; see the surfaces for the others.
+    virtual PenMode penMode() const = 0;
+    virtual void setPenMode(PenMode mode) = 0;
 
     // The coordinate extent: the printable area.
     virtual double scaleWidth() const = 0;

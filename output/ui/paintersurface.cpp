@@ -41,6 +41,33 @@ QColor colorOf(quint32 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+QFont fontFrom(const FontSpec& spec, QFont base)
+{
+    // Only a different family replaces the list, so a font read back keeps its fallbacks.
+    if (!spec.family.isEmpty() && spec.family != base.family())
+        base.setFamilies({ spec.family });
+    if (spec.pointSize > 0)
+        base.setPointSizeF(spec.pointSize);
+    base.setBold(spec.bold);
+    base.setItalic(spec.italic);
+    base.setUnderline(spec.underline);
+    base.setStrikeOut(spec.strikeOut);
+    return base;
+}
+
+FontSpec fontSpecOf(const QFont& font)
+{
+    return FontSpec { font.family(), font.pointSizeF(), font.bold(), font.italic(), font.underline(),
+        font.strikeOut() };
+}
+
+QImage imageOf(const PictureRef& picture)
+{
+    if (!picture.bytes.isEmpty())
+        return QImage::fromData(picture.bytes);
+    return picture.path.isEmpty() ? QImage() : QImage(picture.path);
+}
+
 PageMetrics pageMetricsOf(const QPageLayout& layout)
 {
     const QRectF full = layout.fullRect(QPageLayout::Point);

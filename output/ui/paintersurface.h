@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QSet>
@@ -24,6 +25,12 @@ namespace velmora {
 
 // A colour of the form 0x00BBGGRR, or 0x800000nn for a system colour.
 QColor colorOf(quint32 value);
+// The core's font description laid over a real font: what it names replaces
+// the base's, the rest (fallback families, hints) stays.
+QFont fontFrom(const FontSpec& spec, QFont base = QFont());
+FontSpec fontSpecOf(const QFont& font);
+// The decoded picture; null when it cannot be read.
+QImage imageOf(const PictureRef& picture);
 
 template <typename Base> class PainterSurface : public Base
 {
@@ -97,13 +104,13 @@ public:
         m_x = x;
         m_y = y;
     }
-    void picture(const QImage& picture, double left, double top, double width, double height) override
+    void picture(const PictureRef& picture, double left, double top, double width, double height) override
     {
-        if (picture.isNull())
+        const QImage image = imageOf(picture);
+        if (image.isNull())
             return;
         paint([&](QPainter& p) {
-            p.drawImage(
-                QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), picture);
+            p.drawImage(QRectF(left * scaleX(), top * scaleY(), width * scaleX(), height * scaleY()), image);
         });
     }
 
@@ -122,8 +129,11 @@ public:
     void setBackColor(quint32 c) override { m_back = c; }
     quint32 foreColor() const override { return m_fore; }
     void setForeColor(quint32 c) override { m_fore = c; }
-    QFont font() const override { return m_font; }
-    void setFont(const QFont& f) override { m_font = f; }
+    FontSpec fontSpec() const override { return fontSpecOf(m_font); }
+    void setFontSpec(const FontSpec& spec) override { setQtFont(fontFrom(spec, m_font)); }
+    // The window side's whole font, fallbacks and hints included.
+    const QFont& qtFont() const { return m_font; }
+    virtual void setQtFont(const QFont& f) { m_font = f; }
     void setFontName(const QString& family) override { m_font.setFamilies({ family }); }
     double fontSize() const override { return m_font.pointSizeF(); }
     void setFontSize(double points) override
@@ -141,10 +151,10 @@ public:
     void setFontUnderline(bool on) override { m_font.setUnderline(on); }
     int drawWidth() const override { return m_drawWidth; }
     void setDrawWidth(int w) override { m_drawWidth = std::max(1, w); }
-    int drawStyle() const override { return m_drawStyle; }
-    void setDrawStyle(int s) override { m_drawStyle = s; }
-    int drawMode() const override { return m_drawMode; }
-    void setDrawMode(int m) override { m_drawMode = m; }
+    LineStyle lineStyle() const override { return m_lineStyle; }
+    void setLineStyle(LineStyle s) override { m_lineStyle = s; }
+    PenMode penMode() const override { return m_penMode; }
+    void setPenMode(PenMode m) override { m_penMode = m; }
 
 protected:
     // Runs the drawing step with a painter on the device.
@@ -171,24 +181,25 @@ protected:
             Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine };
         QPen p(colorOf(m_fore));
         p.setWidth(m_drawWidth);
-        p.setStyle(m_drawStyle >= 0 && m_drawStyle <= 6 ? kStyles[m_drawStyle] : Qt::SolidLine);
+        const auto style = static_cast<int>(m_lineStyle);
+        p.setStyle(style >= 0 && style <= 6 ? kStyles[style] : Qt::SolidLine);
         return p;
     }
     // The composition of a drawing mode; raster modes only where the device has pixels.
-    static QPainter::CompositionMode compositionOf(int mode, bool raster)
+    static QPainter::CompositionMode compositionOf(PenMode mode, bool raster)
     {
         if (!raster)
             return QPainter::CompositionMode_SourceOver;
         switch (mode) {
-        case 4:
+        case PenMode::NotCopyPen:
             return QPainter::RasterOp_NotSource;
-        case 6:
+        case PenMode::Invert:
             return QPainter::RasterOp_NotDestination;
-        case 7:
+        case PenMode::XorPen:
             return QPainter::RasterOp_SourceXorDestination;
-        case 9:
+        case PenMode::MaskPen:
             return QPainter::RasterOp_SourceAndDestination;
-        case 15:
+        case PenMode::MergePen:
             return QPainter::RasterOp_SourceOrDestination;
         default:
             return QPainter::CompositionMode_SourceOver;
@@ -206,8 +217,8 @@ protected:
     quint32 m_fore = 0;
     QFont m_font;
     int m_drawWidth = 1;
-    int m_drawStyle = 0;
-    int m_drawMode = 13;
+    LineStyle m_lineStyle = LineStyle::Solid;
+    PenMode m_penMode = PenMode::CopyPen;
 };
 
 // The printer side: the pages of one document, written as a PDF into memory.

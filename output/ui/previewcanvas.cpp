@@ -114,7 +114,7 @@ void PreviewCanvas::paint(const std::function<void(QPainter&)>& step)
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setCompositionMode(compositionOf(m_drawMode, true));
+    p.setCompositionMode(compositionOf(m_penMode, true));
     step(p);
     p.end();
     m_dc->update();
@@ -206,7 +206,7 @@ void PreviewCanvas::setForeColor(quint32 c)
     changed("ForeColor");
 }
 
-void PreviewCanvas::setFont(const QFont& f)
+void PreviewCanvas::setQtFont(const QFont& f)
 {
     m_font = f;
     changed("Font");
@@ -254,15 +254,15 @@ void PreviewCanvas::setDrawWidth(int w)
     changed("DrawWidth");
 }
 
-void PreviewCanvas::setDrawStyle(int s)
+void PreviewCanvas::setLineStyle(LineStyle s)
 {
-    m_drawStyle = s;
+    m_lineStyle = s;
     changed("DrawStyle");
 }
 
-void PreviewCanvas::setDrawMode(int m)
+void PreviewCanvas::setPenMode(PenMode m)
 {
-    m_drawMode = m;
+    m_penMode = m;
     changed("DrawMode");
 }
 
@@ -303,8 +303,8 @@ QVariantMap PreviewCanvas::storedProperties() const
     put("Font", m_font, host ? host->font() : QWidget::font());
     put("BackStyle", m_backStyle, 1);
     put("BorderStyle", m_borderStyle, 1);
-    put("DrawStyle", m_drawStyle, 0);
-    put("DrawMode", m_drawMode, 13);
+    put("DrawStyle", static_cast<int>(m_lineStyle), static_cast<int>(LineStyle::Solid));
+    put("DrawMode", static_cast<int>(m_penMode), static_cast<int>(PenMode::CopyPen));
     put("FontStrikethru", m_font.strikeOut(), false);
     put("FontUnderline", m_font.underline(), false);
     return out;
@@ -320,8 +320,8 @@ void PreviewCanvas::loadProperties(const QVariantMap& values)
     m_font = get("Font", host ? host->font() : QWidget::font()).value<QFont>();
     m_backStyle = get("BackStyle", 1).toInt();
     m_borderStyle = get("BorderStyle", 1).toInt();
-    m_drawStyle = get("DrawStyle", 0).toInt();
-    m_drawMode = get("DrawMode", 13).toInt();
+    m_lineStyle = static_cast<LineStyle>(get("DrawStyle", static_cast<int>(LineStyle::Solid)).toInt());
+    m_penMode = static_cast<PenMode>(get("DrawMode", static_cast<int>(PenMode::CopyPen)).toInt());
     m_font.setStrikeOut(get("FontStrikethru", false).toBool());
     m_font.setUnderline(get("FontUnderline", false).toBool());
     setAttribute(Qt::WA_NoSystemBackground, m_backStyle == 0);

@@ -43,7 +43,7 @@ public:
     quint32 backColor() const override { return m_viewportColor; }
     void setBackColor(quint32 c) override;
     void setForeColor(quint32 c) override;
-    void setFont(const QFont& f) override;
+    void setQtFont(const QFont& f) override;
     void setFontName(const QString& family) override;
     void setFontSize(double points) override;
     void setFontBold(bool on) override;
@@ -51,8 +51,8 @@ public:
     void setFontStrikethru(bool on) override;
     void setFontUnderline(bool on) override;
     void setDrawWidth(int w) override;
-    void setDrawStyle(int s) override;
-    void setDrawMode(int m) override;
+    void setLineStyle(LineStyle s) override;
+    void setPenMode(PenMode m) override;
     void setCurrentX(double x) override;
     void setCurrentY(double y) override;
 

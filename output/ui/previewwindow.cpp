@@ -314,7 +314,7 @@ QByteArray PreviewWindow::renderPages(
     const QPageLayout& layout, int* pages, int first, int last, const QString& what)
 {
     PagedSurface paper(layout, documentTitle());
-    paper.setFont(cardPrintFont());
+    paper.setQtFont(cardPrintFont());
     // A set of more than a few pages shows how far it is and can be stopped.
     std::unique_ptr<QProgressDialog> progress;
     if (m_pages.lines().size() > 200) {

@@ -52,7 +52,7 @@ public:
     void nextPage();
     void previousPage();
     // "打印": the print dialog (the default printer chosen, page range,
-    // copies), then printSet; false when cancelled or failed.
+    // copies), then printPages; false when cancelled or failed.
     bool printWithDialog();
     // The set (or the chosen pages of it) on the printer as one job; false
     // when it failed (the error is shown) or was stopped.

@@ -100,7 +100,7 @@ std::optional<QString> spoolFile(const QString& file, const QString&, const QStr
         throw FileError(QStringLiteral("没有安装打印机。"));
     const QString title = QFileInfo(file).fileName();
     PagedSurface page(*layout, title);
-    page.setFont(monospaceCjk());
+    page.setQtFont(monospaceCjk());
     page.beginDocument();
     const double height = page.scaleHeight();
     const double lineHeight = page.textHeight(QStringLiteral("中文"));

@@ -4,8 +4,6 @@
 
 #include "output/printsurface.h"
 
-#include <QFont>
-#include <QImage>
 #include <QStringList>
 
 namespace velmora::test {
@@ -38,7 +36,7 @@ public:
     }
     void filledBox(double, double, double, double, quint32) override { drawn << QStringLiteral("filled"); }
     void circle(double, double, double) override { drawn << QStringLiteral("circle"); }
-    void picture(const QImage&, double, double, double, double) override
+    void picture(const PictureRef&, double, double, double, double) override
     {
         drawn << QStringLiteral("picture");
     }
@@ -48,8 +46,8 @@ public:
     void setBackColor(quint32 c) override { back = c; }
     quint32 foreColor() const override { return fore; }
     void setForeColor(quint32 c) override { fore = c; }
-    QFont font() const override { return {}; }
-    void setFont(const QFont&) override { }
+    FontSpec fontSpec() const override { return {}; }
+    void setFontSpec(const FontSpec&) override { }
     void setFontName(const QString&) override { }
     double fontSize() const override { return size; }
     void setFontSize(double s) override { size = s; }
@@ -63,10 +61,10 @@ public:
     void setFontUnderline(bool) override { }
     int drawWidth() const override { return width; }
     void setDrawWidth(int w) override { width = w; }
-    int drawStyle() const override { return 0; }
-    void setDrawStyle(int) override { }
-    int drawMode() const override { return 13; }
-    void setDrawMode(int) override { }
+    LineStyle lineStyle() const override { return LineStyle::Solid; }
+    void setLineStyle(LineStyle) override { }
+    PenMode penMode() const override { return PenMode::CopyPen; }
+    void setPenMode(PenMode) override { }
     double scaleWidth() const override { return scaleW; }
     double scaleHeight() const override { return scaleH; }
 

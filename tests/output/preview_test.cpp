@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -84,14 +85,14 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     PrintJob job;
     job.printStartDoc(canvas, 1);
     job.setFontSize(12);
-    job.printPrint(QStringLiteral("中文行"));
+    job.writeLine(QStringLiteral("中文行"));
     const int rows = int(job.currentY() * canvas.sheetImage().height() / canvas.scaleHeight()) - 1;
     const QImage first = canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows);
     EXPECT_NE(first, QImage(first.size(), first.format()).copy()) << "nothing drawn";
     const double y = job.currentY();
     job.setFontSize(30);
     EXPECT_EQ(job.currentY(), y);
-    job.printPrint(QStringLiteral("大字"));
+    job.writeLine(QStringLiteral("大字"));
     EXPECT_GT(job.currentY() - y, 2 * y * 0.9);
     EXPECT_EQ(canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows), first);
     // Moving the sheet leaves the picture as it is.
@@ -102,6 +103,41 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     EXPECT_EQ(canvas.sheetImage().pixel(5, 5), QColor(Qt::white).rgb());
 }
 
+TEST(PreviewCanvas, TheCoresFontAndPictureDescriptionsReachTheSheet)
+{
+    PreviewCanvas canvas;
+    canvas.resize(600, 400);
+    canvas.show();
+    canvas.loadProperties({ { QStringLiteral("BackColor"), quint32(0xFFFFFF) } });
+    PrintJob job;
+    job.printStartDoc(canvas, 1);
+    const QFont before = canvas.qtFont();
+    FontSpec spec = canvas.fontSpec();
+    spec.pointSize = 20;
+    spec.bold = true;
+    spec.underline = true;
+    canvas.setFontSpec(spec);
+    EXPECT_EQ(canvas.fontSpec(), spec);
+    EXPECT_EQ(canvas.qtFont().families(), before.families()) << "the fallbacks stay";
+
+    // A red square given as PNG bytes, then one named by a file that is not there.
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    job.printPicture({ {}, png }, 0, 0, 1440, 1440);
+    job.printPicture({ QStringLiteral("/nonexistent/picture.png"), {} }, 2880, 0, 1440, 1440);
+    const QImage& sheet = canvas.sheetImage();
+    const auto at = [&](double x, double y) {
+        return sheet.pixel(
+            int(x * sheet.width() / canvas.scaleWidth()), int(y * sheet.height() / canvas.scaleHeight()));
+    };
+    EXPECT_EQ(at(720, 720), QColor(Qt::red).rgb());
+    EXPECT_EQ(at(3600, 720), QColor(Qt::white).rgb());
+}
+
 TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)
 {
     QWidget host;
@@ -110,7 +146,7 @@ TEST(PreviewCanvas, OnlyPropertiesThatDifferFromTheirDefaultsAreStored)
     QStringList told;
     QObject::connect(canvas, &PreviewCanvas::propertyChanged, [&](const QString& n) { told << n; });
     canvas->setFontName(QStringLiteral("宋体"));
-    canvas->setDrawMode(7);
+    canvas->setPenMode(PenMode::XorPen);
     EXPECT_EQ(told, (QStringList { u"fontname"_qs, u"DrawMode"_qs }));
     const QVariantMap stored = canvas->storedProperties();
     EXPECT_EQ(stored.keys(), (QStringList { u"DrawMode"_qs, u"Font"_qs }));

@@ -20,13 +20,13 @@ TEST(PrintJob, ACanvasWithoutPrinterTakesTheStoredPaperOrA4)
     EXPECT_EQ(canvas.scaleHeight(), A4Height);
     EXPECT_EQ(canvas.started, QStringLiteral("1,11907,16832"));
 
-    job.printSetPsize(QStringLiteral("a5"), 1, 2);
+    job.setPaperSize(QStringLiteral("a5"), 1, 2);
     job.printStartDoc(canvas, 0.5);
     EXPECT_EQ(canvas.paperW, 8392);
     EXPECT_EQ(canvas.scaleHeight(), 11907);
     EXPECT_EQ(canvas.started, QStringLiteral("0.5,8392,11907"));
 
-    job.printSetPsize(QStringLiteral("Letter"), 12240, 15840);
+    job.setPaperSize(QStringLiteral("Letter"), 12240, 15840);
     EXPECT_EQ(job.storedPaperWidth(), 12240);
     EXPECT_EQ(job.storedPaperHeight(), 15840);
 }
@@ -47,7 +47,7 @@ TEST(PrintJob, SelectingATargetSetsTheMarginsOnlyForACanvas)
 {
     PrintJob job;
     FakePaper paper;
-    job.setMarge(700, 900);
+    job.setMargins(700, 900);
     job.printStartDoc(paper, 1);
     EXPECT_EQ(job.leftMargin(), 700);
     EXPECT_EQ(job.topMargin(), 900);
@@ -81,8 +81,8 @@ TEST(PrintJob, ThePrinterBeginsWithOneEmptyLineAndEveryPrintEndsALine)
     EXPECT_EQ(paper.jobs, 1);
     EXPECT_EQ(job.currentY(), 200);
     job.setCurrentX(300);
-    job.printPrint(QStringLiteral("一"));
-    job.printPrint(QStringLiteral("二"));
+    job.writeLine(QStringLiteral("一"));
+    job.writeLine(QStringLiteral("二"));
     EXPECT_EQ(job.currentY(), 600);
     EXPECT_EQ(job.currentX(), 0);
     job.endDoc();
@@ -91,19 +91,19 @@ TEST(PrintJob, ThePrinterBeginsWithOneEmptyLineAndEveryPrintEndsALine)
             u"begin"_qs, u"text@0,0:"_qs, u"text@300,200:一"_qs, u"text@0,400:二"_qs, u"end"_qs }));
 }
 
-TEST(PrintJob, CenterPrn)
+TEST(PrintJob, CenterBlockCentresOnThePrintableWidth)
 {
     PrintJob job;
     FakePaper paper;
     paper.scaleW = 11000;
     job.printStartDoc(paper, 1);
-    job.setMarge(0, 123);
+    job.setMargins(0, 123);
     struct
     {
         double area, left;
     } cases[] = { { 0, 50 }, { -5, 50 }, { 11000, 0 }, { 20000, 0 }, { 4000, 3500 } };
     for (const auto& c : cases) {
-        job.centerPrn(c.area);
+        job.centerBlock(c.area);
         EXPECT_EQ(job.leftMargin(), c.left) << c.area;
         EXPECT_EQ(job.currentX(), c.left);
         EXPECT_EQ(job.currentY(), 123);
@@ -128,7 +128,7 @@ TEST(PrintJob, FontSizeIsScaledByTheZoomOnACanvasOnly)
     EXPECT_EQ(job.fontSize(), 12);
 }
 
-TEST(PrintJob, BoxOutDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
+TEST(PrintJob, DrawCellDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
 {
     PrintJob job;
     FakeCanvas canvas;
@@ -151,7 +151,7 @@ TEST(PrintJob, BoxOutDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
         job.setCurrentY(500);
         QString text = QStringLiteral("ab");
         // Height: 200 for "XX的" + space 400 + gap 10.
-        job.boxOut(text, 400, QStringLiteral("l"), 400, QString::fromUtf16(c.border));
+        job.drawCell(text, 400, QStringLiteral("l"), 400, QString::fromUtf16(c.border));
         QStringList lines = canvas.drawn.filter(QStringLiteral("line:"));
         EXPECT_EQ(lines, c.lines) << QString::fromUtf16(c.border).toStdString();
         EXPECT_EQ(canvas.width, 1);
@@ -163,7 +163,7 @@ TEST(PrintJob, BoxOutDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
     }
 }
 
-TEST(PrintJob, BoxOutShortensTheCallersTextAndAligns)
+TEST(PrintJob, DrawCellShortensTheCallersTextAndAligns)
 {
     PrintJob job;
     FakeCanvas canvas;
@@ -171,23 +171,23 @@ TEST(PrintJob, BoxOutShortensTheCallersTextAndAligns)
     job.setCurrentX(0);
     job.setCurrentY(0);
     QString text = QStringLiteral("一二三四五");
-    job.boxOut(text, 300, QStringLiteral("r"), 0, QStringLiteral("0000"));
+    job.drawCell(text, 300, QStringLiteral("r"), 0, QStringLiteral("0000"));
     EXPECT_EQ(text, QStringLiteral("一二三"));
     // Right: x0 + len - width = 0.
     EXPECT_EQ(canvas.drawn.last(), QStringLiteral("text@0,5:一二三"));
 
     job.setCurrentX(0);
     text = QStringLiteral("ab");
-    job.boxOut(text, 500, QStringLiteral("C"), 0, QString());
+    job.drawCell(text, 500, QStringLiteral("C"), 0, QString());
     EXPECT_EQ(canvas.drawn.last(), QStringLiteral("text@150,5:ab"));
 
     job.setCurrentX(0);
     text = QStringLiteral("很长的一段文字");
-    job.boxOut(text, 0, QString(), 0, QString());
+    job.drawCell(text, 0, QString(), 0, QString());
     EXPECT_EQ(text, QStringLiteral("很长的一段文字"));
 }
 
-TEST(PrintJob, BoxOutAOutlinesTheCellOnePixelWide)
+TEST(PrintJob, DrawOutlinedCellOutlinesTheCellOnePixelWide)
 {
     PrintJob job;
     FakeCanvas canvas;
@@ -196,7 +196,7 @@ TEST(PrintJob, BoxOutAOutlinesTheCellOnePixelWide)
     job.setCurrentX(100);
     job.setCurrentY(100);
     QString text = QStringLiteral("x");
-    job.boxOutA(text, 200, QStringLiteral("c"), 0);
+    job.drawOutlinedCell(text, 200, QStringLiteral("c"), 0);
     EXPECT_TRUE(canvas.drawn.contains(QStringLiteral("box:100,100,310,310:1")))
         << canvas.drawn.join(u' ').toStdString();
     EXPECT_EQ(canvas.width, 3);
@@ -208,7 +208,7 @@ TEST(PrintJob, NewPageOnTheCanvasClearsIt)
     PrintJob job;
     FakeCanvas canvas;
     job.printStartDoc(canvas, 1);
-    job.printPrint(QStringLiteral("x"));
+    job.writeLine(QStringLiteral("x"));
     job.newPage();
     EXPECT_TRUE(canvas.drawn.isEmpty());
     EXPECT_EQ(job.currentY(), 0);

@@ -400,6 +400,21 @@ int rewriteInPlace(
     return record;
 }
 
+// Marks the slots of `numbers` in use or free and flushes the map; runs of
+// neighbouring records are written at once.
+void markSlots(CardFile& spc, const QList<int>& numbers, bool inUse)
+{
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i + 1;
+        while (j < numbers.size() && numbers[j] == numbers[j - 1] + 1)
+            ++j;
+        const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
+        spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(numbers[i] - 1), WriteStep::Slot);
+        i = j;
+    }
+    spc.syncData(WriteStep::SlotSync);
+}
+
 } // namespace
 
 CardChanged::CardChanged()
@@ -668,22 +683,11 @@ void CardBatch::commit()
     m_files->crd.syncData(WriteStep::RecordSync);
     m_files->crd.close();
     CardFile& spc = m_files->spc;
-    auto markAll = [&](bool inUse) {
-        for (qsizetype i = 0; i < m_numbers.size();) {
-            qsizetype j = i + 1;
-            while (j < m_numbers.size() && m_numbers[j] == m_numbers[j - 1] + 1)
-                ++j;
-            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
-            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(m_numbers[i] - 1), WriteStep::Slot);
-            i = j;
-        }
-        spc.syncData(WriteStep::SlotSync);
-    };
     try {
-        markAll(true);
+        markSlots(spc, m_numbers, true);
     } catch (const FileError&) {
         try {
-            markAll(false);
+            markSlots(spc, m_numbers, false);
         } catch (const FileError&) {
         }
         throw;
@@ -744,24 +748,12 @@ QList<int> CardFolder::freeAllIfSame(const QList<std::pair<int, const CardRecord
             freed << record;
     std::sort(freed.begin(), freed.end());
     freed.erase(std::unique(freed.begin(), freed.end()), freed.end());
-    // Neighbouring records are freed by one write.
-    auto markAll = [&](bool inUse) {
-        for (qsizetype i = 0; i < freed.size();) {
-            qsizetype j = i + 1;
-            while (j < freed.size() && freed[j] == freed[j - 1] + 1)
-                ++j;
-            const QByteArray bytes(j - i, inUse ? char(0xFF) : char(0));
-            spc.writeAt(bytes.constData(), size_t(bytes.size()), qint64(freed[i] - 1), WriteStep::Slot);
-            i = j;
-        }
-        spc.syncData(WriteStep::SlotSync);
-    };
     try {
-        markAll(false);
+        markSlots(spc, freed, false);
     } catch (const FileError&) {
         // The cards are reported as not moved away: make that what the file says.
         try {
-            markAll(true);
+            markSlots(spc, freed, true);
         } catch (const FileError&) {
         }
         throw;

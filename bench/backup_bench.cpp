@@ -38,8 +38,9 @@ struct Fixture
             bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
                 card.setText(Field::Name, QStringLiteral("李明%1").arg(n));
-                card.setText(Field::Letter, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
-                card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
+                card.setText(
+                    Field::MailingAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
+                card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + n), 0);
             });
         }
     }

@@ -42,12 +42,12 @@ struct Fixture
         // Written in one go: the benchmark measures listing, not this set-up.
         bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::EName, QStringLiteral("Zhang %1").arg(i));
+            card.setText(Field::EnglishName, QStringLiteral("Zhang %1").arg(i));
             card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
-            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
-            card.setText(Field::Com, QStringLiteral("北京维墨拉科技有限公司"));
-            card.setText(Field::Palm, QStringLiteral("139%1").arg(10000000 + i));
-            card.setText(Field::ComAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
+            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Company, QStringLiteral("北京维墨拉科技有限公司"));
+            card.setText(Field::Mobile, QStringLiteral("139%1").arg(10000000 + i));
+            card.setText(Field::CompanyAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
             card.setSex(i % 2);
         });
 

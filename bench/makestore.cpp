@@ -70,16 +70,16 @@ int main(int argc, char** argv)
             const int n = f * perFolder + i;
             const Person p = person(n);
             card.setText(Field::Name, p.name);
-            card.setText(Field::PinYin, p.pinyin);
-            card.setText(Field::EName, p.ename);
+            card.setText(Field::NamePinyin, p.pinyin);
+            card.setText(Field::EnglishName, p.ename);
             card.setSex(n % 2);
             card.setText(Field::Birthday,
                 QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
-            card.setText(Field::Tele, p.tele, 0);
-            card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
-            card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
-            card.setText(Field::EMail, p.mail, 0);
-            card.setText(Field::Letter, p.address);
+            card.setText(Field::Phone, p.tele, 0);
+            card.setText(Field::Phone, QStringLiteral("021-%1").arg(53000000 + n), 1);
+            card.setText(Field::CompanyPhone, QStringLiteral("0755-%1").arg(83000000 + n), 0);
+            card.setText(Field::Email, p.mail, 0);
+            card.setText(Field::MailingAddress, p.address);
             card.setText(Field::Note, QStringLiteral("同学聚会认识的朋友"));
         });
     }

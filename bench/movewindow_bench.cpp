@@ -36,7 +36,7 @@ struct Fixture
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         bench::writeCardFolder(from, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
             card.setSex(i % 2);
         });
         bench::writeCardFolder(to, 0, [](int, CardRecord&) {});

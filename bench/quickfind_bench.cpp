@@ -31,7 +31,7 @@ struct Fixture
             QStringLiteral("欧阳"), QStringLiteral("宋") };
         bench::writeCardFolder(folder, 715, [&](int i, CardRecord& card) {
             card.setText(Field::Name, family[i % 5] + QStringLiteral("雨薇"));
-            card.setText(Field::Palm, QStringLiteral("1380013%1").arg(i, 4, 10, QChar(u'0')));
+            card.setText(Field::Mobile, QStringLiteral("1380013%1").arg(i, 4, 10, QChar(u'0')));
         });
     }
 };

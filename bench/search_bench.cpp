@@ -42,16 +42,17 @@ struct Fixture
             bench::writeCardFolder(folder, kCardsPerFolder, [&](int i, CardRecord& card) {
                 const int n = f * kCardsPerFolder + i;
                 card.setText(Field::Name, family[n % 5] + QStringLiteral("明%1").arg(n % 97));
-                card.setText(Field::PinYin, pinyin[n % 5] + QStringLiteral("ming"));
-                card.setText(Field::EName, QStringLiteral("Ming %1").arg(n));
+                card.setText(Field::NamePinyin, pinyin[n % 5] + QStringLiteral("ming"));
+                card.setText(Field::EnglishName, QStringLiteral("Ming %1").arg(n));
                 card.setSex(n % 2);
                 card.setText(Field::Birthday,
                     QStringLiteral("%1-%2-%3").arg(1950 + n % 60).arg(1 + n % 12).arg(1 + n % 28));
-                card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + n), 0);
-                card.setText(Field::Tele, QStringLiteral("021-%1").arg(53000000 + n), 1);
-                card.setText(Field::ComTele, QStringLiteral("0755-%1").arg(83000000 + n), 0);
-                card.setText(Field::EMail, QStringLiteral("ming%1@example.cn").arg(n), 0);
-                card.setText(Field::Letter, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
+                card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + n), 0);
+                card.setText(Field::Phone, QStringLiteral("021-%1").arg(53000000 + n), 1);
+                card.setText(Field::CompanyPhone, QStringLiteral("0755-%1").arg(83000000 + n), 0);
+                card.setText(Field::Email, QStringLiteral("ming%1@example.cn").arg(n), 0);
+                card.setText(
+                    Field::MailingAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(n % 300));
                 card.setText(Field::Note, QStringLiteral("同学聚会认识的朋友"));
             });
         }

@@ -26,9 +26,9 @@ struct Fixture
         folder = store.cardsPath() + QStringLiteral("同学/");
         bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::EName, QStringLiteral("Zhang %1").arg(i));
+            card.setText(Field::EnglishName, QStringLiteral("Zhang %1").arg(i));
             card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
-            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
             card.setSex(i % 2);
         });
     }

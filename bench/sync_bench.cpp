@@ -29,7 +29,7 @@ struct Fixture
         folder = store.cardsPath() + QStringLiteral("同学/");
         bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
             card.setText(Field::Note, QStringLiteral("备注 %1").arg(i));
         });
     }

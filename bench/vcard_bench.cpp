@@ -50,17 +50,17 @@ struct Fixture
         bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
             const QString name = nameOf(i);
             card.setText(Field::Name, name);
-            card.setText(Field::EName, QStringLiteral("Friend %1").arg(i));
+            card.setText(Field::EnglishName, QStringLiteral("Friend %1").arg(i));
             // Half the cards carry their pinyin; the others are found by the derived one.
             if (i % 2)
-                card.setText(Field::PinYin, pinyinOfName(name));
+                card.setText(Field::NamePinyin, pinyinOfName(name));
             card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
-            card.setText(Field::Palm, QStringLiteral("139%1").arg(10000000 + i));
-            card.setText(Field::Tele, QStringLiteral("010-%1").arg(62000000 + i));
-            card.setText(Field::EMail, QStringLiteral("friend%1@example.cn").arg(i));
-            card.setText(Field::Address, QStringLiteral("北京市海淀区中关村大街%1号").arg(i % 300));
-            card.setText(Field::ZIP, QStringLiteral("100080"));
-            card.setText(Field::Com, QStringLiteral("华星电子有限公司"));
+            card.setText(Field::Mobile, QStringLiteral("139%1").arg(10000000 + i));
+            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
+            card.setText(Field::Email, QStringLiteral("friend%1@example.cn").arg(i));
+            card.setText(Field::HomeAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i % 300));
+            card.setText(Field::PostalCode, QStringLiteral("100080"));
+            card.setText(Field::Company, QStringLiteral("华星电子有限公司"));
             card.setText(Field::Note, QStringLiteral("第一行说明\r\n第二行说明，关于第 %1 张名片").arg(i));
             card.setSex(i % 2);
         });

@@ -46,7 +46,7 @@ public:
                 CardFolder(folder).forEachCard([&](int, const CardRecord& card) {
                     if (!needle.isEmpty() && !quickFindKeysMatch(quickFindKeys(card), needle))
                         return;
-                    for (Field f : { Field::EMail, Field::ComEMail })
+                    for (Field f : { Field::Email, Field::CompanyEmail })
                         for (const QString& mail : card.elements(f))
                             if (!mail.isEmpty())
                                 lines << lineField(mail) + u'\t' + lineField(cardListText(card)) + u'\t'

@@ -6,15 +6,15 @@ const QList<ListKind>& listKinds()
 {
     auto s = [](const char16_t* t) { return QString::fromUtf16(t); };
     static const QList<ListKind> kinds {
-        { s(u"私人电话"), Field::Tele, 5, ContactUse::Dial },
-        { s(u"私人BP"), Field::BP, 2, ContactUse::Dial },
-        { s(u"私人EMAIL"), Field::EMail, 5, ContactUse::Mail },
-        { s(u"私人主页"), Field::WWW, 4, ContactUse::Open },
-        { s(u"公司电话"), Field::ComTele, 10, ContactUse::Dial },
+        { s(u"私人电话"), Field::Phone, 5, ContactUse::Dial },
+        { s(u"私人BP"), Field::Pager, 2, ContactUse::Dial },
+        { s(u"私人EMAIL"), Field::Email, 5, ContactUse::Mail },
+        { s(u"私人主页"), Field::HomePage, 4, ContactUse::Open },
+        { s(u"公司电话"), Field::CompanyPhone, 10, ContactUse::Dial },
         // A fax number is dialled like a telephone number, never opened as an address.
-        { s(u"公司传真"), Field::ComFax, 5, ContactUse::Dial },
-        { s(u"公司EMAIL"), Field::ComEMail, 5, ContactUse::Mail },
-        { s(u"公司主页"), Field::ComWWW, 5, ContactUse::Open },
+        { s(u"公司传真"), Field::CompanyFax, 5, ContactUse::Dial },
+        { s(u"公司EMAIL"), Field::CompanyEmail, 5, ContactUse::Mail },
+        { s(u"公司主页"), Field::CompanyWebsite, 5, ContactUse::Open },
     };
     return kinds;
 }

@@ -43,47 +43,48 @@ const QList<FieldBox>& fieldBoxes()
     auto s = [](const char16_t* t) { return QString::fromUtf16(t); };
     static const QList<FieldBox> boxes {
         { Field::Name, P::Personal, s(u"TxtName"), s(u"名字"), NameBytes, false, K::Name },
-        { Field::EName, P::Personal, s(u"TxtEName"), s(u"英文名字"), 20, true, K::Text },
+        { Field::EnglishName, P::Personal, s(u"TxtEName"), s(u"英文名字"), 20, true, K::Text },
         { Field::Sex, P::Personal, s(u"TxtSex"), s(u"性别"), 0, false, K::Sex },
         { Field::Birthday, P::Personal, s(u"TxtBirthday"), s(u"生日"), 10, true, K::Text },
-        { Field::Nation, P::Personal, s(u"CobNation"), s(u"民族"), 8, false, K::Text },
-        { Field::PinYin, P::Personal, s(u"TxtPinYin"), s(u"姓名拼音"), 30, false, K::Text },
-        { Field::Blood, P::Personal, s(u"TxtBlood"), s(u"血型"), 5, true, K::Text },
-        { Field::WebName, P::Personal, s(u"TxtWebName"), s(u"网名"), 5, true, K::Text },
-        { Field::ICQUIN, P::Personal, s(u"TxtICQUIN"), s(u"ICQ"), 20, false, K::Text },
-        { Field::OICQ, P::Personal, s(u"TxtOICQ"), s(u"OICQ"), 20, false, K::Text },
-        { Field::Love, P::Personal, s(u"TxtLove"), s(u"喜好"), 100, true, K::Text },
-        { Field::Speciality, P::Personal, s(u"TxtSpeciality"), s(u"特长"), 100, true, K::Text },
+        { Field::Nationality, P::Personal, s(u"CobNation"), s(u"民族"), 8, false, K::Text },
+        { Field::NamePinyin, P::Personal, s(u"TxtPinYin"), s(u"姓名拼音"), 30, false, K::Text },
+        { Field::BloodType, P::Personal, s(u"TxtBlood"), s(u"血型"), 5, true, K::Text },
+        { Field::Nickname, P::Personal, s(u"TxtWebName"), s(u"网名"), 5, true, K::Text },
+        { Field::IcqNumber, P::Personal, s(u"TxtICQUIN"), s(u"ICQ"), 20, false, K::Text },
+        { Field::OicqNumber, P::Personal, s(u"TxtOICQ"), s(u"OICQ"), 20, false, K::Text },
+        { Field::Hobbies, P::Personal, s(u"TxtLove"), s(u"喜好"), 100, true, K::Text },
+        { Field::Specialities, P::Personal, s(u"TxtSpeciality"), s(u"特长"), 100, true, K::Text },
         { Field::Photo, P::Personal, s(u"TxtPhoto"), QString(), 0, false, K::Photo },
 
-        { Field::Palm, P::PersonalContact, s(u"TxtPalm"), s(u"手机"), 20, true, K::Text },
-        { Field::BP, P::PersonalContact, s(u"Txtbp"), s(u"传呼"), 0, false, K::List },
+        { Field::Mobile, P::PersonalContact, s(u"TxtPalm"), s(u"手机"), 20, true, K::Text },
+        { Field::Pager, P::PersonalContact, s(u"Txtbp"), s(u"传呼"), 0, false, K::List },
         { Field::Fax, P::PersonalContact, s(u"TxtFax"), s(u"传真"), 20, false, K::Text },
-        { Field::Tele, P::PersonalContact, s(u"TxtTele"), s(u"电话"), 0, false, K::List },
-        { Field::ZIP, P::PersonalContact, s(u"TxtZIP"), s(u"邮政编码"), 6, true, K::Text },
-        { Field::Address, P::PersonalContact, s(u"TxtAddress"), s(u"住宅地址"), 30, true, K::Text },
-        { Field::Letter, P::PersonalContact, s(u"TxtLetter"), s(u"联系地址"), 30, true, K::Text },
-        { Field::Path, P::PersonalContact, s(u"TxtPath"), s(u"乘车路线"), 100, true, K::Text },
-        { Field::EMail, P::PersonalContact, s(u"TxtEMail"), s(u"E_MAIL"), 0, false, K::List },
-        { Field::WWW, P::PersonalContact, s(u"TxtWWW"), s(u"网址"), 0, false, K::List },
+        { Field::Phone, P::PersonalContact, s(u"TxtTele"), s(u"电话"), 0, false, K::List },
+        { Field::PostalCode, P::PersonalContact, s(u"TxtZIP"), s(u"邮政编码"), 6, true, K::Text },
+        { Field::HomeAddress, P::PersonalContact, s(u"TxtAddress"), s(u"住宅地址"), 30, true, K::Text },
+        { Field::MailingAddress, P::PersonalContact, s(u"TxtLetter"), s(u"联系地址"), 30, true, K::Text },
+        { Field::BusRoute, P::PersonalContact, s(u"TxtPath"), s(u"乘车路线"), 100, true, K::Text },
+        { Field::Email, P::PersonalContact, s(u"TxtEMail"), s(u"E_MAIL"), 0, false, K::List },
+        { Field::HomePage, P::PersonalContact, s(u"TxtWWW"), s(u"网址"), 0, false, K::List },
 
-        { Field::Com, P::Company, s(u"TxtCom"), s(u"所在单位"), 25, false, K::Text },
-        { Field::ComPart, P::Company, s(u"TxtComPart"), s(u"所在部门"), 20, false, K::Text },
+        { Field::Company, P::Company, s(u"TxtCom"), s(u"所在单位"), 25, false, K::Text },
+        { Field::Department, P::Company, s(u"TxtComPart"), s(u"所在部门"), 20, false, K::Text },
         { Field::Position, P::Company, s(u"TxtPosition"), s(u"现任职务"), 10, true, K::Text },
-        { Field::ZhiCheng, P::Company, s(u"TxtZhiCheng"), s(u"职称"), 10, false, K::Text },
-        { Field::ComBoss, P::Company, s(u"TxtComBoss"), s(u"单位领导"), 5, false, K::Text },
-        { Field::ComTaxNo, P::Company, s(u"TxtComTAxNo"), s(u"单位税号"), 20, false, K::Text },
-        { Field::ComKaiHu, P::Company, s(u"TxtComKaiHu"), s(u"开户行"), 20, false, K::Text },
-        { Field::ComBillNo, P::Company, s(u"TxtComBillNo"), s(u"帐号"), 20, false, K::Text },
+        { Field::ProfessionalTitle, P::Company, s(u"TxtZhiCheng"), s(u"职称"), 10, false, K::Text },
+        { Field::CompanyHead, P::Company, s(u"TxtComBoss"), s(u"单位领导"), 5, false, K::Text },
+        { Field::CompanyTaxNumber, P::Company, s(u"TxtComTAxNo"), s(u"单位税号"), 20, false, K::Text },
+        { Field::CompanyBank, P::Company, s(u"TxtComKaiHu"), s(u"开户行"), 20, false, K::Text },
+        { Field::CompanyAccount, P::Company, s(u"TxtComBillNo"), s(u"帐号"), 20, false, K::Text },
 
-        { Field::ComTele, P::CompanyContact, s(u"CobComTele"), s(u"联系电话"), 0, false, K::List },
-        { Field::ComFax, P::CompanyContact, s(u"CobComFax"), s(u"传真"), 0, false, K::List },
-        { Field::ComZip, P::CompanyContact, s(u"TxtComZip"), s(u"邮政编码"), 6, false, K::Text },
-        { Field::ComAddress, P::CompanyContact, s(u"TxtComAddress"), s(u"单位地址"), 30, false, K::Text },
-        { Field::ComPath, P::CompanyContact, s(u"TxtComPath"), s(u"乘车路线"), 100, false, K::Text },
-        { Field::ComLetter, P::CompanyContact, s(u"TxtComLetter"), s(u"联系地址"), 30, false, K::Text },
-        { Field::ComEMail, P::CompanyContact, s(u"CobComEMail"), s(u"E_MAIL"), 0, false, K::List },
-        { Field::ComWWW, P::CompanyContact, s(u"CobComWWW"), s(u"网址"), 0, false, K::List },
+        { Field::CompanyPhone, P::CompanyContact, s(u"CobComTele"), s(u"联系电话"), 0, false, K::List },
+        { Field::CompanyFax, P::CompanyContact, s(u"CobComFax"), s(u"传真"), 0, false, K::List },
+        { Field::CompanyPostalCode, P::CompanyContact, s(u"TxtComZip"), s(u"邮政编码"), 6, false, K::Text },
+        { Field::CompanyAddress, P::CompanyContact, s(u"TxtComAddress"), s(u"单位地址"), 30, false, K::Text },
+        { Field::CompanyBusRoute, P::CompanyContact, s(u"TxtComPath"), s(u"乘车路线"), 100, false, K::Text },
+        { Field::CompanyMailingAddress, P::CompanyContact, s(u"TxtComLetter"), s(u"联系地址"), 30, false,
+            K::Text },
+        { Field::CompanyEmail, P::CompanyContact, s(u"CobComEMail"), s(u"E_MAIL"), 0, false, K::List },
+        { Field::CompanyWebsite, P::CompanyContact, s(u"CobComWWW"), s(u"网址"), 0, false, K::List },
 
         { Field::Note, P::Note, s(u"TxtNote"), s(u"在这里可以写一些说明性的文字，以补充前面的不足:"), 0,
             false, K::Note },
@@ -105,19 +106,19 @@ const QList<CommonCopy>& commonCopies()
     static const QList<CommonCopy> copies {
         { Field::Name, s(u"TxtName1"), s(u"中文名字"), NameBytes },
         { Field::Sex, s(u"TxtSex1"), s(u"性别"), 0 },
-        { Field::EName, s(u"TxtEName1"), s(u"英文名字"), 20 },
-        { Field::PinYin, s(u"TxtPinYin1"), s(u"姓名拼音"), 30 },
-        { Field::Com, s(u"TxtCom1"), s(u"所在单位"), 25 },
-        { Field::ComPart, s(u"TxtComPart1"), s(u"所在部门"), 20 },
+        { Field::EnglishName, s(u"TxtEName1"), s(u"英文名字"), 20 },
+        { Field::NamePinyin, s(u"TxtPinYin1"), s(u"姓名拼音"), 30 },
+        { Field::Company, s(u"TxtCom1"), s(u"所在单位"), 25 },
+        { Field::Department, s(u"TxtComPart1"), s(u"所在部门"), 20 },
         { Field::Position, s(u"TxtPosition1"), s(u"职务"), 10 },
-        { Field::Palm, s(u"TxtPalm1"), s(u"手机"), 20 },
-        { Field::OICQ, s(u"TxtOICQ1"), s(u"OICQ"), 20 },
-        { Field::BP, s(u"TxtBP1"), s(u"传呼"), 0 },
-        { Field::Tele, s(u"TxtTele1"), s(u"电话"), 0 },
-        { Field::ZIP, s(u"TxtZIP1"), s(u"邮政编码"), 6 },
-        { Field::EMail, s(u"TxtEMail1"), s(u"E_MAIL"), 0 },
-        { Field::Letter, s(u"TxtLetter1"), s(u"联系地址"), 30 },
-        { Field::ComAddress, s(u"TxtComAddress1"), s(u"单位地址"), 30 },
+        { Field::Mobile, s(u"TxtPalm1"), s(u"手机"), 20 },
+        { Field::OicqNumber, s(u"TxtOICQ1"), s(u"OICQ"), 20 },
+        { Field::Pager, s(u"TxtBP1"), s(u"传呼"), 0 },
+        { Field::Phone, s(u"TxtTele1"), s(u"电话"), 0 },
+        { Field::PostalCode, s(u"TxtZIP1"), s(u"邮政编码"), 6 },
+        { Field::Email, s(u"TxtEMail1"), s(u"E_MAIL"), 0 },
+        { Field::MailingAddress, s(u"TxtLetter1"), s(u"联系地址"), 30 },
+        { Field::CompanyAddress, s(u"TxtComAddress1"), s(u"单位地址"), 30 },
     };
     return copies;
 }
@@ -140,25 +141,25 @@ InputGroup primaryInputGroup(Field f)
 {
     switch (f) {
     case Field::Name:
-    case Field::WebName:
-    case Field::Nation:
-    case Field::Love:
-    case Field::Speciality:
-    case Field::Address:
-    case Field::Letter:
-    case Field::Path:
-    case Field::ComAddress:
-    case Field::ComLetter:
-    case Field::ComPath:
+    case Field::Nickname:
+    case Field::Nationality:
+    case Field::Hobbies:
+    case Field::Specialities:
+    case Field::HomeAddress:
+    case Field::MailingAddress:
+    case Field::BusRoute:
+    case Field::CompanyAddress:
+    case Field::CompanyMailingAddress:
+    case Field::CompanyBusRoute:
     case Field::Note:
         return InputGroup::Chinese;
     // The company page: the input method stays on for its number boxes too.
-    case Field::Com:
-    case Field::ComPart:
+    case Field::Company:
+    case Field::Department:
     case Field::Position:
-    case Field::ZhiCheng:
-    case Field::ComBoss:
-    case Field::ComKaiHu:
+    case Field::ProfessionalTitle:
+    case Field::CompanyHead:
+    case Field::CompanyBank:
         return InputGroup::ChineseOnEntry;
     default:
         return InputGroup::Plain;
@@ -169,10 +170,10 @@ InputGroup copyInputGroup(Field f)
 {
     switch (f) {
     case Field::Name:
-    case Field::Letter:
-    case Field::ComAddress:
-    case Field::Com:
-    case Field::ComPart:
+    case Field::MailingAddress:
+    case Field::CompanyAddress:
+    case Field::Company:
+    case Field::Department:
     case Field::Position:
         return InputGroup::Chinese;
     default:
@@ -205,7 +206,7 @@ BoxTexts emptyBoxTexts()
     for (const FieldBox& b : fieldBoxes())
         texts.insert(b.field, QString());
     texts.insert(Field::Sex, QStringLiteral("男"));
-    texts.insert(Field::Nation, QStringLiteral("汉"));
+    texts.insert(Field::Nationality, QStringLiteral("汉"));
     return texts;
 }
 

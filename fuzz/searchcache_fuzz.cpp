@@ -41,7 +41,7 @@ struct Setup
         for (int i = 0; i < 3; ++i) {
             CardRecord card;
             card.setText(Field::Name, QStringLiteral("卡%1").arg(i));
-            card.setText(Field::EMail, QStringLiteral("card%1@example.cn").arg(i));
+            card.setText(Field::Email, QStringLiteral("card%1@example.cn").arg(i));
             records << CardFolder(folder).add(card);
         }
         // Old enough to be cached.

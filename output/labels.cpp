@@ -15,10 +15,10 @@ QStringList labelLines(const CardRecord& card)
         Field zip;
     };
     constexpr Choice kOrder[] = {
-        { Field::Address, Field::ZIP },
-        { Field::Letter, Field::ZIP },
-        { Field::ComLetter, Field::ComZip },
-        { Field::ComAddress, Field::ComZip },
+        { Field::HomeAddress, Field::PostalCode },
+        { Field::MailingAddress, Field::PostalCode },
+        { Field::CompanyMailingAddress, Field::CompanyPostalCode },
+        { Field::CompanyAddress, Field::CompanyPostalCode },
     };
     QString address, zip;
     for (const Choice& c : kOrder) {
@@ -30,7 +30,7 @@ QStringList labelLines(const CardRecord& card)
     }
     QString name = card.text(Field::Name);
     if (name.isEmpty())
-        name = card.text(Field::EName);
+        name = card.text(Field::EnglishName);
     const QString space = QStringLiteral(" ");
     return { space, zip, address, space, space, QStringLiteral("    ") + name + QStringLiteral("   收"),
         space, QString(10, QChar(0x2026)) };

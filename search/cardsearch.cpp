@@ -272,7 +272,7 @@ bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& crit
 // The stored pinyin only: a card without one has nothing a pinyin criterion could match.
 bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 {
-    return fuzzyField(card, Field::PinYin, criterion);
+    return fuzzyField(card, Field::NamePinyin, criterion);
 }
 
 } // namespace
@@ -349,9 +349,9 @@ bool CardMatcher::matches(const SearchedCard& card) const
     if (agesBounded && !ageInRange(card))
         return false;
 
-    static const auto teles = rangesOf({ Field::Tele, Field::ComTele });
-    static const auto faxes = rangesOf({ Field::ComFax, Field::Fax });
-    static const auto mails = rangesOf({ Field::EMail, Field::ComEMail });
+    static const auto teles = rangesOf({ Field::Phone, Field::CompanyPhone });
+    static const auto faxes = rangesOf({ Field::CompanyFax, Field::Fax });
+    static const auto mails = rangesOf({ Field::Email, Field::CompanyEmail });
     if (!m_tele.isEmpty() && !joinedContains(card, teles, m_tele, false))
         return false;
     if (!m_fax.isEmpty() && !joinedContains(card, faxes, m_fax, false))
@@ -360,12 +360,13 @@ bool CardMatcher::matches(const SearchedCard& card) const
         return false;
 
     if (!fuzzyField(card, Field::Name, m_name) || !pinyinMatches(card, m_pinYin)
-        || !fuzzyField(card, Field::Note, m_note) || !fuzzyField(card, Field::WebName, m_webName)
-        || !fuzzyField(card, Field::EName, m_eName))
+        || !fuzzyField(card, Field::Note, m_note) || !fuzzyField(card, Field::Nickname, m_webName)
+        || !fuzzyField(card, Field::EnglishName, m_eName))
         return false;
 
     if (!m_address.isEmpty()) {
-        const Field parts[] = { Field::Letter, Field::Address, Field::ComAddress, Field::ComLetter };
+        const Field parts[] = { Field::MailingAddress, Field::HomeAddress, Field::CompanyAddress,
+            Field::CompanyMailingAddress };
         Joined joined;
         for (Field f : parts)
             joined.append(visibleBytes(card, f), false);

@@ -331,12 +331,12 @@ QString familyName(QStringView name)
 
 bool fillPinyin(CardRecord& card)
 {
-    if (!card.text(Field::PinYin).isEmpty())
+    if (!card.text(Field::NamePinyin).isEmpty())
         return false;
     const QString p = pinyinOfName(card.text(Field::Name));
     if (p.isEmpty())
         return false;
-    card.setText(Field::PinYin, p);
+    card.setText(Field::NamePinyin, p);
     return true;
 }
 

@@ -40,10 +40,10 @@ QString quickFindKeys(const CardRecord& card)
     QString keys;
     const QString name = card.text(Field::Name);
     addKey(keys, name);
-    addKey(keys, card.text(Field::EName));
-    addKey(keys, card.text(Field::WebName));
+    addKey(keys, card.text(Field::EnglishName));
+    addKey(keys, card.text(Field::Nickname));
 
-    const QString stored = card.text(Field::PinYin);
+    const QString stored = card.text(Field::NamePinyin);
     const QString derived = stored.isEmpty() || !stored.contains(u' ') ? pinyinOfName(name) : QString();
     const QString pinyin = stored.isEmpty() ? derived : stored;
     addKey(keys, pinyin);
@@ -52,7 +52,8 @@ QString quickFindKeys(const CardRecord& card)
     // Initials need word boundaries; a stored pinyin written as one word takes them from the name.
     addKey(keys, pinyinInitials(pinyin.contains(u' ') ? pinyin : derived));
 
-    for (Field f : { Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax }) {
+    for (Field f :
+        { Field::Mobile, Field::Fax, Field::Phone, Field::Pager, Field::CompanyPhone, Field::CompanyFax }) {
         for (int i = 0; i < fieldInfo(f).count; ++i) {
             const QString t = card.text(f, i);
             if (t.isEmpty())
@@ -63,7 +64,7 @@ QString quickFindKeys(const CardRecord& card)
                 addKey(keys, digits);
         }
     }
-    for (Field f : { Field::EMail, Field::ComEMail })
+    for (Field f : { Field::Email, Field::CompanyEmail })
         for (int i = 0; i < fieldInfo(f).count; ++i)
             addKey(keys, card.text(f, i));
     return keys.toLower();

@@ -8,9 +8,9 @@ QString cardListText(const CardRecord& card)
 {
     QString t = card.text(Field::Name);
     if (t.isEmpty())
-        t = card.text(Field::EName);
+        t = card.text(Field::EnglishName);
     if (t.isEmpty())
-        t = card.text(Field::WebName);
+        t = card.text(Field::Nickname);
     return t;
 }
 

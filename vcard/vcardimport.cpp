@@ -27,7 +27,8 @@ namespace {
 QStringList contactKeys(const CardRecord& card)
 {
     QStringList keys;
-    for (Field f : { Field::Palm, Field::Fax, Field::Tele, Field::BP, Field::ComTele, Field::ComFax }) {
+    for (Field f :
+        { Field::Mobile, Field::Fax, Field::Phone, Field::Pager, Field::CompanyPhone, Field::CompanyFax }) {
         for (int i = 0; i < fieldInfo(f).count; ++i) {
             // Digits are single bytes of the code page and never part of a double-byte character.
             const char* bytes = card.fieldBytes(f, i);
@@ -39,7 +40,7 @@ QStringList contactKeys(const CardRecord& card)
                 keys << QStringLiteral("t:") + digits;
         }
     }
-    for (Field f : { Field::EMail, Field::ComEMail })
+    for (Field f : { Field::Email, Field::CompanyEmail })
         for (int i = 0; i < fieldInfo(f).count; ++i)
             if (const char b = *card.fieldBytes(f, i); b != 0 && b != ' ')
                 if (const QString m = card.text(f, i).toLower(); !m.isEmpty())

@@ -394,8 +394,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     if (const QString stored = out.card.text(Field::Name); hasCjk(family) && stored.startsWith(family)
         && stored.size() > family.size() && familyName(stored) != family)
         out.family = family;
-    m.put(Field::EName, ename);
-    m.put(Field::WebName, webName);
+    m.put(Field::EnglishName, ename);
+    m.put(Field::Nickname, webName);
     // A contact group (4.0's KIND, Apple's 3.0 form) has members, not a person's fields.
     const QString kind = (first(u"KIND"_s) ? firstText(u"KIND"_s) : firstText(u"X-ADDRESSBOOKSERVER-KIND"_s))
                              .trimmed()
@@ -412,7 +412,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
         { firstText(u"X-PHONETIC-LAST-NAME"_s), firstText(u"X-PHONETIC-FIRST-NAME"_s) }, QStringLiteral(" "));
     if (pinyin.isEmpty() && n)
         pinyin = joinParts(n->param(u"SORT-AS"_s).split(u','), QStringLiteral(" "));
-    m.put(Field::PinYin, pinyin);
+    m.put(Field::NamePinyin, pinyin);
 
     if (const Property* g = first(u"GENDER"_s)) {
         const QString sex = splitValue(g->value, u';', v).value(0).trimmed().toUpper();
@@ -564,21 +564,21 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 if (!work && m.isFree(Field::Fax))
                     m.put(Field::Fax, tel);
                 else
-                    m.putOrNote(Field::ComFax, tel, u"传真");
+                    m.putOrNote(Field::CompanyFax, tel, u"传真");
             } else if (has(u"pager"_s)) {
-                m.putOrNote(Field::BP, tel, u"传呼");
-            } else if ((has(u"cell"_s) || has(u"iphone"_s)) && m.isFree(Field::Palm)) {
-                m.put(Field::Palm, tel);
+                m.putOrNote(Field::Pager, tel, u"传呼");
+            } else if ((has(u"cell"_s) || has(u"iphone"_s)) && m.isFree(Field::Mobile)) {
+                m.put(Field::Mobile, tel);
             } else if (work) {
-                m.putOrNote(Field::ComTele, tel, u"公司电话");
+                m.putOrNote(Field::CompanyPhone, tel, u"公司电话");
             } else {
-                m.putOrNote(Field::Tele, tel, u"私人电话");
+                m.putOrNote(Field::Phone, tel, u"私人电话");
             }
         } else if (key == u"EMAIL"_s) {
-            m.putOrNote(
-                work ? Field::ComEMail : Field::EMail, text(p).trimmed(), work ? u"公司MAIL" : u"私人MAIL");
+            m.putOrNote(work ? Field::CompanyEmail : Field::Email, text(p).trimmed(),
+                work ? u"公司MAIL" : u"私人MAIL");
         } else if (key == u"URL"_s) {
-            m.putOrNote(work ? Field::ComWWW : Field::WWW, uriValue(text(p).trimmed()),
+            m.putOrNote(work ? Field::CompanyWebsite : Field::HomePage, uriValue(text(p).trimmed()),
                 work ? u"公司主页" : u"个人主页");
         } else if (key == u"ADR"_s) {
             const QStringList c = addressParts(p.value, v);
@@ -586,8 +586,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             // What the report calls the original: the file's parts, as they are there.
             const QString original = joinParts(c, QStringLiteral("; "));
             const QString zip = c.value(5).trimmed();
-            const Field main = work ? Field::ComAddress : Field::Address;
-            const Field letter = work ? Field::ComLetter : Field::Letter;
+            const Field main = work ? Field::CompanyAddress : Field::HomeAddress;
+            const Field letter = work ? Field::CompanyMailingAddress : Field::MailingAddress;
             // 4.0 has no "postal": this program marks its mailing addresses itself.
             const bool postal = has(u"postal"_s) || !p.param(u"X-VELMORA-POSTAL"_s).isEmpty();
             const Field want = postal ? letter : main;
@@ -604,7 +604,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             if (!zip.isEmpty()) {
                 if (seenZip.isEmpty()) {
                     seenZip = zip;
-                    m.put(work ? Field::ComZip : Field::ZIP, zip);
+                    m.put(work ? Field::CompanyPostalCode : Field::PostalCode, zip);
                 } else if (seenZip != zip) {
                     m.toNote(s(u"邮政编码"), zip);
                 }
@@ -615,8 +615,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
                 m.toNote(s(u"所在单位"), joinParts(parts, QStringLiteral(" ")));
             } else {
                 orgSeen = true;
-                m.put(Field::Com, parts.value(0));
-                m.put(Field::ComPart, joinParts(parts.mid(1), QStringLiteral(" ")));
+                m.put(Field::Company, parts.value(0));
+                m.put(Field::Department, joinParts(parts.mid(1), QStringLiteral(" ")));
             }
         } else if (key == u"TITLE"_s) {
             if (titleSeen)
@@ -628,7 +628,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             if (roleSeen)
                 m.toNote(s(u"职称"), text(p));
             else
-                m.put(Field::ZhiCheng, text(p));
+                m.put(Field::ProfessionalTitle, text(p));
             roleSeen = true;
         } else if (key == u"NOTE"_s) {
             notes << text(p);
@@ -655,13 +655,13 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             const bool icq = scheme == u"icq"_s;
             const bool qq = scheme == u"qq"_s || scheme == u"x-qq"_s || scheme == u"tencent"_s;
             // Written beside the field's own property (ours, or X-ICQ): the same number once.
-            if ((icq && out.card.text(Field::ICQUIN) == trimSpaces(id))
-                || (qq && out.card.text(Field::OICQ) == trimSpaces(id)))
+            if ((icq && out.card.text(Field::IcqNumber) == trimSpaces(id))
+                || (qq && out.card.text(Field::OicqNumber) == trimSpaces(id)))
                 continue;
-            if (icq && m.isFree(Field::ICQUIN))
-                m.put(Field::ICQUIN, id);
-            else if (qq && m.isFree(Field::OICQ))
-                m.put(Field::OICQ, id);
+            if (icq && m.isFree(Field::IcqNumber))
+                m.put(Field::IcqNumber, id);
+            else if (qq && m.isFree(Field::OicqNumber))
+                m.put(Field::OicqNumber, id);
             else
                 m.toNote(key, value);
         } else if (key == u"X-ANDROID-CUSTOM"_s) {
@@ -669,8 +669,8 @@ void mapCard(const RawCard& raw, ImportedCard& out)
             const QStringList parts = splitValue(p.value, u';', v);
             const QString type = parts.value(0).section(u'/', -1).trimmed().toLower();
             const QString value = parts.value(1).trimmed();
-            if (type == u"nickname"_s && m.isFree(Field::WebName))
-                m.put(Field::WebName, value);
+            if (type == u"nickname"_s && m.isFree(Field::Nickname))
+                m.put(Field::Nickname, value);
             else
                 m.toNote(type == u"nickname"_s ? s(u"网名") : key + u' ' + type, value);
         } else if (key == u"CATEGORIES"_s) {

@@ -107,9 +107,9 @@ std::pair<QString, QString> splitPinyin(const QString& pinyin, const QString& fa
 void writeAddresses(Writer& w, const CardRecord& card, bool work)
 {
     const QString type = work ? QStringLiteral("work") : QStringLiteral("home");
-    const QString address = card.text(work ? Field::ComAddress : Field::Address);
-    const QString letter = card.text(work ? Field::ComLetter : Field::Letter);
-    const QString zip = card.text(work ? Field::ComZip : Field::ZIP);
+    const QString address = card.text(work ? Field::CompanyAddress : Field::HomeAddress);
+    const QString letter = card.text(work ? Field::CompanyMailingAddress : Field::MailingAddress);
+    const QString zip = card.text(work ? Field::CompanyPostalCode : Field::PostalCode);
     // The street part holds the whole address, the postal code its own part.
     auto adr = [&](const QString& types, const QString& street) {
         w.line(QStringLiteral("ADR;TYPE=") + types,
@@ -167,8 +167,8 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     w.line(QStringLiteral("PRODID"), QStringLiteral("-//Velmora//Velmora " VELMORA_VERSION "//ZH"));
 
     const QString name = card.text(Field::Name);
-    const QString ename = card.text(Field::EName);
-    const QString pinyin = card.text(Field::PinYin);
+    const QString ename = card.text(Field::EnglishName);
+    const QString pinyin = card.text(Field::NamePinyin);
     if (v4 && !name.isEmpty() && !ename.isEmpty()) {
         // One name in two languages.
         w.text(QStringLiteral("FN;ALTID=1;LANGUAGE=zh"), name);
@@ -179,8 +179,8 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
         // FN is required; without a name the card's list text stands in, then
         // its company, telephone or e-mail address.
         QString fn = name.isEmpty() ? cardListText(card) : name;
-        for (Field f :
-            { Field::Com, Field::Palm, Field::Tele, Field::ComTele, Field::EMail, Field::ComEMail })
+        for (Field f : { Field::Company, Field::Mobile, Field::Phone, Field::CompanyPhone, Field::Email,
+                 Field::CompanyEmail })
             for (int i = 0; fn.isEmpty() && i < fieldInfo(f).count; ++i)
                 fn = card.text(f, i);
         w.line(QStringLiteral("FN"), escapeText(fn));
@@ -203,7 +203,7 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     w.line(nHead, w.structured({ nParts[0], nParts[1], QString(), QString(), QString() }));
     if (!v4)
         w.text(QString::fromUtf16(xprop::EName), ename);
-    w.text(QStringLiteral("NICKNAME"), card.text(Field::WebName));
+    w.text(QStringLiteral("NICKNAME"), card.text(Field::Nickname));
     w.text(QStringLiteral("X-PHONETIC-LAST-NAME"), lastReading);
     w.text(QStringLiteral("X-PHONETIC-FIRST-NAME"), firstReading);
 
@@ -237,27 +237,27 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     writeAddresses(w, card, false);
     writeAddresses(w, card, true);
 
-    w.text(QStringLiteral("TEL;TYPE=cell"), card.text(Field::Palm));
-    w.elements(card, Field::Tele, QStringLiteral("TEL;TYPE=home,voice"));
-    w.elements(card, Field::BP, QStringLiteral("TEL;TYPE=pager"));
+    w.text(QStringLiteral("TEL;TYPE=cell"), card.text(Field::Mobile));
+    w.elements(card, Field::Phone, QStringLiteral("TEL;TYPE=home,voice"));
+    w.elements(card, Field::Pager, QStringLiteral("TEL;TYPE=pager"));
     w.text(QStringLiteral("TEL;TYPE=home,fax"), card.text(Field::Fax));
-    w.elements(card, Field::ComTele, QStringLiteral("TEL;TYPE=work,voice"));
-    w.elements(card, Field::ComFax, QStringLiteral("TEL;TYPE=work,fax"));
-    w.elements(card, Field::EMail, QStringLiteral("EMAIL;TYPE=home"));
-    w.elements(card, Field::ComEMail, QStringLiteral("EMAIL;TYPE=work"));
-    w.uris(card, Field::WWW, QStringLiteral("URL;TYPE=home"));
-    w.uris(card, Field::ComWWW, QStringLiteral("URL;TYPE=work"));
+    w.elements(card, Field::CompanyPhone, QStringLiteral("TEL;TYPE=work,voice"));
+    w.elements(card, Field::CompanyFax, QStringLiteral("TEL;TYPE=work,fax"));
+    w.elements(card, Field::Email, QStringLiteral("EMAIL;TYPE=home"));
+    w.elements(card, Field::CompanyEmail, QStringLiteral("EMAIL;TYPE=work"));
+    w.uris(card, Field::HomePage, QStringLiteral("URL;TYPE=home"));
+    w.uris(card, Field::CompanyWebsite, QStringLiteral("URL;TYPE=work"));
     // Instant messaging as other programs read it; the field's own property follows below.
     for (const auto& [field, scheme] :
-        { std::pair { Field::ICQUIN, "icq:" }, std::pair { Field::OICQ, "qq:" } })
+        { std::pair { Field::IcqNumber, "icq:" }, std::pair { Field::OicqNumber, "qq:" } })
         if (const QString id = card.text(field); !id.isEmpty())
             w.line(QStringLiteral("IMPP"), QString::fromLatin1(scheme) + uriText(id));
 
-    const QString com = card.text(Field::Com), part = card.text(Field::ComPart);
+    const QString com = card.text(Field::Company), part = card.text(Field::Department);
     if (!com.isEmpty() || !part.isEmpty())
         w.line(QStringLiteral("ORG"), part.isEmpty() ? w.structured({ com }) : w.structured({ com, part }));
     w.text(QStringLiteral("TITLE"), card.text(Field::Position));
-    w.text(QStringLiteral("ROLE"), card.text(Field::ZhiCheng));
+    w.text(QStringLiteral("ROLE"), card.text(Field::ProfessionalTitle));
     w.text(QStringLiteral("NOTE"), card.text(Field::Note));
     w.text(QStringLiteral("CATEGORIES"), relation);
 

@@ -50,18 +50,18 @@ inline constexpr char16_t BankAccount[] = u"X-VELMORA-BANK-ACCOUNT";
 // The fields that go into one extension property each, as they are stored;
 // the writer and the reader both take them from here.
 inline constexpr std::pair<const char16_t*, Field> plainFields[] = {
-    { Nation, Field::Nation },
-    { Blood, Field::Blood },
-    { Icq, Field::ICQUIN },
-    { Oicq, Field::OICQ },
-    { Speciality, Field::Speciality },
-    { Hobbies, Field::Love },
-    { HomeRoute, Field::Path },
-    { WorkRoute, Field::ComPath },
-    { Head, Field::ComBoss },
-    { TaxNumber, Field::ComTaxNo },
-    { Bank, Field::ComKaiHu },
-    { BankAccount, Field::ComBillNo },
+    { Nation, Field::Nationality },
+    { Blood, Field::BloodType },
+    { Icq, Field::IcqNumber },
+    { Oicq, Field::OicqNumber },
+    { Speciality, Field::Specialities },
+    { Hobbies, Field::Hobbies },
+    { HomeRoute, Field::BusRoute },
+    { WorkRoute, Field::CompanyBusRoute },
+    { Head, Field::CompanyHead },
+    { TaxNumber, Field::CompanyTaxNumber },
+    { Bank, Field::CompanyBank },
+    { BankAccount, Field::CompanyAccount },
 };
 } // namespace xprop
 

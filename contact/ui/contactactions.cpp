@@ -16,18 +16,18 @@ struct EntryInfo
 {
     ContactEntry entry;
     const char16_t* name;
-    Field field; // the list it opens; Palm for the mobile number
+    Field field; // the list it opens; Mobile for the mobile number
 };
 
 constexpr EntryInfo entryTable[] = {
-    { ContactEntry::PrivateTelephone, u"MnuPTele", Field::Tele },
-    { ContactEntry::CompanyTelephone, u"MnuComTele", Field::ComTele },
-    { ContactEntry::PrivatePager, u"MnuPBP", Field::BP },
-    { ContactEntry::PrivateMobile, u"MnuPPalm", Field::Palm },
-    { ContactEntry::PrivateHomePage, u"MnuPWWW", Field::WWW },
-    { ContactEntry::CompanyHomePage, u"MnuComWWW", Field::ComWWW },
-    { ContactEntry::PrivateMail, u"MnuPemail", Field::EMail },
-    { ContactEntry::CompanyMail, u"MnuComEmail", Field::ComEMail },
+    { ContactEntry::PrivateTelephone, u"MnuPTele", Field::Phone },
+    { ContactEntry::CompanyTelephone, u"MnuComTele", Field::CompanyPhone },
+    { ContactEntry::PrivatePager, u"MnuPBP", Field::Pager },
+    { ContactEntry::PrivateMobile, u"MnuPPalm", Field::Mobile },
+    { ContactEntry::PrivateHomePage, u"MnuPWWW", Field::HomePage },
+    { ContactEntry::CompanyHomePage, u"MnuComWWW", Field::CompanyWebsite },
+    { ContactEntry::PrivateMail, u"MnuPemail", Field::Email },
+    { ContactEntry::CompanyMail, u"MnuComEmail", Field::CompanyEmail },
 };
 
 const EntryInfo& infoOf(ContactEntry entry)
@@ -66,7 +66,7 @@ const ListKind* contactEntryList(ContactEntry entry)
 void performContactEntry(ContactEntry entry, const ContactCard& contact, QWidget* owner)
 {
     if (entry == ContactEntry::PrivateMobile) {
-        const QString mobile = contact.mobile ? fieldText(*contact.mobile) : contact.card.text(Field::Palm);
+        const QString mobile = contact.mobile ? fieldText(*contact.mobile) : contact.card.text(Field::Mobile);
         DialDialog::showDial(owner, mobile);
         return;
     }

@@ -26,7 +26,7 @@ struct ContactCard
     // while the editor is editing, else nullptr (the lists cannot change).
     CardRecord* writeBack = nullptr;
     // The mobile number to dial; unset means the visible text of the card's
-    // Palm field. The editor gives the text of its mobile box, so a number just typed counts.
+    // Mobile field. The editor gives the text of its mobile box, so a number just typed counts.
     std::optional<QString> mobile;
     // Called with the field after the list dialog wrote it back, so the
     // editor can show its element 0.

@@ -157,7 +157,7 @@ EditorPageBase* CardEditor::buildPage(int index)
     }
     page->showTexts(m_texts);
     page->setEditable(m_editable);
-    if (QLineEdit* box = page->boxes().value(Field::PinYin))
+    if (QLineEdit* box = page->boxes().value(Field::NamePinyin))
         box->setPlaceholderText(m_pinyinSuggestion);
     holder->setWidget(page);
     page->show();
@@ -191,13 +191,13 @@ void CardEditor::showPinyinSuggestion()
     m_pinyinSuggestion = m_editable ? pinyinOfName(fieldText(Field::Name)) : QString();
     for (EditorPageBase* p : m_built)
         if (p)
-            if (QLineEdit* box = p->boxes().value(Field::PinYin))
+            if (QLineEdit* box = p->boxes().value(Field::NamePinyin))
                 box->setPlaceholderText(m_pinyinSuggestion);
 }
 
 QString CardEditor::mobileNumber() const
 {
-    return trimSpaces(fieldText(Field::Palm));
+    return trimSpaces(fieldText(Field::Mobile));
 }
 
 void CardEditor::toggleSex()
@@ -261,8 +261,8 @@ void CardEditor::clearEditor()
 void CardEditor::fillRecordFromEditor()
 {
     fillRecordFromBoxes(m_record, m_texts);
-    if (trimSpaces(fieldText(Field::PinYin)).isEmpty() && !m_pinyinSuggestion.isEmpty())
-        m_record.setText(Field::PinYin, m_pinyinSuggestion);
+    if (trimSpaces(fieldText(Field::NamePinyin)).isEmpty() && !m_pinyinSuggestion.isEmpty())
+        m_record.setText(Field::NamePinyin, m_pinyinSuggestion);
 }
 
 void CardEditor::setEditable(bool editable)

@@ -189,7 +189,7 @@ ContactCard CardEditor::contactCard()
     ContactCard c;
     c.card = m_record;
     c.writeBack = m_editable ? &m_record : nullptr;
-    c.mobile = fieldText(Field::Palm);
+    c.mobile = fieldText(Field::Mobile);
     c.listStored = [this](Field f) { showTextOfList(f); };
     return c;
 }
@@ -222,17 +222,17 @@ void CardEditor::choosePhoto()
 
 void CardEditor::dialFirstPager()
 {
-    quickDialPager(this, fieldText(Field::BP));
+    quickDialPager(this, fieldText(Field::Pager));
 }
 
 void CardEditor::dialFirstTelephone()
 {
-    quickDialTelephone(this, fieldText(Field::Tele));
+    quickDialTelephone(this, fieldText(Field::Phone));
 }
 
 void CardEditor::mailFirstAddress()
 {
-    quickMail(fieldText(Field::EMail));
+    quickMail(fieldText(Field::Email));
 }
 
 } // namespace velmora

@@ -38,14 +38,14 @@ inline QString listButton(Field field, bool besideCopy)
         const char16_t* besideCopy;
     };
     static constexpr Row rows[] = {
-        { Field::Tele, u"BtnPTele", u"BtnOtherTele" },
-        { Field::BP, u"BtnBp", u"BtnOtherBp" },
-        { Field::EMail, u"BtnPEMail", u"BtnOtherMail" },
-        { Field::WWW, u"BtnPWWW", nullptr },
-        { Field::ComTele, u"BtnTele", nullptr },
-        { Field::ComFax, u"BtnFax", nullptr },
-        { Field::ComEMail, u"BtnEmail", nullptr },
-        { Field::ComWWW, u"BtnWWW", nullptr },
+        { Field::Phone, u"BtnPTele", u"BtnOtherTele" },
+        { Field::Pager, u"BtnBp", u"BtnOtherBp" },
+        { Field::Email, u"BtnPEMail", u"BtnOtherMail" },
+        { Field::HomePage, u"BtnPWWW", nullptr },
+        { Field::CompanyPhone, u"BtnTele", nullptr },
+        { Field::CompanyFax, u"BtnFax", nullptr },
+        { Field::CompanyEmail, u"BtnEmail", nullptr },
+        { Field::CompanyWebsite, u"BtnWWW", nullptr },
     };
     for (const Row& r : rows) {
         if (r.field != field)

@@ -17,12 +17,12 @@ PageCommon::PageCommon(QWidget* parent)
 
     addCopyBox(grid, 0, 0, Field::Name);
     addCopyBox(grid, 1, 0, Field::Sex);
-    addCopyBox(grid, 2, 0, Field::EName);
-    addCopyBox(grid, 3, 0, Field::PinYin);
-    addCopyBox(grid, 4, 0, Field::Com);
-    addCopyBox(grid, 5, 0, Field::ComPart);
+    addCopyBox(grid, 2, 0, Field::EnglishName);
+    addCopyBox(grid, 3, 0, Field::NamePinyin);
+    addCopyBox(grid, 4, 0, Field::Company);
+    addCopyBox(grid, 5, 0, Field::Department);
     addCopyBox(grid, 6, 0, Field::Position);
-    addCopyBox(grid, 7, 0, Field::Palm);
+    addCopyBox(grid, 7, 0, Field::Mobile);
 
     Button* dialPager = smallButton(QString::fromUtf16(editorhandles::dialPagerButton), QStringLiteral("拨"));
     Button* dialTelephone
@@ -35,13 +35,13 @@ PageCommon::PageCommon(QWidget* parent)
     connect(dialTelephone, &Button::click, this, &PageCommon::dialTelephoneRequested);
     connect(mail, &Button::click, this, &PageCommon::mailRequested);
 
-    addCopyBox(grid, 0, 2, Field::OICQ);
-    addCopyBox(grid, 1, 2, Field::BP, { listButton(Field::BP, true), dialPager });
-    addCopyBox(grid, 2, 2, Field::Tele, { listButton(Field::Tele, true), dialTelephone });
-    addCopyBox(grid, 3, 2, Field::ZIP);
-    addCopyBox(grid, 4, 2, Field::EMail, { listButton(Field::EMail, true), mail });
-    addCopyBox(grid, 5, 2, Field::Letter);
-    addCopyBox(grid, 6, 2, Field::ComAddress);
+    addCopyBox(grid, 0, 2, Field::OicqNumber);
+    addCopyBox(grid, 1, 2, Field::Pager, { listButton(Field::Pager, true), dialPager });
+    addCopyBox(grid, 2, 2, Field::Phone, { listButton(Field::Phone, true), dialTelephone });
+    addCopyBox(grid, 3, 2, Field::PostalCode);
+    addCopyBox(grid, 4, 2, Field::Email, { listButton(Field::Email, true), mail });
+    addCopyBox(grid, 5, 2, Field::MailingAddress);
+    addCopyBox(grid, 6, 2, Field::CompanyAddress);
 
     finishPage(outer, grid);
 }

@@ -12,14 +12,14 @@ PageCompanyContact::PageCompanyContact(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
     QGridLayout* grid = fieldGrid();
 
-    addFieldBox(grid, 0, 0, Field::ComTele, 1, { listButton(Field::ComTele) });
-    addFieldBox(grid, 0, 2, Field::ComFax, 1, { listButton(Field::ComFax) });
-    addFieldBox(grid, 1, 0, Field::ComZip);
-    addFieldBox(grid, 2, 0, Field::ComAddress, 2);
-    addFieldBox(grid, 3, 0, Field::ComLetter, 2);
-    addFieldBox(grid, 4, 0, Field::ComPath, 2);
-    addFieldBox(grid, 5, 0, Field::ComEMail, 2, { listButton(Field::ComEMail) });
-    addFieldBox(grid, 6, 0, Field::ComWWW, 2, { listButton(Field::ComWWW) });
+    addFieldBox(grid, 0, 0, Field::CompanyPhone, 1, { listButton(Field::CompanyPhone) });
+    addFieldBox(grid, 0, 2, Field::CompanyFax, 1, { listButton(Field::CompanyFax) });
+    addFieldBox(grid, 1, 0, Field::CompanyPostalCode);
+    addFieldBox(grid, 2, 0, Field::CompanyAddress, 2);
+    addFieldBox(grid, 3, 0, Field::CompanyMailingAddress, 2);
+    addFieldBox(grid, 4, 0, Field::CompanyBusRoute, 2);
+    addFieldBox(grid, 5, 0, Field::CompanyEmail, 2, { listButton(Field::CompanyEmail) });
+    addFieldBox(grid, 6, 0, Field::CompanyWebsite, 2, { listButton(Field::CompanyWebsite) });
 
     finishPage(outer, grid);
 }

@@ -26,7 +26,7 @@ void copySelectedEmail(const CardListModel& list)
     if (row >= 0) {
         const CardRef ref = list.entry(row).ref;
         try {
-            mail = CardFolder(ref.folder).read(ref.record).text(Field::EMail, 0);
+            mail = CardFolder(ref.folder).read(ref.record).text(Field::Email, 0);
             if (mail.isNull())
                 mail = QStringLiteral("");
         } catch (const FileError&) {

@@ -20,19 +20,19 @@ struct Column
 
 // Columns 4 to 16; columns 1 to 3 are the name, the age and the sex.
 constexpr std::array<Column, 13> FieldColumns { {
-    { u"英文名字", Field::EName, 1000 },
-    { u"所在单位", Field::Com, 0 },
-    { u"所在部门", Field::ComPart, 0 },
+    { u"英文名字", Field::EnglishName, 1000 },
+    { u"所在单位", Field::Company, 0 },
+    { u"所在部门", Field::Department, 0 },
     { u"担任职务", Field::Position, 0 },
-    { u"手机", Field::Palm, 0 },
-    { u"传呼机", Field::BP, 0 },
-    { u"电话(私人)", Field::Tele, 0 },
-    { u"OICQ", Field::OICQ, 0 },
-    { u"E_Mail", Field::EMail, 0 },
-    { u"联系地址", Field::Letter, 0 },
-    { u"邮编(私人)", Field::ZIP, 0 },
-    { u"公司地址", Field::ComAddress, 0 },
-    { u"邮编(公司)", Field::ComZip, 0 },
+    { u"手机", Field::Mobile, 0 },
+    { u"传呼机", Field::Pager, 0 },
+    { u"电话(私人)", Field::Phone, 0 },
+    { u"OICQ", Field::OicqNumber, 0 },
+    { u"E_Mail", Field::Email, 0 },
+    { u"联系地址", Field::MailingAddress, 0 },
+    { u"邮编(私人)", Field::PostalCode, 0 },
+    { u"公司地址", Field::CompanyAddress, 0 },
+    { u"邮编(公司)", Field::CompanyPostalCode, 0 },
 } };
 
 // A row keeps the visible bytes of the columns' fields (element 0 of the

@@ -509,7 +509,7 @@ TEST_F(CliTest, FillPinyinNeverStoresOverACardChangedSinceItWasRead)
     old.setText(Field::Name, QStringLiteral("单田芳"));
     kept.setText(Field::Name, QStringLiteral("曾国藩"));
     newer.setText(Field::Name, QStringLiteral("李四"));
-    newer.setText(Field::PinYin, QStringLiteral("li si"));
+    newer.setText(Field::NamePinyin, QStringLiteral("li si"));
     CardFolder(folder).add(old);
     CardFolder(folder).add(kept);
     // Between the read and the store, another window deletes card 1 and adds a new card in its place.
@@ -527,7 +527,7 @@ TEST_F(CliTest, FillPinyinNeverStoresOverACardChangedSinceItWasRead)
     EXPECT_EQ(CardFolder(folder).read(1), newer);
     EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("曾国藩"));
-    EXPECT_FALSE(CardFolder(folder).read(2).text(Field::PinYin).isEmpty());
+    EXPECT_FALSE(CardFolder(folder).read(2).text(Field::NamePinyin).isEmpty());
 }
 
 TEST_F(CliTest, VcardExportAndBirthdaysNameAFolderTheyCannotRead)
@@ -677,7 +677,7 @@ TEST_F(CliTest, NamesHoldingTabsLineBreaksOrOtherBytesAreEscaped)
     const QString tabbed = cards + QStringLiteral("a\tb/");
     CardRecord card;
     card.setText(Field::Name, QStringLiteral("张\t三"));
-    card.setText(Field::EMail, QStringLiteral("z@example.cn"), 0);
+    card.setText(Field::Email, QStringLiteral("z@example.cn"), 0);
     CardFolder(tabbed).add(card);
 
     const Result folders = cli({ QStringLiteral("folders") });

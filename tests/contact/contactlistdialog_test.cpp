@@ -55,9 +55,9 @@ protected:
 
 TEST_F(ContactListDialogTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
 {
-    record.setText(Field::Tele, QStringLiteral("111"), 0);
-    record.setText(Field::Tele, QStringLiteral("333"), 2);
-    auto dlg = open(Field::Tele, true);
+    record.setText(Field::Phone, QStringLiteral("111"), 0);
+    record.setText(Field::Phone, QStringLiteral("333"), 2);
+    auto dlg = open(Field::Phone, true);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Velmora"));
     EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("LblOtherInfo"))->text(), QStringLiteral("私人电话"));
     EXPECT_EQ(dlg->capacity(), 5);
@@ -68,7 +68,7 @@ TEST_F(ContactListDialogTest, ShowsTheEntriesAndWritesThemBackWithoutGaps)
     press(*dlg, "BtnDel");
     press(*dlg, "BtnCancel");
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(record.elements(Field::Tele),
+    EXPECT_EQ(record.elements(Field::Phone),
         (QStringList { QStringLiteral("333"), QString(), QString(), QString(), QString() }));
 }
 
@@ -80,9 +80,9 @@ TEST_F(ContactListDialogTest, EachListStopsAtItsCapacity)
         int capacity;
         QString message;
     } cases[] = {
-        { Field::Tele, 5, QStringLiteral("最多只能带5条私人电话") },
-        { Field::BP, 2, QStringLiteral("最多只能带2条私人BP") },
-        { Field::ComTele, 10, QStringLiteral("最多只能带10条公司电话") },
+        { Field::Phone, 5, QStringLiteral("最多只能带5条私人电话") },
+        { Field::Pager, 2, QStringLiteral("最多只能带2条私人BP") },
+        { Field::CompanyPhone, 10, QStringLiteral("最多只能带10条公司电话") },
     };
     for (const auto& c : cases) {
         messages::clearHistory();
@@ -106,7 +106,7 @@ TEST_F(ContactListDialogTest, EachListStopsAtItsCapacity)
 
 TEST_F(ContactListDialogTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken)
 {
-    auto dlg = open(Field::EMail, true);
+    auto dlg = open(Field::Email, true);
     add(*dlg, QStringLiteral("   "));
     add(*dlg, QString());
     EXPECT_TRUE(dlg->entries().isEmpty());
@@ -117,9 +117,9 @@ TEST_F(ContactListDialogTest, BlankOrCancelledInputAddsNothingDuplicatesAreTaken
 
 TEST_F(ContactListDialogTest, WhileViewingTheListCannotChange)
 {
-    record.setText(Field::ComFax, QStringLiteral("010-1"), 0);
+    record.setText(Field::CompanyFax, QStringLiteral("010-1"), 0);
     const CardRecord before = record;
-    auto dlg = open(Field::ComFax, false);
+    auto dlg = open(Field::CompanyFax, false);
     EXPECT_FALSE(dlg->findChild<Button*>(QStringLiteral("BtnAdd"))->isEnabled());
     EXPECT_FALSE(dlg->findChild<Button*>(QStringLiteral("BtnDel"))->isEnabled());
     EXPECT_TRUE(dlg->findChild<Button*>(QStringLiteral("BtnHi"))->isEnabled());
@@ -131,14 +131,14 @@ TEST_F(ContactListDialogTest, WhileViewingTheListCannotChange)
     list(*dlg)->setCurrentRow(0);
     press(*dlg, "BtnHi");
     EXPECT_EQ(contacted, QStringList { QStringLiteral("公司传真=010-1") });
-    EXPECT_EQ(listKindOf(Field::ComFax)->use, ContactUse::Dial);
+    EXPECT_EQ(listKindOf(Field::CompanyFax)->use, ContactUse::Dial);
     press(*dlg, "BtnCancel");
     EXPECT_EQ(record, before);
 }
 
 TEST_F(ContactListDialogTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
 {
-    auto dlg = open(Field::Tele, true);
+    auto dlg = open(Field::Phone, true);
     press(*dlg, "BtnHi");
     EXPECT_TRUE(contacted.isEmpty());
     add(*dlg, QStringLiteral("12345"));
@@ -152,8 +152,8 @@ TEST_F(ContactListDialogTest, ContactNeedsASelectedEntryDoubleClickActsLikeIt)
 
 TEST_F(ContactListDialogTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButton)
 {
-    record.setText(Field::Tele, QStringLiteral("111"), 0);
-    auto dlg = open(Field::Tele, true);
+    record.setText(Field::Phone, QStringLiteral("111"), 0);
+    auto dlg = open(Field::Phone, true);
     QListWidget* l = list(*dlg);
     EXPECT_EQ(dlg->focusWidget(), l);
     QTest::keyClick(l, Qt::Key_Return);
@@ -164,12 +164,12 @@ TEST_F(ContactListDialogTest, KeyboardEnterContactsEscapeClosesLikeTheCloseButto
     add(*dlg, QStringLiteral("222"));
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(record.text(Field::Tele, 1), QStringLiteral("222"));
+    EXPECT_EQ(record.text(Field::Phone, 1), QStringLiteral("222"));
 }
 
 TEST_F(ContactListDialogTest, EveryControlHasANameForAScreenReader)
 {
-    record.setText(Field::Tele, QStringLiteral("010-1"), 0);
-    auto dlg = open(Field::Tele, true);
+    record.setText(Field::Phone, QStringLiteral("010-1"), 0);
+    auto dlg = open(Field::Phone, true);
     EXPECT_EQ(test::unnamedControls(dlg.get()).join(u", ").toStdString(), "");
 }

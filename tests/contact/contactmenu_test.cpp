@@ -23,16 +23,16 @@ namespace {
 CardRecord fullCard()
 {
     CardRecord r;
-    r.setText(Field::Palm, QStringLiteral(" 13900001111 "));
-    r.setText(Field::Tele, QStringLiteral("010-1111"), 0);
-    r.setText(Field::Tele, QStringLiteral("010-3333"), 2);
-    r.setText(Field::BP, QStringLiteral("96001"), 1);
-    r.setText(Field::ComTele, QStringLiteral("021-5555"), 0);
-    r.setText(Field::WWW, QStringLiteral("www.zhang.cn"), 0);
-    r.setText(Field::ComWWW, QStringLiteral("https://velmora.cn/"), 3);
-    r.setText(Field::EMail, QStringLiteral("zhang@velmora.cn"), 0);
-    r.setText(Field::EMail, QStringLiteral("z2@velmora.cn"), 1);
-    r.setText(Field::ComEMail, QStringLiteral("office@velmora.cn"), 4);
+    r.setText(Field::Mobile, QStringLiteral(" 13900001111 "));
+    r.setText(Field::Phone, QStringLiteral("010-1111"), 0);
+    r.setText(Field::Phone, QStringLiteral("010-3333"), 2);
+    r.setText(Field::Pager, QStringLiteral("96001"), 1);
+    r.setText(Field::CompanyPhone, QStringLiteral("021-5555"), 0);
+    r.setText(Field::HomePage, QStringLiteral("www.zhang.cn"), 0);
+    r.setText(Field::CompanyWebsite, QStringLiteral("https://velmora.cn/"), 3);
+    r.setText(Field::Email, QStringLiteral("zhang@velmora.cn"), 0);
+    r.setText(Field::Email, QStringLiteral("z2@velmora.cn"), 1);
+    r.setText(Field::CompanyEmail, QStringLiteral("office@velmora.cn"), 4);
     return r;
 }
 
@@ -168,8 +168,8 @@ TEST_F(ContactTest, ContactOnACompanyFaxDialsIt)
 {
     onList = [](ContactListDialog& d) { d.contactEntry(); };
     CardRecord card;
-    card.setText(Field::ComFax, QStringLiteral("021-70000001"), 0);
-    openContactList(*listKindOf(Field::ComFax), ContactCard::readOnly(card), nullptr);
+    card.setText(Field::CompanyFax, QStringLiteral("021-70000001"), 0);
+    openContactList(*listKindOf(Field::CompanyFax), ContactCard::readOnly(card), nullptr);
     EXPECT_EQ(lists, QStringList { QStringLiteral("公司传真") });
     EXPECT_EQ(dialled, QStringList { QStringLiteral("021-70000001") });
     EXPECT_TRUE(shell.urls().isEmpty()) << shell.urls().join(u' ').toStdString();
@@ -200,9 +200,9 @@ TEST_F(ContactTest, EditorsCardTakesTheListBackOnlyWhenWritable)
     editing.listStored = [&](Field f) { stored << f; };
     performContactEntry(ContactEntry::PrivateTelephone, editing, nullptr);
     EXPECT_EQ(mayChange, QList<bool> { true });
-    EXPECT_EQ(editorRecord.elements(Field::Tele),
+    EXPECT_EQ(editorRecord.elements(Field::Phone),
         (QStringList { QStringLiteral("010-3333"), QString(), QString(), QString(), QString() }));
-    EXPECT_EQ(stored, QList<Field> { Field::Tele });
+    EXPECT_EQ(stored, QList<Field> { Field::Phone });
 
     // Viewing: the same steps change nothing.
     CardRecord viewed = fullCard();
@@ -219,7 +219,7 @@ TEST_F(ContactTest, AnotherCardActsOnlyWhileItsMenuIsInUse)
     QWidget owner;
     QMenu* hi = ContactMenu::createMenu(&owner);
     CardRecord editorCard;
-    editorCard.setText(Field::Palm, QStringLiteral("13000000000"));
+    editorCard.setText(Field::Mobile, QStringLiteral("13000000000"));
     int asked = 0;
     ContactMenu menu(hi, &owner, [&] {
         ++asked;
@@ -232,8 +232,8 @@ TEST_F(ContactTest, AnotherCardActsOnlyWhileItsMenuIsInUse)
 
     palm->trigger();
     CardRecord person;
-    person.setText(Field::Palm, QStringLiteral("18922223333"));
-    person.setText(Field::EMail, QStringLiteral("birthday@velmora.cn"));
+    person.setText(Field::Mobile, QStringLiteral("18922223333"));
+    person.setText(Field::Email, QStringLiteral("birthday@velmora.cn"));
     menu.runWithCard(ContactCard::readOnly(person), [&] {
         palm->trigger();
         hi->findChild<QAction*>(QStringLiteral("MnuPemail"))->trigger();

@@ -32,15 +32,15 @@ TEST(CardDetails, NameOnlyCardShowsTheFourFixedRows)
 TEST(CardDetails, ListRowsPerElementInOrderCompanyFaxBeforeTelephone)
 {
     CardRecord rec;
-    rec.setText(Field::Tele, QStringLiteral("t0"), 0);
-    rec.setText(Field::Tele, QStringLiteral("t1"), 1);
-    rec.setText(Field::Tele, QStringLiteral("t3"), 3);
-    rec.setText(Field::ComTele, QStringLiteral("ct"), 9);
-    rec.setText(Field::ComFax, QStringLiteral("cf"), 4);
+    rec.setText(Field::Phone, QStringLiteral("t0"), 0);
+    rec.setText(Field::Phone, QStringLiteral("t1"), 1);
+    rec.setText(Field::Phone, QStringLiteral("t3"), 3);
+    rec.setText(Field::CompanyPhone, QStringLiteral("ct"), 9);
+    rec.setText(Field::CompanyFax, QStringLiteral("cf"), 4);
     rec.setText(Field::Note, QStringLiteral("备注"));
-    rec.setText(Field::OICQ, QStringLiteral("12345"));
+    rec.setText(Field::OicqNumber, QStringLiteral("12345"));
     rec.setText(Field::Photo, QStringLiteral("a.jpg"));
-    rec.setText(Field::Com, QStringLiteral("公司甲"));
+    rec.setText(Field::Company, QStringLiteral("公司甲"));
     const auto rows = cardDetailRows(rec, QString());
     EXPECT_EQ(labels(rows),
         (QStringList { QStringLiteral("姓名:"), QStringLiteral("姓别:"), QStringLiteral("关系:"),

@@ -182,8 +182,8 @@ TEST_F(CardEditorTest, BothWayCopiesFollowEachOtherOneWayCopiesOnlyTheirPrimary)
     type("TxtPalm", QStringLiteral("139"));
     EXPECT_EQ(box("TxtPalm")->toolTip(), QStringLiteral("139"));
     click("BtnOk");
-    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Com), QStringLiteral("维墨拉公司"));
-    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Palm), QStringLiteral("139"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Company), QStringLiteral("维墨拉公司"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Mobile), QStringLiteral("139"));
 }
 
 TEST_F(CardEditorTest, OkStoresAnEmptyBirthdayApplyRefusesIt)
@@ -299,9 +299,9 @@ TEST_F(CardEditorTest, NewAndEditPutTheFocusIntoTheFirstBoxOfThePage)
 TEST_F(CardEditorTest, LongLoadedTextsShowTheirBeginning)
 {
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::Path,
+    c.setText(Field::BusRoute,
         QStringLiteral("乘地铁四号线到中关村站A口出，向南步行约五百米，过马路后右转进入小区北门即到"));
-    c.setText(Field::WWW, QStringLiteral("http://www.example.com.cn/personal/homepage/index.html"), 0);
+    c.setText(Field::HomePage, QStringLiteral("http://www.example.com.cn/personal/homepage/index.html"), 0);
     host.addCard(folder, c);
     editor.loadCard(1, folder);
     for (const char* name : { "TxtPath", "TxtWWW" })
@@ -366,7 +366,7 @@ TEST_F(CardEditorTest, EditingMovesACardToALowerFreeNumber)
     click("BtnOk");
     EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
     EXPECT_EQ(storedName(1), QStringLiteral("丙"));
-    EXPECT_EQ(CardFolder(folder).read(1).text(Field::PinYin), QStringLiteral("bing"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::NamePinyin), QStringLiteral("bing"));
     EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("乙"), QStringLiteral("丙") }));
     EXPECT_EQ(host.cardList().entries().last().ref, (CardRef { folder, 1 }));
     EXPECT_FALSE(editor.isEditingExisting());
@@ -508,7 +508,7 @@ TEST_F(CardEditorTest, ATelephoneAddedInTheListReachesBothBoxes)
     click("BtnPTele");
     EXPECT_EQ(text("TxtTele"), QStringLiteral("010-12345678"));
     EXPECT_EQ(text("TxtTele1"), QStringLiteral("010-12345678"));
-    EXPECT_EQ(editor.editorRecord().text(Field::Tele, 0), QStringLiteral("010-12345678"));
+    EXPECT_EQ(editor.editorRecord().text(Field::Phone, 0), QStringLiteral("010-12345678"));
 
     // "▲" opens the same list; while viewing it cannot change it.
     click("BtnOk");
@@ -520,7 +520,7 @@ TEST_F(CardEditorTest, ATelephoneAddedInTheListReachesBothBoxes)
         QTest::mouseClick(dlg->findChild<Button*>(QStringLiteral("BtnCancel")), Qt::LeftButton);
     });
     click("BtnOtherTele");
-    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Tele, 0), QStringLiteral("010-12345678"));
+    EXPECT_EQ(CardFolder(folder).read(1).text(Field::Phone, 0), QStringLiteral("010-12345678"));
 }
 
 TEST_F(CardEditorTest, DetailsOfANameOnlyCardInANestedFolder)
@@ -783,7 +783,7 @@ TEST_F(CardEditorTest, QuickButtonsHandTheFirstEntriesOn)
         return true;
     });
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::EMail, QStringLiteral("jia@example.com"), 0);
+    c.setText(Field::Email, QStringLiteral("jia@example.com"), 0);
     host.addCard(folder, c);
     editor.loadCard(1, folder);
     click("BtnGoMail");
@@ -806,16 +806,17 @@ TEST_F(CardEditorTest, StoredTextsLongerThanTheTypingLimitStayWhole)
         const char* copy; // on the page of most used items, or nullptr
         QString stored;
     } cases[] = {
-        { Field::WebName, "TxtWebName", nullptr, QStringLiteral("abcdefgh") },
-        { Field::Letter, "TxtLetter", "TxtLetter1", QStringLiteral("No. 18 Zhongguancun Street, Haidian") },
-        { Field::Com, "TxtCom", "TxtCom1", QStringLiteral("Beijing Example Technology Co") },
+        { Field::Nickname, "TxtWebName", nullptr, QStringLiteral("abcdefgh") },
+        { Field::MailingAddress, "TxtLetter", "TxtLetter1",
+            QStringLiteral("No. 18 Zhongguancun Street, Haidian") },
+        { Field::Company, "TxtCom", "TxtCom1", QStringLiteral("Beijing Example Technology Co") },
         { Field::Position, "TxtPosition", "TxtPosition1", QStringLiteral("General Manager") },
-        { Field::ComBoss, "TxtComBoss", nullptr, QStringLiteral("Li Dawei") },
+        { Field::CompanyHead, "TxtComBoss", nullptr, QStringLiteral("Li Dawei") },
     };
     CardRecord c = card(QStringLiteral("甲"));
     for (const auto& k : cases)
         c.setText(k.field, k.stored);
-    ASSERT_EQ(c.text(Field::WebName), QStringLiteral("abcdefgh"));
+    ASSERT_EQ(c.text(Field::Nickname), QStringLiteral("abcdefgh"));
     host.addCard(folder, c);
     host.listFolder(folder);
     editor.loadCard(1, folder);
@@ -843,7 +844,7 @@ TEST_F(CardEditorTest, TheTypingLimitHoldsAndAShortenedLongTextTakesNoMore)
     editor.pressCancel();
 
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::WebName, QStringLiteral("abcdefgh"));
+    c.setText(Field::Nickname, QStringLiteral("abcdefgh"));
     host.addCard(folder, c);
     host.listFolder(folder);
     editor.loadCard(1, folder);
@@ -916,8 +917,8 @@ TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)
     for (int i = 0; i < 7; ++i)
         EXPECT_FALSE(fresh.isPageBuilt(i)) << i;
     CardRecord c = card(QStringLiteral("甲"));
-    c.setText(Field::Com, QStringLiteral("维墨拉"));
-    c.setText(Field::Tele, QStringLiteral("010-1"), 0);
+    c.setText(Field::Company, QStringLiteral("维墨拉"));
+    c.setText(Field::Phone, QStringLiteral("010-1"), 0);
     const int n = host.addCard(folder, c);
     host.listFolder(folder);
     fresh.clearEditor();
@@ -945,8 +946,8 @@ TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)
     fresh.pressOk();
     const CardRecord stored = CardFolder(folder).read(1);
     EXPECT_EQ(stored.text(Field::Name), QStringLiteral("甲A"));
-    EXPECT_EQ(stored.text(Field::Com), QStringLiteral("维墨拉"));
-    EXPECT_EQ(stored.text(Field::Tele, 0), QStringLiteral("010-1"));
+    EXPECT_EQ(stored.text(Field::Company), QStringLiteral("维墨拉"));
+    EXPECT_EQ(stored.text(Field::Phone, 0), QStringLiteral("010-1"));
 }
 
 TEST_F(CardEditorTest, APhotoNameTheCardCannotHoldIsStoredInAFormItCan)
@@ -1010,7 +1011,7 @@ TEST_F(CardEditorTest, DeletingOrStoringOverACardChangedOnDiskIsRefused)
         EXPECT_TRUE(shownTexts().contains(changed)) << shownTexts().join(u'|').toStdString();
         EXPECT_EQ(CardFolder(folder).usedRecords(), (QList<int> { 1, 2 }));
         EXPECT_EQ(CardFolder(folder).read(2).text(Field::Name), QStringLiteral("新人"));
-        EXPECT_EQ(CardFolder(folder).read(2).text(Field::PinYin), QString());
+        EXPECT_EQ(CardFolder(folder).read(2).text(Field::NamePinyin), QString());
         EXPECT_EQ(listTexts(), (QStringList { QStringLiteral("甲"), QStringLiteral("新人") }));
         click("BtnCancel");
     }
@@ -1057,7 +1058,7 @@ TEST_F(CardEditorTest, ASecondStoreOfTheCardJustStoredReplacesIt)
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
         EXPECT_EQ(CardFolder(folder).usedRecords(), QList<int> { 1 });
         EXPECT_EQ(storedName(1), QStringLiteral("丙"));
-        EXPECT_EQ(CardFolder(folder).read(1).text(Field::Palm), QStringLiteral("139"));
+        EXPECT_EQ(CardFolder(folder).read(1).text(Field::Mobile), QStringLiteral("139"));
         EXPECT_EQ(listTexts(), QStringList { QStringLiteral("丙") });
     }
 }
@@ -1095,7 +1096,7 @@ TEST_F(CardEditorTest, AfterARefusedStoreASecondOkStoresNoCopy)
             used << 2;
         EXPECT_EQ(CardFolder(folder).usedRecords(), used);
         for (int n : used)
-            EXPECT_EQ(CardFolder(folder).read(n).text(Field::PinYin), QString());
+            EXPECT_EQ(CardFolder(folder).read(n).text(Field::NamePinyin), QString());
     }
 }
 
@@ -1138,7 +1139,7 @@ TEST_F(CardEditorTest, ThePinyinOfTheNameIsASuggestionThatNeverMixesWithTyping)
         click("BtnOk");
         ++stored;
         ASSERT_EQ(CardFolder(folder).usedRecords().size(), stored);
-        EXPECT_EQ(CardFolder(folder).read(stored).text(Field::PinYin), c.stored);
+        EXPECT_EQ(CardFolder(folder).read(stored).text(Field::NamePinyin), c.stored);
     }
     // Viewing, no suggestion shows.
     EXPECT_TRUE(box("TxtPinYin")->placeholderText().isEmpty());

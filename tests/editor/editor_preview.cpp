@@ -26,24 +26,24 @@ int main(int argc, char** argv)
 
     CardRecord c;
     c.setText(Field::Name, QStringLiteral("欧阳明月"));
-    c.setText(Field::EName, QStringLiteral("Mingyue Ouyang"));
-    c.setText(Field::PinYin, QStringLiteral("ouyang mingyue"));
+    c.setText(Field::EnglishName, QStringLiteral("Mingyue Ouyang"));
+    c.setText(Field::NamePinyin, QStringLiteral("ouyang mingyue"));
     c.setText(Field::Birthday, QStringLiteral("1970-12-31"));
-    c.setText(Field::Nation, QStringLiteral("汉"));
-    c.setText(Field::Blood, QStringLiteral("O"));
-    c.setText(Field::OICQ, QStringLiteral("12345678"));
-    c.setText(Field::Love, QStringLiteral("围棋、登山"));
-    c.setText(Field::Palm, QStringLiteral("13900001111"));
-    c.setText(Field::Tele, QStringLiteral("010-62345678"), 0);
-    c.setText(Field::Tele, QStringLiteral("010-62345679"), 1);
-    c.setText(Field::EMail, QStringLiteral("mingyue@example.com"), 0);
-    c.setText(Field::ZIP, QStringLiteral("100080"));
-    c.setText(Field::Letter, QStringLiteral("北京市海淀区中关村大街1号"));
-    c.setText(Field::Com, QStringLiteral("维墨拉软件有限公司"));
-    c.setText(Field::ComPart, QStringLiteral("研发部"));
+    c.setText(Field::Nationality, QStringLiteral("汉"));
+    c.setText(Field::BloodType, QStringLiteral("O"));
+    c.setText(Field::OicqNumber, QStringLiteral("12345678"));
+    c.setText(Field::Hobbies, QStringLiteral("围棋、登山"));
+    c.setText(Field::Mobile, QStringLiteral("13900001111"));
+    c.setText(Field::Phone, QStringLiteral("010-62345678"), 0);
+    c.setText(Field::Phone, QStringLiteral("010-62345679"), 1);
+    c.setText(Field::Email, QStringLiteral("mingyue@example.com"), 0);
+    c.setText(Field::PostalCode, QStringLiteral("100080"));
+    c.setText(Field::MailingAddress, QStringLiteral("北京市海淀区中关村大街1号"));
+    c.setText(Field::Company, QStringLiteral("维墨拉软件有限公司"));
+    c.setText(Field::Department, QStringLiteral("研发部"));
     c.setText(Field::Position, QStringLiteral("经理"));
-    c.setText(Field::ComTele, QStringLiteral("010-88886666"), 0);
-    c.setText(Field::ComAddress, QStringLiteral("北京市海淀区知春路"));
+    c.setText(Field::CompanyPhone, QStringLiteral("010-88886666"), 0);
+    c.setText(Field::CompanyAddress, QStringLiteral("北京市海淀区知春路"));
     c.setText(Field::Note, QStringLiteral("大学同学。\r\n喜欢喝茶。"));
     c.setSex(false);
     const int n = host.addCard(folder, c);
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         if (page > 0)
             editor.grab().save(out + QStringLiteral("/editor-page%1.png").arg(page));
         if (page == 7) {
-            ContactListDialog dlg(*listKindOf(Field::Tele), editor.editorRecord(), nullptr, &editor);
+            ContactListDialog dlg(*listKindOf(Field::Phone), editor.editorRecord(), nullptr, &editor);
             dlg.show();
             QApplication::processEvents();
             dlg.grab().save(out + QStringLiteral("/editor-otherinfo.png"));

@@ -56,15 +56,15 @@ TEST(CardAge, YearsOnly)
 TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)
 {
     CardRecord rec;
-    rec.setText(Field::Tele, QStringLiteral("555"), 0);
+    rec.setText(Field::Phone, QStringLiteral("555"), 0);
     rec.setText(Field::Name, QStringLiteral("旧名"));
     BoxTexts boxes {
         { Field::Name, QStringLiteral("  张三 ") },
         { Field::Sex, QStringLiteral("女") },
         { Field::Note, QStringLiteral("\t第一行 ") },
-        { Field::Tele, QStringLiteral("999") },
+        { Field::Phone, QStringLiteral("999") },
         { Field::Photo, QStringLiteral("zhang.jpg") },
-        { Field::Nation, QStringLiteral("汉") },
+        { Field::Nationality, QStringLiteral("汉") },
     };
     rec.setSex(true);
     fillRecordFromBoxes(rec, boxes);
@@ -72,10 +72,10 @@ TEST(FillRecord, TrimsSpacesKeepsListsAndReadsTheSex)
     EXPECT_FALSE(rec.sex());
     // Only U+0020 is trimmed: the tab stays.
     EXPECT_EQ(QString::fromUtf8(rec.fieldBytes(Field::Note), 1), QStringLiteral("\t"));
-    EXPECT_EQ(rec.text(Field::Tele, 0), QStringLiteral("555"));
+    EXPECT_EQ(rec.text(Field::Phone, 0), QStringLiteral("555"));
     EXPECT_EQ(rec.text(Field::Photo), QStringLiteral("zhang.jpg"));
-    EXPECT_EQ(rec.text(Field::Nation), QStringLiteral("汉"));
-    EXPECT_EQ(rec.text(Field::EName), QString());
+    EXPECT_EQ(rec.text(Field::Nationality), QStringLiteral("汉"));
+    EXPECT_EQ(rec.text(Field::EnglishName), QString());
 
     boxes[Field::Sex] = QStringLiteral("男");
     fillRecordFromBoxes(rec, boxes);

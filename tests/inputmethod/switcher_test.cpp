@@ -118,8 +118,8 @@ protected:
             const char* name;
             Field field;
         } boxes[] = { { "TxtBirthday", Field::Birthday }, { "TxtName", Field::Name },
-            { "TxtEName", Field::EName }, { "TxtCom", Field::Com }, { "TxtComTAxNo", Field::ComTaxNo },
-            { "TxtComKaiHu", Field::ComKaiHu } };
+            { "TxtEName", Field::EnglishName }, { "TxtCom", Field::Company },
+            { "TxtComTAxNo", Field::CompanyTaxNumber }, { "TxtComKaiHu", Field::CompanyBank } };
         for (const auto& b : boxes) {
             auto* e = new QLineEdit(&window);
             e->setObjectName(QString::fromUtf8(b.name));

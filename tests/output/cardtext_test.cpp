@@ -43,9 +43,9 @@ TEST_F(CardTextTest, WomanNestedFolderAndNumberedListsWithGaps)
     test::storeCard(s.store, s.classmates, [](CardRecord& c) {
         c.setText(Field::Name, QStringLiteral("苏珍"));
         c.setSex(false);
-        c.setText(Field::Tele, QStringLiteral("010-3333"), 2);
-        c.setText(Field::BP, QStringLiteral("12345"), 1);
-        c.setText(Field::EMail, QStringLiteral("su@example.cn"), 0);
+        c.setText(Field::Phone, QStringLiteral("010-3333"), 2);
+        c.setText(Field::Pager, QStringLiteral("12345"), 1);
+        c.setText(Field::Email, QStringLiteral("su@example.cn"), 0);
     });
     EXPECT_EQ(folderText(s.classmates),
         gbkLines({ QStringLiteral("姓名:苏珍"), QStringLiteral("姓别:女"), QStringLiteral("关系:朋友\\同学"),
@@ -58,42 +58,42 @@ TEST_F(CardTextTest, EveryFieldInOrderWithTheCompanyColons)
     CardRecord c;
     c.setText(Field::Name, QStringLiteral("李四"));
     c.setSex(true);
-    c.setText(Field::EName, QStringLiteral("Li Si"));
-    c.setText(Field::WebName, QStringLiteral("xiaosi"));
-    c.setText(Field::Blood, QStringLiteral("AB"));
+    c.setText(Field::EnglishName, QStringLiteral("Li Si"));
+    c.setText(Field::Nickname, QStringLiteral("xiaosi"));
+    c.setText(Field::BloodType, QStringLiteral("AB"));
     c.setText(Field::Birthday, QStringLiteral("1970-01-02"));
-    c.setText(Field::Nation, QStringLiteral("汉"));
-    c.setText(Field::Address, QStringLiteral("家"));
-    c.setText(Field::Letter, QStringLiteral("信"));
-    c.setText(Field::ZIP, QStringLiteral("100000"));
-    c.setText(Field::Path, QStringLiteral("路"));
-    c.setText(Field::ICQUIN, QStringLiteral("999"));
-    c.setText(Field::Love, QStringLiteral("书"));
-    c.setText(Field::Speciality, QStringLiteral("棋"));
-    c.setText(Field::Palm, QStringLiteral("139"));
+    c.setText(Field::Nationality, QStringLiteral("汉"));
+    c.setText(Field::HomeAddress, QStringLiteral("家"));
+    c.setText(Field::MailingAddress, QStringLiteral("信"));
+    c.setText(Field::PostalCode, QStringLiteral("100000"));
+    c.setText(Field::BusRoute, QStringLiteral("路"));
+    c.setText(Field::IcqNumber, QStringLiteral("999"));
+    c.setText(Field::Hobbies, QStringLiteral("书"));
+    c.setText(Field::Specialities, QStringLiteral("棋"));
+    c.setText(Field::Mobile, QStringLiteral("139"));
     c.setText(Field::Fax, QStringLiteral("f"));
-    c.setText(Field::WWW, QStringLiteral("w3"), 3);
-    c.setText(Field::Com, QStringLiteral("公司甲"));
-    c.setText(Field::ComBoss, QStringLiteral("老板"));
-    c.setText(Field::ComPart, QStringLiteral("部"));
-    c.setText(Field::ZhiCheng, QStringLiteral("工"));
+    c.setText(Field::HomePage, QStringLiteral("w3"), 3);
+    c.setText(Field::Company, QStringLiteral("公司甲"));
+    c.setText(Field::CompanyHead, QStringLiteral("老板"));
+    c.setText(Field::Department, QStringLiteral("部"));
+    c.setText(Field::ProfessionalTitle, QStringLiteral("工"));
     c.setText(Field::Position, QStringLiteral("长"));
-    c.setText(Field::ComAddress, QStringLiteral("址"));
-    c.setText(Field::ComLetter, QStringLiteral("司信"));
-    c.setText(Field::ComZip, QStringLiteral("200000"));
-    c.setText(Field::ComPath, QStringLiteral("司路"));
-    c.setText(Field::ComKaiHu, QStringLiteral("行"));
-    c.setText(Field::ComBillNo, QStringLiteral("账"));
-    c.setText(Field::ComTaxNo, QStringLiteral("税"));
-    c.setText(Field::ComFax, QStringLiteral("cf"), 4);
-    c.setText(Field::ComTele, QStringLiteral("ct0"), 0);
-    c.setText(Field::ComTele, QStringLiteral("ct9"), 9);
-    c.setText(Field::ComEMail, QStringLiteral("ce"), 1);
-    c.setText(Field::ComWWW, QStringLiteral("cw"), 2);
+    c.setText(Field::CompanyAddress, QStringLiteral("址"));
+    c.setText(Field::CompanyMailingAddress, QStringLiteral("司信"));
+    c.setText(Field::CompanyPostalCode, QStringLiteral("200000"));
+    c.setText(Field::CompanyBusRoute, QStringLiteral("司路"));
+    c.setText(Field::CompanyBank, QStringLiteral("行"));
+    c.setText(Field::CompanyAccount, QStringLiteral("账"));
+    c.setText(Field::CompanyTaxNumber, QStringLiteral("税"));
+    c.setText(Field::CompanyFax, QStringLiteral("cf"), 4);
+    c.setText(Field::CompanyPhone, QStringLiteral("ct0"), 0);
+    c.setText(Field::CompanyPhone, QStringLiteral("ct9"), 9);
+    c.setText(Field::CompanyEmail, QStringLiteral("ce"), 1);
+    c.setText(Field::CompanyWebsite, QStringLiteral("cw"), 2);
     c.setText(Field::Note, QStringLiteral("注"));
     // Never written.
-    c.setText(Field::OICQ, QStringLiteral("888"));
-    c.setText(Field::PinYin, QStringLiteral("lisi"));
+    c.setText(Field::OicqNumber, QStringLiteral("888"));
+    c.setText(Field::NamePinyin, QStringLiteral("lisi"));
     c.setText(Field::Photo, QStringLiteral("p.gif"));
     const QStringList expected = { u"姓名:李四"_qs, u"姓别:男"_qs, u"关系:同事"_qs, u"英文名称:Li Si"_qs,
         u"网名:xiaosi"_qs, u"血型:AB"_qs, u"生日:1970-01-02"_qs, u"民族:汉"_qs, u"家庭地址:家"_qs,
@@ -126,7 +126,7 @@ TEST_F(CardTextTest, BytesThatAreNoCharacterAreWrittenAsTheStoreShowsThem)
     c.setText(Field::Name, u"王"_qs);
     // A lone lead byte, and a byte no character starts with, inside the address.
     const QByteArray raw = QByteArray("A") + char(0xB1) + QByteArray(" ") + char(0xFF) + QByteArray("B");
-    std::memcpy(c.bytes().data() + fieldInfo(Field::Address).offset, raw.constData(), size_t(raw.size()));
+    std::memcpy(c.bytes().data() + fieldInfo(Field::HomeAddress).offset, raw.constData(), size_t(raw.size()));
     QByteArray out;
     writeCardText(out, c, s.store.cardsPath(), s.friends);
     EXPECT_TRUE(out.contains(gbkLines({ QStringLiteral("家庭地址:A? ?B") }))) << out.toHex().constData();

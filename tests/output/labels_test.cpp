@@ -36,38 +36,38 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelChoice,
     ::testing::Values(LabelCase { "home only",
                           [](CardRecord& c) {
                               c.setText(Field::Name, u"张三"_qs);
-                              c.setText(Field::Address, u"北京市东城区"_qs);
-                              c.setText(Field::ZIP, u"100010"_qs);
+                              c.setText(Field::HomeAddress, u"北京市东城区"_qs);
+                              c.setText(Field::PostalCode, u"100010"_qs);
                           },
                           u"100010", u"北京市东城区", u"张三" },
         LabelCase { "home and company: the company wins with its code",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
-                c.setText(Field::Address, u"家"_qs);
-                c.setText(Field::ZIP, u"100010"_qs);
-                c.setText(Field::ComAddress, u"公司"_qs);
-                c.setText(Field::ComZip, u"200020"_qs);
+                c.setText(Field::HomeAddress, u"家"_qs);
+                c.setText(Field::PostalCode, u"100010"_qs);
+                c.setText(Field::CompanyAddress, u"公司"_qs);
+                c.setText(Field::CompanyPostalCode, u"200020"_qs);
             },
             u"200020", u"公司", u"张三" },
         LabelCase { "company mailing address without company address",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
-                c.setText(Field::Letter, u"信"_qs);
-                c.setText(Field::ComLetter, u"司信"_qs);
-                c.setText(Field::ComZip, u"300030"_qs);
+                c.setText(Field::MailingAddress, u"信"_qs);
+                c.setText(Field::CompanyMailingAddress, u"司信"_qs);
+                c.setText(Field::CompanyPostalCode, u"300030"_qs);
             },
             u"300030", u"司信", u"张三" },
         LabelCase { "mailing address with an empty ZIP keeps the empty code",
             [](CardRecord& c) {
                 c.setText(Field::Name, u"张三"_qs);
-                c.setText(Field::Letter, u"信"_qs);
-                c.setText(Field::ComZip, u"300030"_qs);
+                c.setText(Field::MailingAddress, u"信"_qs);
+                c.setText(Field::CompanyPostalCode, u"300030"_qs);
             },
             u"", u"信", u"张三" },
         LabelCase { "English name",
             [](CardRecord& c) {
-                c.setText(Field::EName, u"Tom"_qs);
-                c.setText(Field::WebName, u"tommy"_qs);
+                c.setText(Field::EnglishName, u"Tom"_qs);
+                c.setText(Field::Nickname, u"tommy"_qs);
             },
             u"", u"", u"Tom" },
         LabelCase { "no name at all", [](CardRecord&) {}, u"", u"", u"" }),
@@ -78,8 +78,8 @@ TEST(Labels, BlocksInListOrderWithTheSeparatorBytes)
     test::OutputStore s;
     const int a = test::storeCard(s.store, s.friends, [](CardRecord& c) {
         c.setText(Field::Name, u"甲"_qs);
-        c.setText(Field::Address, u"北京"_qs);
-        c.setText(Field::ZIP, u"100000"_qs);
+        c.setText(Field::HomeAddress, u"北京"_qs);
+        c.setText(Field::PostalCode, u"100000"_qs);
     });
     const int b
         = test::storeCard(s.store, s.friends, [](CardRecord& c) { c.setText(Field::Name, u"乙"_qs); });

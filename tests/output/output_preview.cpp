@@ -44,12 +44,12 @@ int main(int argc, char** argv)
             c.setText(Field::Name, names.at(i));
             c.setSex(i % 2);
             c.setText(Field::Birthday, QStringLiteral("19%1-0%2-1%3").arg(60 + i).arg(1 + i % 9).arg(i % 10));
-            c.setText(Field::Address, QStringLiteral("北京市海淀区中关村大街%1号").arg(i + 1));
-            c.setText(Field::ZIP, QStringLiteral("1000%1").arg(80 + i));
-            c.setText(Field::Tele, QStringLiteral("010-6275%1").arg(1000 + i), 0);
-            c.setText(Field::EMail, QStringLiteral("user%1@example.cn").arg(i), 0);
-            c.setText(Field::Com, QStringLiteral("维墨拉科技有限公司"));
-            c.setText(Field::ComTele, QStringLiteral("0755-8300%1").arg(1000 + i), 1);
+            c.setText(Field::HomeAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i + 1));
+            c.setText(Field::PostalCode, QStringLiteral("1000%1").arg(80 + i));
+            c.setText(Field::Phone, QStringLiteral("010-6275%1").arg(1000 + i), 0);
+            c.setText(Field::Email, QStringLiteral("user%1@example.cn").arg(i), 0);
+            c.setText(Field::Company, QStringLiteral("维墨拉科技有限公司"));
+            c.setText(Field::CompanyPhone, QStringLiteral("0755-8300%1").arg(1000 + i), 1);
         });
         entries << s.entry(folder, n);
     }
@@ -66,13 +66,13 @@ int main(int argc, char** argv)
                 c.setSex(i % 2);
                 c.setText(Field::Birthday,
                     QStringLiteral("19%1-%2-%3").arg(50 + i % 50).arg(1 + i % 12).arg(1 + i % 28));
-                c.setText(Field::Nation, i % 4 ? QStringLiteral("汉族") : QStringLiteral("回族"));
-                c.setText(Field::Address, QStringLiteral("长春市民主大街%1号户口所在地").arg(i));
-                c.setText(Field::ZIP, QStringLiteral("130%1").arg(100 + i));
-                c.setText(Field::Tele, QStringLiteral("0431-8%1").arg(1000000 + i), i % 5);
-                c.setText(Field::EMail, QStringLiteral("card%1@example.cn").arg(i), i % 3);
-                c.setText(Field::Com, QStringLiteral("大日生物科技有限公司"));
-                c.setText(Field::ComTele, QStringLiteral("0755-8%1").arg(3000000 + i), i % 10);
+                c.setText(Field::Nationality, i % 4 ? QStringLiteral("汉族") : QStringLiteral("回族"));
+                c.setText(Field::HomeAddress, QStringLiteral("长春市民主大街%1号户口所在地").arg(i));
+                c.setText(Field::PostalCode, QStringLiteral("130%1").arg(100 + i));
+                c.setText(Field::Phone, QStringLiteral("0431-8%1").arg(1000000 + i), i % 5);
+                c.setText(Field::Email, QStringLiteral("card%1@example.cn").arg(i), i % 3);
+                c.setText(Field::Company, QStringLiteral("大日生物科技有限公司"));
+                c.setText(Field::CompanyPhone, QStringLiteral("0755-8%1").arg(3000000 + i), i % 10);
                 if (i % 7 == 0) {
                     QString note;
                     while (note.size() < 480)

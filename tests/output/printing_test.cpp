@@ -71,11 +71,11 @@ protected:
             const int n = test::storeCard(s.store, s.friends, [&](CardRecord& c) {
                 c.setText(Field::Name, QStringLiteral("张") + stems.at(i));
                 c.setSex(i % 2);
-                c.setText(Field::Address, QStringLiteral("北京市海淀区%1号").arg(i + 1));
-                c.setText(Field::ZIP, QStringLiteral("1000%1").arg(i + 10));
-                c.setText(Field::Tele, QStringLiteral("010-6200%1").arg(i + 1000), 1);
-                c.setText(Field::ComTele, QStringLiteral("0755-830%1").arg(i + 1000), 0);
-                c.setText(Field::EMail, QStringLiteral("user0%1@example.cn").arg(i), 0);
+                c.setText(Field::HomeAddress, QStringLiteral("北京市海淀区%1号").arg(i + 1));
+                c.setText(Field::PostalCode, QStringLiteral("1000%1").arg(i + 10));
+                c.setText(Field::Phone, QStringLiteral("010-6200%1").arg(i + 1000), 1);
+                c.setText(Field::CompanyPhone, QStringLiteral("0755-830%1").arg(i + 1000), 0);
+                c.setText(Field::Email, QStringLiteral("user0%1@example.cn").arg(i), 0);
             });
             entries << s.entry(s.friends, n);
         }
@@ -292,7 +292,7 @@ TEST_F(PrintingTest, TheTextLayerHoldsTheCardsOwnCharactersOnPaperAndInThePdf)
     const int n = test::storeCard(s.store, s.friends, [&](CardRecord& c) {
         c.setText(Field::Name, QStringLiteral("黄大民"));
         c.setText(Field::Birthday, QStringLiteral("1990-01-02"));
-        c.setText(Field::Address, QStringLiteral("长安街%1号 户口").arg(kSharedGlyphs));
+        c.setText(Field::HomeAddress, QStringLiteral("长安街%1号 户口").arg(kSharedGlyphs));
     });
     list.setEntries({ s.entry(s.friends, n) });
     const QStringList expected = { u"姓名:黄大民"_qs, u"姓别:女"_qs, u"关系:朋友"_qs, u"生日:1990-01-02"_qs,
@@ -380,7 +380,7 @@ TEST_F(PrintingTest, ALongRunShowsProgressAndCanBeStopped)
     for (int i = 0; i < 80; ++i)
         many << s.entry(s.friends, test::storeCard(s.store, s.friends, [&](CardRecord& c) {
             c.setText(Field::Name, QStringLiteral("钱%1").arg(i));
-            c.setText(Field::Address, QStringLiteral("上海市%1号").arg(i));
+            c.setText(Field::HomeAddress, QStringLiteral("上海市%1号").arg(i));
         }));
     list.setEntries(many);
     PreviewWindow window(s.store, list);

@@ -55,8 +55,8 @@ protected:
         for (int i = 0; i < 12; ++i)
             test::storeCard(s.store, s.friends, [&](CardRecord& c) {
                 c.setText(Field::Name, QStringLiteral("赵%1").arg(i));
-                c.setText(Field::Address, QStringLiteral("天津市和平区%1号").arg(i));
-                c.setText(Field::Tele, QStringLiteral("022-2300%1").arg(1000 + i), 0);
+                c.setText(Field::HomeAddress, QStringLiteral("天津市和平区%1号").arg(i));
+                c.setText(Field::Phone, QStringLiteral("022-2300%1").arg(1000 + i), 0);
             });
         test::storeCard(s.store, s.colleagues, [](CardRecord& c) { c.setText(Field::Name, u"同事甲"_qs); });
     }

@@ -34,7 +34,7 @@ protected:
         putCard(store, folder, [&](CardRecord& c) {
             c.setText(Field::Name, name);
             c.setText(Field::Birthday, birthday);
-            c.setText(Field::Palm, palm);
+            c.setText(Field::Mobile, palm);
             c.setSex(man);
         });
     }
@@ -43,7 +43,7 @@ protected:
         dialog = std::make_unique<BirthdayDialog>(
             store, today, [this](const CardRecord& card, const QPoint&, QWidget* owner) {
                 EXPECT_EQ(owner, dialog.get());
-                shownFor << card.text(Field::Name) + u'/' + card.text(Field::Palm);
+                shownFor << card.text(Field::Name) + u'/' + card.text(Field::Mobile);
             });
         dialog->show();
     }

@@ -254,72 +254,73 @@ TEST(CardMatcher, AsciiAndDecodedFieldsAlike)
     };
     const Case cases[] = {
         { "telephone with a Chinese extension",
-            [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+            [](auto& c) { c.setText(Field::Phone, QStringLiteral("010-1234转5"), 3); },
             [](auto& s) { s.tele = QStringLiteral("4转5"); }, true },
         { "digits in a decoded telephone text",
-            [](auto& c) { c.setText(Field::Tele, QStringLiteral("010-1234转5"), 3); },
+            [](auto& c) { c.setText(Field::Phone, QStringLiteral("010-1234转5"), 3); },
             [](auto& s) { s.tele = QStringLiteral("1234"); }, true },
         { "a Chinese criterion against ASCII numbers",
-            [](auto& c) { c.setText(Field::Tele, QStringLiteral("0101234"), 0); },
+            [](auto& c) { c.setText(Field::Phone, QStringLiteral("0101234"), 0); },
             [](auto& s) { s.tele = QStringLiteral("转"); }, false },
         { "telephone joined after element 4 with company element 0",
             [](auto& c) {
-                c.setText(Field::Tele, QStringLiteral("转12"), 4);
-                c.setText(Field::ComTele, QStringLiteral("34"), 0);
+                c.setText(Field::Phone, QStringLiteral("转12"), 4);
+                c.setText(Field::CompanyPhone, QStringLiteral("34"), 0);
             },
             [](auto& s) { s.tele = QStringLiteral("1234"); }, true },
         { "a space inside a fax criterion", [](auto& c) { c.setText(Field::Fax, QStringLiteral("020 555")); },
             [](auto& s) { s.fax = QStringLiteral("0 5"); }, true },
         { "Chinese in an e-mail address",
-            [](auto& c) { c.setText(Field::ComEMail, QStringLiteral("李@例子.CN"), 1); },
+            [](auto& c) { c.setText(Field::CompanyEmail, QStringLiteral("李@例子.CN"), 1); },
             [](auto& s) { s.mail = QStringLiteral("@例子.cn"); }, true },
         { "every ASCII character of an address, only letters lower-cased",
-            [](auto& c) { c.setText(Field::EMail, printableAscii()); },
+            [](auto& c) { c.setText(Field::Email, printableAscii()); },
             [](auto& s) { s.mail = printableAscii(); }, true },
         { "the characters beside the capitals are not letters",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("abcdefgh@[\\]^_`xyz")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("abcdefgh@[\\]^_`xyz")); },
             [](auto& s) { s.mail = QStringLiteral("@{|}~_`"); }, false },
         { "full-width capitals lower-cased on both sides",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("ＡＢ@x")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("ＡＢ@x")); },
             [](auto& s) { s.mail = QStringLiteral("ａＢ"); }, true },
         { "ASCII name, Chinese criterion", [](auto& c) { c.setText(Field::Name, QStringLiteral("Tom")); },
             [](auto& s) { s.name = QStringLiteral("汤"); }, false },
         { "mixed name", [](auto& c) { c.setText(Field::Name, QStringLiteral("汤姆Tom")); },
             [](auto& s) { s.name = QStringLiteral("MT汤"); }, true },
-        { "pinyin in mixed case", [](auto& c) { c.setText(Field::PinYin, QStringLiteral("ZhangSan")); },
+        { "pinyin in mixed case", [](auto& c) { c.setText(Field::NamePinyin, QStringLiteral("ZhangSan")); },
             [](auto& s) { s.pinYin = QStringLiteral("sZ"); }, true },
         { "a pinyin criterion against a card without pinyin",
             [](auto& c) { c.setText(Field::Name, QStringLiteral("王五")); },
             [](auto& s) { s.pinYin = QStringLiteral("w"); }, false },
         { "address over an ASCII and a Chinese field",
             [](auto& c) {
-                c.setText(Field::Letter, QStringLiteral("Room 5"));
-                c.setText(Field::ComLetter, QStringLiteral("北京"));
+                c.setText(Field::MailingAddress, QStringLiteral("Room 5"));
+                c.setText(Field::CompanyMailingAddress, QStringLiteral("北京"));
             },
             [](auto& s) { s.address = QStringLiteral("r京5"); }, true },
-        { "ASCII addresses", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+        { "ASCII addresses", [](auto& c) { c.setText(Field::CompanyAddress, QStringLiteral("Main St")); },
             [](auto& s) { s.address = QStringLiteral("TSM"); }, true },
-        { "ASCII addresses miss", [](auto& c) { c.setText(Field::ComAddress, QStringLiteral("Main St")); },
+        { "ASCII addresses miss",
+            [](auto& c) { c.setText(Field::CompanyAddress, QStringLiteral("Main St")); },
             [](auto& s) { s.address = QStringLiteral("x"); }, false },
         { "undecodable bytes do not match a letter", [](auto& c) { c.bytes()[0] = char(0xFF); },
             [](auto& s) { s.name = QStringLiteral("a"); }, false },
         { "e-mail found across its two fields",
             [](auto& c) {
-                c.setText(Field::EMail, QStringLiteral("a@B"), 0);
-                c.setText(Field::ComEMail, QStringLiteral("Cd"), 0);
+                c.setText(Field::Email, QStringLiteral("a@B"), 0);
+                c.setText(Field::CompanyEmail, QStringLiteral("Cd"), 0);
             },
             [](auto& s) { s.mail = QStringLiteral("@bc"); }, true },
         { "an e-mail criterion longer than the addresses",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("ab")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("ab")); },
             [](auto& s) { s.mail = QStringLiteral("abc"); }, false },
         { "a capital as the eighth byte, then the next eight",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("0123456Q89abcdeFgh")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("0123456Q89abcdeFgh")); },
             [](auto& s) { s.mail = QStringLiteral("q89abcdef"); }, true },
         { "the criterion ending on the last byte",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("0123456789ABCDEFGHiJ")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("0123456789ABCDEFGHiJ")); },
             [](auto& s) { s.mail = QStringLiteral("hij"); }, true },
         { "a control byte is no capital of a digit",
-            [](auto& c) { c.setText(Field::EMail, QStringLiteral("\x14")); },
+            [](auto& c) { c.setText(Field::Email, QStringLiteral("\x14")); },
             [](auto& s) { s.mail = QStringLiteral("4"); }, false },
     };
     for (const auto& c : cases) {

@@ -71,36 +71,36 @@ struct SearchStore
         empty = install.makeFolder(QStringLiteral("空"));
         putCard(store, friends, [](CardRecord& c) {
             c.setText(Field::Name, QStringLiteral("张三"));
-            c.setText(Field::PinYin, QStringLiteral("zhangsan"));
+            c.setText(Field::NamePinyin, QStringLiteral("zhangsan"));
             c.setSex(true);
             c.setText(Field::Birthday, QStringLiteral("1990-12-31"));
-            c.setText(Field::Tele, QStringLiteral("010-1234"), 0);
-            c.setText(Field::Tele, QStringLiteral("5678"), 1);
-            c.setText(Field::Palm, QStringLiteral("13900000000"));
-            c.setText(Field::BP, QStringLiteral("77777"), 0);
-            c.setText(Field::EMail, QStringLiteral("Zhang@Example.com"), 2);
+            c.setText(Field::Phone, QStringLiteral("010-1234"), 0);
+            c.setText(Field::Phone, QStringLiteral("5678"), 1);
+            c.setText(Field::Mobile, QStringLiteral("13900000000"));
+            c.setText(Field::Pager, QStringLiteral("77777"), 0);
+            c.setText(Field::Email, QStringLiteral("Zhang@Example.com"), 2);
         });
         putCard(store, friends, [](CardRecord& c) {
             c.setText(Field::Name, QStringLiteral("苏珍"));
-            c.setText(Field::PinYin, QStringLiteral("suzhen"));
+            c.setText(Field::NamePinyin, QStringLiteral("suzhen"));
             c.setSex(false);
-            c.setText(Field::ComFax, QStringLiteral("ABC-99"), 4);
-            c.setText(Field::Letter, QStringLiteral("北京市"));
-            c.setText(Field::ComLetter, QStringLiteral("海淀区"));
+            c.setText(Field::CompanyFax, QStringLiteral("ABC-99"), 4);
+            c.setText(Field::MailingAddress, QStringLiteral("北京市"));
+            c.setText(Field::CompanyMailingAddress, QStringLiteral("海淀区"));
         });
         putCard(store, classmates, [](CardRecord& c) {
             c.setText(Field::Name, QStringLiteral("李四"));
-            c.setText(Field::PinYin, QStringLiteral("lisi"));
-            c.setText(Field::EName, QStringLiteral("Li Si"));
-            c.setText(Field::WebName, QStringLiteral("xiaosi"));
+            c.setText(Field::NamePinyin, QStringLiteral("lisi"));
+            c.setText(Field::EnglishName, QStringLiteral("Li Si"));
+            c.setText(Field::Nickname, QStringLiteral("xiaosi"));
             c.setText(Field::Note, QStringLiteral("老同学"));
             c.setSex(true);
             c.setText(Field::Birthday, QStringLiteral("2000-01-01"));
-            c.setText(Field::ComTele, QStringLiteral("ext-A1"), 9);
-            c.setText(Field::ComEMail, QStringLiteral("li@corp.cn"), 4);
+            c.setText(Field::CompanyPhone, QStringLiteral("ext-A1"), 9);
+            c.setText(Field::CompanyEmail, QStringLiteral("li@corp.cn"), 4);
         });
         putCard(store, colleagues, [](CardRecord& c) {
-            c.setText(Field::EName, QStringLiteral("Tom"));
+            c.setText(Field::EnglishName, QStringLiteral("Tom"));
             c.setSex(false);
             c.setText(Field::Birthday, QStringLiteral("不是日期"));
             c.setText(Field::Fax, QStringLiteral("020-555"));

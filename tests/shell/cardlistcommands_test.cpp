@@ -36,7 +36,7 @@ protected:
     {
         const int n = addCard(store, folder, { name });
         CardRecord card = CardFolder(folder).read(n);
-        card.setText(Field::EMail, mail, element);
+        card.setText(Field::Email, mail, element);
         EXPECT_TRUE(test::writeRecord(folder, n, card));
         return n;
     }

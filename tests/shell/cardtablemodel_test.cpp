@@ -93,13 +93,13 @@ TEST_F(CardTableModelTest, ColumnsCarryTheirFieldsAndTheRowTag)
 {
     CardRecord c;
     c.setText(Field::Name, QStringLiteral("王五"));
-    c.setText(Field::EName, QStringLiteral("Wang Wu"));
-    c.setText(Field::Com, QStringLiteral("维墨拉公司"));
-    c.setText(Field::BP, QStringLiteral("BP-0"), 0);
-    c.setText(Field::BP, QStringLiteral("BP-1"), 1);
-    c.setText(Field::Tele, QStringLiteral("010-1234"), 0);
-    c.setText(Field::EMail, QStringLiteral("w@example.cn"), 0);
-    c.setText(Field::ComZip, QStringLiteral("100080"));
+    c.setText(Field::EnglishName, QStringLiteral("Wang Wu"));
+    c.setText(Field::Company, QStringLiteral("维墨拉公司"));
+    c.setText(Field::Pager, QStringLiteral("BP-0"), 0);
+    c.setText(Field::Pager, QStringLiteral("BP-1"), 1);
+    c.setText(Field::Phone, QStringLiteral("010-1234"), 0);
+    c.setText(Field::Email, QStringLiteral("w@example.cn"), 0);
+    c.setText(Field::CompanyPostalCode, QStringLiteral("100080"));
     c.setSex(false);
     ASSERT_TRUE(test::setSlot(folder, 3));
     ASSERT_TRUE(test::writeRecord(folder, 3, c));

@@ -33,8 +33,8 @@ inline int addCard(CardStore&, const QString& folder, const CardFields& fields)
 {
     CardRecord c;
     c.setText(Field::Name, fields.name);
-    c.setText(Field::EName, fields.ename);
-    c.setText(Field::WebName, fields.webName);
+    c.setText(Field::EnglishName, fields.ename);
+    c.setText(Field::Nickname, fields.webName);
     c.setText(Field::Birthday, fields.birthday);
     c.setSex(fields.man);
     return CardFolder(folder).add(c);

@@ -265,7 +265,7 @@ TEST_F(CardFolderTest, AKillAtAnyStepLeavesEveryCardWholeOrAbsent)
     // The name at the start of the record and again at its end, so that half of one card shows.
     auto whole = [](const QString& name) {
         CardRecord c = named(name);
-        c.setText(Field::ComBillNo, name);
+        c.setText(Field::CompanyAccount, name);
         return c;
     };
     const CardRecord kept = whole(QStringLiteral("甲")), moved = whole(QStringLiteral("移")),

@@ -329,7 +329,7 @@ TEST_F(FoldersTest, ALoneOldCardFileGetsASlotMapFromItsNamedRecords)
     CardRecord named, empty;
     named.setText(Field::Name, QStringLiteral("张三"));
     CardRecord english;
-    english.setText(Field::EName, QStringLiteral("Tom"));
+    english.setText(Field::EnglishName, QStringLiteral("Tom"));
     touch(cards + QStringLiteral("Old.crd"),
         QByteArray(named.bytes().data(), RecordSize) + QByteArray(empty.bytes().data(), RecordSize)
             + QByteArray(english.bytes().data(), RecordSize));

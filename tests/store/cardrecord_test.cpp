@@ -27,15 +27,15 @@ TEST(CardRecord, LayoutMatchesTheFileFormat)
         { Field::Name, 0, 10, 1 },
         { Field::Sex, 70, 2, 1 },
         { Field::Birthday, 72, 10, 1 },
-        { Field::Tele, 563, 20, 5 },
-        { Field::BP, 663, 20, 2 },
-        { Field::EMail, 703, 100, 5 },
-        { Field::WWW, 1203, 250, 4 },
+        { Field::Phone, 563, 20, 5 },
+        { Field::Pager, 663, 20, 2 },
+        { Field::Email, 703, 100, 5 },
+        { Field::HomePage, 1203, 250, 4 },
         { Field::Note, 2529, 980, 1 },
-        { Field::ComTele, 3569, 20, 10 },
-        { Field::ComWWW, 4369, 250, 5 },
-        { Field::Com, 5619, 50, 1 },
-        { Field::ComBillNo, 6125, 20, 1 },
+        { Field::CompanyPhone, 3569, 20, 10 },
+        { Field::CompanyWebsite, 4369, 250, 5 },
+        { Field::Company, 5619, 50, 1 },
+        { Field::CompanyAccount, 6125, 20, 1 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(fieldInfo(r.f).name);
@@ -86,18 +86,18 @@ TEST(CardRecord, NameFieldHoldsTenBytesAndDropsAStraddlingCharacter)
     EXPECT_EQ(card.text(Field::Name), u("A欧阳修远"));
     EXPECT_EQ(card.fieldBytes(Field::Name)[9], ' ');
     // The next field is untouched.
-    EXPECT_EQ(card.fieldBytes(Field::WebName)[0], '\0');
+    EXPECT_EQ(card.fieldBytes(Field::Nickname)[0], '\0');
 }
 
 TEST(CardRecord, TextIsSpacePaddedAndCut)
 {
     CardRecord card;
-    card.setText(Field::ZIP, QStringLiteral("1000"));
-    EXPECT_EQ(QByteArray(card.fieldBytes(Field::ZIP), 6), QByteArray("1000  "));
-    card.setText(Field::ZIP, QStringLiteral("12345678"));
-    EXPECT_EQ(card.text(Field::ZIP), QStringLiteral("123456"));
-    card.setText(Field::EMail, QStringLiteral("a@b.cn"), 4);
-    EXPECT_EQ(card.elements(Field::EMail), (QStringList { {}, {}, {}, {}, QStringLiteral("a@b.cn") }));
+    card.setText(Field::PostalCode, QStringLiteral("1000"));
+    EXPECT_EQ(QByteArray(card.fieldBytes(Field::PostalCode), 6), QByteArray("1000  "));
+    card.setText(Field::PostalCode, QStringLiteral("12345678"));
+    EXPECT_EQ(card.text(Field::PostalCode), QStringLiteral("123456"));
+    card.setText(Field::Email, QStringLiteral("a@b.cn"), 4);
+    EXPECT_EQ(card.elements(Field::Email), (QStringList { {}, {}, {}, {}, QStringLiteral("a@b.cn") }));
 }
 
 TEST(CardRecord, SexIsASigned16BitBoolean)

@@ -97,7 +97,7 @@ TEST_F(CardUidsTest, TheUidFollowsItsCardThroughEditsAndMoves)
     at = moveCard(batch.numbers[0], b, a);
     // Rewritten in place by a command (the pinyin filled in).
     CardRecord filled = named(QStringLiteral("覃海洋"));
-    filled.setText(Field::PinYin, QStringLiteral("qin hai yang"));
+    filled.setText(Field::NamePinyin, QStringLiteral("qin hai yang"));
     ASSERT_EQ(CardFolder(a).add(filled, at, QStringLiteral("覃海洋")), at);
     EXPECT_EQ(knownUid(a, at), uid);
 }

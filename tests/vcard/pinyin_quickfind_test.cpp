@@ -38,9 +38,9 @@ CardRecord card(
 {
     CardRecord c;
     c.setText(Field::Name, name);
-    c.setText(Field::PinYin, pinyin);
-    c.setText(Field::ComTele, tele, 2);
-    c.setText(Field::ComEMail, mail, 1);
+    c.setText(Field::NamePinyin, pinyin);
+    c.setText(Field::CompanyPhone, tele, 2);
+    c.setText(Field::CompanyEmail, mail, 1);
     return c;
 }
 
@@ -161,13 +161,13 @@ TEST(Pinyin, FillPinyinFillsOnlyEmptyFieldsAndCounts)
     EXPECT_EQ(runCli(install.appPath(), { QStringLiteral("fill-pinyin") }), QStringLiteral("0\n"));
     CardRecord got;
     got = CardFolder(a).read(1);
-    EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("shan tian fang"));
+    EXPECT_EQ(got.text(Field::NamePinyin), QStringLiteral("shan tian fang"));
     got = CardFolder(a).read(2);
-    EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("Zeng GF"));
+    EXPECT_EQ(got.text(Field::NamePinyin), QStringLiteral("Zeng GF"));
     got = CardFolder(b).read(1);
-    EXPECT_EQ(got.text(Field::PinYin), QStringLiteral("xie jin"));
+    EXPECT_EQ(got.text(Field::NamePinyin), QStringLiteral("xie jin"));
     got = CardFolder(b).read(2);
-    EXPECT_EQ(got.text(Field::PinYin), QString());
+    EXPECT_EQ(got.text(Field::NamePinyin), QString());
 }
 
 // The search's pinyin criterion reads the stored pinyin: a card without one
@@ -192,9 +192,9 @@ TEST(QuickFind, MatchesEveryKindOfTextCaseInsensitively)
 {
     CardRecord c = card(
         s(u"张三丰"), QString(), QStringLiteral("010-6123 4567"), QStringLiteral("San.Zhang@Example.CN"));
-    c.setText(Field::EName, QStringLiteral("Sanfeng Zhang"));
-    c.setText(Field::WebName, s(u"太极"));
-    c.setText(Field::Palm, QStringLiteral("13900001111"));
+    c.setText(Field::EnglishName, QStringLiteral("Sanfeng Zhang"));
+    c.setText(Field::Nickname, s(u"太极"));
+    c.setText(Field::Mobile, QStringLiteral("13900001111"));
     CardRecord stored = card(s(u"李四"), QStringLiteral("LiSi"));
     const struct
     {
@@ -258,7 +258,7 @@ TEST(Query, ListsAddressesInMuttsFormat)
     CardStore store(install.appPath());
     const QString a = install.makeFolder(s(u"朋友/同学"));
     CardRecord two = card(s(u"单田芳"), QString(), QString(), QStringLiteral("work@radio.cn"));
-    two.setText(Field::EMail, QStringLiteral("home@radio.cn"), 3);
+    two.setText(Field::Email, QStringLiteral("home@radio.cn"), 3);
     addCard(store, a, two);
     addCard(store, a, card(s(u"王五"), QString(), QString(), QStringLiteral("wang@x.cn")));
     addCard(store, a, card(s(u"沈一"), QString(), QString(), QString()));
@@ -276,7 +276,7 @@ TEST(Query, ListsAddressesInMuttsFormat)
 TEST(Query, TelephoneNumbersAreComparedByTheirDigits)
 {
     CardRecord c = card(s(u"王五"), QString(), QStringLiteral("010-6123 4567"), QStringLiteral("wang@x.cn"));
-    c.setText(Field::Palm, QStringLiteral("13800138000"));
+    c.setText(Field::Mobile, QStringLiteral("13800138000"));
     const std::pair<const char16_t*, bool> cases[] = {
         { u"138 0013", true }, { u"138-0013-8000", true }, { u"+(138) 0013", true }, { u"6123-4567", true },
         { u"01061234567", true }, { u"138 0014", false },

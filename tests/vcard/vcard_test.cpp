@@ -297,17 +297,17 @@ TEST_F(VcardTest, ExportImportExportGivesIdenticalBytes)
     full.setText(Field::Photo, QStringLiteral("me.gif"));
     cards << full;
     CardRecord englishOnly;
-    englishOnly.setText(Field::EName, QStringLiteral("Mary Jones"));
+    englishOnly.setText(Field::EnglishName, QStringLiteral("Mary Jones"));
     englishOnly.setText(Field::Birthday, s(u"八月十五"));
     cards << englishOnly;
     CardRecord webOnly;
-    webOnly.setText(Field::WebName, s(u"小猫"));
-    webOnly.setText(Field::PinYin, QStringLiteral("xiaomao"));
+    webOnly.setText(Field::Nickname, s(u"小猫"));
+    webOnly.setText(Field::NamePinyin, QStringLiteral("xiaomao"));
     webOnly.setText(Field::Birthday, QStringLiteral("1990/1/2"));
     cards << webOnly;
     CardRecord doubleSurname;
     doubleSurname.setText(Field::Name, s(u"令狐冲"));
-    doubleSurname.setText(Field::PinYin, QStringLiteral("ling hu chong"));
+    doubleSurname.setText(Field::NamePinyin, QStringLiteral("ling hu chong"));
     cards << doubleSurname;
     cards << CardRecord();
     for (const CardRecord& c : cards)
@@ -381,48 +381,51 @@ TEST_F(VcardTest, FilesOfOtherProgramsImportWithEveryFieldInPlace)
     };
     const Case cases[] = {
         { "phone-2.1.vcf", 0,
-            { { Field::Name, 0, s(u"王小明") }, { Field::Palm, 0, QStringLiteral("13912345678") },
-                { Field::Tele, 0, QStringLiteral("010-62345678") },
-                { Field::ComTele, 0, QStringLiteral("010-88886666") },
-                { Field::ComFax, 0, QStringLiteral("010-88886667") },
-                { Field::EMail, 0, QStringLiteral("xiaoming@example.cn") }, { Field::Com, 0, s(u"华星电子") },
-                { Field::ComPart, 0, s(u"研发部") }, { Field::Position, 0, s(u"工程师") },
-                { Field::Address, 0, s(u"北京市海淀区中关村大街1号") },
-                { Field::ZIP, 0, QStringLiteral("100080") },
+            { { Field::Name, 0, s(u"王小明") }, { Field::Mobile, 0, QStringLiteral("13912345678") },
+                { Field::Phone, 0, QStringLiteral("010-62345678") },
+                { Field::CompanyPhone, 0, QStringLiteral("010-88886666") },
+                { Field::CompanyFax, 0, QStringLiteral("010-88886667") },
+                { Field::Email, 0, QStringLiteral("xiaoming@example.cn") },
+                { Field::Company, 0, s(u"华星电子") }, { Field::Department, 0, s(u"研发部") },
+                { Field::Position, 0, s(u"工程师") },
+                { Field::HomeAddress, 0, s(u"北京市海淀区中关村大街1号") },
+                { Field::PostalCode, 0, QStringLiteral("100080") },
                 { Field::Note, 0, s(u"第一行备注\r\n第二行备注，很长很长很长的说明文字") },
                 { Field::Birthday, 0, QStringLiteral("1985-07-15") } },
             true, QStringLiteral(".jpg") },
         { "phone-2.1.vcf", 1,
-            { { Field::Name, 0, s(u"曾志伟") }, { Field::Palm, 0, QStringLiteral("+86 137 0000 1111") },
-                { Field::EMail, 0, QStringLiteral("zeng@example.com") } },
+            { { Field::Name, 0, s(u"曾志伟") }, { Field::Mobile, 0, QStringLiteral("+86 137 0000 1111") },
+                { Field::Email, 0, QStringLiteral("zeng@example.com") } },
             true, QString() },
         { "addressbook-3.0.vcf", 0,
-            { { Field::Name, 0, s(u"欧阳娜娜") }, { Field::WebName, 0, s(u"娜娜") },
-                { Field::PinYin, 0, QStringLiteral("ou yang na na") },
-                { Field::Com, 0, s(u"上海市第一人民医院") }, { Field::ComPart, 0, s(u"心血管内科") },
-                { Field::Position, 0, s(u"主任医师") }, { Field::ComTele, 0, QStringLiteral("021-63240090") },
-                { Field::Palm, 0, QStringLiteral("13600000000") },
-                { Field::ComEMail, 0, QStringLiteral("nana@hospital.example.cn") },
-                { Field::EMail, 0, QStringLiteral("nana@home.example.cn") },
-                { Field::ComAddress, 0, s(u"中国上海市上海武进路85号") },
-                { Field::ComZip, 0, QStringLiteral("200080") },
-                { Field::ComWWW, 0, QStringLiteral("http://www.hospital.example.cn/") },
+            { { Field::Name, 0, s(u"欧阳娜娜") }, { Field::Nickname, 0, s(u"娜娜") },
+                { Field::NamePinyin, 0, QStringLiteral("ou yang na na") },
+                { Field::Company, 0, s(u"上海市第一人民医院") }, { Field::Department, 0, s(u"心血管内科") },
+                { Field::Position, 0, s(u"主任医师") },
+                { Field::CompanyPhone, 0, QStringLiteral("021-63240090") },
+                { Field::Mobile, 0, QStringLiteral("13600000000") },
+                { Field::CompanyEmail, 0, QStringLiteral("nana@hospital.example.cn") },
+                { Field::Email, 0, QStringLiteral("nana@home.example.cn") },
+                { Field::CompanyAddress, 0, s(u"中国上海市上海武进路85号") },
+                { Field::CompanyPostalCode, 0, QStringLiteral("200080") },
+                { Field::CompanyWebsite, 0, QStringLiteral("http://www.hospital.example.cn/") },
                 { Field::Note, 0,
                     s(u"她在心血管内科工作已经有十五年了\r\n擅长冠心病、高血压的诊治, 每周二上午门诊; "
                       u"周四下午查房。\r\n网名：小娜\r\n分类：同事, 医生") },
                 { Field::Birthday, 0, QStringLiteral("1979-03-08") } },
             false, QStringLiteral(".png") },
         { "contacts-4.0.vcf", 0,
-            { { Field::Name, 0, s(u"解晓东") }, { Field::EName, 0, QStringLiteral("Xiaodong Xie") },
-                { Field::PinYin, 0, QStringLiteral("xie xiao dong") },
+            { { Field::Name, 0, s(u"解晓东") }, { Field::EnglishName, 0, QStringLiteral("Xiaodong Xie") },
+                { Field::NamePinyin, 0, QStringLiteral("xie xiao dong") },
                 { Field::Birthday, 0, QStringLiteral("1990-01-02") },
-                { Field::ComTele, 0, QStringLiteral("+86-755-8888-0000") },
-                { Field::Palm, 0, QStringLiteral("+86-138-0013-8000") },
-                { Field::ComEMail, 0, QStringLiteral("xie@example.org") },
-                { Field::Address, 0, s(u"广东深圳深南大道6001号") },
-                { Field::ZIP, 0, QStringLiteral("518000") }, { Field::Com, 0, s(u"深圳市晓东科技有限公司") },
-                { Field::ZhiCheng, 0, s(u"高级工程师") }, { Field::Position, 0, s(u"技术总监") },
-                { Field::ICQUIN, 0, QStringLiteral("12345678") },
+                { Field::CompanyPhone, 0, QStringLiteral("+86-755-8888-0000") },
+                { Field::Mobile, 0, QStringLiteral("+86-138-0013-8000") },
+                { Field::CompanyEmail, 0, QStringLiteral("xie@example.org") },
+                { Field::HomeAddress, 0, s(u"广东深圳深南大道6001号") },
+                { Field::PostalCode, 0, QStringLiteral("518000") },
+                { Field::Company, 0, s(u"深圳市晓东科技有限公司") },
+                { Field::ProfessionalTitle, 0, s(u"高级工程师") }, { Field::Position, 0, s(u"技术总监") },
+                { Field::IcqNumber, 0, QStringLiteral("12345678") },
                 { Field::Note, 0, s(u"ANNIVERSARY：20150610") } },
             true, QStringLiteral(".jpg") },
     };
@@ -546,8 +549,8 @@ TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
     ASSERT_EQ(r.cards.size(), 1);
     const ImportedCard& c = r.cards[0];
     EXPECT_EQ(c.card.text(Field::Name), s(u"爱新觉罗溥"));
-    EXPECT_EQ(c.card.text(Field::WebName), s(u"小?"));
-    EXPECT_EQ(c.card.text(Field::Tele, 4), QStringLiteral("010-5"));
+    EXPECT_EQ(c.card.text(Field::Nickname), s(u"小?"));
+    EXPECT_EQ(c.card.text(Field::Phone, 4), QStringLiteral("010-5"));
     EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"私人电话：010-6")));
     EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"私人电话：010-7")));
     EXPECT_TRUE(c.card.text(Field::Note).contains(s(u"现任职务：b")));
@@ -557,7 +560,7 @@ TEST_F(VcardTest, ValuesThatDoNotFitAreListedAsChanged)
     EXPECT_TRUE(listed.contains(s(u"中文名字:爱新觉罗溥仪先生>爱新觉罗溥")))
         << listed.join(u'\n').toStdString();
     EXPECT_TRUE(listed.contains(s(u"网名:小😀>小?"))) << listed.join(u'\n').toStdString();
-    EXPECT_EQ(c.card.text(Field::ZhiCheng), QStringLiteral("line one line two"));
+    EXPECT_EQ(c.card.text(Field::ProfessionalTitle), QStringLiteral("line one line two"));
     EXPECT_TRUE(listed.contains(s(u"职称:line one\nline two>line one line two")))
         << listed.join(u'\n').toStdString();
     EXPECT_TRUE(listed.contains(s(u"民族:汉\n族>汉 族"))) << listed.join(u'\n').toStdString();
@@ -569,8 +572,8 @@ TEST_F(VcardTest, ProbableDuplicatesShareTheNameAndAContact)
     const QString folder = install.makeFolder(QStringLiteral("a"));
     CardRecord known;
     known.setText(Field::Name, s(u"张三"));
-    known.setText(Field::ComTele, QStringLiteral("(010) 6123-4567"), 3);
-    known.setText(Field::EMail, QStringLiteral("Zhang@Example.cn"), 1);
+    known.setText(Field::CompanyPhone, QStringLiteral("(010) 6123-4567"), 3);
+    known.setText(Field::Email, QStringLiteral("Zhang@Example.cn"), 1);
     addCard(folder, known);
     const QByteArray file = s(u"BEGIN:VCARD\nVERSION:3.0\nFN:张三\nTEL:010 61234567\nEND:VCARD\n"
                               u"BEGIN:VCARD\nVERSION:3.0\nFN:张三\nEMAIL:zhang@example.cn\nEND:VCARD\n"
@@ -731,7 +734,7 @@ TEST_F(VcardTest, TwoCharacterSurnamesAreTheFamilyNameOfN)
     for (const auto& [name, n, phonetic] : cases) {
         CardRecord card;
         card.setText(Field::Name, s(name));
-        card.setText(Field::PinYin, pinyinOfName(s(name)));
+        card.setText(Field::NamePinyin, pinyinOfName(s(name)));
         const QByteArray v = writeVcard(card, Version::V30);
         EXPECT_TRUE(v.contains(s(n).toUtf8() + "\r\n")) << v.toStdString();
         EXPECT_TRUE(v.contains(QByteArray(phonetic) + "\r\n")) << v.toStdString();
@@ -818,7 +821,7 @@ TEST_F(VcardTest, PropertiesOfOtherProgramsGoIntoTheNoteWithTheirLabels)
     const ReadResult r = readVcards(file);
     ASSERT_EQ(r.cards.size(), 1);
     const ImportedCard& c = r.cards[0];
-    EXPECT_EQ(c.card.text(Field::WebName), QStringLiteral("Ace"));
+    EXPECT_EQ(c.card.text(Field::Nickname), QStringLiteral("Ace"));
     const QStringList notes = c.card.text(Field::Note).split(QStringLiteral("\r\n"));
     const QStringList expected { s(u"日期（Anniversary）：2010-05-01"), s(u"相关的人（Spouse）：Jane"),
         s(u"社交账号（twitter）：http://twitter.com/a"), s(u"即时通讯：a@im.example.com"),
@@ -869,7 +872,7 @@ TEST_F(VcardTest, ANameInLatinLettersIsKeptWholeAsTheEnglishName)
             = readVcards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + lines + "\r\nEND:VCARD\r\n");
         ASSERT_EQ(r.cards.size(), 1) << lines;
         EXPECT_EQ(r.cards[0].card.text(Field::Name), s(name)) << lines;
-        EXPECT_EQ(r.cards[0].card.text(Field::EName), s(ename)) << lines;
+        EXPECT_EQ(r.cards[0].card.text(Field::EnglishName), s(ename)) << lines;
         bool reported = false;
         for (const FieldChange& ch : r.cards[0].changes)
             reported = reported || (ch.field == s(u"中文名字") && ch.stored == s(name));
@@ -888,17 +891,17 @@ TEST_F(VcardTest, SmallerMappingsTakeTheValuesAsWritten)
     };
     const Case cases[] = {
         { "the preferred mobile is the mobile",
-            "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Palm, u"13900000002" },
-        { "3.0's pref", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell,pref:13900000002", Field::Palm,
+            "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Mobile, u"13900000002" },
+        { "3.0's pref", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell,pref:13900000002", Field::Mobile,
             u"13900000002" },
-        { "the other mobile", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Tele,
+        { "the other mobile", "TEL;TYPE=cell:13900000001\r\nTEL;TYPE=cell;PREF=1:13900000002", Field::Phone,
             u"13900000001" },
-        { "an extension", "TEL;VALUE=uri;TYPE=work:tel:+86-10-65001234;ext=102", Field::ComTele,
+        { "an extension", "TEL;VALUE=uri;TYPE=work:tel:+86-10-65001234;ext=102", Field::CompanyPhone,
             u"+86-10-65001234转102" },
-        { "an escaped comma", "ADR;TYPE=home:;;Room 5\\, Block 2;Hangzhou;;;", Field::Address,
+        { "an escaped comma", "ADR;TYPE=home:;;Room 5\\, Block 2;Hangzhou;;;", Field::HomeAddress,
             u"Room 5, Block 2, Hangzhou" },
         { "a second work address", "ADR;TYPE=work:;;北京路1号;;;;\r\nADR;TYPE=work:;;上海路2号;;;;",
-            Field::ComLetter, u"" },
+            Field::CompanyMailingAddress, u"" },
     };
     for (const Case& c : cases) {
         const ReadResult r = readVcards(
@@ -947,10 +950,10 @@ TEST_F(VcardTest, ExportsSpeakTheVersionTheyAreWrittenIn)
 {
     CardRecord card;
     card.setText(Field::Name, s(u"单田芳"));
-    card.setText(Field::Letter, s(u"北京市邮政信箱9号"));
-    card.setText(Field::WWW, QStringLiteral("http://a.example.cn/x,y;z"));
-    card.setText(Field::ICQUIN, QStringLiteral("1234567"));
-    card.setText(Field::OICQ, QStringLiteral("88889999"));
+    card.setText(Field::MailingAddress, s(u"北京市邮政信箱9号"));
+    card.setText(Field::HomePage, QStringLiteral("http://a.example.cn/x,y;z"));
+    card.setText(Field::IcqNumber, QStringLiteral("1234567"));
+    card.setText(Field::OicqNumber, QStringLiteral("88889999"));
     const QByteArray v4 = writeVcard(card, Version::V40), v3 = writeVcard(card, Version::V30);
     EXPECT_FALSE(v4.contains("postal")) << v4.toStdString();
     EXPECT_TRUE(v3.contains("ADR;TYPE=home,postal:")) << v3.toStdString();
@@ -961,26 +964,27 @@ TEST_F(VcardTest, ExportsSpeakTheVersionTheyAreWrittenIn)
         // Read back, every field as it was: the mailing address, the URL, one ICQ and one QQ.
         const ReadResult back = readVcards(v);
         ASSERT_EQ(back.cards.size(), 1);
-        for (Field f : { Field::Letter, Field::WWW, Field::ICQUIN, Field::OICQ, Field::Note })
+        for (Field f :
+            { Field::MailingAddress, Field::HomePage, Field::IcqNumber, Field::OicqNumber, Field::Note })
             EXPECT_EQ(back.cards[0].card.text(f), card.text(f)) << fieldInfo(f).name;
-        EXPECT_TRUE(back.cards[0].card.text(Field::Address).isEmpty());
+        EXPECT_TRUE(back.cards[0].card.text(Field::HomeAddress).isEmpty());
     }
 
     // A card with only an English name has it in N too, in both versions.
     CardRecord english;
-    english.setText(Field::EName, QStringLiteral("Mary Jones"));
+    english.setText(Field::EnglishName, QStringLiteral("Mary Jones"));
     for (Version version : { Version::V40, Version::V30 }) {
         const QByteArray v = writeVcard(english, version);
         EXPECT_TRUE(v.contains("\r\nN:Jones;Mary;;;\r\n")) << v.toStdString();
         const ReadResult back = readVcards(v);
         ASSERT_EQ(back.cards.size(), 1);
         EXPECT_TRUE(back.cards[0].card.text(Field::Name).isEmpty());
-        EXPECT_EQ(back.cards[0].card.text(Field::EName), QStringLiteral("Mary Jones"));
+        EXPECT_EQ(back.cards[0].card.text(Field::EnglishName), QStringLiteral("Mary Jones"));
     }
 
     // FN is never empty: the company, a telephone, an e-mail address stand in.
-    const std::pair<Field, const char*> stand[] = { { Field::Com, "FN:Acme\r\n" },
-        { Field::Palm, "FN:13900001111\r\n" }, { Field::EMail, "FN:a@b.cn\r\n" } };
+    const std::pair<Field, const char*> stand[] = { { Field::Company, "FN:Acme\r\n" },
+        { Field::Mobile, "FN:13900001111\r\n" }, { Field::Email, "FN:a@b.cn\r\n" } };
     for (const auto& [field, fn] : stand) {
         CardRecord only;
         only.setText(field, QString::fromLatin1(fn).mid(3).trimmed());

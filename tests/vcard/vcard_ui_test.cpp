@@ -97,7 +97,7 @@ TEST_F(VcardWindowTest, ImportGoesThroughThePreviewWithDuplicatesLeftUnchecked)
     const QString folder = install.makeFolder(s(u"朋友"));
     CardRecord known;
     known.setText(Field::Name, s(u"王小明"));
-    known.setText(Field::Palm, QStringLiteral("139-1234-5678"));
+    known.setText(Field::Mobile, QStringLiteral("139-1234-5678"));
     CardFolder(folder).add(known);
     MainWindow& w = start();
     select(s(u"朋友"));

@@ -54,8 +54,9 @@ VcardImportDialog::VcardImportDialog(const QList<vcard::ImportedCard>& cards, co
         m_duplicates += dup ? 1 : 0;
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(NameColumn, cardListText(c.card));
-        item->setText(TeleColumn, firstOf(c.card, { Field::Palm, Field::Tele, Field::ComTele, Field::BP }));
-        item->setText(MailColumn, firstOf(c.card, { Field::EMail, Field::ComEMail }));
+        item->setText(
+            TeleColumn, firstOf(c.card, { Field::Mobile, Field::Phone, Field::CompanyPhone, Field::Pager }));
+        item->setText(MailColumn, firstOf(c.card, { Field::Email, Field::CompanyEmail }));
         QStringList remarks;
         if (!c.refused.isEmpty())
             remarks << c.refused;

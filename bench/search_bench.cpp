@@ -108,7 +108,7 @@ void searchAll(benchmark::State& state, const SearchCriteria& c)
     Fixture& f = fixture();
     qsizetype found = 0;
     for (auto _ : state) {
-        found = SearchCard(f.store, c, SearchScope::AllFolders, {}, kToday).size();
+        found = searchCards(f.store, c, SearchScope::AllFolders, {}, kToday).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["matches"] = double(found);
@@ -165,14 +165,14 @@ void BM_SearchAllFoldersEveryCriterion(benchmark::State& state)
 }
 BENCHMARK(BM_SearchAllFoldersEveryCriterion)->Unit(benchmark::kMillisecond);
 
-void BM_FillBirthdayList(benchmark::State& state)
+void BM_BirthdaysToday(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(FillBirthdayList(f.store, kToday).size());
+        benchmark::DoNotOptimize(birthdaysToday(f.store, kToday).size());
     state.SetItemsProcessed(state.iterations() * kFolders * kCardsPerFolder);
 }
-BENCHMARK(BM_FillBirthdayList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BirthdaysToday)->Unit(benchmark::kMillisecond);
 
 // The shipped table, from the installation folder beside this one (build/bin).
 QString shippedZipFile()

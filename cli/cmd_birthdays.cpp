@@ -17,7 +17,7 @@ public:
             throw Failure { QStringLiteral(
                 "用法：birthdays（今天是 --date YYYY-MM-DD 给的日期，或系统日期）") };
         QStringList problems;
-        for (const BirthdayEntry& e : FillBirthdayList(ctx.store, ctx.today, {}, &problems))
+        for (const BirthdayEntry& e : birthdaysToday(ctx.store, ctx.today, {}, &problems))
             ctx.out << e.name << '\t' << sexText(e.man) << '\t'
                     << (e.age ? QString::number(*e.age) : QString()) << '\t' << e.relation << '\t'
                     << e.ref.record << '\n';

@@ -68,7 +68,7 @@ public:
         const QString folder = inFolder ? folderArgument(ctx, relation) : QString();
         QStringList problems;
         const QList<CardEntry> found
-            = SearchCard(ctx.store, c, inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders,
+            = searchCards(ctx.store, c, inFolder ? SearchScope::CurrentFolder : SearchScope::AllFolders,
                 folder, ctx.today, {}, &problems);
         // The matches come folder by folder: each folder's name is worked out
         // once (it looks the Cards directory up on disk), each line written whole.

@@ -30,7 +30,7 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age)
     return true;
 }
 
-QList<BirthdayEntry> FillBirthdayList(
+QList<BirthdayEntry> birthdaysToday(
     CardStore& store, const QDate& today, const std::function<void()>& onFolder, QStringList* problems)
 {
     QList<BirthdayEntry> out;

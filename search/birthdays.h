@@ -32,7 +32,7 @@ bool hasBirthdayOn(const QString& birthday, const QDate& today, int* age = nullp
 // ascending record number within a folder. A folder that cannot be read is
 // passed over with a line in `problems` that names it and says why.
 // `onFolder` runs once per folder.
-QList<BirthdayEntry> FillBirthdayList(CardStore& store, const QDate& today,
+QList<BirthdayEntry> birthdaysToday(CardStore& store, const QDate& today,
     const std::function<void()>& onFolder = {}, QStringList* problems = nullptr);
 
 } // namespace velmora

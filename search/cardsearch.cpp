@@ -258,7 +258,7 @@ bool fuzzyText(QByteArrayView bytes, const QString& decoded, const CardMatcher::
         }
         return true;
     }
-    return FuzzyMatch(decoded.toLower(), criterion.text);
+    return containsEveryCharacter(decoded.toLower(), criterion.text);
 }
 
 bool fuzzyField(const SearchedCard& card, Field f, const CardMatcher::Text& criterion)
@@ -277,7 +277,7 @@ bool pinyinMatches(const SearchedCard& card, const CardMatcher::Text& criterion)
 
 } // namespace
 
-bool FuzzyMatch(QStringView candidate, QStringView criterion)
+bool containsEveryCharacter(QStringView candidate, QStringView criterion)
 {
     for (qsizetype i = 0; i < criterion.size();) {
         const qsizetype len = charLength(criterion, i);
@@ -288,7 +288,7 @@ bool FuzzyMatch(QStringView candidate, QStringView criterion)
     return true;
 }
 
-int Mask123(int keyCode)
+int ageKeyFilter(int keyCode)
 {
     if (keyCode == 8 || (keyCode >= '0' && keyCode <= '9'))
         return keyCode;
@@ -413,7 +413,7 @@ void searchFolder(const CardMatcher& matcher, const QString& folder, QList<CardE
 }
 } // namespace
 
-QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
+QList<CardEntry> searchCards(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
     const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder,
     QStringList* problems)
 {

@@ -20,11 +20,11 @@ namespace velmora {
 // True when every character of the criterion occurs somewhere in the
 // candidate, order and repetition ignored. An empty criterion gives true.
 // Characters are compared exactly; callers lower-case where they want to.
-bool FuzzyMatch(QStringView candidate, QStringView criterion);
+bool containsEveryCharacter(QStringView candidate, QStringView criterion);
 
 // The key filter of the age boxes: Backspace (8) and "0" to "9" pass, every
 // other key becomes 0 (discarded).
-int Mask123(int keyCode);
+int ageKeyFilter(int keyCode);
 
 // The criteria as typed; the search removes surrounding spaces itself. An
 // empty text imposes no condition.
@@ -94,7 +94,7 @@ CardEntry searchEntry(const SearchedCard& card, const QString& folder, int recor
 // walk order. CurrentFolder: `currentFolder` alone (nothing when it is empty).
 // `onFolder` runs once per folder walked and searched (the dialog lets its
 // events run there). `problems` gets a line for each folder that could not be read.
-QList<CardEntry> SearchCard(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
+QList<CardEntry> searchCards(CardStore& store, const SearchCriteria& criteria, SearchScope scope,
     const QString& currentFolder, const QDate& today, const std::function<void()>& onFolder = {},
     QStringList* problems = nullptr);
 

@@ -123,7 +123,7 @@ QList<ZipRecord> findPlaces(const QString& zipFile, const QString& criterion)
     f.close();
     QList<ZipRecord> out;
     for (const ZipRecord& r : all)
-        if (FuzzyMatch(r.place, criterion))
+        if (containsEveryCharacter(r.place, criterion))
             out.append(r);
     return out;
 }

@@ -109,7 +109,7 @@ void BirthdayDialog::fillList()
     QList<BirthdayEntry> found;
     QStringList problems;
     try {
-        found = FillBirthdayList(
+        found = birthdaysToday(
             m_store, m_today, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
             &problems);
     } catch (const FileError& e) {

@@ -232,7 +232,7 @@ void SearchDialog::onSearchClicked()
     m_list.clear();
     QList<CardEntry> found;
     try {
-        found = SearchCard(m_store, criteria(), scope(), m_currentFolder, m_today, m_hook);
+        found = searchCards(m_store, criteria(), scope(), m_currentFolder, m_today, m_hook);
     } catch (const FileError& e) {
         // The dialog stays open, so the criteria can be tried again.
         m_searching = false;
@@ -274,7 +274,7 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
         // deleting, Tab, Enter and Escape keep working.
         const QString text = key->text();
         const bool types = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
-        if (types && Mask123(int(text[0].unicode())) == 0)
+        if (types && ageKeyFilter(int(text[0].unicode())) == 0)
             return true;
     }
     return QDialog::eventFilter(watched, event);

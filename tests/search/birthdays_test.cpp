@@ -113,7 +113,7 @@ TEST(ParseDate, AgreesWithTheRuleAsAPattern)
             << QString::fromUtf16(t).toStdString();
 }
 
-class FillBirthdayListTest : public ::testing::Test
+class BirthdaysTodayTest : public ::testing::Test
 {
 protected:
     test::TempInstall install;
@@ -129,7 +129,7 @@ protected:
     }
 };
 
-TEST_F(FillBirthdayListTest, EveryFolderLevelInWalkOrder)
+TEST_F(BirthdaysTodayTest, EveryFolderLevelInWalkOrder)
 {
     const QString a = install.makeFolder(QStringLiteral("朋友"));
     const QString ab = install.makeFolder(QStringLiteral("朋友/同学"));
@@ -145,7 +145,7 @@ TEST_F(FillBirthdayListTest, EveryFolderLevelInWalkOrder)
     // The Cards directory's own cards are not walked.
     add(store.cardsPath(), QStringLiteral("根"), QStringLiteral("1980-06-01"));
 
-    const QList<BirthdayEntry> got = FillBirthdayList(store, QDate(2020, 6, 1));
+    const QList<BirthdayEntry> got = birthdaysToday(store, QDate(2020, 6, 1));
     const QList<BirthdayEntry> expected {
         { QStringLiteral("甲"), true, 40, QStringLiteral("朋友"), CardRef { a, 2 } },
         { QStringLiteral("丁"), false, 50, QStringLiteral("同事"), CardRef { b, 1 } },
@@ -155,16 +155,16 @@ TEST_F(FillBirthdayListTest, EveryFolderLevelInWalkOrder)
     EXPECT_EQ(got, expected);
 }
 
-TEST_F(FillBirthdayListTest, BornOnTheTwentyNinthOfFebruary)
+TEST_F(BirthdaysTodayTest, BornOnTheTwentyNinthOfFebruary)
 {
     const QString a = install.makeFolder(QStringLiteral("朋友"));
     add(a, QStringLiteral("闰"), QStringLiteral("2000-02-29"));
-    EXPECT_EQ(FillBirthdayList(store, QDate(2024, 2, 29)).size(), 1);
-    EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 2, 28)).isEmpty());
-    EXPECT_TRUE(FillBirthdayList(store, QDate(2023, 3, 1)).isEmpty());
+    EXPECT_EQ(birthdaysToday(store, QDate(2024, 2, 29)).size(), 1);
+    EXPECT_TRUE(birthdaysToday(store, QDate(2023, 2, 28)).isEmpty());
+    EXPECT_TRUE(birthdaysToday(store, QDate(2023, 3, 1)).isEmpty());
 }
 
-TEST_F(FillBirthdayListTest, ABirthdayWithoutAYearIsListedOnTheDayWithoutAge)
+TEST_F(BirthdaysTodayTest, ABirthdayWithoutAYearIsListedOnTheDayWithoutAge)
 {
     const QString a = install.makeFolder(QStringLiteral("朋友"));
     add(a, QStringLiteral("甲"), QStringLiteral("--06-01"));
@@ -172,16 +172,16 @@ TEST_F(FillBirthdayListTest, ABirthdayWithoutAYearIsListedOnTheDayWithoutAge)
     const QList<BirthdayEntry> expected {
         { QStringLiteral("甲"), true, std::nullopt, QStringLiteral("朋友"), CardRef { a, 1 } },
     };
-    EXPECT_EQ(FillBirthdayList(store, QDate(2020, 6, 1)), expected);
-    EXPECT_EQ(FillBirthdayList(store, QDate(2021, 6, 2)).size(), 1);
-    EXPECT_TRUE(FillBirthdayList(store, QDate(2021, 6, 3)).isEmpty());
+    EXPECT_EQ(birthdaysToday(store, QDate(2020, 6, 1)), expected);
+    EXPECT_EQ(birthdaysToday(store, QDate(2021, 6, 2)).size(), 1);
+    EXPECT_TRUE(birthdaysToday(store, QDate(2021, 6, 3)).isEmpty());
 }
 
-TEST_F(FillBirthdayListTest, NoFoldersNoCards)
+TEST_F(BirthdaysTodayTest, NoFoldersNoCards)
 {
-    EXPECT_TRUE(FillBirthdayList(store, QDate(2020, 6, 1)).isEmpty());
+    EXPECT_TRUE(birthdaysToday(store, QDate(2020, 6, 1)).isEmpty());
     install.makeFolder(QStringLiteral("空"));
-    EXPECT_TRUE(FillBirthdayList(store, QDate(2020, 6, 1)).isEmpty());
+    EXPECT_TRUE(birthdaysToday(store, QDate(2020, 6, 1)).isEmpty());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ struct FuzzyCase
     bool expected;
 };
 
-TEST(FuzzyMatch, EveryCharacterSomewhereOrderAndRepetitionIgnored)
+TEST(ContainsEveryCharacter, EveryCharacterSomewhereOrderAndRepetitionIgnored)
 {
     const FuzzyCase cases[] = {
         { u"zhangsan", u"zs", true }, { u"suzhen", u"zs", true }, { u"suzhen", u"sz", true },
@@ -40,16 +40,16 @@ TEST(FuzzyMatch, EveryCharacterSomewhereOrderAndRepetitionIgnored)
         { u"a\U00020001b", u"\U00020000", false }, // a surrogate pair is one character
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FuzzyMatch(QStringView(c.candidate), QStringView(c.criterion)), c.expected)
+        EXPECT_EQ(containsEveryCharacter(QStringView(c.candidate), QStringView(c.criterion)), c.expected)
             << QString::fromUtf16(c.candidate).toStdString() << " / "
             << QString::fromUtf16(c.criterion).toStdString();
 }
 
-TEST(Mask123, PassesDigitsAndBackspaceOnly)
+TEST(AgeKeyFilter, PassesDigitsAndBackspaceOnly)
 {
     for (int k = 0; k < 256; ++k) {
         const bool passes = k == 8 || (k >= '0' && k <= '9');
-        EXPECT_EQ(Mask123(k), passes ? k : 0) << k;
+        EXPECT_EQ(ageKeyFilter(k), passes ? k : 0) << k;
     }
 }
 
@@ -66,7 +66,7 @@ TEST(AgeBound, LeadingDigitsAsTyped)
 QStringList foundOnce(SearchStore& s, const SearchCriteria& c, SearchScope scope, const QString& folder)
 {
     QStringList out;
-    for (const CardEntry& e : SearchCard(s.store, c, scope, folder, s.today))
+    for (const CardEntry& e : searchCards(s.store, c, scope, folder, s.today))
         out << s.relation(e.ref.folder) + u':' + QString::number(e.ref.record);
     return out;
 }
@@ -94,7 +94,7 @@ struct CriteriaCase
 };
 
 // Every search case runs without and with the search cache.
-class SearchCardTest : public ::testing::TestWithParam<bool>
+class SearchCardsTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override { SearchCache::setDirectory(GetParam() ? cache.path() : QString()); }
@@ -102,10 +102,10 @@ protected:
     QTemporaryDir cache;
     SearchStore s;
 };
-INSTANTIATE_TEST_SUITE_P(SearchCache, SearchCardTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(SearchCache, SearchCardsTest, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Cached" : "Uncached"; });
 
-TEST_P(SearchCardTest, EachConditionAlone)
+TEST_P(SearchCardsTest, EachConditionAlone)
 {
     const QString zhang = QStringLiteral("朋友:1"), su = QStringLiteral("朋友:2"),
                   li = QStringLiteral("朋友\\同学:1"), tom = QStringLiteral("同事:1"),
@@ -174,11 +174,11 @@ TEST_P(SearchCardTest, EachConditionAlone)
     }
 }
 
-TEST_P(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
+TEST_P(SearchCardsTest, EntryTextIsTheNameAloneWithFolderAndNumber)
 {
     SearchCriteria c;
     c.sex = QStringLiteral("女");
-    const QList<CardEntry> entries = SearchCard(s.store, c, SearchScope::AllFolders, {}, s.today);
+    const QList<CardEntry> entries = searchCards(s.store, c, SearchScope::AllFolders, {}, s.today);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0], (CardEntry { QStringLiteral("苏珍"), CardRef { s.friends, 2 }, false }));
     // No fall-back to the English name.
@@ -186,7 +186,7 @@ TEST_P(SearchCardTest, EntryTextIsTheNameAloneWithFolderAndNumber)
     EXPECT_TRUE(entries[1].ref.folder.endsWith(Sep));
 }
 
-TEST_P(SearchCardTest, CurrentFolderOnly)
+TEST_P(SearchCardsTest, CurrentFolderOnly)
 {
     SearchCriteria all;
     all.ageTo = QStringLiteral("255");
@@ -198,7 +198,7 @@ TEST_P(SearchCardTest, CurrentFolderOnly)
     EXPECT_TRUE(found(s, all, SearchScope::CurrentFolder, s.empty).isEmpty());
 }
 
-TEST_P(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
+TEST_P(SearchCardsTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
 {
     QDir::setCurrent(s.install.appPath());
     EXPECT_TRUE(found(s, {}, SearchScope::CurrentFolder, QString()).isEmpty());
@@ -209,7 +209,7 @@ TEST_P(SearchCardTest, EmptyOrMissingCurrentFolderFindsNothingAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(s.install.cardsPath() + QStringLiteral("gone")));
 }
 
-TEST_P(SearchCardTest, SlotPastTheRecordFileIsAnEmptyCard)
+TEST_P(SearchCardsTest, SlotPastTheRecordFileIsAnEmptyCard)
 {
     // A slot in use past the end of the record file reads as an empty card.
     ASSERT_TRUE(test::setSlot(s.colleagues, 9));

@@ -138,7 +138,7 @@ protected:
         const SearchCriteria& c = {}, SearchScope scope = SearchScope::AllFolders, const QString& folder = {})
     {
         QStringList out;
-        for (const CardEntry& e : SearchCard(s.store, c, scope, folder, s.today))
+        for (const CardEntry& e : searchCards(s.store, c, scope, folder, s.today))
             out << e.text;
         return out;
     }
@@ -467,12 +467,12 @@ TEST_F(SearchCacheTest, BirthdaysReadTheCacheAlike)
 {
     const QDate newYearsEve(2020, 12, 31);
     SearchCache::setDirectory(QString());
-    const QList<BirthdayEntry> plain = FillBirthdayList(s.store, newYearsEve);
+    const QList<BirthdayEntry> plain = birthdaysToday(s.store, newYearsEve);
     SearchCache::setDirectory(cache.path());
     test::ageCardFiles(s.install.cardsPath());
-    FillBirthdayList(s.store, newYearsEve);
+    birthdaysToday(s.store, newYearsEve);
     ASSERT_FALSE(cacheFiles().isEmpty());
-    const QList<BirthdayEntry> cached = FillBirthdayList(s.store, newYearsEve);
+    const QList<BirthdayEntry> cached = birthdaysToday(s.store, newYearsEve);
     ASSERT_FALSE(plain.isEmpty());
     EXPECT_EQ(cached, plain);
 }

@@ -181,9 +181,9 @@ TEST(Pinyin, TheSearchsPinyinCriterionMatchesTheStoredPinyinOnly)
     addCard(store, a, card(s(u"王五"), QStringLiteral("dan")));
     SearchCriteria c;
     c.pinYin = QStringLiteral("shan");
-    EXPECT_TRUE(SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).isEmpty());
+    EXPECT_TRUE(searchCards(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1)).isEmpty());
     c.pinYin = QStringLiteral("dan");
-    const QList<CardEntry> found = SearchCard(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1));
+    const QList<CardEntry> found = searchCards(store, c, SearchScope::CurrentFolder, a, QDate(2024, 1, 1));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].ref.record, 2);
 }

@@ -57,7 +57,7 @@ void showError(QWidget* owner, const QString& description)
 
 } // namespace
 
-bool shellCopy(QWidget* owner, const QString& sourceList, const QString& destination)
+bool copyPathList(QWidget* owner, const QString& sourceList, const QString& destination)
 {
     return runCopy(owner, planCopy(splitPathList(sourceList), destination));
 }

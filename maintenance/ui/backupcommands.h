@@ -25,7 +25,7 @@ void importOldCards(QWidget* owner, const CardStore& store);
 // The copy of a maintenance command: the sources (a NUL-separated path list)
 // into `destination` with the progress window and the replace question. Tells
 // the user when the copy was not finished; true when everything was copied.
-bool shellCopy(QWidget* owner, const QString& sourceList, const QString& destination);
+bool copyPathList(QWidget* owner, const QString& sourceList, const QString& destination);
 
 // Starts the program's own executable again and ends this instance without
 // the closing steps (no question, no input-method reset).

@@ -53,12 +53,12 @@ QString passwordNormalForm(const QString& text)
 
 bool hasStartupPassword(const Settings& settings)
 {
-    return !passwordNormalForm(prefs::read(settings, prefs::StartUpPW)).isEmpty();
+    return !passwordNormalForm(prefs::read(settings, prefs::StartupPassword)).isEmpty();
 }
 
 bool startupPasswordMatches(const Settings& settings, const QString& typed)
 {
-    const QString stored = prefs::read(settings, prefs::StartUpPW);
+    const QString stored = prefs::read(settings, prefs::StartupPassword);
     QByteArray given = normalBytes(typed);
     bool match = false;
     if (isHash(stored)) {
@@ -80,7 +80,7 @@ bool acceptStartupPassword(Settings& settings, const QString& typed)
 {
     if (!startupPasswordMatches(settings, typed))
         return false;
-    if (!isHash(prefs::read(settings, prefs::StartUpPW))) {
+    if (!isHash(prefs::read(settings, prefs::StartupPassword))) {
         try {
             // Kept in the clear no longer than it must; a store that refuses
             // it still lets the right password in.
@@ -95,7 +95,7 @@ bool storeStartupPassword(Settings& settings, const QString& text)
 {
     QByteArray bytes = normalBytes(text);
     if (bytes.isEmpty())
-        return prefs::write(settings, prefs::StartUpPW, QString());
+        return prefs::write(settings, prefs::StartupPassword, QString());
     char hash[crypto_pwhash_STRBYTES];
     const bool ok = ready()
         && crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()),
@@ -104,7 +104,7 @@ bool storeStartupPassword(Settings& settings, const QString& text)
     wipe(bytes);
     if (!ok)
         throw std::runtime_error("password hashing failed");
-    return prefs::write(settings, prefs::StartUpPW, QString::fromLatin1(hash));
+    return prefs::write(settings, prefs::StartupPassword, QString::fromLatin1(hash));
 }
 
 void wipeText(QString& text)

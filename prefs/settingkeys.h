@@ -29,10 +29,10 @@ struct Key
 };
 
 inline constexpr Key ProgramPath { u"setting", u"path" };
-inline constexpr Key AddTab { u"Setting", u"AddTab" };
-inline constexpr Key ViewTab { u"Setting", u"ViewTAb" };
-inline constexpr Key ImeSet { u"Setting", u"ImeSet" };
-inline constexpr Key StartUpPW { u"Setting", u"StartUpPW" };
+inline constexpr Key EditorPageOnAdd { u"Setting", u"AddTab" };
+inline constexpr Key EditorPageAtStart { u"Setting", u"ViewTAb" };
+inline constexpr Key ChineseInputLayout { u"Setting", u"ImeSet" };
+inline constexpr Key StartupPassword { u"Setting", u"StartUpPW" };
 inline constexpr Key ShowTipsAtStartup { u"Options", u"ShowTipsatStartup" };
 inline constexpr Key CurrentTip { u"options", u"curtip" };
 inline constexpr Key PrintPageNumbers { u"Options", u"PrintPageNumbers" };

@@ -31,7 +31,7 @@ void relistFolder(CardListModel& list, const QString& folder)
 
 int CardEditor::addTab() const
 {
-    return prefs::readInt(m_host.settings(), prefs::AddTab, 7);
+    return prefs::readInt(m_host.settings(), prefs::EditorPageOnAdd, 7);
 }
 
 void CardEditor::newCard()

@@ -76,8 +76,8 @@ PagePrefsDialog::PagePrefsDialog(Settings& settings, QWidget* parent)
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_view->setCurrentIndex(positionOf(prefs::readInt(m_settings, prefs::ViewTab, 0)));
-    m_addEdit->setCurrentIndex(positionOf(prefs::readInt(m_settings, prefs::AddTab, 0)));
+    m_view->setCurrentIndex(positionOf(prefs::readInt(m_settings, prefs::EditorPageAtStart, 0)));
+    m_addEdit->setCurrentIndex(positionOf(prefs::readInt(m_settings, prefs::EditorPageOnAdd, 0)));
     setTabOrder(m_addEdit, m_view);
     setTabOrder(m_view, m_ok);
     setTabOrder(m_ok, m_exit);
@@ -91,7 +91,7 @@ void PagePrefsDialog::accept()
     // A list left without a selection (its stored page was out of range) keeps
     // the stored value rather than writing a page 0 that no editor has.
     for (auto [list, key] :
-        { std::pair { m_addEdit, prefs::AddTab }, std::pair { m_view, prefs::ViewTab } }) {
+        { std::pair { m_addEdit, prefs::EditorPageOnAdd }, std::pair { m_view, prefs::EditorPageAtStart } }) {
         const bool stored = list->currentIndex() >= 0
             ? prefs::writeInt(m_settings, key, list->currentIndex() + 1)
             : prefs::write(m_settings, key, prefs::read(m_settings, key));

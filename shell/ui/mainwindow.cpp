@@ -579,7 +579,7 @@ bool MainWindow::startUp(const QStringList& arguments)
     showFolder(m_folderTree->rootFolder());
     setUpSplitter();
     m_folderTree->setFocus();
-    m_editor->selectTab(prefs::readInt(m_settings, prefs::ViewTab, 6));
+    m_editor->selectTab(prefs::readInt(m_settings, prefs::EditorPageAtStart, 6));
     m_started = true;
     layoutWindow();
     if (isNewCardCommandLine(arguments))

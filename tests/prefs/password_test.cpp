@@ -13,7 +13,7 @@ class PasswordTest : public ::testing::Test
 {
 protected:
     void SetUp() override { test::clearSettings(); }
-    QString stored() const { return prefs::read(settings, prefs::StartUpPW); }
+    QString stored() const { return prefs::read(settings, prefs::StartupPassword); }
     QByteArray settingsFile() const
     {
         QFile f(settings.fileName());
@@ -67,7 +67,7 @@ TEST_F(PasswordTest, TypedTextsAgainstAHashAndAPlainValueOfAnEarlierVersion)
     for (bool legacy : { false, true }) {
         SCOPED_TRACE(legacy ? "plain value" : "hash");
         if (legacy)
-            prefs::write(settings, prefs::StartUpPW, QStringLiteral(" secret WORD"));
+            prefs::write(settings, prefs::StartupPassword, QStringLiteral(" secret WORD"));
         else
             storeStartupPassword(settings, QStringLiteral("Secret Word"));
         for (const Case& c : cases)
@@ -82,7 +82,7 @@ TEST_F(PasswordTest, TypedTextsAgainstAHashAndAPlainValueOfAnEarlierVersion)
 
 TEST_F(PasswordTest, SpacesOnlyIsNoPasswordAndAnEmptyTextRemovesIt)
 {
-    prefs::write(settings, prefs::StartUpPW, QStringLiteral("    "));
+    prefs::write(settings, prefs::StartupPassword, QStringLiteral("    "));
     EXPECT_FALSE(hasStartupPassword(settings));
     storeStartupPassword(settings, QStringLiteral("x"));
     EXPECT_TRUE(hasStartupPassword(settings));
@@ -109,7 +109,7 @@ TEST(WipeTextTest, WipesItsOwnBufferOnly)
 
 TEST_F(PasswordTest, APlainValueIsHashedAtTheFirstCorrectEntry)
 {
-    prefs::write(settings, prefs::StartUpPW, QStringLiteral("Old Secret"));
+    prefs::write(settings, prefs::StartupPassword, QStringLiteral("Old Secret"));
     // A wrong entry changes nothing.
     EXPECT_FALSE(acceptStartupPassword(settings, QStringLiteral("other")));
     EXPECT_EQ(stored(), QStringLiteral("Old Secret"));

@@ -86,30 +86,30 @@ TEST_F(PrefsDialogsTest, PagePreferencesLoadAndStore)
         EXPECT_EQ(d.addEditPage()->currentText(), QStringLiteral("常用项目"));
         // OK without a change writes both values as they were.
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
-        EXPECT_EQ(stored(prefs::AddTab), QStringLiteral("7"));
-        EXPECT_EQ(stored(prefs::ViewTab), QStringLiteral("6"));
+        EXPECT_EQ(stored(prefs::EditorPageOnAdd), QStringLiteral("7"));
+        EXPECT_EQ(stored(prefs::EditorPageAtStart), QStringLiteral("6"));
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     {
-        prefs::write(settings, prefs::ViewTab, QStringLiteral("9"));
-        prefs::write(settings, prefs::AddTab, QStringLiteral("2"));
+        prefs::write(settings, prefs::EditorPageAtStart, QStringLiteral("9"));
+        prefs::write(settings, prefs::EditorPageOnAdd, QStringLiteral("2"));
         PagePrefsDialog d(settings);
         EXPECT_EQ(d.startPage()->currentIndex(), -1);
         EXPECT_EQ(d.addEditPage()->currentText(), QStringLiteral("个人-联络"));
         d.addEditPage()->setCurrentIndex(4);
         QTest::mouseClick(d.closeButton(), Qt::LeftButton);
-        EXPECT_EQ(stored(prefs::AddTab), QStringLiteral("2"));
+        EXPECT_EQ(stored(prefs::EditorPageOnAdd), QStringLiteral("2"));
     }
     {
         PagePrefsDialog d(settings);
         d.addEditPage()->setCurrentIndex(0);
         QTest::mouseClick(d.okButton(), Qt::LeftButton);
-        EXPECT_EQ(stored(prefs::AddTab), QStringLiteral("1"));
+        EXPECT_EQ(stored(prefs::EditorPageOnAdd), QStringLiteral("1"));
         // The list without a selection does not turn the value into a page 0.
-        EXPECT_EQ(stored(prefs::ViewTab), QStringLiteral("9"));
+        EXPECT_EQ(stored(prefs::EditorPageAtStart), QStringLiteral("9"));
         d.startPage()->setCurrentIndex(6);
         d.accept();
-        EXPECT_EQ(stored(prefs::ViewTab), QStringLiteral("7"));
+        EXPECT_EQ(stored(prefs::EditorPageAtStart), QStringLiteral("7"));
     }
 }
 
@@ -262,15 +262,15 @@ TEST_F(PrefsDialogsTest, PasswordDialogSetsChangesAndRemoves)
         return d.isVisible();
     };
     EXPECT_FALSE(run(QStringLiteral("Mein Pass"), QStringLiteral(" mein pass ")));
-    EXPECT_TRUE(stored(prefs::StartUpPW).startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(stored(prefs::StartupPassword).startsWith(QStringLiteral("$argon2id$")));
     EXPECT_TRUE(startupPasswordMatches(settings, QStringLiteral("MEIN PASS")));
 
     // Different texts: the warning, the dialog stays open, the old password stays.
-    const QString before = stored(prefs::StartUpPW);
+    const QString before = stored(prefs::StartupPassword);
     EXPECT_TRUE(run(QStringLiteral("neu"), QStringLiteral("new")));
     EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("两次输入的口令不相同，请确认是否正确") });
     EXPECT_EQ(messages::history().last().icon, messages::Icon::Warning);
-    EXPECT_EQ(stored(prefs::StartUpPW), before);
+    EXPECT_EQ(stored(prefs::StartupPassword), before);
 
     // Both empty removes it.
     EXPECT_FALSE(run(QString(), QString()));

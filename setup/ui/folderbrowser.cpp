@@ -54,12 +54,12 @@ void FolderBrowser::setDialogHook(std::function<void(QFileDialog*)> hook)
 
 QString FolderBrowser::openBrowse()
 {
-    return browse(m_showRecurse, false);
+    return browse(m_offerSubfolders, false);
 }
 
 QString FolderBrowser::saveBrowse()
 {
-    return browse(false, m_showCreate);
+    return browse(false, m_offerNewFolder);
 }
 
 QString FolderBrowser::browse(bool withCheck, bool withButton)
@@ -91,7 +91,7 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
         check = new QCheckBox(QStringLiteral("包含子文件夹"), &dialog);
         check->setObjectName(QStringLiteral("Check1"));
         check->setFont(QFont(QStringLiteral("仿宋_GB2312"), 9));
-        check->setChecked(m_doRecurse);
+        check->setChecked(m_includeSubfolders);
         row->addWidget(check);
     }
     if (withButton) {
@@ -131,7 +131,7 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
         dialogHook()(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (check)
-        m_doRecurse = check->isChecked();
+        m_includeSubfolders = check->isChecked();
     if (!accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();

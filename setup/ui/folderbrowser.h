@@ -33,10 +33,10 @@ public:
     void setInitDir(const QString& dir) { m_initDir = dir; }
     // The dialog's owner; none = a window of its own.
     void setParentForm(QWidget* owner) { m_owner = owner; }
-    void setShowRecurse(bool on) { m_showRecurse = on; }
-    void setShowCreate(bool on) { m_showCreate = on; }
+    void setOfferSubfolders(bool on) { m_offerSubfolders = on; }
+    void setOfferNewFolder(bool on) { m_offerNewFolder = on; }
     // Whether the check box was marked when the last browse ended.
-    bool doRecurse() const { return m_doRecurse; }
+    bool includeSubfolders() const { return m_includeSubfolders; }
 
     // The chosen folder as the file system names it (no trailing separator
     // except for the root), or the empty text when the user cancels.
@@ -53,9 +53,9 @@ private:
     QString m_title;
     QString m_initDir;
     QPointer<QWidget> m_owner;
-    bool m_showRecurse = false;
-    bool m_showCreate = false;
-    bool m_doRecurse = false;
+    bool m_offerSubfolders = false;
+    bool m_offerNewFolder = false;
+    bool m_includeSubfolders = false;
 };
 
 } // namespace velmora

@@ -27,9 +27,9 @@ int main(int argc, char** argv)
     }
     FolderBrowser browser;
     browser.setInitDir(folder);
-    browser.setShowCreate(true);
-    browser.setShowRecurse(true);
+    browser.setOfferNewFolder(true);
+    browser.setOfferSubfolders(true);
     const QString chosen = which == u"open" ? browser.openBrowse() : browser.saveBrowse();
-    std::printf("%s %d\n", qPrintable(chosen), browser.doRecurse());
+    std::printf("%s %d\n", qPrintable(chosen), browser.includeSubfolders());
     return 0;
 }

@@ -58,11 +58,11 @@ QWidget* lowerButton(QFileDialog* d)
 
 TEST_F(FolderBrowserTest, CancelGivesEmptyTextInEveryMode)
 {
-    browser.setShowCreate(true);
-    browser.setShowRecurse(true);
+    browser.setOfferNewFolder(true);
+    browser.setOfferSubfolders(true);
     for (int mode = 0; mode < 4; ++mode) {
-        browser.setShowCreate(mode & 1);
-        browser.setShowRecurse(mode & 2);
+        browser.setOfferNewFolder(mode & 1);
+        browser.setOfferSubfolders(mode & 2);
         whenShown([](QFileDialog* d) { d->reject(); });
         EXPECT_EQ(browser.openBrowse(), QString()) << mode;
         whenShown([](QFileDialog* d) { d->reject(); });
@@ -113,8 +113,8 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
         { true, false, true, nullptr },
     };
     for (const Case& c : cases) {
-        browser.setShowCreate(c.showCreate);
-        browser.setShowRecurse(c.showRecurse);
+        browser.setOfferNewFolder(c.showCreate);
+        browser.setOfferSubfolders(c.showRecurse);
         QStringList extras; // objectNames of the extra controls found
         QRect control, cancel;
         int width = 0;
@@ -149,25 +149,25 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
 
 TEST_F(FolderBrowserTest, DoRecurseReportsTheCheckBox)
 {
-    browser.setShowRecurse(true);
+    browser.setOfferSubfolders(true);
     whenShown([](QFileDialog* d) {
         d->findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
         static_cast<QDialog*>(d)->accept();
     });
     browser.openBrowse();
-    EXPECT_TRUE(browser.doRecurse());
+    EXPECT_TRUE(browser.includeSubfolders());
     whenShown([](QFileDialog* d) {
         auto* box = d->findChild<QCheckBox*>(QStringLiteral("Check1"));
         box->setChecked(false);
         d->reject();
     });
     browser.openBrowse();
-    EXPECT_FALSE(browser.doRecurse());
+    EXPECT_FALSE(browser.includeSubfolders());
 }
 
 TEST_F(FolderBrowserTest, CreatedFolderIsSelectedInTheSameDialog)
 {
-    browser.setShowCreate(true);
+    browser.setOfferNewFolder(true);
     QRect before, after;
     QString selected;
     whenShown([&](QFileDialog* d) {
@@ -190,7 +190,7 @@ TEST_F(FolderBrowserTest, CreatedFolderIsSelectedInTheSameDialog)
 
 TEST_F(FolderBrowserTest, ExistingNameIsRefusedAndTheSelectionStays)
 {
-    browser.setShowCreate(true);
+    browser.setOfferNewFolder(true);
     messages::setAutoAnswer(true);
     QString selected;
     whenShown([&](QFileDialog* d) {

@@ -171,7 +171,7 @@ TEST_F(SetupWindowTest, ChosenFolderGetsTheProductName)
     });
     w.chooseFolder();
     EXPECT_EQ(w.pathBox()->text(), chosen + QStringLiteral("/Velmora/"));
-    EXPECT_FALSE(w.browser()->doRecurse());
+    EXPECT_FALSE(w.browser()->includeSubfolders());
 }
 
 TEST_F(SetupWindowTest, CancelledCopyRecordsNothingStartsNothingAndSaysWhatWasLeft)

@@ -90,7 +90,7 @@ bool FileDialogs::exec(Action which)
     if (chosen.isEmpty())
         return false;
     m_fileName = chosen;
-    m_fileTitle = QFileInfo(chosen).fileName();
+    m_nameWithoutFolder = QFileInfo(chosen).fileName();
     return true;
 }
 

@@ -31,7 +31,7 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& f) { m_fileName = f; }
     // The chosen file's name without folder.
-    QString fileTitle() const { return m_fileTitle; }
+    QString nameWithoutFolder() const { return m_nameWithoutFolder; }
     QString defaultExt() const { return m_defaultExt; }
     void setDefaultExt(const QString& e) { m_defaultExt = e; }
     // Kept for callers that set them; the dialog's behaviour is fixed here
@@ -71,7 +71,7 @@ private:
     QString m_filter;
     int m_filterIndex = 0;
     QString m_fileName;
-    QString m_fileTitle;
+    QString m_nameWithoutFolder;
     QString m_defaultExt;
     int m_flags = 0;
     QWidget* m_owner = nullptr;

@@ -54,5 +54,5 @@ TEST_F(FileDialogsTest, SaveTrimsAndLeavesTheOpenFolder)
     FileDialogs::setNextFileName(QString(QStringLiteral("/x/y.txt")) + QChar(0) + QStringLiteral("junk"));
     EXPECT_TRUE(dlg.exec(FileDialogs::Open));
     EXPECT_EQ(dlg.fileName(), QStringLiteral("/x/y.txt"));
-    EXPECT_EQ(dlg.fileTitle(), QStringLiteral("y.txt"));
+    EXPECT_EQ(dlg.nameWithoutFolder(), QStringLiteral("y.txt"));
 }

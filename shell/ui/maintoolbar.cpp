@@ -24,12 +24,16 @@ namespace velmora {
 
 namespace {
 
+// What a button without a menu entry does when clicked.
+enum class OwnAction { None, ContactMenu, Minimize };
+
 struct ToolButton
 {
     const char* icon; // empty: a separator
     const char16_t* caption; // the short text under nothing; used as the accessible name
     const char16_t* description;
     QAction* MainCommands::*command; // the menu entry the button triggers, if any
+    OwnAction own = OwnAction::None;
 };
 
 constexpr std::array<ToolButton, 17> Buttons { {
@@ -44,10 +48,10 @@ constexpr std::array<ToolButton, 17> Buttons { {
     { "find", u"查询", u"查询指定条件的名片", &MainCommands::findCards },
     { "zip", u"邮编", u"查询指定区域的区号邮编", &MainCommands::zipCodes },
     { "birthday", u"生日", u"查询今天都有谁过生日", &MainCommands::birthdays },
-    { "contact", u"联络", u"给此人打电话、发MAIL...", nullptr },
+    { "contact", u"联络", u"给此人打电话、发MAIL...", nullptr, OwnAction::ContactMenu },
     { "", u"", u"", nullptr },
     { "password", u"口令", u"设置安全口令，以防它人查看", &MainCommands::setPassword },
-    { "minimize", u"最小化", u"最小化窗体到任务条", nullptr },
+    { "minimize", u"最小化", u"最小化窗体到任务条", nullptr, OwnAction::Minimize },
     { "", u"", u"", nullptr },
     { "help", u"帮助", u"帮助", &MainCommands::manual },
 } };
@@ -131,15 +135,16 @@ void MainWindow::toolbarClick(int index)
 {
     if (index < 1 || index > int(Buttons.size()))
         return;
+    const ToolButton& b = Buttons[size_t(index - 1)];
     // The menu entries' commands show their own errors (onCommand).
-    if (auto command = Buttons[size_t(index - 1)].command) {
-        if (QAction* a = m_commands.*command; a->isEnabled())
+    if (b.command) {
+        if (QAction* a = m_commands.*b.command; a->isEnabled())
             a->trigger();
-    } else if (index == 12) {
-        QWidget* button = m_toolbar->widgetForAction(toolbarButton(12));
+    } else if (b.own == OwnAction::ContactMenu) {
+        QWidget* button = m_toolbar->widgetForAction(toolbarButton(index));
         m_commands.contactMenu->popup(
             button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    } else if (index == 15) {
+    } else if (b.own == OwnAction::Minimize) {
         showMinimized();
     }
 }

@@ -16,7 +16,7 @@
 namespace velmora {
 
 // A font as the core names it; the window side makes the real font from it.
-struct FontSpec
+struct FontDescription
 {
     QString family;
     // Points; 0 or less keeps the size the surface has.
@@ -25,7 +25,7 @@ struct FontSpec
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDescription&) const = default;
 };
 
 // A picture to draw: the encoded bytes of one (PNG, JPEG, ...) or, when there
@@ -119,8 +119,8 @@ public:
     virtual void setBackColor(quint32 color) = 0;
     virtual quint32 foreColor() const = 0;
     virtual void setForeColor(quint32 color) = 0;
-    virtual FontSpec fontSpec() const = 0;
-    virtual void setFontSpec(const FontSpec& font) = 0;
+    virtual FontDescription fontDescription() const = 0;
+    virtual void setFontDescription(const FontDescription& font) = 0;
     virtual void setFontName(const QString& family) = 0;
     // Points.
     virtual double fontSize() const = 0;

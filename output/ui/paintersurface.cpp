@@ -41,23 +41,23 @@ QColor colorOf(quint32 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-QFont fontFrom(const FontSpec& spec, QFont base)
+QFont fontFrom(const FontDescription& wanted, QFont base)
 {
     // Only a different family replaces the list, so a font read back keeps its fallbacks.
-    if (!spec.family.isEmpty() && spec.family != base.family())
-        base.setFamilies({ spec.family });
-    if (spec.pointSize > 0)
-        base.setPointSizeF(spec.pointSize);
-    base.setBold(spec.bold);
-    base.setItalic(spec.italic);
-    base.setUnderline(spec.underline);
-    base.setStrikeOut(spec.strikeOut);
+    if (!wanted.family.isEmpty() && wanted.family != base.family())
+        base.setFamilies({ wanted.family });
+    if (wanted.pointSize > 0)
+        base.setPointSizeF(wanted.pointSize);
+    base.setBold(wanted.bold);
+    base.setItalic(wanted.italic);
+    base.setUnderline(wanted.underline);
+    base.setStrikeOut(wanted.strikeOut);
     return base;
 }
 
-FontSpec fontSpecOf(const QFont& font)
+FontDescription fontDescriptionOf(const QFont& font)
 {
-    return FontSpec { font.family(), font.pointSizeF(), font.bold(), font.italic(), font.underline(),
+    return FontDescription { font.family(), font.pointSizeF(), font.bold(), font.italic(), font.underline(),
         font.strikeOut() };
 }
 

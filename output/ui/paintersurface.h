@@ -27,8 +27,8 @@ namespace velmora {
 QColor colorOf(quint32 value);
 // The core's font description laid over a real font: what it names replaces
 // the base's, the rest (fallback families, hints) stays.
-QFont fontFrom(const FontSpec& spec, QFont base = QFont());
-FontSpec fontSpecOf(const QFont& font);
+QFont fontFrom(const FontDescription& wanted, QFont base = QFont());
+FontDescription fontDescriptionOf(const QFont& font);
 // The decoded picture; null when it cannot be read.
 QImage imageOf(const PictureRef& picture);
 
@@ -129,8 +129,8 @@ public:
     void setBackColor(quint32 c) override { m_back = c; }
     quint32 foreColor() const override { return m_fore; }
     void setForeColor(quint32 c) override { m_fore = c; }
-    FontSpec fontSpec() const override { return fontSpecOf(m_font); }
-    void setFontSpec(const FontSpec& spec) override { setQtFont(fontFrom(spec, m_font)); }
+    FontDescription fontDescription() const override { return fontDescriptionOf(m_font); }
+    void setFontDescription(const FontDescription& wanted) override { setQtFont(fontFrom(wanted, m_font)); }
     // The window side's whole font, fallbacks and hints included.
     const QFont& qtFont() const { return m_font; }
     virtual void setQtFont(const QFont& f) { m_font = f; }

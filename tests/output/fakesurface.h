@@ -46,8 +46,8 @@ public:
     void setBackColor(quint32 c) override { back = c; }
     quint32 foreColor() const override { return fore; }
     void setForeColor(quint32 c) override { fore = c; }
-    FontSpec fontSpec() const override { return {}; }
-    void setFontSpec(const FontSpec&) override { }
+    FontDescription fontDescription() const override { return {}; }
+    void setFontDescription(const FontDescription&) override { }
     void setFontName(const QString&) override { }
     double fontSize() const override { return size; }
     void setFontSize(double s) override { size = s; }

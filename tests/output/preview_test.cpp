@@ -112,12 +112,12 @@ TEST(PreviewCanvas, TheCoresFontAndPictureDescriptionsReachTheSheet)
     PrintJob job;
     job.printStartDoc(canvas, 1);
     const QFont before = canvas.qtFont();
-    FontSpec spec = canvas.fontSpec();
-    spec.pointSize = 20;
-    spec.bold = true;
-    spec.underline = true;
-    canvas.setFontSpec(spec);
-    EXPECT_EQ(canvas.fontSpec(), spec);
+    FontDescription wanted = canvas.fontDescription();
+    wanted.pointSize = 20;
+    wanted.bold = true;
+    wanted.underline = true;
+    canvas.setFontDescription(wanted);
+    EXPECT_EQ(canvas.fontDescription(), wanted);
     EXPECT_EQ(canvas.qtFont().families(), before.families()) << "the fallbacks stay";
 
     // A red square given as PNG bytes, then one named by a file that is not there.

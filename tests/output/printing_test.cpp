@@ -416,7 +416,8 @@ TEST_F(PrintingTest, TheSheetPaperAndPdfShareOneFontAndOnePageSetUp)
     PreviewWindow window(s.store, list);
     EXPECT_EQ(window.canvas()->sheetLayout().sheetSize(), QSize(12240, 15840));
     EXPECT_EQ(window.canvas()->scaleWidth(), 12240 - 2 * 720);
-    EXPECT_EQ(static_cast<CanvasSurface*>(window.canvas())->fontSpec().family, cardPrintFont().family());
+    EXPECT_EQ(
+        static_cast<CanvasSurface*>(window.canvas())->fontDescription().family, cardPrintFont().family());
     const QString pdf = jobs.path() + QStringLiteral("/letter.pdf");
     ASSERT_TRUE(window.writePdf(pdf));
     QProcess info;

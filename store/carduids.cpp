@@ -1,5 +1,6 @@
 #include "store/carduids.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
@@ -180,6 +181,9 @@ void writeEntries(const QString& folder, const Entries& entries)
         ::unlink(tempName.constData());
         throwErrno(err);
     }
+    // The name too: a power cut must not take a card's UID back.
+    if (const int err = syncFolder(CardUids::directory()))
+        throwErrno(err);
 }
 
 } // namespace

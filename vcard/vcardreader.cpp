@@ -84,27 +84,32 @@ ReadResult readVcards(QByteArrayView bytes, int threads)
         const qsizetype total = std::accumulate(counts.cbegin(), counts.cend(), qsizetype(0));
         r.cards.resize(total);
         ImportedCard* const out = r.cards.data();
-        std::vector<char> agreed(size_t(pieces.size()), 0);
-        std::vector<char> found(size_t(pieces.size()), 0);
+        // What each piece's read gave, written by its own thread alone.
+        struct PieceRead
+        {
+            bool found = false; // it held a vCard
+            bool agreed = false; // it gave the cards counted for it
+        };
+        std::vector<PieceRead> reads(size_t(pieces.size()));
         std::vector<std::thread> workers;
         qsizetype first = 0;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             workers.emplace_back([&, i, first] {
                 qsizetype at = first;
                 const qsizetype end = first + counts[i];
-                found[size_t(i)] = parseText(pieces[i], [&](const RawCard& c) {
+                reads[size_t(i)].found = parseText(pieces[i], [&](const RawCard& c) {
                     if (at < end)
                         mapCard(c, out[at]);
                     ++at;
                 });
-                agreed[size_t(i)] = at == end;
+                reads[size_t(i)].agreed = at == end;
             });
             first += counts[i];
         }
         for (std::thread& w : workers)
             w.join();
-        if (std::all_of(agreed.cbegin(), agreed.cend(), [](char a) { return a != 0; })) {
-            r.isVcard = std::any_of(found.cbegin(), found.cend(), [](char f) { return f != 0; });
+        if (std::all_of(reads.cbegin(), reads.cend(), [](const PieceRead& p) { return p.agreed; })) {
+            r.isVcard = std::any_of(reads.cbegin(), reads.cend(), [](const PieceRead& p) { return p.found; });
             return r;
         }
         r.cards.clear(); // the pieces did not read as counted: read the whole

@@ -1,5 +1,7 @@
 #include "maintenance/filecopy.h"
 
+#include "maintenance/copysteps.h"
+
 #include "platform/errors.h"
 
 #include <QFile>
@@ -21,14 +23,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 namespace fs = std::filesystem;
 
 namespace velmora {
 
-namespace {
+namespace filecopy_detail {
 
 fs::path nativePath(const QByteArray& b)
 {
@@ -80,6 +79,12 @@ std::error_code errnoCode(int e)
 {
     return std::error_code(e, std::generic_category());
 }
+
+} // namespace filecopy_detail
+
+using namespace filecopy_detail;
+
+namespace {
 
 // The target lies below the source folder: the copy would take itself along.
 bool isBelow(const fs::path& folder, const fs::path& destination)
@@ -168,6 +173,10 @@ void planTree(CopyPlan& plan, const QByteArray& source, const QByteArray& target
         planTree(plan, source + '/' + name, target + '/' + name);
 }
 
+} // namespace
+
+namespace filecopy_detail {
+
 // A name beside the target that no other file has, hidden from the folder lists.
 QByteArray temporaryBeside(const QByteArray& target)
 {
@@ -190,6 +199,10 @@ std::error_code syncFolder(const QByteArray& folder)
     return ec;
 }
 
+} // namespace filecopy_detail
+
+namespace {
+
 bool linksUnsupported(const std::error_code& ec)
 {
     return ec == std::errc::operation_not_permitted || ec == std::errc::not_supported
@@ -200,39 +213,9 @@ std::atomic<int> g_failErrno { 0 };
 std::atomic<qint64> g_failAfter { 0 };
 std::atomic<int> g_killAfterPairs { -1 };
 
-class Fd
-{
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
+} // namespace
 
-private:
-    int m_fd;
-};
-
-// Where a copy failed: at its source (reading) or at its target (writing).
-struct CopyFailure
-{
-    std::error_code ec;
-    bool atTarget = true;
-    explicit operator bool() const { return bool(ec); }
-};
+namespace filecopy_detail {
 
 CopyFailure readFailure(int e)
 {
@@ -243,177 +226,150 @@ CopyFailure writeFailure(int e)
     return { errnoCode(e), true };
 }
 
-constexpr size_t PieceSize = 1 << 20;
-
-// The state one copy shares between its files: the buffer of a piece and the callbacks.
-struct Copier
+void Copier::hashZeros(qint64 n)
 {
-    const CopyPlan& plan;
-    const CopyCallbacks& callbacks;
-    std::vector<char> buffer = std::vector<char>(PieceSize);
-    bool cancelled = false;
-    XXH3_state_t* sum = nullptr;
+    static const std::vector<char> zeros(PieceSize, 0);
+    for (; sum && n > 0; n -= qint64(PieceSize))
+        XXH3_64bits_update(sum, zeros.data(), size_t(std::min<qint64>(n, qint64(PieceSize))));
+}
 
-    Copier(const CopyPlan& p, const CopyCallbacks& c)
-        : plan(p)
-        , callbacks(c)
-    {
-        if (callbacks.copied)
-            sum = XXH3_createState();
-    }
-    ~Copier()
-    {
-        if (sum)
-            XXH3_freeState(sum);
-    }
-    Copier(const Copier&) = delete;
-    Copier& operator=(const Copier&) = delete;
-
-    void hashZeros(qint64 n)
-    {
-        static const std::vector<char> zeros(PieceSize, 0);
-        for (; sum && n > 0; n -= qint64(PieceSize))
-            XXH3_64bits_update(sum, zeros.data(), size_t(std::min<qint64>(n, qint64(PieceSize))));
-    }
-
-    // Copies the data of `in` (its size when opened) into `out` piece by
-    // piece, leaving holes where the source has them (SEEK_DATA / SEEK_HOLE).
-    CopyFailure copyData(int in, int out, qint64 size)
-    {
-        if (sum)
-            XXH3_64bits_reset(sum);
-        qint64 pos = 0, written = 0;
-        while (pos < size) {
-            off_t data = ::lseek(in, off_t(pos), SEEK_DATA);
-            if (data < 0) {
-                if (errno == ENXIO)
-                    data = off_t(size); // only a hole is left
-                else if (errno == EINVAL || errno == ENOTSUP)
-                    data = off_t(pos); // a file system without holes
-                else
-                    return readFailure(errno);
+// Copies the data of `in` (its size when opened) into `out` piece by
+// piece, leaving holes where the source has them (SEEK_DATA / SEEK_HOLE).
+CopyFailure Copier::copyData(int in, int out, qint64 size)
+{
+    if (sum)
+        XXH3_64bits_reset(sum);
+    qint64 pos = 0, written = 0;
+    while (pos < size) {
+        off_t data = ::lseek(in, off_t(pos), SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO)
+                data = off_t(size); // only a hole is left
+            else if (errno == EINVAL || errno == ENOTSUP)
+                data = off_t(pos); // a file system without holes
+            else
+                return readFailure(errno);
+        }
+        data = std::min<off_t>(data, off_t(size));
+        hashZeros(qint64(data) - pos);
+        pos = qint64(data);
+        if (pos >= size)
+            break;
+        off_t hole = ::lseek(in, off_t(pos), SEEK_HOLE);
+        if (hole < 0)
+            hole = off_t(size);
+        hole = std::min<off_t>(hole, off_t(size));
+        while (pos < qint64(hole)) {
+            const size_t want = size_t(std::min<qint64>(qint64(PieceSize), qint64(hole) - pos));
+            const ssize_t n = ::pread(in, buffer.data(), want, off_t(pos));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return readFailure(errno);
             }
-            data = std::min<off_t>(data, off_t(size));
-            hashZeros(qint64(data) - pos);
-            pos = qint64(data);
-            if (pos >= size)
+            if (n == 0) {
+                size = pos; // cut short while it was copied
                 break;
-            off_t hole = ::lseek(in, off_t(pos), SEEK_HOLE);
-            if (hole < 0)
-                hole = off_t(size);
-            hole = std::min<off_t>(hole, off_t(size));
-            while (pos < qint64(hole)) {
-                const size_t want = size_t(std::min<qint64>(qint64(PieceSize), qint64(hole) - pos));
-                const ssize_t n = ::pread(in, buffer.data(), want, off_t(pos));
-                if (n < 0) {
+            }
+            for (ssize_t at = 0; at < n;) {
+                size_t chunk = size_t(n - at);
+                if (const int e = g_failErrno.load()) {
+                    const qint64 left = g_failAfter.load() - written;
+                    if (left <= 0)
+                        return writeFailure(e);
+                    chunk = size_t(std::min<qint64>(qint64(chunk), left));
+                }
+                const ssize_t w = ::pwrite(out, buffer.data() + at, chunk, off_t(pos + at));
+                if (w < 0) {
                     if (errno == EINTR)
                         continue;
-                    return readFailure(errno);
+                    return writeFailure(errno);
                 }
-                if (n == 0) {
-                    size = pos; // cut short while it was copied
-                    break;
-                }
-                for (ssize_t at = 0; at < n;) {
-                    size_t chunk = size_t(n - at);
-                    if (const int e = g_failErrno.load()) {
-                        const qint64 left = g_failAfter.load() - written;
-                        if (left <= 0)
-                            return writeFailure(e);
-                        chunk = size_t(std::min<qint64>(qint64(chunk), left));
-                    }
-                    const ssize_t w = ::pwrite(out, buffer.data() + at, chunk, off_t(pos + at));
-                    if (w < 0) {
-                        if (errno == EINTR)
-                            continue;
-                        return writeFailure(errno);
-                    }
-                    if (w == 0)
-                        return writeFailure(ENOSPC);
-                    at += w;
-                    written += w;
-                }
-                if (sum)
-                    XXH3_64bits_update(sum, buffer.data(), size_t(n));
-                pos += n;
-                if (callbacks.piece && pos < size && !callbacks.piece(pos, size)) {
-                    cancelled = true;
-                    return {};
-                }
+                if (w == 0)
+                    return writeFailure(ENOSPC);
+                at += w;
+                written += w;
+            }
+            if (sum)
+                XXH3_64bits_update(sum, buffer.data(), size_t(n));
+            pos += n;
+            if (callbacks.piece && pos < size && !callbacks.piece(pos, size)) {
+                cancelled = true;
+                return {};
             }
         }
-        // Extends the file over a hole at its end.
-        if (::ftruncate(out, off_t(size)) != 0)
-            return writeFailure(errno);
-        return {};
     }
+    // Extends the file over a hole at its end.
+    if (::ftruncate(out, off_t(size)) != 0)
+        return writeFailure(errno);
+    return {};
+}
 
-    mode_t fileMode(mode_t sourceMode) const
-    {
-        return plan.privateCopy ? mode_t(0600) : mode_t(sourceMode & 07777);
-    }
+mode_t Copier::fileMode(mode_t sourceMode) const
+{
+    return plan.privateCopy ? mode_t(0600) : mode_t(sourceMode & 07777);
+}
 
-    // Writes the file under a temporary name beside its target; the caller
-    // renames it. `flush`: on the disk before that rename.
-    CopyFailure toTemporary(const CopyItem& item, QByteArray* temp, bool flush, quint64* checksum)
-    {
-        const Fd in(::open(item.nativeSource.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (in.get() < 0)
-            return readFailure(errno);
-        struct stat st;
-        if (::fstat(in.get(), &st) != 0)
-            return readFailure(errno);
-        if (!S_ISREG(st.st_mode))
-            return readFailure(ENXIO);
-        *temp = temporaryBeside(item.nativeTarget);
-        Fd out(::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(st.st_mode)));
-        if (out.get() < 0)
-            return writeFailure(errno);
-        CopyFailure f = copyData(in.get(), out.get(), qint64(st.st_size));
-        if (!f && !cancelled) {
-            // The mode again: the process's umask narrowed it at the open.
-            if (::fchmod(out.get(), fileMode(st.st_mode)) != 0)
-                f = writeFailure(errno);
-            const struct timespec times[2] = { st.st_atim, st.st_mtim };
-            ::futimens(out.get(), times);
-            if (!f && flush)
-                f = { syncFd(out.get()), true };
-        }
-        if (out.close() != 0 && !f)
+// Writes the file under a temporary name beside its target; the caller
+// renames it. `flush`: on the disk before that rename.
+CopyFailure Copier::toTemporary(const CopyItem& item, QByteArray* temp, bool flush, quint64* checksum)
+{
+    const Fd in(::open(item.nativeSource.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (in.get() < 0)
+        return readFailure(errno);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0)
+        return readFailure(errno);
+    if (!S_ISREG(st.st_mode))
+        return readFailure(ENXIO);
+    *temp = temporaryBeside(item.nativeTarget);
+    Fd out(::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(st.st_mode)));
+    if (out.get() < 0)
+        return writeFailure(errno);
+    CopyFailure f = copyData(in.get(), out.get(), qint64(st.st_size));
+    if (!f && !cancelled) {
+        // The mode again: the process's umask narrowed it at the open.
+        if (::fchmod(out.get(), fileMode(st.st_mode)) != 0)
             f = writeFailure(errno);
-        if (f || cancelled) {
-            ::unlink(temp->constData());
-            temp->clear();
-        } else if (checksum && sum) {
-            *checksum = XXH3_64bits_digest(sum);
-        }
+        const struct timespec times[2] = { st.st_atim, st.st_mtim };
+        ::futimens(out.get(), times);
+        if (!f && flush)
+            f = { syncFd(out.get()), true };
+    }
+    if (out.close() != 0 && !f)
+        f = writeFailure(errno);
+    if (f || cancelled) {
+        ::unlink(temp->constData());
+        temp->clear();
+    } else if (checksum && sum) {
+        *checksum = XXH3_64bits_digest(sum);
+    }
+    return f;
+}
+
+void Copier::reportCopied(const CopyItem& item, quint64 checksum)
+{
+    if (callbacks.copied)
+        callbacks.copied(item, checksum);
+}
+
+CopyFailure Copier::copyFile(const CopyItem& item)
+{
+    QByteArray temp;
+    quint64 checksum = 0;
+    const bool replacing = targetExists(item.nativeTarget);
+    if (const CopyFailure f = toTemporary(item, &temp, replacing, &checksum))
         return f;
-    }
-
-    void reportCopied(const CopyItem& item, quint64 checksum)
-    {
-        if (callbacks.copied)
-            callbacks.copied(item, checksum);
-    }
-
-    CopyFailure copyFile(const CopyItem& item)
-    {
-        QByteArray temp;
-        quint64 checksum = 0;
-        const bool replacing = targetExists(item.nativeTarget);
-        if (const CopyFailure f = toTemporary(item, &temp, replacing, &checksum))
-            return f;
-        if (cancelled)
-            return {};
-        if (::rename(temp.constData(), item.nativeTarget.constData()) != 0) {
-            const int e = errno;
-            ::unlink(temp.constData());
-            return writeFailure(e);
-        }
-        reportCopied(item, checksum);
+    if (cancelled)
         return {};
+    if (::rename(temp.constData(), item.nativeTarget.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temp.constData());
+        return writeFailure(e);
     }
-};
+    reportCopied(item, checksum);
+    return {};
+}
 
 // The record file or slot map of a card folder: "card.Crd" / "card.Spc" in any
 // case, or an older layout's NAME.crd / NAME.spc. The key names the folder the
@@ -466,6 +422,10 @@ QList<int> cardPartners(const CopyPlan& plan)
     return partner;
 }
 
+} // namespace filecopy_detail
+
+namespace {
+
 // Keeps the file that `target` names under a temporary name, so it can be put
 // back. Nothing is kept (and `saved` stays empty) when there is no such file.
 std::error_code keepAside(const QByteArray& target, QByteArray* saved)
@@ -514,14 +474,6 @@ std::error_code writeSmallFile(const QByteArray& path, const QByteArray& bytes, 
     return {};
 }
 
-// The source pair's state when it was copied; a pair whose state moved was
-// changed after its copy.
-struct PairStamp
-{
-    qint64 data[8] = {};
-    bool operator==(const PairStamp&) const = default;
-};
-
 void stampFile(const QByteArray& path, qint64* out)
 {
     struct stat st;
@@ -533,6 +485,10 @@ void stampFile(const QByteArray& path, qint64* out)
     out[3] = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
+} // namespace
+
+namespace filecopy_detail {
+
 PairStamp stampPair(const CopyItem& a, const CopyItem& b)
 {
     PairStamp s;
@@ -540,6 +496,10 @@ PairStamp stampPair(const CopyItem& a, const CopyItem& b)
     stampFile(b.nativeSource, s.data + 4);
     return s;
 }
+
+} // namespace filecopy_detail
+
+namespace {
 
 // A shared lock on the source folder's slot map: the store's writers take it
 // exclusively, so the two files are copied between two writes, never across one.
@@ -567,7 +527,9 @@ private:
     int m_fd = -1;
 };
 
-enum class PairOutcome { Copied, Cancelled, Failed };
+} // namespace
+
+namespace filecopy_detail {
 
 // A card folder's two files are replaced together or not at all: both are
 // written under temporary names (and flushed when they replace files), the
@@ -663,6 +625,10 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
     copier.reportCopied(second, secondSum);
     return PairOutcome::Copied;
 }
+
+} // namespace filecopy_detail
+
+namespace {
 
 CopyFailure copyLink(const CopyItem& item, bool* unsupported)
 {

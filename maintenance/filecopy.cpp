@@ -5,21 +5,14 @@
 #include "platform/errors.h"
 
 #include <QFile>
-#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,10 +110,6 @@ bool linksUnsupported(const std::error_code& ec)
     return ec == std::errc::operation_not_permitted || ec == std::errc::not_supported
         || ec == std::errc::operation_not_supported || ec == std::errc::function_not_supported;
 }
-
-} // namespace
-
-namespace {
 
 CopyFailure copyLink(const CopyItem& item, bool* unsupported)
 {

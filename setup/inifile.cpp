@@ -212,7 +212,7 @@ bool IniFile::createSection(const QString& section) const
     return writeLines(m_file, lines);
 }
 
-bool IniFile::saveSetting(const QString& key, const QString& value) const
+bool IniFile::setValue(const QString& key, const QString& value) const
 {
     // A line break would let a value write keys and sections of its own.
     if (m_section.isEmpty() || key.isEmpty() || breaksLines(m_section) || breaksLines(key)
@@ -237,7 +237,7 @@ bool IniFile::saveSetting(const QString& key, const QString& value) const
     return writeLines(m_file, lines);
 }
 
-QString IniFile::getSetting(const QString& key, const QString& fallback) const
+QString IniFile::value(const QString& key, const QString& fallback) const
 {
     const QStringList lines = readLines(m_file);
     Entry e;

@@ -65,7 +65,7 @@ QString photoNameForCard(const QString& fileName)
 
 QString copyPhotoToFolder(const QString& source, const QString& photosDir)
 {
-    const QString name = photoNameForCard(QFileInfo(source).fileName());
+    QString name = photoNameForCard(QFileInfo(source).fileName());
     const QString target = withSlash(photosDir) + name;
     const QString shown = QDir::toNativeSeparators(source);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -94,7 +94,7 @@ QString copyPhotoToFolder(const QString& source, const QString& photosDir)
     PrivateFileWriter out(target);
     if (!out.open())
         throwErrno(out.error());
-    QByteArray block(64 * 1024, Qt::Uninitialized);
+    QByteArray block(qsizetype(64) * 1024, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(in, block.data(), size_t(block.size()));
         if (n < 0 && errno == EINTR)

@@ -274,16 +274,4 @@ QStringList IniFile::keyNames(const QString& section) const
     return fitBuffer(names);
 }
 
-int IniFile::getSectionNames(QStringList& out) const
-{
-    out = sectionNames();
-    return int(out.size());
-}
-
-int IniFile::getSection(const QString& section, QStringList& out) const
-{
-    out = keyNames(section);
-    return int(out.size());
-}
-
 } // namespace velmora

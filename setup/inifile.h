@@ -39,11 +39,9 @@ public:
     // key is missing or its value is empty. At most 7 999 characters.
     QString value(const QString& key, const QString& fallback = {}) const;
 
-    // Section names in file order into `out` (cleared first); gives their number.
-    int getSectionNames(QStringList& out) const;
-    // Key names of the section in file order into `out` (cleared first); gives their number.
-    int getSection(const QString& section, QStringList& out) const;
+    // Section names in file order.
     QStringList sectionNames() const;
+    // Key names of the section in file order.
     QStringList keyNames(const QString& section) const;
 
 private:

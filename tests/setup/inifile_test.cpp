@@ -90,10 +90,8 @@ TEST_F(IniFileTest, MissingFileReadsAsEmpty)
 {
     IniFile ini(path(QStringLiteral("none.ini")), QStringLiteral("Ini"));
     EXPECT_EQ(ini.value(QStringLiteral("App"), QStringLiteral("d")), QStringLiteral("d"));
-    QStringList names { QStringLiteral("stale") };
-    EXPECT_EQ(ini.getSectionNames(names), 0);
-    EXPECT_TRUE(names.isEmpty());
-    EXPECT_EQ(ini.getSection(QStringLiteral("Ini"), names), 0);
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+    EXPECT_TRUE(ini.keyNames(QStringLiteral("Ini")).isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.ini"))));
 }
 
@@ -102,11 +100,9 @@ TEST_F(IniFileTest, NamesInFileOrder)
     // LF alone and a lone CR end lines too.
     write("[B]\nz=1\n; note=1\nnovalue\ny=2\r[A]\r\nx=3\r\n[b]\r\nw=4\r\n");
     IniFile ini(path());
-    QStringList names;
-    EXPECT_EQ(ini.getSectionNames(names), 3);
-    EXPECT_EQ(names, (QStringList { QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b") }));
-    EXPECT_EQ(ini.getSection(QStringLiteral("b"), names), 2);
-    EXPECT_EQ(names, (QStringList { QStringLiteral("z"), QStringLiteral("y") }));
+    EXPECT_EQ(
+        ini.sectionNames(), (QStringList { QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b") }));
+    EXPECT_EQ(ini.keyNames(QStringLiteral("b")), (QStringList { QStringLiteral("z"), QStringLiteral("y") }));
 }
 
 TEST_F(IniFileTest, WritingChangesOneLineAndKeepsTheRest)

@@ -133,8 +133,10 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
             static_cast<QDialog*>(d)->reject();
         });
         c.orMake ? browser.chooseOrMake() : browser.choose();
-        const QString what
-            = QStringLiteral("orMake=%1 newFolder=%2 subfolders=%3").arg(c.orMake).arg(c.offerNewFolder).arg(c.offerSubfolders);
+        const QString what = QStringLiteral("orMake=%1 newFolder=%2 subfolders=%3")
+                                 .arg(c.orMake)
+                                 .arg(c.offerNewFolder)
+                                 .arg(c.offerSubfolders);
         if (!c.expected) {
             EXPECT_TRUE(extras.isEmpty()) << what.toStdString();
             continue;

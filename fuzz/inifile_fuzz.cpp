@@ -112,10 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     fuzz::check(ini.deleteKey(section, key), "a key could not be removed");
-    fuzz::check(
-        ini.setValue(key, value) && ini.value(key) == value, "a key stored again reads changed");
+    fuzz::check(ini.setValue(key, value) && ini.value(key) == value, "a key stored again reads changed");
     fuzz::check(ini.deleteSection(section), "a section could not be removed");
-    fuzz::check(ini.value(key, QStringLiteral("\x01")) == QStringLiteral("\x01"),
-        "a removed section still reads");
+    fuzz::check(
+        ini.value(key, QStringLiteral("\x01")) == QStringLiteral("\x01"), "a removed section still reads");
     return 0;
 }

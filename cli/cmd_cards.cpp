@@ -36,7 +36,7 @@ public:
         ctx.out.flush();
         for (const QString& p : problems)
             ctx.err << "velmora-cli folders: " << p << '\n';
-        return 0;
+        return problems.isEmpty() ? 0 : 1;
     }
 };
 

@@ -58,11 +58,6 @@ Served serve(QByteArrayView section, quint64 sum, QByteArrayView key, const Stam
     return s;
 }
 
-void put(QByteArray& b, quint64 v)
-{
-    b.append(reinterpret_cast<const char*>(&v), 8);
-}
-
 // The bytes after the count as a section's cards.
 void checkSection(
     quint32 count, const char* cards, qsizetype size, const QByteArray& key, const Stamps& stamps)

@@ -1,7 +1,7 @@
 #include "store/cardfolder.h"
 
 #include "platform/errors.h"
-#include "platform/privatefiles.h"
+#include "platform/posixfile.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
 
@@ -11,13 +11,11 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <type_traits>
 #include <unistd.h>
@@ -79,34 +77,19 @@ QByteArray findEntry(const QByteArray& dir, const char* name)
     return found;
 }
 
-// An open card file that closes itself. Card files are opened without
-// following a link and must be regular files (a FIFO would block every read).
+// An open card file that closes itself; its failures are thrown. Card files
+// are opened without following a link and must be regular files (a FIFO would
+// block every read).
 class CardFile
 {
 public:
-    CardFile() = default;
-    CardFile(CardFile&& o) noexcept
-        : m_fd(std::exchange(o.m_fd, -1))
-    {
-    }
-    CardFile& operator=(CardFile&& o) noexcept
-    {
-        std::swap(m_fd, o.m_fd);
-        return *this;
-    }
-    ~CardFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // Opens dir's file `name` (matched without regard to case). Without
     // O_CREAT a missing file gives a closed CardFile; a missing folder throws.
     static CardFile open(const QString& dir, const char* name, int flags)
     {
         const QByteArray d = QFile::encodeName(dir);
         CardFile f;
-        const int base = (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        const int base = (flags & ~O_CREAT) | O_NOFOLLOW;
         if (f.tryOpen(d + name, base))
             return f;
         const QByteArray other = findEntry(d, name);
@@ -117,40 +100,30 @@ public:
         return f;
     }
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_file.isOpen(); }
+    int fd() const { return m_file.fd(); }
 
     qint64 size() const
     {
-        struct stat st;
-        if (::fstat(m_fd, &st) != 0)
-            throwErrno(errno);
-        return qint64(st.st_size);
+        const qint64 size = m_file.size();
+        if (size < 0)
+            throwErrno(m_file.error());
+        return size;
     }
 
     void lock()
     {
-        while (::flock(m_fd, LOCK_EX) != 0)
-            if (errno != EINTR)
-                throwErrno(errno);
+        if (!m_file.lock(LOCK_EX))
+            throwErrno(m_file.error());
     }
 
     // Reads up to size bytes at `at`; gives how many were read.
     size_t readAt(char* buf, size_t size, qint64 at) const
     {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(m_fd, buf + done, size - done, off_t(at) + off_t(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
-            if (n == 0)
-                break;
-            done += size_t(n);
-        }
-        return done;
+        const qint64 n = m_file.readAt(buf, qint64(size), at);
+        if (n < 0)
+            throwErrno(m_file.error());
+        return size_t(n);
     }
 
     void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
@@ -169,76 +142,48 @@ public:
                 total += v.iov_len;
             for (size_t half = total / 2, done = 0; const iovec& v : pieces) {
                 const size_t n = std::min(v.iov_len, half - done);
-                (void)::pwrite(m_fd, v.iov_base, n, off_t(at) + off_t(done));
+                (void)::pwrite(fd(), v.iov_base, n, off_t(at) + off_t(done));
                 done += n;
             }
             ::_exit(137);
         }
-        qsizetype first = 0;
-        while (first < pieces.size()) {
-            const int count = int(std::min<qsizetype>(pieces.size() - first, IOV_MAX));
-            ssize_t n = ::pwritev(m_fd, pieces.data() + first, count, off_t(at));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
-            if (n == 0)
-                throwErrno(ENOSPC);
-            at += n;
-            // Past the pieces written whole, then into the one written in part.
-            while (first < pieces.size() && size_t(n) >= pieces[first].iov_len)
-                n -= ssize_t(pieces[first++].iov_len);
-            if (n > 0) {
-                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + n;
-                pieces[first].iov_len -= size_t(n);
-            }
-        }
+        if (!m_file.writeAllAt(std::move(pieces), at))
+            throwErrno(m_file.error());
     }
 
     void syncData(WriteStep step)
     {
         checkFault(step);
-        if (::fdatasync(m_fd) != 0)
-            throwErrno(errno);
+        if (!m_file.syncData())
+            throwErrno(m_file.error());
     }
 
     // Closes now, so that a failing close (a full disk on some file systems) is seen.
     void close()
     {
-        const int fd = std::exchange(m_fd, -1);
-        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-            throwErrno(errno);
+        if (!m_file.close())
+            throwErrno(m_file.error());
         checkFault(WriteStep::Close);
     }
 
 private:
     bool tryOpen(const QByteArray& path, int flags)
     {
-        int fd;
-        do {
-            fd = ::open(path.constData(), flags, PrivateFileMode);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                return false;
-            // O_NOFOLLOW answers a link so; the link is what is wrong.
-            if (errno == ELOOP)
-                throwNotRegular(path);
-            throwErrno(errno);
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (m_file.openRegular(path, flags))
+            return true;
+        switch (m_file.error()) {
+        case ENOENT:
+            return false;
+        // O_NOFOLLOW answers a link with ELOOP; the link is what is wrong.
+        case ELOOP:
+        case ENXIO:
             throwNotRegular(path);
+        default:
+            throwErrno(m_file.error());
         }
-        // Regular files do not block; later reads and writes need no special mode.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        m_fd = fd;
-        return true;
     }
 
-    int m_fd = -1;
+    PosixFile m_file;
 };
 
 qint64 recordsIn(qint64 crdSize)

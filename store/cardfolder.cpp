@@ -1,6 +1,7 @@
 #include "store/cardfolder.h"
 
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/posixfile.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
@@ -387,7 +388,7 @@ void failWriteStep(WriteStep step, int errnoValue, int passing)
 }
 
 CardFolder::CardFolder(QString folder)
-    : m_path(std::move(folder))
+    : m_path(folder.isEmpty() ? std::move(folder) : withSlash(folder))
 {
 }
 

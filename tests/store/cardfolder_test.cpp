@@ -71,6 +71,24 @@ TEST_F(CardFolderTest, AMissingFolderIsAnErrorForEveryReader)
     EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("gone")));
 }
 
+TEST_F(CardFolderTest, AFolderGivenWithoutItsSeparatorHoldsItsOwnCards)
+{
+    const QString cards = install.cardsPath();
+    const QString bare = cards + QStringLiteral("甲");
+    ASSERT_TRUE(QDir().mkdir(bare));
+    for (const QString& given : { bare, bare + u'/' }) {
+        SCOPED_TRACE(given.toStdString());
+        CardFolder f(given);
+        EXPECT_EQ(f.path(), bare + u'/');
+        EXPECT_EQ(f.crdFile(), bare + QStringLiteral("/card.Crd"));
+        const int record = f.add(named(QStringLiteral("李四")));
+        EXPECT_EQ(CardFolder(bare + u'/').read(record).text(Field::Name), QStringLiteral("李四"));
+    }
+    EXPECT_EQ(CardFolder(bare + u'/').usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("甲card.Crd")));
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("甲card.Spc")));
+}
+
 TEST_F(CardFolderTest, TheBlockReaderGivesWhatRecordByRecordReadsGive)
 {
     // Used and free numbers mixed over more than one block, and a slot past the end of the file.

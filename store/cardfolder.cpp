@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <type_traits>
 #include <unistd.h>
@@ -104,6 +105,15 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     int fd() const { return m_file.fd(); }
 
+    // Still the file at the name it was opened under: neither renamed over
+    // nor removed since.
+    bool isCurrent() const
+    {
+        struct stat there, open;
+        return isOpen() && ::lstat(m_name.constData(), &there) == 0 && m_file.status(&open)
+            && there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+    }
+
     qint64 size() const
     {
         const qint64 size = m_file.size();
@@ -170,8 +180,10 @@ public:
 private:
     bool tryOpen(const QByteArray& path, int flags)
     {
-        if (m_file.openRegular(path, flags))
+        if (m_file.openRegular(path, flags)) {
+            m_name = path;
             return true;
+        }
         switch (m_file.error()) {
         case ENOENT:
             return false;
@@ -185,6 +197,7 @@ private:
     }
 
     PosixFile m_file;
+    QByteArray m_name;
 };
 
 qint64 recordsIn(qint64 crdSize)
@@ -296,6 +309,37 @@ void closeAfterSync(CardFile& f)
     try {
         f.close();
     } catch (const FileError&) {
+    }
+}
+
+// How often a writer opens the folder's files anew when they were replaced
+// while it waited for the lock.
+constexpr int ReopenAttempts = 8;
+
+// Opens card.Spc and takes the folder's lock on it; with `crd`, card.Crd
+// too, before it and both required. A writer that opened the files just
+// before a backup's pair was renamed over them would write into the replaced
+// files, unlinked by then, and lose the card though every write succeeded: so
+// under the lock the files are checked against their names and opened anew
+// while they are not the same. A card.Spc that is not there is left closed.
+void openLocked(const QString& dir, int spcFlags, CardFile& spc, int crdFlags = 0, CardFile* crd = nullptr)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (crd)
+            *crd = CardFile::open(dir, CrdName, crdFlags);
+        spc = CardFile::open(dir, SpcName, spcFlags);
+        if (crd && (!crd->isOpen() || !spc.isOpen()))
+            throwErrno(ENOENT);
+        if (!spc.isOpen())
+            return;
+        spc.lock();
+        if (spc.isCurrent() && (!crd || crd->isCurrent()))
+            return;
+        if (attempt == ReopenAttempts)
+            throw FileError(
+                QStringLiteral("名片文件“%1”在写入前一再被替换（也许正在恢复备份），没有做任何更改。")
+                    .arg(dir + QString::fromLatin1(SpcName)),
+                ESTALE);
     }
 }
 
@@ -479,11 +523,8 @@ bool CardFolder::holds(int record, const QString& listText) const
 int CardFolder::add(const CardRecord& card, int replacing, const std::optional<QString>& listed)
 {
     // The record file first: a folder whose cards cannot be written gets no slot byte.
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
-        throwErrno(ENOENT);
-    spc.lock();
+    CardFile crd, spc;
+    openLocked(m_path, O_RDWR | O_CREAT, spc, O_RDWR | O_CREAT, &crd);
     const qint64 crdSize = crd.size();
     const QByteArray map = readSlotMap(spc, crdSize);
     if (replacing > 0)
@@ -515,11 +556,8 @@ QList<int> CardFolder::addAll(
     QList<int> numbers;
     if (cards.isEmpty())
         return numbers;
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
-        throwErrno(ENOENT);
-    spc.lock();
+    CardFile crd, spc;
+    openLocked(m_path, O_RDWR | O_CREAT, spc, O_RDWR | O_CREAT, &crd);
     const QByteArray map = readSlotMap(spc, crd.size());
     int n = 0;
     for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -584,11 +622,7 @@ struct CardBatch::Files
 CardBatch::CardBatch(const CardFolder& folder)
     : m_files(std::make_unique<Files>())
 {
-    m_files->crd = CardFile::open(folder.path(), CrdName, O_RDWR | O_CREAT);
-    m_files->spc = CardFile::open(folder.path(), SpcName, O_RDWR | O_CREAT);
-    if (!m_files->crd.isOpen() || !m_files->spc.isOpen())
-        throwErrno(ENOENT);
-    m_files->spc.lock();
+    openLocked(folder.path(), O_RDWR | O_CREAT, m_files->spc, O_RDWR | O_CREAT, &m_files->crd);
     m_map = readSlotMap(m_files->spc, m_files->crd.size());
 }
 
@@ -645,13 +679,13 @@ void CardBatch::commit()
 void CardFolder::free(int record, const std::optional<QString>& listed)
 {
     Q_ASSERT(record >= 1);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen()) {
         if (listed)
             throw CardChanged();
         return; // no slot map: nothing is in use
     }
-    spc.lock();
     if (listed) {
         const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
         checkListed(readSlotMap(spc, fileSize(crd)), crd, record, listed);
@@ -666,10 +700,10 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
 bool CardFolder::freeIfSame(int record, const CardRecord& card)
 {
     Q_ASSERT(record >= 1);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen())
         return false;
-    spc.lock();
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
         return false;
@@ -683,10 +717,10 @@ QList<int> CardFolder::freeAllIfSame(const QList<std::pair<int, const CardRecord
     QList<int> freed;
     if (cards.isEmpty())
         return freed;
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen())
         return freed;
-    spc.lock();
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     const QByteArray map = readSlotMap(spc, fileSize(crd));
     for (const auto& [record, card] : cards)

@@ -37,36 +37,92 @@ void makePrivateFolder(const QString& path)
     }
 }
 
-QJsonObject toJson(const SyncState& s)
+// The file is written here rather than through QJsonDocument, which spends
+// some 45 000 instructions on each entry (bench/sync_bench); the bytes are
+// those of its compact form, keys in its order, and it reads them back.
+void appendString(QByteArray& out, QStringView text)
 {
-    QJsonObject account {
-        { QStringLiteral("folder"), s.account.folder },
-        { QStringLiteral("url"), s.account.url },
-        { QStringLiteral("addressBook"), s.account.addressBook },
-        { QStringLiteral("user"), s.account.user },
-        { QStringLiteral("passwordFile"), s.account.passwordFile },
-        { QStringLiteral("allowPlainHttp"), s.account.allowPlainHttp },
-        { QStringLiteral("lastSync"),
-            s.account.lastSync.isValid() ? s.account.lastSync.toUTC().toString(Qt::ISODate) : QString() },
-    };
-    QJsonArray entries;
-    for (const Entry& e : s.entries)
-        entries.append(QJsonObject {
-            { QStringLiteral("record"), e.record },
-            { QStringLiteral("uid"), e.uid },
-            { QStringLiteral("path"), e.path },
-            { QStringLiteral("etag"), QString::fromUtf8(e.etag) },
-            { QStringLiteral("hash"), QString::fromLatin1(e.hash) },
-        });
-    QJsonArray copies;
-    for (const QByteArray& c : s.pendingCopies)
-        copies.append(QString::fromLatin1(c.toBase64()));
-    return QJsonObject {
-        { QStringLiteral("account"), account },
-        { QStringLiteral("syncToken"), s.syncToken },
-        { QStringLiteral("entries"), entries },
-        { QStringLiteral("pendingCopies"), copies },
-    };
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    // UIDs, paths, ETags and hashes are mostly plain ASCII: copied as they are.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    bool plainAscii = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {
+            plainAscii = false;
+            break;
+        }
+        *to++ = char(u);
+    }
+    if (plainAscii) {
+        out += '"';
+        return;
+    }
+    out.truncate(at);
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype plain = 0; // where the run of bytes that need no escape began
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+void appendMember(QByteArray& out, const char* key, QStringView value)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+    appendString(out, value);
+}
+
+// An ETag (UTF-8) or a hash (Latin-1): kept as bytes, written as text.
+void appendMember(QByteArray& out, const char* key, const QByteArray& value, bool latin1)
+{
+    if (std::all_of(value.cbegin(), value.cend(),
+            [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80 && c != '"' && c != '\\'; })) {
+        out += '"';
+        out += key;
+        out += "\":\"";
+        out += value;
+        out += '"';
+    } else {
+        appendMember(out, key, latin1 ? QString::fromLatin1(value) : QString::fromUtf8(value));
+    }
 }
 
 SyncState fromJson(const QJsonObject& o)
@@ -153,12 +209,68 @@ QList<SyncState> loadAllStates()
     return out;
 }
 
-void saveState(const SyncState& state)
+QByteArray stateBytes(const SyncState& s)
 {
+    QByteArray out;
+    out.reserve(512 + s.entries.size() * 160 + s.pendingCopies.size() * (RecordSize * 4 / 3 + 8));
+    const Account& a = s.account;
+    out += "{\"account\":{";
+    appendMember(out, "addressBook", a.addressBook);
+    out += a.allowPlainHttp ? ",\"allowPlainHttp\":true," : ",\"allowPlainHttp\":false,";
+    appendMember(out, "folder", a.folder);
+    out += ',';
+    appendMember(
+        out, "lastSync", a.lastSync.isValid() ? a.lastSync.toUTC().toString(Qt::ISODate) : QString());
+    out += ',';
+    appendMember(out, "passwordFile", a.passwordFile);
+    out += ',';
+    appendMember(out, "url", a.url);
+    out += ',';
+    appendMember(out, "user", a.user);
+    out += "},\"entries\":[";
+    for (qsizetype i = 0; i < s.entries.size(); ++i) {
+        const Entry& e = s.entries[i];
+        out += i ? ",{" : "{";
+        appendMember(out, "etag", e.etag, false);
+        out += ',';
+        appendMember(out, "hash", e.hash, true);
+        out += ',';
+        appendMember(out, "path", e.path);
+        out += ",\"record\":";
+        out += QByteArray::number(e.record);
+        out += ',';
+        appendMember(out, "uid", e.uid);
+        out += '}';
+    }
+    out += "],\"pendingCopies\":[";
+    for (qsizetype i = 0; i < s.pendingCopies.size(); ++i) {
+        if (i)
+            out += ',';
+        out += '"' + s.pendingCopies[i].toBase64() + '"';
+    }
+    out += "],";
+    appendMember(out, "syncToken", s.syncToken);
+    out += '}';
+    return out;
+}
+
+QByteArray savedStateBytes(const QString& folder)
+{
+    QFile f(stateFile(folder));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxStateFile)
+        return {};
+    QByteArray bytes = f.read(MaxStateFile);
+    return f.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
+bool saveState(const SyncState& state, QByteArray* onDisk)
+{
+    QByteArray bytes = stateBytes(state);
+    if (onDisk && *onDisk == bytes)
+        return false;
     makePrivateFolder(stateFolder());
     const QString path = stateFile(state.account.folder);
     QSaveFile f(path);
-    const QByteArray bytes = QJsonDocument(toJson(state)).toJson(QJsonDocument::Compact);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
         || f.write(bytes) != bytes.size() || !f.commit()) {
@@ -167,6 +279,9 @@ void saveState(const SyncState& state)
                 QStringLiteral("同步状态 %1 没有写成：%2").arg(path, errorDescription(errno)), errno);
         throw FileError(QStringLiteral("同步状态 %1 没有写成：%2").arg(path, f.errorString()));
     }
+    if (onDisk)
+        *onDisk = std::move(bytes);
+    return true;
 }
 
 bool removeState(const QString& folder)

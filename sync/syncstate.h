@@ -56,8 +56,15 @@ QString stateFile(const QString& folder);
 std::optional<SyncState> loadState(const QString& folder);
 // Every account, sorted by folder.
 QList<SyncState> loadAllStates();
+// The file's bytes for the state: compact JSON.
+QByteArray stateBytes(const SyncState& state);
+// The bytes the folder's state file holds now; empty when it has none or
+// cannot be read.
+QByteArray savedStateBytes(const QString& folder);
 // Writes the file whole (temporary file, then renamed), 0600 in a 0700 folder.
-void saveState(const SyncState& state);
+// With `onDisk`, the bytes the file holds: a state that would write them
+// again is not written, and they become what was written. True when written.
+bool saveState(const SyncState& state, QByteArray* onDisk = nullptr);
 // Forgets the folder's account and state; false when there was none.
 bool removeState(const QString& folder);
 

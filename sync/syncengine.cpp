@@ -69,6 +69,7 @@ public:
         , m_folder(state.account.folder)
         , m_client(state.account.user, password, state.account.allowPlainHttp)
         , m_progress(progress)
+        , m_onDisk(savedStateBytes(m_folder))
     {
     }
 
@@ -89,7 +90,7 @@ public:
             m_state.account.lastSync = QDateTime::currentDateTimeUtc();
             if (!m_keepToken)
                 m_state.syncToken = m_newToken;
-            saveState(m_state);
+            save();
             out.ok = m_failures.isEmpty();
             out.error = m_failures.join(QStringLiteral("；"));
         } catch (const Stop& s) {
@@ -117,10 +118,13 @@ private:
             m_progress(what, done, total);
     }
 
+    // A step that changed nothing writes nothing.
+    void save() { saveState(m_state, &m_onDisk); }
+
     void saveQuietly()
     {
         try {
-            saveState(m_state);
+            save();
         } catch (const FileError&) {
             // The failure that stopped the sync is the one the user hears of.
         }
@@ -139,7 +143,7 @@ private:
             if (books.isEmpty())
                 throw Stop { error };
             m_state.account.addressBook = books.first().url;
-            saveState(m_state);
+            save();
         }
         m_collection = QUrl(m_state.account.addressBook);
         m_collectionPath = collectionPath(m_collection);
@@ -159,7 +163,7 @@ private:
                 folder.add(copy);
         }
         m_state.pendingCopies.clear();
-        saveState(m_state);
+        save();
     }
 
     void listRemote()
@@ -441,7 +445,7 @@ private:
         }
 
         // Conflict copies and entries' new ETags are kept before any card is written.
-        saveState(m_state);
+        save();
 
         if (!adds.isEmpty()) {
             QList<vcard::ImportedCard> cards;
@@ -507,7 +511,7 @@ private:
             }
             m_state.pendingCopies.clear();
         }
-        saveState(m_state);
+        save();
     }
 
     void removeEntries(const QSet<qsizetype>& dropped)
@@ -536,7 +540,7 @@ private:
             }
             uids.save();
             m_newLocal.clear();
-            saveState(m_state);
+            save();
         }
 
         QList<qsizetype> puts, deletes;
@@ -554,7 +558,7 @@ private:
             if (done % 20 == 0)
                 step(QStringLiteral("正在上传名片"), done, total);
             if (++done % SaveEvery == 0)
-                saveState(m_state);
+                save();
             Entry& e = m_state.entries[i];
             const CardRecord card = folder.read(e.record);
             const QByteArray text = vcard::writeVcard(card, vcard::Version::V30, m_relation,
@@ -617,6 +621,7 @@ private:
     QString m_folder;
     DavClient m_client;
     SyncProgress m_progress;
+    QByteArray m_onDisk; // what the state file holds
     QUrl m_collection;
     QString m_collectionPath;
     QString m_relation;

@@ -118,6 +118,14 @@ private:
             m_progress(what, done, total);
     }
 
+    // The folder's UIDs, read once while no card of the folder is written.
+    CardUids& folderUids()
+    {
+        if (!m_uids)
+            m_uids.emplace(m_folder);
+        return *m_uids;
+    }
+
     // A step that changed nothing writes nothing.
     void save() { saveState(m_state, &m_onDisk); }
 
@@ -218,7 +226,7 @@ private:
     // under another number; an entry whose UID no card holds was deleted here.
     void scanLocal()
     {
-        CardUids uids(m_folder);
+        CardUids& uids = folderUids();
         QHash<QString, int> byUid;
         CardFolder(m_folder).forEachCard([&](int record, const CardRecord& card) {
             m_local.insert(record, cardHash(card));
@@ -340,6 +348,7 @@ private:
     // The UID of a card found to be the server's: the server's, where it can have it.
     QString linkedUid(int record, const RemoteCard& remote)
     {
+        m_uids.reset();
         CardUids uids(m_folder);
         const CardRecord card = CardFolder(m_folder).read(record);
         QString uid = uids.find(record, card);
@@ -446,6 +455,8 @@ private:
 
         // Conflict copies and entries' new ETags are kept before any card is written.
         save();
+        if (!adds.isEmpty() || !changes.isEmpty() || !frees.isEmpty() || !m_state.pendingCopies.isEmpty())
+            m_uids.reset(); // the writes below move UIDs in the file
 
         if (!adds.isEmpty()) {
             QList<vcard::ImportedCard> cards;
@@ -533,7 +544,7 @@ private:
         if (!m_newLocal.isEmpty()) {
             QList<int> records = m_newLocal.keys();
             std::sort(records.begin(), records.end());
-            CardUids uids(m_folder);
+            CardUids& uids = folderUids();
             for (int record : records) {
                 const QString uid = uids.uid(record, folder.read(record));
                 m_state.entries << Entry { record, uid, m_collectionPath + resourceName(uid), {}, {} };
@@ -553,7 +564,7 @@ private:
         }
         const int total = int(puts.size() + deletes.size());
         int done = 0;
-        const CardUids uids(m_folder);
+        const CardUids& uids = folderUids();
         for (qsizetype i : std::as_const(puts)) {
             if (done % 20 == 0)
                 step(QStringLiteral("正在上传名片"), done, total);
@@ -631,6 +642,7 @@ private:
     QString m_newToken;
     bool m_keepToken = false; // something was left for the next sync to see again
 
+    std::optional<CardUids> m_uids;
     QHash<int, QByteArray> m_local; // record → hash of the card in it
     QHash<int, QString> m_newLocal; // records not yet on the server → their UID
     SyncCounts m_counts;

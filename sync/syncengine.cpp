@@ -87,6 +87,8 @@ public:
             step(QStringLiteral("正在更新本地名片"));
             applyRemote();
             upload();
+            if (!m_keepToken)
+                takeTokenOfOwnWrites();
             m_state.account.lastSync = QDateTime::currentDateTimeUtc();
             if (!m_keepToken)
                 m_state.syncToken = m_newToken;
@@ -213,6 +215,7 @@ private:
                 ms.syncToken.clear();
             }
             m_newToken = ms.syncToken;
+            m_fullListing = true;
             for (const DavResource& res : ms.resources)
                 if (withSlash(res.path) != m_collectionPath && !res.collection && res.status / 100 == 2)
                     m_listed.insert(res.path, Remote { res.etag, {} });
@@ -620,6 +623,34 @@ private:
         step(QStringLiteral("同步完成"), total, total);
     }
 
+    // The token of a full listing predates every card this sync sent after
+    // it: the next sync would be told of each of them again (of the whole
+    // address book after a first sync). The changes since are asked for
+    // once; when each is a write of this sync, their token is kept instead.
+    void takeTokenOfOwnWrites()
+    {
+        if (!m_fullListing || m_newToken.isEmpty() || m_client.writes() == 0)
+            return;
+        const DavResponse r = m_client.report(m_collection, 1, syncCollectionBody(m_newToken));
+        const Multistatus ms = r.status == 207 ? parseMultistatus(r.body) : Multistatus();
+        if (!ms.valid || ms.syncToken.isEmpty())
+            return;
+        QHash<QString, QByteArray> etags;
+        for (const Entry& e : std::as_const(m_state.entries))
+            etags.insert(e.path, e.etag);
+        for (const DavResource& res : ms.resources) {
+            if (withSlash(res.path) == m_collectionPath)
+                continue;
+            const auto it = etags.constFind(res.path);
+            // Gone: ours when no entry holds it (deleted here, or never known here).
+            const bool ours = res.status == 404 ? it == etags.cend()
+                                                : it != etags.cend() && !it->isEmpty() && *it == res.etag;
+            if (!ours)
+                return;
+        }
+        m_newToken = ms.syncToken;
+    }
+
     QByteArray currentEtag(const QUrl& url)
     {
         const DavResponse r = m_client.propfind(url, 0, etagListingBody());
@@ -641,6 +672,7 @@ private:
     QSet<QString> m_gone;
     QString m_newToken;
     bool m_keepToken = false; // something was left for the next sync to see again
+    bool m_fullListing = false; // the token came with a listing of every resource
 
     std::optional<CardUids> m_uids;
     QHash<int, QByteArray> m_local; // record → hash of the card in it

@@ -128,8 +128,15 @@ private:
         return *m_uids;
     }
 
-    // A step that changed nothing writes nothing.
-    void save() { saveState(m_state, &m_onDisk); }
+    // A step that changed nothing writes nothing: told by the state as last
+    // saved (its entries are shared until changed), or by the file's bytes.
+    void save()
+    {
+        if (m_saved && *m_saved == m_state)
+            return;
+        saveState(m_state, &m_onDisk);
+        m_saved = m_state;
+    }
 
     void saveQuietly()
     {
@@ -664,6 +671,7 @@ private:
     DavClient m_client;
     SyncProgress m_progress;
     QByteArray m_onDisk; // what the state file holds
+    std::optional<SyncState> m_saved; // what it holds, once a save has written or compared it
     QUrl m_collection;
     QString m_collectionPath;
     QString m_relation;

@@ -25,6 +25,8 @@ struct Account
     QString passwordFile; // empty: the secret service holds the password
     bool allowPlainHttp = false;
     QDateTime lastSync; // invalid: never
+
+    bool operator==(const Account&) const = default;
 };
 
 struct Entry
@@ -34,6 +36,8 @@ struct Entry
     QString path; // the resource's decoded path on the server
     QByteArray etag; // empty: sent but not yet confirmed
     QByteArray hash; // of the card when it last matched the server; empty for none
+
+    bool operator==(const Entry&) const = default;
 };
 
 struct SyncState
@@ -44,6 +48,8 @@ struct SyncState
     // Server versions of conflicts, to be added as cards (record bytes): kept
     // here first so that a cut-off sync neither loses nor doubles them.
     QList<QByteArray> pendingCopies;
+
+    bool operator==(const SyncState&) const = default;
 };
 
 // The folder that holds the state files.

@@ -1,6 +1,7 @@
 #include "setup/inifile.h"
 
 #include "platform/cp936.h"
+#include "platform/durablefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -61,7 +62,7 @@ bool writeLines(const QString& path, const QStringList& lines)
     const QByteArray bytes = cp936::encodeLines(lines);
     if (f.write(bytes) != bytes.size())
         return false;
-    return f.commit();
+    return commitDurably(f);
 }
 
 // A section header: "[" first (after spaces), the name up to the last "]".

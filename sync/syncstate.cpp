@@ -1,5 +1,6 @@
 #include "sync/syncstate.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -272,8 +273,11 @@ bool saveState(const SyncState& state, QByteArray* onDisk)
     const QString path = stateFile(state.account.folder);
     QSaveFile f(path);
     errno = 0;
+    int error = 0;
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        || f.write(bytes) != bytes.size() || !f.commit()) {
+        || f.write(bytes) != bytes.size() || !commitDurably(f, &error)) {
+        if (error != 0)
+            errno = error;
         if (errno != 0)
             throw FileError(
                 QStringLiteral("同步状态 %1 没有写成：%2").arg(path, errorDescription(errno)), errno);

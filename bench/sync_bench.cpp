@@ -158,6 +158,17 @@ void BM_LoadState(benchmark::State& state)
 }
 BENCHMARK(BM_LoadState)->Unit(benchmark::kMillisecond);
 
+// What reading it began with before: the file parsed by QJsonDocument (its
+// values not yet taken out).
+void BM_LoadState_QJsonDocumentParseOnly(benchmark::State& state)
+{
+    StateFiles f;
+    const QByteArray bytes = sync::savedStateBytes(f.s.account.folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+}
+BENCHMARK(BM_LoadState_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond);
+
 void BM_SaveState_Unchanged(benchmark::State& state)
 {
     StateFiles f;

@@ -12,12 +12,15 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace velmora::sync {
@@ -156,6 +159,144 @@ SyncState fromJson(const QJsonObject& o)
     return s;
 }
 
+// The file as stateBytes writes it, read without a QJsonDocument (bench/
+// sync_bench). Anything else, an escape or a space included, is left to Qt's
+// parser: nothing when the bytes are not exactly that form.
+class StateReader
+{
+public:
+    explicit StateReader(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    std::optional<SyncState> read()
+    {
+        SyncState s;
+        Account& a = s.account;
+        QString lastSync;
+        if (!(take("{\"account\":{\"addressBook\":") && text(a.addressBook) && take(",\"allowPlainHttp\":")
+                && boolean(a.allowPlainHttp) && take(",\"folder\":") && text(a.folder)
+                && take(",\"lastSync\":") && text(lastSync) && take(",\"passwordFile\":")
+                && text(a.passwordFile) && take(",\"url\":") && text(a.url) && take(",\"user\":")
+                && text(a.user) && take("},\"entries\":[")))
+            return std::nullopt;
+        if (!lastSync.isEmpty())
+            a.lastSync = QDateTime::fromString(lastSync, Qt::ISODate);
+        if (!take("]")) {
+            do {
+                Entry e;
+                QString etag, hash;
+                if (!(take("{\"etag\":") && text(etag) && take(",\"hash\":") && text(hash)
+                        && take(",\"path\":") && text(e.path) && take(",\"record\":") && integer(e.record)
+                        && take(",\"uid\":") && text(e.uid) && take("}")))
+                    return std::nullopt;
+                e.etag = etag.toUtf8();
+                e.hash = hash.toLatin1();
+                s.entries << e;
+            } while (take(","));
+            if (!take("]"))
+                return std::nullopt;
+        }
+        if (!take(",\"pendingCopies\":["))
+            return std::nullopt;
+        if (!take("]")) {
+            do {
+                QString copy;
+                if (!text(copy))
+                    return std::nullopt;
+                const QByteArray bytes = QByteArray::fromBase64(copy.toLatin1());
+                if (bytes.size() == RecordSize)
+                    s.pendingCopies << bytes;
+            } while (take(","));
+            if (!take("]"))
+                return std::nullopt;
+        }
+        if (!(take(",\"syncToken\":") && text(s.syncToken) && take("}")) || m_at != m_end)
+            return std::nullopt;
+        return s;
+    }
+
+private:
+    bool take(std::string_view what)
+    {
+        if (size_t(m_end - m_at) < what.size() || std::string_view(m_at, what.size()) != what)
+            return false;
+        m_at += what.size();
+        return true;
+    }
+
+    // A string with the escapes stateBytes writes; others go to Qt's parser.
+    bool text(QString& out)
+    {
+        if (!take("\""))
+            return false;
+        out.clear();
+        for (;;) {
+            const char* from = m_at;
+            bool ascii = true;
+            while (m_at != m_end && *m_at != '"' && *m_at != '\\' && uchar(*m_at) >= 0x20)
+                ascii &= uchar(*m_at++) < 0x80;
+            if (m_at == m_end || uchar(*m_at) < 0x20)
+                return false;
+            const QByteArrayView run(from, m_at - from);
+            if (ascii) {
+                out += QLatin1StringView(run);
+            } else {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                out += utf8(run);
+                if (utf8.hasError())
+                    return false;
+            }
+            if (*m_at++ == '"')
+                return true;
+            if (m_at == m_end)
+                return false;
+            static constexpr std::string_view escaped = "\"\\bfnrt", meant = "\"\\\b\f\n\r\t";
+            if (const size_t i = escaped.find(*m_at); i != std::string_view::npos) {
+                out += QLatin1Char(meant[i]);
+                ++m_at;
+            } else if (take("u00") && m_end - m_at >= 2 && isHex(m_at[0]) && isHex(m_at[1])
+                && m_at[0] <= '1') {
+                out += QChar(char16_t(hexValue(m_at[0]) << 4 | hexValue(m_at[1])));
+                m_at += 2;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    static bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+    static int hexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+    bool boolean(bool& out)
+    {
+        out = take("true");
+        return out || take("false");
+    }
+
+    bool integer(int& out)
+    {
+        const bool negative = take("-");
+        qint64 value = 0;
+        const char* from = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9' && m_at - from < 10)
+            value = value * 10 + (*m_at++ - '0');
+        const qsizetype digits = m_at - from;
+        if (digits == 0 || (digits > 1 && *from == '0') || (m_at != m_end && *m_at >= '0' && *m_at <= '9'))
+            return false;
+        value = negative ? -value : value;
+        if (value < INT_MIN || value > INT_MAX)
+            return false;
+        out = int(value);
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
 std::optional<SyncState> loadFile(const QString& path)
 {
     QFile f(path);
@@ -165,14 +306,18 @@ std::optional<SyncState> loadFile(const QString& path)
         throw FileError(QStringLiteral("同步状态 %1 读不出：%2").arg(path, f.errorString()));
     if (f.size() > MaxStateFile)
         throw FileError(QStringLiteral("同步状态 %1 太大，不像是本程序写的").arg(path));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.read(MaxStateFile), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw FileError(QStringLiteral("同步状态 %1 已损坏：%2").arg(path, error.errorString()));
-    SyncState s = fromJson(doc.object());
-    if (s.account.folder.isEmpty())
+    const QByteArray bytes = f.read(MaxStateFile);
+    std::optional<SyncState> read = StateReader(bytes).read();
+    if (!read) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            throw FileError(QStringLiteral("同步状态 %1 已损坏：%2").arg(path, error.errorString()));
+        read = fromJson(doc.object());
+    }
+    if (read->account.folder.isEmpty())
         throw FileError(QStringLiteral("同步状态 %1 没有名片夹").arg(path));
-    return s;
+    return read;
 }
 
 } // namespace

@@ -34,6 +34,15 @@ protected:
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
 
+    // The folder's state read from a file that holds these bytes.
+    static std::optional<SyncState> loadedFrom(const QString& folder, const QByteArray& bytes)
+    {
+        QFile f(stateFile(folder));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+        f.close();
+        return loadState(folder);
+    }
+
     QTemporaryDir m_data;
     QByteArray m_old;
 };
@@ -131,10 +140,38 @@ TEST_F(SyncStateTest, WrittenAsQtWritesJsonWhateverTheTextsHold)
     for (const SyncState& state : { bare, full }) {
         EXPECT_EQ(stateBytes(state), qtJson(state));
         saveState(state);
-        const std::optional<SyncState> back = loadState(state.account.folder);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(stateBytes(*back), stateBytes(state));
+        EXPECT_EQ(loadState(state.account.folder), state);
+        // Read by Qt's parser when laid out otherwise: the same state.
+        const QByteArray spaced = QJsonDocument::fromJson(stateBytes(state)).toJson(QJsonDocument::Indented);
+        EXPECT_EQ(loadedFrom(state.account.folder, spaced), state);
     }
+}
+
+TEST_F(SyncStateTest, ReadTheSameHoweverItsJsonIsLaidOut)
+{
+    SyncState s;
+    s.account.folder = QStringLiteral("/home/u/Cards/朋友/");
+    s.account.url = QStringLiteral("https://dav.example.cn/");
+    s.account.user = QStringLiteral("用户");
+    s.account.lastSync = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    s.syncToken = QStringLiteral("http://radicale.org/ns/sync/t1");
+    s.entries << Entry { 3, QStringLiteral("u-1"), QStringLiteral("/u/cards/名片.vcf"), "\"e\"", "ab" }
+              << Entry { 2147483647, QStringLiteral("u-2"), QStringLiteral("/u/cards/u-2.vcf"), {}, {} };
+    s.pendingCopies << QByteArray(RecordSize, 'x');
+    const QByteArray compact = stateBytes(s);
+    const QByteArray spaced = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
+    saveState(s);
+    EXPECT_EQ(loadedFrom(s.account.folder, compact), s);
+    EXPECT_EQ(loadedFrom(s.account.folder, spaced), s);
+
+    // Cut anywhere, or with a number no record is: damaged, never a smaller state.
+    QByteArray tooLarge = compact;
+    tooLarge.replace("2147483647", "2147483648");
+    const QByteArray damaged[] = { compact.left(1), compact.left(compact.size() / 2), compact.chopped(1),
+        spaced.chopped(2), compact + "x" };
+    for (const QByteArray& bytes : damaged)
+        EXPECT_THROW(loadedFrom(s.account.folder, bytes), FileError) << bytes.right(20).toStdString();
+    EXPECT_EQ(loadedFrom(s.account.folder, tooLarge)->entries[1].record, 0); // as Qt reads it
 }
 
 TEST_F(SyncStateTest, AStateThatChangedNothingIsNotWrittenAgain)

@@ -147,8 +147,10 @@ Multistatus parseMultistatus(const QByteArray& body)
             xml.skipCurrentElement();
     }
     out.valid = !xml.hasError();
-    if (!out.valid)
+    if (!out.valid) {
         out.resources.clear();
+        out.syncToken.clear();
+    }
     return out;
 }
 

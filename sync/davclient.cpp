@@ -6,8 +6,29 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace velmora::sync {
+
+namespace {
+
+DavClient::Limits& currentLimits()
+{
+    static DavClient::Limits limits;
+    return limits;
+}
+
+} // namespace
+
+void DavClient::setLimits(const Limits& limits)
+{
+    currentLimits() = limits;
+}
+
+DavClient::Limits DavClient::limits()
+{
+    return currentLimits();
+}
 
 bool isLoopbackUrl(const QUrl& url)
 {
@@ -70,7 +91,8 @@ DavResponse DavClient::sendOnce(const QByteArray& method, const QUrl& url, const
         return r;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
+    const Limits limits = currentLimits();
+    request.setTransferTimeout(limits.stallMs);
     request.setRawHeader("Authorization", "Basic " + (m_user + u':' + m_password).toUtf8().toBase64());
     request.setRawHeader("User-Agent", "Velmora/" VELMORA_VERSION);
     if (!body.isEmpty())
@@ -85,25 +107,64 @@ DavResponse DavClient::sendOnce(const QByteArray& method, const QUrl& url, const
     QNetworkReply* reply = m_net->sendCustomRequest(request, method, body);
     QEventLoop loop;
     bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        r.body += reply->readAll();
-        if (r.body.size() > MaxAnswer) {
+    bool tooSlow = false;
+    const auto overLimit = [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        return r.body.size() > limits.maxAnswer
+            || (length.isValid() && length.toLongLong() > limits.maxAnswer);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (overLimit()) {
             tooLarge = true;
             reply->abort();
         }
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        r.body += reply->read(limits.maxAnswer + 1 - r.body.size());
+        if (overLimit()) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        tooSlow = true;
+        reply->abort();
+    });
+    deadline.start(limits.deadlineMs);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    if (!tooLarge)
-        r.body += reply->readAll();
+    deadline.stop();
+    if (!tooLarge && !tooSlow)
+        r.body += reply->read(limits.maxAnswer + 1 - r.body.size());
+    if (!tooLarge && r.body.size() > limits.maxAnswer)
+        tooLarge = true;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.etag = reply->rawHeader("ETag");
     if (reply->hasRawHeader("Location"))
         r.location = QUrl(QString::fromUtf8(reply->rawHeader("Location")));
     if (tooLarge) {
         r.status = 0;
-        r.error = QStringLiteral("服务器的回答超过 %1 MiB，不予接受").arg(MaxAnswer >> 20);
+        r.error = QStringLiteral("服务器的回答超过 %1 KiB，不予接受").arg(limits.maxAnswer >> 10);
+        r.body.clear();
+    } else if (tooSlow) {
+        r.status = 0;
+        r.error = QStringLiteral("服务器 %1 秒内没有答完，不再等").arg(limits.deadlineMs / 1000.0);
+        r.body.clear();
+    } else if (reply->error() == QNetworkReply::TimeoutError
+        || reply->error() == QNetworkReply::OperationCanceledError) {
+        r.status = 0;
+        r.error = QStringLiteral("服务器 %1 秒没有动静，不再等").arg(limits.stallMs / 1000.0);
+        r.body.clear();
+    } else if (reply->error() > QNetworkReply::NoError
+        && reply->error() < QNetworkReply::ProxyConnectionRefusedError) {
+        // Cut off before its end: what came is no answer.
+        r.status = 0;
+        r.error = reply->errorString();
         r.body.clear();
     } else if (r.status == 0) {
         r.error = reply->errorString();

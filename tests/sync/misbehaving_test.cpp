@@ -1,0 +1,198 @@
+// The sync against a server that misbehaves, each way once: the sync fails
+// with a sentence that names the folder and the server's answer, exit 1,
+// nothing is written outside the address book or half applied here, no card
+// is lost, and the next sync with the server mended leaves no duplicate.
+#include "cli/cli.h"
+#include "sync/davclient.h"
+#include "tests/support/testenv.h"
+#include "tests/sync/fakedavserver.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using test::DavAnswer;
+using test::DavRequest;
+using test::FakeDavServer;
+
+namespace {
+
+struct Result
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+// One folder synced once with the server; since then a card is new there
+// and one is new here.
+class Scene
+{
+public:
+    Scene()
+    {
+        m_old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        m_limits = sync::DavClient::limits();
+        sync::DavClient::setLimits({ 64 << 10, 2000, 1500 });
+        install.makeFolder(QStringLiteral("朋友"));
+        const QString pw = m_data.filePath(QStringLiteral("pw"));
+        QFile f(pw);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("secret-word\n");
+        f.close();
+        ::chmod(QFile::encodeName(pw).constData(), 0600);
+
+        cli({ QStringLiteral("add"), QStringLiteral("朋友") }, R"({"Name":"张三"})");
+        server.putCard(
+            QStringLiteral("/u/book/li.vcf"), test::vcardOf(QStringLiteral("李四"), QStringLiteral("li")));
+        EXPECT_EQ(cli({ QStringLiteral("sync"), QStringLiteral("add"), QStringLiteral("朋友"),
+                          server.url().toString(), QStringLiteral("--user"), QStringLiteral("u"),
+                          QStringLiteral("--password-file"), pw })
+                      .code,
+            0);
+        const Result first = sync();
+        EXPECT_EQ(first.code, 0) << first.err.toStdString();
+        server.putCard(QStringLiteral("/u/book/wang.vcf"),
+            test::vcardOf(QStringLiteral("王五"), QStringLiteral("wang")));
+        cli({ QStringLiteral("add"), QStringLiteral("朋友") }, R"({"Name":"赵六"})");
+        m_before = names();
+        server.requests.clear();
+    }
+    ~Scene()
+    {
+        sync::DavClient::setLimits(m_limits);
+        qputenv("XDG_DATA_HOME", m_old);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Result cli(const QStringList& args, const QByteArray& input = {})
+    {
+        QByteArray inBytes = input, outBytes, errBytes;
+        QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        const int code = cli::run(
+            QStringList { QStringLiteral("--home"), install.appPath() } + args, QString(), &in, &out, &err);
+        return { code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes) };
+    }
+    Result sync() { return cli({ QStringLiteral("sync") }); }
+
+    // The folder's card names, sorted.
+    QStringList names()
+    {
+        QStringList out;
+        for (const QString& line : cli({ QStringLiteral("list"), QStringLiteral("朋友") }).out.split(u'\n'))
+            if (!line.isEmpty())
+                out << line.section(u'\t', 1);
+        out.sort();
+        return out;
+    }
+    // The names on the server, sorted.
+    QStringList serverNames() const
+    {
+        QStringList out;
+        for (const auto& c : server.cards) {
+            const qsizetype at = c.vcard.indexOf("\nFN:");
+            out << QString::fromUtf8(c.vcard.mid(at + 4, c.vcard.indexOf('\r', at) - at - 4));
+        }
+        out.sort();
+        return out;
+    }
+
+    // What every misbehaviour must leave: a failure named, nothing written
+    // outside the book, the cards as they were; then a good sync mends all.
+    void expectFailedThenMended(const Result& r, const char* says)
+    {
+        EXPECT_EQ(r.code, 1) << says;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("名片夹“朋友”没有同步完"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(says))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(u"secret-word"));
+        for (const DavRequest& q : server.requests) {
+            if (q.method == "PUT" || q.method == "DELETE") {
+                EXPECT_TRUE(q.path.startsWith(FakeDavServer::Book)) << q.path.toStdString();
+            }
+        }
+        EXPECT_EQ(names(), m_before) << says;
+        server.misbehave = nullptr;
+        const Result again = sync();
+        EXPECT_EQ(again.code, 0) << again.err.toStdString();
+        const QStringList all { QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+            QStringLiteral("赵六") };
+        EXPECT_EQ(names(), all) << says;
+        EXPECT_EQ(serverNames(), all) << says;
+        EXPECT_EQ(sync().code, 0);
+        EXPECT_EQ(names(), all) << says;
+    }
+
+    test::TempInstall install;
+    FakeDavServer server;
+
+private:
+    QTemporaryDir m_data;
+    QByteArray m_old;
+    sync::DavClient::Limits m_limits;
+    QStringList m_before;
+};
+
+bool isListing(const DavRequest& q)
+{
+    return q.method == "PROPFIND" && q.headers.value("depth") == "1";
+}
+
+bool isMultiget(const DavRequest& q)
+{
+    return q.method == "REPORT" && q.body.contains("addressbook-multiget");
+}
+
+TEST(MisbehavingServer, BrokenAnswersStopTheSyncBeforeAnythingChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const DavRequest&)> when;
+        DavAnswer answer;
+        const char* says;
+    };
+    const QByteArray wang = test::vcardOf(QStringLiteral("王五"), QStringLiteral("wang"));
+    const Case cases[] = {
+        { "a listing that breaks off", isListing,
+            { 207,
+                FakeDavServer::multistatus(FakeDavServer::response(QStringLiteral("/u/book/li.vcf"), "\"1\""))
+                    .left(120),
+                {} },
+            "列不出" },
+        { "a listing that is no XML", isListing, { 207, "<html>oops</html>", {} }, "列不出" },
+        { "a multiget cut off in the middle", isMultiget,
+            { 207,
+                FakeDavServer::multistatus(
+                    FakeDavServer::response(QStringLiteral("/u/book/wang.vcf"), "\"9\"", wang))
+                    .left(200),
+                {} },
+            "取不到" },
+        { "a 5xx in the middle of the multiget", isMultiget, { 500, "boom", {} },
+            "500 Internal Server Error" },
+        { "an answer over the bound", isMultiget,
+            { 207, FakeDavServer::multistatus(QByteArray(100 << 10, ' ')), {} }, "KiB" },
+        { "a length over the bound", isListing,
+            { 207, "<d:multistatus xmlns:d=\"DAV:\"/>", { { "Content-Length", "999999999" } } }, "KiB" },
+        { "an endless slow body", isListing, { 207, FakeDavServer::multistatus(""), {}, true }, "没有答完" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.server.misbehave = [&c](const DavRequest& q) -> std::optional<DavAnswer> {
+            return c.when(q) ? std::optional(c.answer) : std::nullopt;
+        };
+        scene.expectFailedThenMended(scene.sync(), c.says);
+    }
+}
+
+} // namespace

@@ -195,4 +195,63 @@ TEST(MisbehavingServer, BrokenAnswersStopTheSyncBeforeAnythingChanges)
     }
 }
 
+// What the server lists or sends beyond what it should: each answer is refused
+// whole, and nothing is taken from it or sent anywhere because of it.
+TEST(MisbehavingServer, AnswersBeyondTheAddressBookAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        bool inMultiget; // else in the listing
+        QByteArray extra; // responses added to the server's own answer
+        const char* says;
+    };
+    using Dav = FakeDavServer;
+    const QByteArray other = test::vcardOf(QStringLiteral("外人"), QStringLiteral("x"));
+    const QByteArray li = test::vcardOf(QStringLiteral("李四改"), QStringLiteral("li"));
+    const Case cases[] = {
+        { "another collection", false, Dav::response(QStringLiteral("/u/other/x.vcf"), "\"70\""),
+            "以外的地址" },
+        { "another host", false, Dav::response(QStringLiteral("http://evil.example/u/book/x.vcf"), "\"71\""),
+            "以外的地址" },
+        { "dot segments", false, Dav::response(QStringLiteral("/u/book/../other/x.vcf"), "\"72\""),
+            "以外的地址" },
+        { "an escaped slash", false,
+            "<d:response><d:href>/u/book/a%2Fb.vcf</d:href><d:propstat><d:prop>"
+            "<d:getetag>\"73\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK"
+            "</d:status></d:propstat></d:response>",
+            "以外的地址" },
+        { "the same href twice", false, Dav::response(QStringLiteral("/u/book/li.vcf"), "\"74\""), "两次" },
+        { "no ETag", false, Dav::response(QStringLiteral("/u/book/bare.vcf"), QByteArray()), "ETag" },
+        { "a card not asked for", true, Dav::response(QStringLiteral("/u/book/li.vcf"), "\"75\"", li),
+            "没有要的" },
+        { "a card from another collection", true,
+            Dav::response(QStringLiteral("/u/other/x.vcf"), "\"76\"", other), "没有要的" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.server.misbehave = [&c, &scene](const DavRequest& q) -> std::optional<DavAnswer> {
+            if (c.inMultiget ? !isMultiget(q) : !isListing(q))
+                return std::nullopt;
+            DavAnswer a = scene.server.answer(q);
+            a.body.replace("</d:multistatus>", c.extra + "</d:multistatus>");
+            return a;
+        };
+        scene.expectFailedThenMended(scene.sync(), c.says);
+    }
+}
+
+// A multiget that leaves out a card it was asked for: the others are synced,
+// the one left out is named, and the next sync brings it.
+TEST(MisbehavingServer, ACardLeftOutOfTheMultigetIsNamed)
+{
+    Scene scene;
+    scene.server.misbehave = [](const DavRequest& q) -> std::optional<DavAnswer> {
+        return isMultiget(q) ? std::optional(DavAnswer { 207, FakeDavServer::multistatus({}), {} })
+                             : std::nullopt;
+    };
+    scene.expectFailedThenMended(scene.sync(), "服务器没有送来 /u/book/wang.vcf");
+}
+
 } // namespace

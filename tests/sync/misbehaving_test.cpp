@@ -109,8 +109,11 @@ public:
 
     // What every misbehaviour must leave: a failure named, nothing written
     // outside the book, the cards as they were; then a good sync mends all.
-    void expectFailedThenMended(const Result& r, const char* says)
+    // `downloaded`: the failure came after the server's cards were in.
+    void expectFailedThenMended(const Result& r, const char* says, bool downloaded = false)
     {
+        const QStringList all { QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+            QStringLiteral("赵六") };
         EXPECT_EQ(r.code, 1) << says;
         EXPECT_TRUE(r.err.contains(QStringLiteral("名片夹“朋友”没有同步完"))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(says))) << r.err.toStdString();
@@ -120,12 +123,10 @@ public:
                 EXPECT_TRUE(q.path.startsWith(FakeDavServer::Book)) << q.path.toStdString();
             }
         }
-        EXPECT_EQ(names(), m_before) << says;
+        EXPECT_EQ(names(), downloaded ? all : m_before) << says;
         server.misbehave = nullptr;
         const Result again = sync();
         EXPECT_EQ(again.code, 0) << again.err.toStdString();
-        const QStringList all { QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
-            QStringLiteral("赵六") };
         EXPECT_EQ(names(), all) << says;
         EXPECT_EQ(serverNames(), all) << says;
         EXPECT_EQ(sync().code, 0);
@@ -252,6 +253,39 @@ TEST(MisbehavingServer, ACardLeftOutOfTheMultigetIsNamed)
                              : std::nullopt;
     };
     scene.expectFailedThenMended(scene.sync(), "服务器没有送来 /u/book/wang.vcf");
+}
+
+// A redirect: to another server the request does not follow, so the password
+// stays with the account's own; a write is never sent anywhere but where the
+// sync meant it, not even elsewhere on the same server.
+TEST(MisbehavingServer, RedirectsTakeNeitherThePasswordNorAWriteElsewhere)
+{
+    struct Case
+    {
+        const char* what;
+        bool write; // the PUT redirected, else the listing
+        bool otherHost;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "a listing sent to another host", false, true, "302" },
+        { "a write sent to another host", true, true, "307" },
+        { "a write sent to another collection", true, false, "307" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        FakeDavServer elsewhere(QStringLiteral("localhost"));
+        const QString target = c.otherHost ? elsewhere.url(QStringLiteral("/u/book/x.vcf")).toString()
+                                           : QStringLiteral("/u/other/x.vcf");
+        scene.server.misbehave = [&c, target](const DavRequest& q) -> std::optional<DavAnswer> {
+            if (c.write ? q.method != "PUT" : !isListing(q))
+                return std::nullopt;
+            return DavAnswer { c.write ? 307 : 302, {}, { { "Location", target.toUtf8() } } };
+        };
+        scene.expectFailedThenMended(scene.sync(), c.says, c.write);
+        EXPECT_TRUE(elsewhere.requests.isEmpty());
+    }
 }
 
 } // namespace

@@ -288,4 +288,30 @@ TEST(MisbehavingServer, RedirectsTakeNeitherThePasswordNorAWriteElsewhere)
     }
 }
 
+// A card's UID is the server's business as much as ours: a card without one,
+// or with the UID of another card, still comes in once and stays once.
+TEST(MisbehavingServer, CardsWithoutOrWithAnothersUidComeInOnce)
+{
+    struct Case
+    {
+        const char* what;
+        const char* uid;
+    };
+    const Case cases[] = { { "no UID", "" }, { "the UID of another card", "li" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.server.putCard(QStringLiteral("/u/book/wang.vcf"),
+            test::vcardOf(QStringLiteral("王五"), QString::fromLatin1(c.uid)));
+        const QStringList all { QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+            QStringLiteral("赵六") };
+        for (int run = 0; run < 3; ++run) {
+            const Result r = scene.sync();
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(scene.names(), all) << run;
+            EXPECT_EQ(scene.serverNames(), all) << run;
+        }
+    }
+}
+
 } // namespace

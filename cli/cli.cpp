@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/quickfind.h"
+#include "search/userzipcodes.h"
 #include "store/cardfolder.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ int run(const QStringList& argsIn, const QString& programDir, QIODevice* inDev, 
     const DataFolders folders
         = home.isEmpty() ? locateDataFolders(programDir) : namedDataFolders(programDir, home);
     QString folderError;
-    if (!prepareDataFolder(folders, &folderError)) {
+    if (!prepareDataFolder(folders, &folderError) || !prepareUserZipCodes(folders, &folderError)) {
         err << "velmora-cli: " << folderError << '\n';
         return 1;
     }

@@ -6,6 +6,7 @@
 #   plus one PUT sent by the script;
 #   a sync with one changed card on a 50-card address book (median of 5).
 # Usage: bench/sync_compare.sh [BUILD_DIR] [CARDS]   (results on standard output)
+# SYNC_STORAGE=/dev/shm puts the server's storage there (it is in the work folder otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,8 +16,9 @@ py=/usr/bin/python3
 cmake --build "$build" --target velmora-cli makestore >/dev/null
 cli=$PWD/$build/bin/velmora-cli
 work=$(mktemp -d)
+storage=$(mktemp -d -p "${SYNC_STORAGE:-$work}")
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work" "$storage"' EXIT
 
 port=$("$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 printf 'user:secret\n' >"$work/users"
@@ -32,7 +34,7 @@ delay = 0
 [rights]
 type = owner_only
 [storage]
-filesystem_folder = $work/collections
+filesystem_folder = $storage/collections
 [logging]
 level = warning
 CONF
@@ -111,6 +113,9 @@ base=$("$py" "$work/dav.py" "$port" report-put /user/plain/)
 change_one "$H" "$F"
 one=$(seconds v "$H" sync "$F")
 echo "one changed card of $n: velmora-cli sync ${one} s, one REPORT + one PUT ${base} s, more by $(awk "BEGIN { printf \"%.3f\", $one - $base }") s"
+change_one "$H" "$F"
+again=$(seconds v "$H" sync "$F")
+echo "one changed card of $n, the next time: velmora-cli sync ${again} s, more by $(awk "BEGIN { printf \"%.3f\", $again - $base }") s"
 
 S="$work/small"
 home "$S" 50

@@ -41,9 +41,10 @@ public:
 class CardFolder final
 {
 public:
-    // folder: the folder's path, ending in the separator.
+    // folder: the folder's path; the separator is added when it does not end in one.
     explicit CardFolder(QString folder);
 
+    // The folder's path, ending in the separator.
     const QString& path() const { return m_path; }
     // The folder's record and slot files, matched without regard to case; the
     // name they would get when there is none. Nothing is created.

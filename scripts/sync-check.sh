@@ -7,7 +7,8 @@
 #   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
 #
 # --short runs the cases ctest runs: up, down, both-way edits and deletes, a
-# conflict, a wrong password, a cut-off sync and a sync with nothing to do.
+# conflict, a wrong password, a cut-off sync, a sync with nothing to do and
+# cards that came without a sex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -198,6 +199,40 @@ check "cards whose UIDs were lost are still the same cards" "朋友	上传 0	下
 check "and nothing is sent again" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
 synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
+
+# ---- "no sex given": a card another client wrote without one stays without one
+server_put() { # server_put NAME.vcf GENDER-LINE: 孙七 written by another client
+  "$py" - "$port" "$1" "$2" <<'PY'
+import base64, http.client, sys
+lines = ["BEGIN:VCARD", "VERSION:3.0", "UID:sun-qi", "FN:孙七", "N:孙;七;;;", "TEL:060-7"]
+if sys.argv[3]:
+    lines.append(sys.argv[3])
+body = ("\r\n".join(lines + ["END:VCARD", ""])).encode()
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+c.request("PUT", "/user/cards/" + sys.argv[2], body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
+                                                      "Content-Type": "text/vcard; charset=utf-8"})
+r = c.getresponse()
+sys.exit(0 if r.status in (201, 204) else r.status)
+PY
+}
+# The sex the server holds of 孙七 after a local edit went up: none, Male or Female.
+sex_after_edit() {
+  printf '{"Name":"孙七","Tele":["060-%s"],"Sex":"%s"}' "$1" "$2" | v "$A" edit 朋友 "$(record_of "$A" 孙七)" >/dev/null
+  synced "$A" >/dev/null || bad "the edit of 孙七 did not go up: $(cat "$work/err")"
+  sed -n 's/^X-GENDER:\([A-Za-z]*\).*/\1/p' "$book_dir/sun-qi.vcf" | tr -d '\r' | grep . || echo none
+}
+server_put sun-qi.vcf ""
+check "a card without a sex comes down" "朋友	上传 0	下载 1	删除 0	冲突 0" "$(synced "$A")"
+check "and goes up again without one" none "$(sex_after_edit 1 男)"
+server_put sun-qi.vcf "X-GENDER:Female"
+synced "$A" >/dev/null
+server_put sun-qi.vcf ""
+synced "$A" >/dev/null
+check "a version without a sex replacing one with it goes up without one" none "$(sex_after_edit 2 男)"
+server_put sun-qi.vcf "X-GENDER:Male"
+synced "$A" >/dev/null
+check "a version with a sex replacing one without keeps it" Male "$(sex_after_edit 3 男)"
+synced "$B" >/dev/null
 
 if [ $short = 0 ]; then
   # ---- 412: a card changed on the server between the listing and the PUT

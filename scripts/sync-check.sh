@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Syncs card folders of two installations through a real CardDAV server:
 # Radicale on a free loopback port with a temporary storage folder and user
-# file, with a misbehaving proxy in front of it where a case needs one, and
-# vdirsyncer as a second, independent client. Needs nothing but loopback.
+# file (scripts/radicale-server.sh), with a misbehaving proxy in front of it
+# where a case needs one, and vdirsyncer as a second, independent client.
+# Needs nothing but loopback.
 #
 #   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
 #
@@ -44,52 +45,16 @@ check() { # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then ok "$1"; else bad "$1: expected [$2], got [$3]"; fi
 }
 
-free_port() {
-  "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
-wait_port() {
-  for _ in $(seq 100); do
-    "$py" -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1',$1)))" && return 0
-    sleep 0.1
-  done
-  echo "sync-check: nothing listens on port $1" >&2
-  exit 1
-}
+. scripts/radicale-server.sh
+free_port() { radicale_free_port; }
+wait_port() { radicale_wait_port "$1" || exit 1; }
 
 # ---- the server
-port=$(free_port)
-mkdir -p "$work/collections"
-printf 'user:secret\nother:else\n' >"$work/users"
-cat >"$work/radicale.conf" <<CONF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = htpasswd
-htpasswd_filename = $work/users
-htpasswd_encryption = plain
-delay = 0
-[rights]
-type = owner_only
-[storage]
-filesystem_folder = $work/collections
-[logging]
-level = warning
-CONF
-radicale --config "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
-pids+=($!)
-wait_port "$port"
-book_dir="$work/collections/collection-root/user/cards"
-"$py" - "$port" <<'PY'
-import base64, http.client, sys
-c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
-body = ('<?xml version="1.0"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop>'
-        '<resourcetype><collection/><C:addressbook/></resourcetype><displayname>名片</displayname>'
-        '</prop></set></mkcol>').encode()
-c.request("MKCOL", "/user/cards/", body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
-                                          "Content-Type": "application/xml"})
-r = c.getresponse()
-sys.exit(0 if r.status == 201 else r.status)
-PY
+radicale_start "$work"
+pids+=("$RADICALE_PID")
+port=$RADICALE_PORT
+book_dir="$RADICALE_STORE/collection-root/user/cards"
+radicale_book "$port" /user/cards/
 
 # ---- two installations, each with its own data home (where the sync state lives)
 A="$work/a"

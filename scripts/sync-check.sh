@@ -8,8 +8,8 @@
 #   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
 #
 # --short runs the cases ctest runs: up, down, both-way edits and deletes, a
-# conflict, a wrong password, a cut-off sync, a sync with nothing to do and
-# cards that came without a sex.
+# conflict, a wrong password, a cut-off sync, a sync with nothing to do, an
+# untrusted and a trusted HTTPS server and cards that came without a sex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -164,6 +164,41 @@ check "cards whose UIDs were lost are still the same cards" "朋友	上传 0	下
 check "and nothing is sent again" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
 synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
+
+# ---- HTTPS: the server's certificate is checked against the system's authorities
+mkdir "$work/tls"
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout "$work/tls/key.pem" -out "$work/tls/cert.pem" 2>/dev/null
+radicale_start "$work/tls" "$work/tls/cert.pem" "$work/tls/key.pem"
+pids+=("$RADICALE_PID")
+radicale_book "$RADICALE_PORT" /user/cards/ "$work/tls/cert.pem"
+T="$work/t"
+mkdir -p "$T/Cards/朋友" "$T/xdg"
+card 周八 070-8 | v "$T" add 朋友 >/dev/null
+v "$T" sync add 朋友 "https://127.0.0.1:$RADICALE_PORT/user/cards/" --user user --password-file "$work/pw"
+before=$(cards "$T")
+set +e
+synced "$T" >/dev/null; rc=$?
+set -e
+check "a self-signed certificate fails the sync" 1 "$rc"
+grep -q '名片夹“朋友”.*证书' "$work/err" && ok "naming the folder and the certificate: $(cat "$work/err")" \
+  || bad "no folder and certificate in: $(cat "$work/err")"
+check "nothing changed here" "$before" "$(cards "$T")"
+check "and the folder was never synced" 从未 "$(v "$T" sync list | cut -f4)"
+check "nothing reached the server" 0 "$(find "$RADICALE_STORE/collection-root/user/cards" -name '*.vcf' | wc -l)"
+# Trusted, it syncs. Qt trusts the system's certificate folders (/etc/ssl/certs),
+# not OpenSSL's SSL_CERT_FILE or SSL_CERT_DIR: the sync sees, in a mount
+# namespace of its own, a system folder holding this certificate alone.
+mkdir "$work/tls/authorities"
+cp "$work/tls/cert.pem" "$work/tls/authorities/"
+openssl rehash "$work/tls/authorities"
+if unshare -m true 2>/dev/null; then
+  trusted=$(unshare -m sh -c 'mount --bind "$1" /etc/ssl/certs && shift && exec "$@"' sh "$work/tls/authorities" \
+    env XDG_DATA_HOME="$T/xdg" "$cli" --home "$T" sync 朋友 2>"$work/err") || true
+  check "a trusted certificate syncs" "朋友	上传 1	下载 0	删除 0	冲突 0" "$trusted"
+else
+  echo "skip the trusted certificate (no mount namespace of its own here: that needs root)"
+fi
 
 # ---- "no sex given": a card another client wrote without one stays without one
 server_put() { # server_put NAME.vcf GENDER-LINE: 孙七 written by another client

@@ -2,6 +2,7 @@
 // a window and without questions, so a timer can run them.
 #include "cli/command.h"
 #include "maintenance/backupmanifest.h"
+#include "maintenance/backupuids.h"
 #include "maintenance/cardbackup.h"
 #include "maintenance/filecopy.h"
 #include "platform/errors.h"
@@ -37,7 +38,7 @@ QString takeValue(QStringList& args, const QString& name, bool* present)
         return {};
     if (at + 1 >= args.size())
         throw Failure { QStringLiteral("%1 后面要有一个数").arg(name) };
-    const QString value = args.at(at + 1);
+    QString value = args.at(at + 1);
     args.remove(at, 2);
     return value;
 }
@@ -130,14 +131,18 @@ public:
         const QString backupCards = target + lastPart(stripSlash(cards));
         makePrivateFolder(backupCards);
         ManifestWriter manifest(target);
+        BackupUids uids(cards, target, backupCards);
         CopyCallbacks callbacks;
         manifest.attach(callbacks);
+        uids.attach(callbacks);
         CopyResult r;
         {
             const CopyMark mark(backupCards);
             r = copyFiles(plan, callbacks);
-            if (r.ok())
+            if (r.ok()) {
+                uids.write(&manifest);
                 manifest.write();
+            }
         }
         const int code = report(name(), r, ctx);
         if (r.ok() && hasKeep)
@@ -187,14 +192,25 @@ public:
         // A restore into an installation without cards makes the Cards directory
         // only now that there is something to put in it.
         CopyResult r;
+        BackupUids uids(cards, source.backup, source.cards);
         if (!plan.items.isEmpty()) {
             ctx.store.cardsPath();
             ctx.store.photosPath();
             const CopyMark cardsMark(cards);
             const CopyMark photosMark(ctx.store.photosPath());
-            r = copyFiles(plan);
+            CopyCallbacks callbacks;
+            uids.attach(callbacks);
+            r = copyFiles(plan, callbacks);
         }
         int code = report(name(), r, ctx);
+        // Also after a failure: the card folders restored so far get their UIDs.
+        try {
+            uids.restore();
+        } catch (const FileError& e) {
+            ctx.err << "velmora-cli " << name() << ": 名片的 UID 没有恢复，这些名片会有新的 UID："
+                    << e.description() << '\n';
+            code = 1;
+        }
         for (const QString& half : halfPairs) {
             ctx.err << "velmora-cli " << name()
                     << ": 名片文件缺少另一半（card.Crd 和 card.Spc 只能一起恢复），没有恢复：" << shown(half)

@@ -1,5 +1,6 @@
 #include "maintenance/cardbackup.h"
 
+#include "maintenance/backupuids.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolder.h"
@@ -250,11 +251,16 @@ QString makeSafetySnapshot(const CardStore& store, const QDateTime& now)
     }
     const QString cards = store.existingCardsPath();
     CopyPlan plan = backupPlan(cards, folder, store.photosPath());
-    const CopyResult r = copyFiles(plan);
+    // The UIDs too: restored from the snapshot, the cards are the same cards.
+    BackupUids uids(cards, folder, withSlash(folder) + lastPart(stripSlash(cards)));
+    CopyCallbacks callbacks;
+    uids.attach(callbacks);
+    const CopyResult r = copyFiles(plan, callbacks);
     if (!r.ok())
         throw FileError(QStringLiteral("恢复前的安全副本没有做成，什么也没有恢复。\n%1\n%2")
                             .arg(r.errorDescription, QDir::toNativeSeparators(r.failedPath)),
             r.errorCode);
+    uids.write(nullptr);
     return withSlash(folder);
 }
 

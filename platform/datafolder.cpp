@@ -1,5 +1,6 @@
 #include "platform/datafolder.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "search/zipcodes.h"
@@ -23,7 +24,7 @@ bool writePrivate(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
-        || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !f.commit()) {
+        || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !commitDurably(f)) {
         *error = QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "prefs/settings.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/privatefiles.h"
 
@@ -99,7 +100,8 @@ constexpr Default kDefaults[] = {
 bool stored(QSettings& s)
 {
     s.sync();
-    return s.status() == QSettings::NoError;
+    // QSettings replaces the file by a rename: the folder is synced for it to last.
+    return s.status() == QSettings::NoError && syncFolder(QFileInfo(s.fileName()).absolutePath()) == 0;
 }
 
 } // namespace

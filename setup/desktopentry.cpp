@@ -1,5 +1,6 @@
 #include "setup/desktopentry.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ QString escapeValue(const QString& value)
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitDurably(f)) {
         *error = path + QStringLiteral("：") + f.errorString();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "store/carduids.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardentry.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -96,17 +98,18 @@ private:
 
 using Entries = QHash<int, CardUids::Entry>;
 
-// The UIDs of the folder's file; none when there is no file, or when it is
-// damaged or belongs to another folder.
-Entries readEntries(const QString& folder)
+// A few hundred bytes per card; a file far beyond any folder is no UID file.
+constexpr qint64 MaxFileSize = qint64(1) << 26;
+
+// The entries of a file's bytes whose second line is `header`; none when the
+// bytes are damaged or belong to another folder.
+Entries parseEntries(const QByteArray& bytes, const QString& header)
 {
     Entries out;
-    QFile f(fileOf(folder));
-    // A few hundred bytes per card; a file far beyond any folder is no UID file.
-    if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(1) << 26))
+    if (bytes.size() > MaxFileSize)
         return out;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 2 || lines[0] != Magic || QString::fromUtf8(lines[1]) != cleanFolder(folder))
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 2 || lines[0] != Magic || QString::fromUtf8(lines[1]) != header)
         return out;
     for (qsizetype i = 2; i < lines.size(); ++i) {
         // record, UID, mark of the list text, then what a later version adds:
@@ -123,6 +126,33 @@ Entries readEntries(const QString& folder)
                     parts.size() > 4 && parts[4].contains('s') });
     }
     return out;
+}
+
+// The UIDs of the folder's file; none when there is no file, or when it is
+// damaged or belongs to another folder.
+Entries readEntries(const QString& folder)
+{
+    QFile f(fileOf(folder));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxFileSize)
+        return {};
+    return parseEntries(f.readAll(), cleanFolder(folder));
+}
+
+QByteArray fileBytes(const QString& header, const Entries& entries)
+{
+    QList<int> records = entries.keys();
+    std::sort(records.begin(), records.end());
+    QByteArray bytes = QByteArray(Magic) + '\n' + header.toUtf8() + '\n';
+    for (int r : records) {
+        const CardUids::Entry& e = entries[r];
+        bytes += QByteArray::number(r) + '\t' + e.uid.toUtf8() + '\t' + e.mark;
+        if (!e.family.isEmpty() || e.sexUnknown)
+            bytes += '\t' + e.family.toUtf8();
+        if (e.sexUnknown)
+            bytes += "\ts";
+        bytes += '\n';
+    }
+    return bytes;
 }
 
 void writeAll(int fd, const QByteArray& bytes)
@@ -147,18 +177,7 @@ void writeEntries(const QString& folder, const Entries& entries)
             throwErrno(errno);
         return;
     }
-    QList<int> records = entries.keys();
-    std::sort(records.begin(), records.end());
-    QByteArray bytes = QByteArray(Magic) + '\n' + cleanFolder(folder).toUtf8() + '\n';
-    for (int r : records) {
-        const CardUids::Entry& e = entries[r];
-        bytes += QByteArray::number(r) + '\t' + e.uid.toUtf8() + '\t' + e.mark;
-        if (!e.family.isEmpty() || e.sexUnknown)
-            bytes += '\t' + e.family.toUtf8();
-        if (e.sexUnknown)
-            bytes += "\ts";
-        bytes += '\n';
-    }
+    const QByteArray bytes = fileBytes(cleanFolder(folder), entries);
     makeDirectory(CardUids::directory());
     const QString temp
         = path + QStringLiteral(".new-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate());
@@ -180,6 +199,9 @@ void writeEntries(const QString& folder, const Entries& entries)
         ::unlink(tempName.constData());
         throwErrno(err);
     }
+    // The name too: a power cut must not take a card's UID back.
+    if (const int err = syncFolder(CardUids::directory()))
+        throwErrno(err);
 }
 
 } // namespace
@@ -307,6 +329,40 @@ void CardUids::setDirectory(const QString& dir)
 void CardUids::resetDirectory()
 {
     overridden().reset();
+}
+
+QByteArray cardUidsForBackup(const QString& folder, const QString& name)
+{
+    const Entries entries = readEntries(folder);
+    return entries.isEmpty() ? QByteArray() : fileBytes(name, entries);
+}
+
+void restoreCardUids(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    Entries carried = parseEntries(bytes, name);
+    // Outside bytes: a UID held twice stays with the first card only.
+    QSet<QString> uids;
+    QList<int> records = carried.keys();
+    std::sort(records.begin(), records.end());
+    for (int r : records) {
+        CardUids::Entry& e = carried[r];
+        if (std::any_of(e.family.cbegin(), e.family.cend(),
+                [](QChar c) { return c.category() == QChar::Other_Control; }))
+            e.family.clear();
+        if (uids.contains(e.uid))
+            carried.remove(r); // `e` goes with it
+        else
+            uids.insert(e.uid);
+    }
+    if (carried.isEmpty())
+        return;
+    const Lock lock;
+    Entries entries = readEntries(folder);
+    // The folder's cards are the backup's now: what it carries wins.
+    entries.removeIf(
+        [&](const Entries::iterator& it) { return carried.contains(it.key()) || uids.contains(it->uid); });
+    entries.insert(carried);
+    writeEntries(folder, entries);
 }
 
 void cardUidFollows(const QString& fromFolder, int fromRecord, const QString& toFolder, int toRecord,

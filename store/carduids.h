@@ -88,6 +88,15 @@ private:
     QHash<int, Entry> m_changed;
 };
 
+// What a backup carries of a folder: the bytes of its file with `name` (the
+// folder's path within the backup) in place of its path; empty when it keeps
+// nothing.
+QByteArray cardUidsForBackup(const QString& folder, const QString& name);
+// Gives the folder, whose cards were just restored from a backup, the UIDs
+// that such bytes carry for `name`; they win over what the folder kept.
+// Bytes that are damaged or name another folder give nothing. Throws FileError.
+void restoreCardUids(const QString& folder, const QString& name, const QByteArray& bytes);
+
 // The card stored under `fromRecord` of `fromFolder` now stands, as `card`,
 // under `toRecord` of `toFolder` (an edit, a move; the same place for an
 // edit in place). Its UID goes with it. Never throws: the card's write is

@@ -1,5 +1,6 @@
 #include "sync/syncstate.h"
 
+#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -160,8 +161,11 @@ void saveState(const SyncState& state)
     QSaveFile f(path);
     const QByteArray bytes = QJsonDocument(toJson(state)).toJson(QJsonDocument::Compact);
     errno = 0;
+    int error = 0;
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        || f.write(bytes) != bytes.size() || !f.commit()) {
+        || f.write(bytes) != bytes.size() || !commitDurably(f, &error)) {
+        if (error != 0)
+            errno = error;
         if (errno != 0)
             throw FileError(
                 QStringLiteral("同步状态 %1 没有写成：%2").arg(path, errorDescription(errno)), errno);

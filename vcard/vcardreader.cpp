@@ -376,9 +376,12 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     const QStringList nParts = n ? splitValue(n->value, u';', v) : QStringList();
     const QString family = nParts.value(0).trimmed(), given = nParts.value(1).trimmed();
     QString ename = first(xprop::EName) ? firstText(xprop::EName) : fnEnglish;
-    const QStringList nicknames
-        = first(u"NICKNAME"_s) ? splitValue(first(u"NICKNAME"_s)->value, u',', v) : QStringList();
-    const QString webName = nicknames.value(0).trimmed();
+    // Every NICKNAME's values in order: the first is the nickname, the others go into the note.
+    QStringList nicknames;
+    for (const Property& p : raw.properties)
+        if (p.name == u"NICKNAME"_s)
+            nicknames << splitValue(p.value, u',', v);
+    QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
     // FN stood in for a card without a Chinese name (N empty, or the English name's parts).
     if (n && (fnOwn == ename || fnOwn == webName)
@@ -389,6 +392,16 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     // A name in Latin letters is an English name, kept there whole.
     if (ename.isEmpty() && !name.isEmpty() && !hasCjk(name))
         ename = name;
+    // The nickname that stands for the English name where FN could not hold it is that name.
+    if (englishNameAsNickname(v, name.trimmed(), ename.trimmed())) {
+        for (qsizetype i = nicknames.size() - 1; i >= 0; --i) {
+            if (nicknames[i].trimmed() == ename.trimmed()) {
+                nicknames.removeAt(i);
+                break;
+            }
+        }
+        webName = nicknames.value(0).trimmed();
+    }
     m.put(Field::Name, name);
     // Kept beside the card where its name alone would be split otherwise (东;方红).
     if (const QString stored = out.card.text(Field::Name); hasCjk(family) && stored.startsWith(family)

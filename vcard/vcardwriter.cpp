@@ -204,6 +204,9 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
     if (!v4)
         w.text(QString::fromUtf16(xprop::EName), ename);
     w.text(QStringLiteral("NICKNAME"), card.text(Field::Nickname));
+    // 3.0's one FN holds the Chinese name; other programs show the English one as a nickname.
+    if (englishNameAsNickname(version, name, ename))
+        w.text(QStringLiteral("NICKNAME"), ename);
     w.text(QStringLiteral("X-PHONETIC-LAST-NAME"), lastReading);
     w.text(QStringLiteral("X-PHONETIC-FIRST-NAME"), firstReading);
 

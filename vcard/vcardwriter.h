@@ -27,6 +27,13 @@ struct CardIdentity
 QByteArray writeVcard(const CardRecord& card, Version version, const QString& relation = {},
     const QByteArray& photo = {}, const CardIdentity& identity = {});
 
+// Whether a 3.0 vCard carries the English name as a NICKNAME of its own,
+// after the card's nickname: FN holds the other name.
+inline bool englishNameAsNickname(Version version, const QString& name, const QString& ename)
+{
+    return version != Version::V40 && !name.isEmpty() && !ename.isEmpty() && name != ename;
+}
+
 // The MIME type of a photo file's content ("image/jpeg"); empty when it is no picture.
 QString photoMimeType(const QByteArray& photo);
 

@@ -1,6 +1,7 @@
 #include "maintenance/ui/backupcommands.h"
 
 #include "maintenance/backupmanifest.h"
+#include "maintenance/backupuids.h"
 #include "maintenance/cardbackup.h"
 #include "maintenance/ui/choosefolder.h"
 #include "maintenance/ui/copyprogress.h"
@@ -83,14 +84,18 @@ void backupAllCards(QWidget* owner, const CardStore& store)
             return;
         }
         ManifestWriter manifest(folder);
+        BackupUids uids(cards, folder, backupCards);
         CopyCallbacks extra;
         manifest.attach(extra);
+        uids.attach(extra);
         CopyResult r;
         {
             const CopyMark mark(backupCards);
             r = copyWithProgress(owner, plan, ReplaceMode::Ask, QStringLiteral("正在复制..."), extra);
-            if (r.ok())
+            if (r.ok()) {
+                uids.write(&manifest);
                 manifest.write();
+            }
         }
         if (!r.ok()) {
             messages::information(owner, copyFailureText(r));
@@ -139,10 +144,20 @@ void restoreAllCards(QWidget* owner, const CardStore& store, const std::function
             return QString();
         };
         CopyResult r;
+        BackupUids uids(cards, source.backup, source.cards);
         {
             const CopyMark cardsMark(cards);
             const CopyMark photosMark(photos);
-            r = copyWithProgress(owner, plan, ReplaceMode::Ask, QStringLiteral("正在复制..."), {}, note);
+            CopyCallbacks extra;
+            uids.attach(extra);
+            r = copyWithProgress(owner, plan, ReplaceMode::Ask, QStringLiteral("正在复制..."), extra, note);
+        }
+        // Also after a failure: the card folders restored so far get their UIDs.
+        QString uidsLost;
+        try {
+            uids.restore();
+        } catch (const FileError& e) {
+            uidsLost = QStringLiteral("\n\n名片的 UID 没有恢复，这些名片会有新的 UID：") + e.description();
         }
         const QString kept
             = snapshot.isEmpty() ? QString() : QStringLiteral("\n\n") + safetySnapshotText(snapshot);
@@ -153,11 +168,12 @@ void restoreAllCards(QWidget* owner, const CardStore& store, const std::function
             messages::information(owner,
                 copyFailureText(r)
                     + QStringLiteral("\n\n恢复没有做完：已恢复 %1 个文件，其余的名片没有变。").arg(r.copied)
-                    + kept + halfPairsText(halfPairs));
+                    + kept + halfPairsText(halfPairs) + uidsLost);
             return;
         }
         messages::information(owner,
-            QStringLiteral("恢复完毕........") + skippedLinksText(r) + halfPairsText(halfPairs) + kept);
+            QStringLiteral("恢复完毕........") + skippedLinksText(r) + halfPairsText(halfPairs) + uidsLost
+                + kept);
         restartProgram();
     } catch (const FileError& e) {
         showError(owner, e.description());

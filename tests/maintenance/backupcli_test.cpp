@@ -1,9 +1,12 @@
 #include "cli/cli.h"
+#include "tests/maintenance/anothermachine.h"
 #include "tests/maintenance/treefixture.h"
 #include "tests/support/testenv.h"
 
 #include "platform/paths.h"
+#include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "store/carduids.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -37,15 +40,16 @@ protected:
         writeFile(install.cardsPath() + QStringLiteral("朋友/card.Spc"), QByteArray(2, char(255)));
         writeFile(install.cardsPath() + QStringLiteral("card.Crd"), QByteArray());
     }
-    Result cli(const QStringList& args)
+    Result cli(const QStringList& args) { return cli(args, install.appPath()); }
+    Result cli(const QStringList& args, const QString& home)
     {
         QByteArray outBytes, errBytes, none;
         QBuffer in(&none), out(&outBytes), err(&errBytes);
         in.open(QIODevice::ReadOnly);
         out.open(QIODevice::WriteOnly);
         err.open(QIODevice::WriteOnly);
-        const int code = cli::run(
-            QStringList { QStringLiteral("--home"), install.appPath() } + args, QString(), &in, &out, &err);
+        const int code
+            = cli::run(QStringList { QStringLiteral("--home"), home } + args, QString(), &in, &out, &err);
         return { code, QString::fromUtf8(outBytes), QString::fromUtf8(errBytes) };
     }
     test::TempInstall install;
@@ -334,4 +338,94 @@ TEST_F(BackupCliTest, VerifyNamesEachDamagedOrMissingFileAndRestoreRefusesThem)
         QStringLiteral("--unchecked") });
     EXPECT_EQ(forced.code, 0) << forced.err.toStdString();
     EXPECT_EQ(readFile(install.cardsPath() + QStringLiteral("朋友/card.Spc")), QByteArray(2, char(0)));
+}
+
+namespace {
+
+CardRecord named(const QString& name)
+{
+    CardRecord card;
+    card.setText(Field::Name, name);
+    return card;
+}
+
+struct KeptUid
+{
+    QString folder; // below Cards
+    int record;
+    QString uid, family;
+    bool sexUnknown;
+};
+
+// Cards with UIDs (one with the family name it came with, one without a sex)
+// in a folder and one inside it.
+QList<KeptUid> cardsWithUids(const QString& cardsDir)
+{
+    writeFile(cardsDir + QStringLiteral("card.Spc"), QByteArray()); // the root folder's pair whole
+    QList<KeptUid> kept;
+    for (const QString& rel : { QStringLiteral("同事/"), QStringLiteral("同事/老同学/") }) {
+        QDir().mkpath(cardsDir + rel);
+        CardFolder folder(cardsDir + rel);
+        CardUids uids(cardsDir + rel);
+        for (const QString& name : { QStringLiteral("东方红"), QStringLiteral("欧阳娜娜") }) {
+            const int record = folder.add(named(name + rel.left(2)));
+            const CardRecord card = folder.read(record);
+            if (name == QStringLiteral("东方红"))
+                uids.setFamilyName(record, card, QStringLiteral("东"));
+            else
+                uids.setSexUnknown(record, card);
+            kept << KeptUid { rel, record, uids.uid(record, card), uids.familyName(record, card),
+                uids.sexUnknown(record, card) };
+        }
+        uids.save();
+    }
+    return kept;
+}
+
+} // namespace
+
+// Restored on a new machine, every card keeps its UID (and what is kept
+// beside it), so a sync afterwards finds its cards on the server again.
+TEST_F(BackupCliTest, TheCardsUidsComeBackWithTheCardsOnAnotherMachine)
+{
+    const QList<KeptUid> kept = cardsWithUids(install.cardsPath());
+    ASSERT_EQ(cli({ QStringLiteral("backup"), target.path() }).code, 0);
+    const Result verified = cli({ QStringLiteral("verify"), target.path() });
+    EXPECT_EQ(verified.out, QStringLiteral("完好\n")) << verified.err.toStdString();
+    QFile manifest(target.path() + QStringLiteral("/manifest.txt"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_EQ(manifest.readAll().count("  UIDs/"), 2);
+
+    test::AnotherMachine machine;
+    const Result r = cli({ QStringLiteral("restore"), target.path() }, machine.appPath());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const KeptUid& k : kept) {
+        SCOPED_TRACE((k.folder + QString::number(k.record)).toStdString());
+        const QString folder = machine.cardsPath() + k.folder;
+        const CardRecord card = CardFolder(folder).read(k.record);
+        const CardUids uids(folder);
+        EXPECT_EQ(uids.find(k.record, card).toStdString(), k.uid.toStdString());
+        EXPECT_EQ(uids.familyName(k.record, card).toStdString(), k.family.toStdString());
+        EXPECT_EQ(uids.sexUnknown(k.record, card), k.sexUnknown);
+    }
+    // Nothing of the UIDs went into Cards.
+    EXPECT_EQ(treeContent(machine.cardsPath() + QStringLiteral("同事")),
+        treeContent(install.cardsPath() + QStringLiteral("同事")));
+}
+
+// A backup made before backups carried UIDs still restores; its cards get
+// new UIDs when they are first asked for.
+TEST_F(BackupCliTest, ABackupWithoutUidsStillRestores)
+{
+    cardsWithUids(install.cardsPath());
+    ASSERT_EQ(cli({ QStringLiteral("backup"), target.path() }).code, 0);
+    ASSERT_TRUE(QDir(target.path() + QStringLiteral("/UIDs")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(target.path() + QStringLiteral("/manifest.txt")));
+
+    test::AnotherMachine machine;
+    const Result r = cli({ QStringLiteral("restore"), target.path() }, machine.appPath());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString folder = machine.cardsPath() + QStringLiteral("同事/");
+    EXPECT_EQ(treeContent(folder), treeContent(install.cardsPath() + QStringLiteral("同事")));
+    EXPECT_TRUE(CardUids(folder).find(1, CardFolder(folder).read(1)).isEmpty());
 }

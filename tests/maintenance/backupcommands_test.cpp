@@ -1,3 +1,4 @@
+#include "maintenance/backupmanifest.h"
 #include "maintenance/cardbackup.h"
 #include "maintenance/ui/backupcommands.h"
 #include "maintenance/ui/choosefolder.h"
@@ -6,11 +7,13 @@
 #include "platform/ui/messages.h"
 #include "store/cardrecord.h"
 #include "store/cardstore.h"
+#include "tests/maintenance/anothermachine.h"
 #include "tests/maintenance/treefixture.h"
 #include "tests/support/testenv.h"
 
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "store/carduids.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -422,4 +425,62 @@ TEST_F(BackupCommandsTest, ImportTakesOldFilesNamedInCodePage936)
     EXPECT_TRUE(lastText().startsWith(QStringLiteral("导入完毕"))) << lastText().toStdString();
     convertOldCardFiles(install.cardsPath());
     EXPECT_EQ(CardFolder(install.cardsPath() + QStringLiteral("同事/")).usedRecords(), QList<int> { 1 });
+}
+
+// The file menu's backup and restore carry the cards' UIDs to another
+// machine; a folder left as it was (否) keeps the UIDs its backup had.
+TEST_F(BackupCommandsTest, TheCardsUidsGoWithTheBackupToAnotherMachine)
+{
+    struct Kept
+    {
+        QString folder; // below Cards
+        int record;
+        QString uid;
+    };
+    QList<Kept> kept;
+    for (const QString& rel :
+        { QStringLiteral("朋友/"), QStringLiteral("朋友/同学/"), QStringLiteral("客户/") }) {
+        const QString folder = install.cardsPath() + rel;
+        CardUids uids(folder);
+        CardFolder(folder).forEachCard([&](int record, const CardRecord& card) {
+            kept << Kept { rel, record, uids.uid(record, card) };
+        });
+        uids.save();
+    }
+    const QString target = elsewhere.path() + u'/';
+    setNextChosenFolder(target);
+    backupAllCards(nullptr, store);
+    ASSERT_TRUE(verifyBackup(target).ok()) << backupCheckText(verifyBackup(target)).toStdString();
+
+    // Again, with 客户 changed here but left as it was in the backup.
+    const QString customers = install.cardsPath() + QStringLiteral("客户/");
+    CardRecord added;
+    added.setText(Field::Name, QStringLiteral("新客户"));
+    const int newRecord = CardFolder(customers).add(added);
+    {
+        CardUids uids(customers);
+        uids.uid(newRecord, CardFolder(customers).read(newRecord));
+        uids.save();
+    }
+    for (ReplaceAnswer a : { ReplaceAnswer::No, ReplaceAnswer::Yes, ReplaceAnswer::Yes })
+        setNextReplaceAnswer(a);
+    setNextChosenFolder(target);
+    backupAllCards(nullptr, store);
+    EXPECT_TRUE(verifyBackup(target).ok()) << backupCheckText(verifyBackup(target)).toStdString();
+    EXPECT_EQ(readFile(target + QStringLiteral("manifest.txt")).count("  UIDs/"), 3);
+
+    test::AnotherMachine machine;
+    CardStore there(machine.appPath());
+    there.cardsPath();
+    setNextChosenFolder(target);
+    messages::setNextAnswer(QMessageBox::Ok);
+    restoreAllCards(nullptr, there);
+    ASSERT_EQ(restarts, 1) << lastText().toStdString();
+    EXPECT_FALSE(CardFolder(machine.cardsPath() + QStringLiteral("客户/")).isUsed(newRecord));
+    for (const Kept& k : kept) {
+        SCOPED_TRACE((k.folder + QString::number(k.record)).toStdString());
+        const QString folder = machine.cardsPath() + k.folder;
+        EXPECT_EQ(CardUids(folder).find(k.record, CardFolder(folder).read(k.record)).toStdString(),
+            k.uid.toStdString());
+    }
 }

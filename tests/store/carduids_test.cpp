@@ -201,3 +201,51 @@ TEST_F(CardUidsTest, TwoWritersOfOneFolderKeepEachOthersUids)
     EXPECT_EQ(knownUid(a, r1), u1);
     EXPECT_EQ(knownUid(a, r2), u2);
 }
+
+// What a backup carries comes back for the folder it names, and only what
+// can be kept: its bytes came from outside.
+TEST_F(CardUidsTest, UidsFromABackupComeBackOnlyForTheFolderTheyName)
+{
+    const int one = CardFolder(a).add(named(QStringLiteral("东方红")));
+    const int two = CardFolder(a).add(named(QStringLiteral("欧阳娜娜")));
+    const CardRecord first = CardFolder(a).read(one), second = CardFolder(a).read(two);
+    {
+        CardUids uids(a);
+        uids.setUid(one, first, QStringLiteral("uid-one"));
+        uids.setUid(two, second, QStringLiteral("uid-two"));
+        uids.setFamilyName(one, first, QStringLiteral("东"));
+        uids.save();
+    }
+    const QByteArray carried = cardUidsForBackup(a, QStringLiteral("Cards/朋友/"));
+    ASSERT_FALSE(carried.isEmpty());
+    EXPECT_TRUE(cardUidsForBackup(b, QStringLiteral("Cards/同事/")).isEmpty());
+
+    struct Case
+    {
+        const char* name;
+        QString folderName; // as restored
+        QByteArray bytes;
+        QString uidOne, uidTwo, familyOne;
+    };
+    const QByteArray header = carried.left(carried.indexOf('\n') + 1);
+    const QList<QByteArray> lines = carried.split('\n');
+    const Case cases[] = {
+        { "its own folder", QStringLiteral("Cards/朋友/"), carried, QStringLiteral("uid-one"),
+            QStringLiteral("uid-two"), QStringLiteral("东") },
+        { "another folder's", QStringLiteral("Cards/同事/"), carried, {}, {}, {} },
+        { "damaged", QStringLiteral("Cards/朋友/"), carried.mid(3), {}, {}, {} },
+        { "one UID twice", QStringLiteral("Cards/朋友/"),
+            header + lines[1] + '\n' + lines[2] + '\n' + QByteArray(lines[3]).replace("uid-two", "uid-one")
+                + '\n',
+            QStringLiteral("uid-one"), {}, QStringLiteral("东") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardUids::setDirectory(uidDir.path() + QStringLiteral("/") + QString::fromUtf8(c.name));
+        restoreCardUids(a, c.folderName, c.bytes);
+        const CardUids uids(a);
+        EXPECT_EQ(uids.find(one, first).toStdString(), c.uidOne.toStdString());
+        EXPECT_EQ(uids.find(two, second).toStdString(), c.uidTwo.toStdString());
+        EXPECT_EQ(uids.familyName(one, first).toStdString(), c.familyOne.toStdString());
+    }
+}

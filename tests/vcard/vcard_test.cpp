@@ -260,8 +260,9 @@ TEST_F(VcardTest, AnIndependentParserReadsEveryField)
         QStringLiteral("GENDER=M"), QStringLiteral("BDAY=19341201"), QStringLiteral("PHOTO=") + gifSha,
         s(u"ADR;home=||北京市邮政信箱9号|||100022|"), s(u"ADR;work=||北京市100866信箱|||100866|") };
     const QStringList v3 { s(u"FN=单田芳"), QStringLiteral("X-VELMORA-ENAME=Shan, Tianfang"),
-        QStringLiteral("X-GENDER=Male"), QStringLiteral("BDAY=1934-12-01"),
-        QStringLiteral("PHOTO;gif=") + gifSha, s(u"ADR;home,postal=||北京市邮政信箱9号|||100022|"),
+        QStringLiteral("NICKNAME=Shan, Tianfang"), QStringLiteral("X-GENDER=Male"),
+        QStringLiteral("BDAY=1934-12-01"), QStringLiteral("PHOTO;gif=") + gifSha,
+        s(u"ADR;home,postal=||北京市邮政信箱9号|||100022|"),
         s(u"ADR;work,postal=||北京市100866信箱|||100866|") };
     for (const auto& [version, arg, own] : { std::tuple { Version::V40, QStringLiteral("4"), v4 },
              std::tuple { Version::V30, QStringLiteral("3"), v3 } }) {
@@ -880,6 +881,46 @@ TEST_F(VcardTest, ANameInLatinLettersIsKeptWholeAsTheEnglishName)
     }
 }
 
+TEST_F(VcardTest, AnEnglishNameBesideAChineseOneIsANicknameInVersion3)
+{
+    struct Case
+    {
+        const char* what;
+        const char16_t* name;
+        const char16_t* ename;
+        const char16_t* nickname;
+        Version version;
+        QList<QByteArray> nicknameLines; // as written, in order
+    };
+    const Case cases[] = {
+        { "no nickname", u"张三", u"Mary Jones", u"", Version::V30, { "NICKNAME:Mary Jones" } },
+        { "after the nickname", u"张三", u"Jones, Mary", u"小张", Version::V30,
+            { "NICKNAME:小张", "NICKNAME:Jones\\, Mary" } },
+        { "the nickname is the English name", u"张三", u"Mary", u"Mary", Version::V30,
+            { "NICKNAME:Mary", "NICKNAME:Mary" } },
+        { "FN holds the English name", u"", u"Mary Jones", u"", Version::V30, {} },
+        { "4.0 has a second FN", u"张三", u"Mary Jones", u"小张", Version::V40, { "NICKNAME:小张" } },
+    };
+    for (const Case& c : cases) {
+        CardRecord card;
+        card.setText(Field::Name, s(c.name));
+        card.setText(Field::EnglishName, s(c.ename));
+        card.setText(Field::Nickname, s(c.nickname));
+        const QByteArray v = writeVcard(card, c.version);
+        QList<QByteArray> lines = v.split('\n');
+        lines.removeIf([](const QByteArray& l) { return !l.startsWith("NICKNAME"); });
+        for (QByteArray& l : lines)
+            l.chop(1); // the CR
+        EXPECT_EQ(lines, c.nicknameLines) << c.what << '\n' << v.toStdString();
+        // Read back, each name is in its own field again, and nothing went into the note.
+        const ReadResult back = readVcards(v);
+        ASSERT_EQ(back.cards.size(), 1) << c.what;
+        for (Field f : { Field::Name, Field::EnglishName, Field::Nickname, Field::Note })
+            EXPECT_EQ(back.cards[0].card.text(f), card.text(f)) << c.what << ' ' << fieldInfo(f).name;
+        EXPECT_TRUE(back.cards[0].changes.isEmpty()) << c.what << ' ' << back.cards[0].changes.size();
+    }
+}
+
 TEST_F(VcardTest, SmallerMappingsTakeTheValuesAsWritten)
 {
     struct Case
@@ -902,6 +943,8 @@ TEST_F(VcardTest, SmallerMappingsTakeTheValuesAsWritten)
             u"Room 5, Block 2, Hangzhou" },
         { "a second work address", "ADR;TYPE=work:;;北京路1号;;;;\r\nADR;TYPE=work:;;上海路2号;;;;",
             Field::CompanyMailingAddress, u"" },
+        { "a second NICKNAME", "NICKNAME:老单\r\nNICKNAME:小单,单老师", Field::Note,
+            u"网名：小单\r\n网名：单老师" },
     };
     for (const Case& c : cases) {
         const ReadResult r = readVcards(

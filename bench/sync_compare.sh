@@ -6,6 +6,7 @@
 #   plus one PUT sent by the script;
 #   a sync with one changed card on a 50-card address book (median of 5).
 # Usage: bench/sync_compare.sh [BUILD_DIR] [CARDS]   (results on standard output)
+# SYNC_STORAGE=/dev/shm puts the server's storage there (it is in the work folder otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,12 +16,13 @@ py=/usr/bin/python3
 cmake --build "$build" --target velmora-cli makestore >/dev/null
 cli=$PWD/$build/bin/velmora-cli
 work=$(mktemp -d)
+storage=$(mktemp -d -p "${SYNC_STORAGE:-$work}")
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work" "$storage"' EXIT
 
 printf 'secret\n' >"$work/pw" && chmod 600 "$work/pw"
 . scripts/radicale-server.sh
-radicale_start "$work"
+radicale_start "$work" "" "" "$storage"
 pids+=("$RADICALE_PID")
 port=$RADICALE_PORT
 
@@ -92,6 +94,9 @@ base=$("$py" "$work/dav.py" "$port" report-put /user/plain/)
 change_one "$H" "$F"
 one=$(seconds v "$H" sync "$F")
 echo "one changed card of $n: velmora-cli sync ${one} s, one REPORT + one PUT ${base} s, more by $(awk "BEGIN { printf \"%.3f\", $one - $base }") s"
+change_one "$H" "$F"
+again=$(seconds v "$H" sync "$F")
+echo "one changed card of $n, the next time: velmora-cli sync ${again} s, more by $(awk "BEGIN { printf \"%.3f\", $again - $base }") s"
 
 S="$work/small"
 home "$S" 50

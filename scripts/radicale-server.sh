@@ -4,7 +4,9 @@
 # folder of the caller's. Sourced, not run:
 #
 #   . scripts/radicale-server.sh
-#   radicale_start DIR [CERT KEY]     HTTPS with that certificate when given
+#   radicale_start DIR [CERT KEY [STORAGE]]
+#                                     HTTPS with that certificate when given;
+#                                     the collections under STORAGE (else DIR)
 #   radicale_book PORT PATH [CAFILE]  an address book at PATH (/user/cards/)
 #
 # radicale_start sets RADICALE_PORT, RADICALE_PID (the caller stops it) and
@@ -31,7 +33,7 @@ radicale_wait_port() { # radicale_wait_port PORT: until something listens there 
 radicale_start() {
   local dir=$1 cert=${2:-} key=${3:-}
   RADICALE_PORT=$(radicale_free_port)
-  RADICALE_STORE="$dir/collections"
+  RADICALE_STORE="${4:-$dir}/collections"
   mkdir -p "$RADICALE_STORE"
   printf 'user:secret\nother:else\n' >"$dir/users"
   {

@@ -101,6 +101,20 @@ card 李四 010-2 | v "$A" add 朋友 >/dev/null
 card 王五 010-3 | v "$A" add 朋友 >/dev/null
 check "first sync sends every card" "朋友	上传 3	下载 0	删除 0	冲突 0" "$(synced "$A")"
 check "the server holds them" 3 "$(server_count)"
+# What the server lists as changed since the sync token an installation kept.
+changes_since_kept() {
+  "$py" - "$port" "$1/xdg/velmora/sync" <<'PY'
+import base64, glob, http.client, json, re, sys
+token = json.load(open(glob.glob(sys.argv[2] + "/*.json")[0]))["syncToken"]
+body = ('<?xml version="1.0"?><sync-collection xmlns="DAV:"><sync-token>%s</sync-token>'
+        '<sync-level>1</sync-level><prop><getetag/></prop></sync-collection>' % token).encode()
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+c.request("REPORT", "/user/cards/", body,
+          {"Depth": "1", "Authorization": "Basic " + base64.b64encode(b"user:secret").decode()})
+print(len(re.findall(rb"<href>[^<]*\.vcf</href>", c.getresponse().read())))
+PY
+}
+check "the cards a first sync sent are no news to the next one" 0 "$(changes_since_kept "$A")"
 check "first sync down fetches them" "朋友	上传 0	下载 3	删除 0	冲突 0" "$(synced "$B")"
 check "every card identical on both sides" "$(cards "$A")" "$(cards "$B")"
 

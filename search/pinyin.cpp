@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <unicode/translit.h>
@@ -90,6 +89,30 @@ struct NameReadings
     }
 };
 
+const NameReadings& nameReadings()
+{
+    static const NameReadings readings;
+    return readings;
+}
+
+#include "doublesurnames.inc"
+
+// ICU's two-character surnames, taken from its rules when the program was
+// built (tools/doublesurnames), and the table's.
+const QSet<QString>& doubleSurnames()
+{
+    static const QSet<QString> all = [] {
+        QSet<QString> out;
+        for (const char16_t* two : kIcuDoubleSurnames)
+            out.insert(QString::fromUtf16(two));
+        const NameReadings& readings = nameReadings();
+        for (auto it = readings.compound.cbegin(); it != readings.compound.cend(); ++it)
+            out.insert(it.key());
+        return out;
+    }();
+    return all;
+}
+
 // One transliterator for the run: building it reads ICU's rule data, which
 // takes longer than transliterating many names.
 class NameTransliterator
@@ -98,21 +121,8 @@ public:
     NameTransliterator()
         : m_names(makeTransliterator(u"Han-Latin/Names"))
         , m_ascii(makeTransliterator(u"Latin-ASCII"))
+        , m_readings(nameReadings())
     {
-        // ICU's double-character surnames are the two-character contexts of
-        // its surname rules, "{令}' '?狐 > líng"; the table adds the others.
-        if (m_names) {
-            icu::UnicodeString rules;
-            m_names->toRules(rules, false);
-            static const QRegularExpression pair(QStringLiteral("\\{(\\p{Han})\\}' '\\?(\\p{Han})"));
-            auto it = pair.globalMatch(fromIcu(rules));
-            while (it.hasNext()) {
-                const auto m = it.next();
-                m_doubleSurnames.insert(m.captured(1) + m.captured(2));
-            }
-        }
-        for (auto it = m_readings.compound.cbegin(); it != m_readings.compound.cend(); ++it)
-            m_doubleSurnames.insert(it.key());
     }
 
     QString pinyin(QStringView name)
@@ -130,8 +140,6 @@ public:
         m_cache.insert(key, out);
         return out;
     }
-
-    bool isDoubleSurname(QStringView two) const { return m_doubleSurnames.contains(two.toString()); }
 
 private:
     // ICU's reading, with the table's surname and word readings in place of
@@ -182,8 +190,7 @@ private:
 
     std::unique_ptr<icu::Transliterator> m_names;
     std::unique_ptr<icu::Transliterator> m_ascii;
-    NameReadings m_readings;
-    QSet<QString> m_doubleSurnames;
+    const NameReadings& m_readings;
     QHash<QString, QString> m_cache;
     QMutex m_mutex;
 };
@@ -323,7 +330,7 @@ QString familyName(QStringView name)
     const qsizetype first = charAt(0);
     if (first < n.size()) {
         const qsizetype two = first + charAt(first);
-        if (two < n.size() && transliterator().isDoubleSurname(QStringView(n).left(two)))
+        if (two < n.size() && doubleSurnames().contains(n.left(two)))
             return n.left(two);
     }
     return n.left(first);

@@ -69,6 +69,7 @@ public:
         , m_folder(state.account.folder)
         , m_client(state.account.user, password, state.account.allowPlainHttp)
         , m_progress(progress)
+        , m_onDisk(savedStateBytes(m_folder))
     {
     }
 
@@ -86,10 +87,12 @@ public:
             step(QStringLiteral("正在更新本地名片"));
             applyRemote();
             upload();
+            if (!m_keepToken)
+                takeTokenOfOwnWrites();
             m_state.account.lastSync = QDateTime::currentDateTimeUtc();
             if (!m_keepToken)
                 m_state.syncToken = m_newToken;
-            saveState(m_state);
+            save();
             out.ok = m_failures.isEmpty();
             out.error = m_failures.join(QStringLiteral("；"));
         } catch (const Stop& s) {
@@ -117,10 +120,28 @@ private:
             m_progress(what, done, total);
     }
 
+    // The folder's UIDs, read once while no card of the folder is written.
+    CardUids& folderUids()
+    {
+        if (!m_uids)
+            m_uids.emplace(m_folder);
+        return *m_uids;
+    }
+
+    // A step that changed nothing writes nothing: told by the state as last
+    // saved (its entries are shared until changed), or by the file's bytes.
+    void save()
+    {
+        if (m_saved && *m_saved == m_state)
+            return;
+        saveState(m_state, &m_onDisk);
+        m_saved = m_state;
+    }
+
     void saveQuietly()
     {
         try {
-            saveState(m_state);
+            save();
         } catch (const FileError&) {
             // The failure that stopped the sync is the one the user hears of.
         }
@@ -139,7 +160,7 @@ private:
             if (books.isEmpty())
                 throw Stop { error };
             m_state.account.addressBook = books.first().url;
-            saveState(m_state);
+            save();
         }
         m_collection = QUrl(m_state.account.addressBook);
         m_collectionPath = collectionPath(m_collection);
@@ -159,7 +180,7 @@ private:
                 folder.add(copy);
         }
         m_state.pendingCopies.clear();
-        saveState(m_state);
+        save();
     }
 
     void listRemote()
@@ -201,6 +222,7 @@ private:
                 ms.syncToken.clear();
             }
             m_newToken = ms.syncToken;
+            m_fullListing = true;
             for (const DavResource& res : ms.resources)
                 if (withSlash(res.path) != m_collectionPath && !res.collection && res.status / 100 == 2)
                     m_listed.insert(res.path, Remote { res.etag, {} });
@@ -214,7 +236,7 @@ private:
     // under another number; an entry whose UID no card holds was deleted here.
     void scanLocal()
     {
-        CardUids uids(m_folder);
+        CardUids& uids = folderUids();
         QHash<QString, int> byUid;
         CardFolder(m_folder).forEachCard([&](int record, const CardRecord& card) {
             m_local.insert(record, cardHash(card));
@@ -336,6 +358,7 @@ private:
     // The UID of a card found to be the server's: the server's, where it can have it.
     QString linkedUid(int record, const RemoteCard& remote)
     {
+        m_uids.reset();
         CardUids uids(m_folder);
         const CardRecord card = CardFolder(m_folder).read(record);
         QString uid = uids.find(record, card);
@@ -441,7 +464,9 @@ private:
         }
 
         // Conflict copies and entries' new ETags are kept before any card is written.
-        saveState(m_state);
+        save();
+        if (!adds.isEmpty() || !changes.isEmpty() || !frees.isEmpty() || !m_state.pendingCopies.isEmpty())
+            m_uids.reset(); // the writes below move UIDs in the file
 
         if (!adds.isEmpty()) {
             QList<vcard::ImportedCard> cards;
@@ -519,7 +544,7 @@ private:
             }
             m_state.pendingCopies.clear();
         }
-        saveState(m_state);
+        save();
     }
 
     void removeEntries(const QSet<qsizetype>& dropped)
@@ -541,14 +566,14 @@ private:
         if (!m_newLocal.isEmpty()) {
             QList<int> records = m_newLocal.keys();
             std::sort(records.begin(), records.end());
-            CardUids uids(m_folder);
+            CardUids& uids = folderUids();
             for (int record : records) {
                 const QString uid = uids.uid(record, folder.read(record));
                 m_state.entries << Entry { record, uid, m_collectionPath + resourceName(uid), {}, {} };
             }
             uids.save();
             m_newLocal.clear();
-            saveState(m_state);
+            save();
         }
 
         QList<qsizetype> puts, deletes;
@@ -561,12 +586,12 @@ private:
         }
         const int total = int(puts.size() + deletes.size());
         int done = 0;
-        const CardUids uids(m_folder);
+        const CardUids& uids = folderUids();
         for (qsizetype i : std::as_const(puts)) {
             if (done % 20 == 0)
                 step(QStringLiteral("正在上传名片"), done, total);
             if (++done % SaveEvery == 0)
-                saveState(m_state);
+                save();
             Entry& e = m_state.entries[i];
             const CardRecord card = folder.read(e.record);
             const QByteArray text = vcard::writeVcard(card, vcard::Version::V30, m_relation,
@@ -618,6 +643,34 @@ private:
         step(QStringLiteral("同步完成"), total, total);
     }
 
+    // The token of a full listing predates every card this sync sent after
+    // it: the next sync would be told of each of them again (of the whole
+    // address book after a first sync). The changes since are asked for
+    // once; when each is a write of this sync, their token is kept instead.
+    void takeTokenOfOwnWrites()
+    {
+        if (!m_fullListing || m_newToken.isEmpty() || m_client.writes() == 0)
+            return;
+        const DavResponse r = m_client.report(m_collection, 1, syncCollectionBody(m_newToken));
+        const Multistatus ms = r.status == 207 ? parseMultistatus(r.body) : Multistatus();
+        if (!ms.valid || ms.syncToken.isEmpty())
+            return;
+        QHash<QString, QByteArray> etags;
+        for (const Entry& e : std::as_const(m_state.entries))
+            etags.insert(e.path, e.etag);
+        for (const DavResource& res : ms.resources) {
+            if (withSlash(res.path) == m_collectionPath)
+                continue;
+            const auto it = etags.constFind(res.path);
+            // Gone: ours when no entry holds it (deleted here, or never known here).
+            const bool ours = res.status == 404 ? it == etags.cend()
+                                                : it != etags.cend() && !it->isEmpty() && *it == res.etag;
+            if (!ours)
+                return;
+        }
+        m_newToken = ms.syncToken;
+    }
+
     QByteArray currentEtag(const QUrl& url)
     {
         const DavResponse r = m_client.propfind(url, 0, etagListingBody());
@@ -630,6 +683,8 @@ private:
     QString m_folder;
     DavClient m_client;
     SyncProgress m_progress;
+    QByteArray m_onDisk; // what the state file holds
+    std::optional<SyncState> m_saved; // what it holds, once a save has written or compared it
     QUrl m_collection;
     QString m_collectionPath;
     QString m_relation;
@@ -638,7 +693,9 @@ private:
     QSet<QString> m_gone;
     QString m_newToken;
     bool m_keepToken = false; // something was left for the next sync to see again
+    bool m_fullListing = false; // the token came with a listing of every resource
 
+    std::optional<CardUids> m_uids;
     QHash<int, QByteArray> m_local; // record → hash of the card in it
     QHash<int, QString> m_newLocal; // records not yet on the server → their UID
     SyncCounts m_counts;

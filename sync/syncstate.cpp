@@ -12,12 +12,15 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace velmora::sync {
@@ -38,36 +41,92 @@ void makePrivateFolder(const QString& path)
     }
 }
 
-QJsonObject toJson(const SyncState& s)
+// The file is written here rather than through QJsonDocument, which spends
+// some 45 000 instructions on each entry (bench/sync_bench); the bytes are
+// those of its compact form, keys in its order, and it reads them back.
+void appendString(QByteArray& out, QStringView text)
 {
-    QJsonObject account {
-        { QStringLiteral("folder"), s.account.folder },
-        { QStringLiteral("url"), s.account.url },
-        { QStringLiteral("addressBook"), s.account.addressBook },
-        { QStringLiteral("user"), s.account.user },
-        { QStringLiteral("passwordFile"), s.account.passwordFile },
-        { QStringLiteral("allowPlainHttp"), s.account.allowPlainHttp },
-        { QStringLiteral("lastSync"),
-            s.account.lastSync.isValid() ? s.account.lastSync.toUTC().toString(Qt::ISODate) : QString() },
-    };
-    QJsonArray entries;
-    for (const Entry& e : s.entries)
-        entries.append(QJsonObject {
-            { QStringLiteral("record"), e.record },
-            { QStringLiteral("uid"), e.uid },
-            { QStringLiteral("path"), e.path },
-            { QStringLiteral("etag"), QString::fromUtf8(e.etag) },
-            { QStringLiteral("hash"), QString::fromLatin1(e.hash) },
-        });
-    QJsonArray copies;
-    for (const QByteArray& c : s.pendingCopies)
-        copies.append(QString::fromLatin1(c.toBase64()));
-    return QJsonObject {
-        { QStringLiteral("account"), account },
-        { QStringLiteral("syncToken"), s.syncToken },
-        { QStringLiteral("entries"), entries },
-        { QStringLiteral("pendingCopies"), copies },
-    };
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    // UIDs, paths, ETags and hashes are mostly plain ASCII: copied as they are.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    bool plainAscii = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {
+            plainAscii = false;
+            break;
+        }
+        *to++ = char(u);
+    }
+    if (plainAscii) {
+        out += '"';
+        return;
+    }
+    out.truncate(at);
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype plain = 0; // where the run of bytes that need no escape began
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.constData() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    out.append(utf8.constData() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+void appendMember(QByteArray& out, const char* key, QStringView value)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+    appendString(out, value);
+}
+
+// An ETag (UTF-8) or a hash (Latin-1): kept as bytes, written as text.
+void appendMember(QByteArray& out, const char* key, const QByteArray& value, bool latin1)
+{
+    if (std::all_of(value.cbegin(), value.cend(),
+            [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80 && c != '"' && c != '\\'; })) {
+        out += '"';
+        out += key;
+        out += "\":\"";
+        out += value;
+        out += '"';
+    } else {
+        appendMember(out, key, latin1 ? QString::fromLatin1(value) : QString::fromUtf8(value));
+    }
 }
 
 SyncState fromJson(const QJsonObject& o)
@@ -100,6 +159,144 @@ SyncState fromJson(const QJsonObject& o)
     return s;
 }
 
+// The file as stateBytes writes it, read without a QJsonDocument (bench/
+// sync_bench). Anything else, an escape or a space included, is left to Qt's
+// parser: nothing when the bytes are not exactly that form.
+class StateReader
+{
+public:
+    explicit StateReader(QByteArrayView bytes)
+        : m_at(bytes.data())
+        , m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    std::optional<SyncState> read()
+    {
+        SyncState s;
+        Account& a = s.account;
+        QString lastSync;
+        if (!(take("{\"account\":{\"addressBook\":") && text(a.addressBook) && take(",\"allowPlainHttp\":")
+                && boolean(a.allowPlainHttp) && take(",\"folder\":") && text(a.folder)
+                && take(",\"lastSync\":") && text(lastSync) && take(",\"passwordFile\":")
+                && text(a.passwordFile) && take(",\"url\":") && text(a.url) && take(",\"user\":")
+                && text(a.user) && take("},\"entries\":[")))
+            return std::nullopt;
+        if (!lastSync.isEmpty())
+            a.lastSync = QDateTime::fromString(lastSync, Qt::ISODate);
+        if (!take("]")) {
+            do {
+                Entry e;
+                QString etag, hash;
+                if (!(take("{\"etag\":") && text(etag) && take(",\"hash\":") && text(hash)
+                        && take(",\"path\":") && text(e.path) && take(",\"record\":") && integer(e.record)
+                        && take(",\"uid\":") && text(e.uid) && take("}")))
+                    return std::nullopt;
+                e.etag = etag.toUtf8();
+                e.hash = hash.toLatin1();
+                s.entries << e;
+            } while (take(","));
+            if (!take("]"))
+                return std::nullopt;
+        }
+        if (!take(",\"pendingCopies\":["))
+            return std::nullopt;
+        if (!take("]")) {
+            do {
+                QString copy;
+                if (!text(copy))
+                    return std::nullopt;
+                const QByteArray bytes = QByteArray::fromBase64(copy.toLatin1());
+                if (bytes.size() == RecordSize)
+                    s.pendingCopies << bytes;
+            } while (take(","));
+            if (!take("]"))
+                return std::nullopt;
+        }
+        if (!(take(",\"syncToken\":") && text(s.syncToken) && take("}")) || m_at != m_end)
+            return std::nullopt;
+        return s;
+    }
+
+private:
+    bool take(std::string_view what)
+    {
+        if (size_t(m_end - m_at) < what.size() || std::string_view(m_at, what.size()) != what)
+            return false;
+        m_at += what.size();
+        return true;
+    }
+
+    // A string with the escapes stateBytes writes; others go to Qt's parser.
+    bool text(QString& out)
+    {
+        if (!take("\""))
+            return false;
+        out.clear();
+        for (;;) {
+            const char* from = m_at;
+            bool ascii = true;
+            while (m_at != m_end && *m_at != '"' && *m_at != '\\' && uchar(*m_at) >= 0x20)
+                ascii &= uchar(*m_at++) < 0x80;
+            if (m_at == m_end || uchar(*m_at) < 0x20)
+                return false;
+            const QByteArrayView run(from, m_at - from);
+            if (ascii) {
+                out += QLatin1StringView(run);
+            } else {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                out += utf8(run);
+                if (utf8.hasError())
+                    return false;
+            }
+            if (*m_at++ == '"')
+                return true;
+            if (m_at == m_end)
+                return false;
+            static constexpr std::string_view escaped = "\"\\bfnrt", meant = "\"\\\b\f\n\r\t";
+            if (const size_t i = escaped.find(*m_at); i != std::string_view::npos) {
+                out += QLatin1Char(meant[i]);
+                ++m_at;
+            } else if (take("u00") && m_end - m_at >= 2 && isHex(m_at[0]) && isHex(m_at[1])
+                && m_at[0] <= '1') {
+                out += QChar(char16_t(hexValue(m_at[0]) << 4 | hexValue(m_at[1])));
+                m_at += 2;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    static bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+    static int hexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+    bool boolean(bool& out)
+    {
+        out = take("true");
+        return out || take("false");
+    }
+
+    bool integer(int& out)
+    {
+        const bool negative = take("-");
+        qint64 value = 0;
+        const char* from = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9' && m_at - from < 10)
+            value = value * 10 + (*m_at++ - '0');
+        const qsizetype digits = m_at - from;
+        if (digits == 0 || (digits > 1 && *from == '0') || (m_at != m_end && *m_at >= '0' && *m_at <= '9'))
+            return false;
+        value = negative ? -value : value;
+        if (value < INT_MIN || value > INT_MAX)
+            return false;
+        out = int(value);
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
 std::optional<SyncState> loadFile(const QString& path)
 {
     QFile f(path);
@@ -109,14 +306,18 @@ std::optional<SyncState> loadFile(const QString& path)
         throw FileError(QStringLiteral("同步状态 %1 读不出：%2").arg(path, f.errorString()));
     if (f.size() > MaxStateFile)
         throw FileError(QStringLiteral("同步状态 %1 太大，不像是本程序写的").arg(path));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.read(MaxStateFile), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw FileError(QStringLiteral("同步状态 %1 已损坏：%2").arg(path, error.errorString()));
-    SyncState s = fromJson(doc.object());
-    if (s.account.folder.isEmpty())
+    const QByteArray bytes = f.read(MaxStateFile);
+    std::optional<SyncState> read = StateReader(bytes).read();
+    if (!read) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            throw FileError(QStringLiteral("同步状态 %1 已损坏：%2").arg(path, error.errorString()));
+        read = fromJson(doc.object());
+    }
+    if (read->account.folder.isEmpty())
         throw FileError(QStringLiteral("同步状态 %1 没有名片夹").arg(path));
-    return s;
+    return read;
 }
 
 } // namespace
@@ -154,12 +355,68 @@ QList<SyncState> loadAllStates()
     return out;
 }
 
-void saveState(const SyncState& state)
+QByteArray stateBytes(const SyncState& s)
 {
+    QByteArray out;
+    out.reserve(512 + s.entries.size() * 160 + s.pendingCopies.size() * (RecordSize * 4 / 3 + 8));
+    const Account& a = s.account;
+    out += "{\"account\":{";
+    appendMember(out, "addressBook", a.addressBook);
+    out += a.allowPlainHttp ? ",\"allowPlainHttp\":true," : ",\"allowPlainHttp\":false,";
+    appendMember(out, "folder", a.folder);
+    out += ',';
+    appendMember(
+        out, "lastSync", a.lastSync.isValid() ? a.lastSync.toUTC().toString(Qt::ISODate) : QString());
+    out += ',';
+    appendMember(out, "passwordFile", a.passwordFile);
+    out += ',';
+    appendMember(out, "url", a.url);
+    out += ',';
+    appendMember(out, "user", a.user);
+    out += "},\"entries\":[";
+    for (qsizetype i = 0; i < s.entries.size(); ++i) {
+        const Entry& e = s.entries[i];
+        out += i ? ",{" : "{";
+        appendMember(out, "etag", e.etag, false);
+        out += ',';
+        appendMember(out, "hash", e.hash, true);
+        out += ',';
+        appendMember(out, "path", e.path);
+        out += ",\"record\":";
+        out += QByteArray::number(e.record);
+        out += ',';
+        appendMember(out, "uid", e.uid);
+        out += '}';
+    }
+    out += "],\"pendingCopies\":[";
+    for (qsizetype i = 0; i < s.pendingCopies.size(); ++i) {
+        if (i)
+            out += ',';
+        out += '"' + s.pendingCopies[i].toBase64() + '"';
+    }
+    out += "],";
+    appendMember(out, "syncToken", s.syncToken);
+    out += '}';
+    return out;
+}
+
+QByteArray savedStateBytes(const QString& folder)
+{
+    QFile f(stateFile(folder));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > MaxStateFile)
+        return {};
+    QByteArray bytes = f.read(MaxStateFile);
+    return f.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
+bool saveState(const SyncState& state, QByteArray* onDisk)
+{
+    QByteArray bytes = stateBytes(state);
+    if (onDisk && *onDisk == bytes)
+        return false;
     makePrivateFolder(stateFolder());
     const QString path = stateFile(state.account.folder);
     QSaveFile f(path);
-    const QByteArray bytes = QJsonDocument(toJson(state)).toJson(QJsonDocument::Compact);
     errno = 0;
     int error = 0;
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
@@ -171,6 +428,9 @@ void saveState(const SyncState& state)
                 QStringLiteral("同步状态 %1 没有写成：%2").arg(path, errorDescription(errno)), errno);
         throw FileError(QStringLiteral("同步状态 %1 没有写成：%2").arg(path, f.errorString()));
     }
+    if (onDisk)
+        *onDisk = std::move(bytes);
+    return true;
 }
 
 bool removeState(const QString& folder)

@@ -27,6 +27,8 @@ struct Account
     QString passwordFile; // empty: the secret service holds the password
     bool allowPlainHttp = false;
     QDateTime lastSync; // invalid: never
+
+    bool operator==(const Account&) const = default;
 };
 
 struct Entry
@@ -36,6 +38,8 @@ struct Entry
     QString path; // the resource's decoded path on the server
     QByteArray etag; // empty: sent but not yet confirmed
     QByteArray hash; // of the card when it last matched the server; empty for none
+
+    bool operator==(const Entry&) const = default;
 };
 
 struct SyncState
@@ -46,6 +50,8 @@ struct SyncState
     // Server versions of conflicts, to be added as cards (record bytes): kept
     // here first so that a cut-off sync neither loses nor doubles them.
     QList<QByteArray> pendingCopies;
+
+    bool operator==(const SyncState&) const = default;
 };
 
 // The folder that holds the state files.
@@ -58,8 +64,15 @@ QString stateFile(const QString& folder);
 std::optional<SyncState> loadState(const QString& folder);
 // Every account, sorted by folder.
 QList<SyncState> loadAllStates();
+// The file's bytes for the state: compact JSON.
+QByteArray stateBytes(const SyncState& state);
+// The bytes the folder's state file holds now; empty when it has none or
+// cannot be read.
+QByteArray savedStateBytes(const QString& folder);
 // Writes the file whole (temporary file, then renamed), 0600 in a 0700 folder.
-void saveState(const SyncState& state);
+// With `onDisk`, the bytes the file holds: a state that would write them
+// again is not written, and they become what was written. True when written.
+bool saveState(const SyncState& state, QByteArray* onDisk = nullptr);
 // Forgets the folder's account and state; false when there was none.
 bool removeState(const QString& folder);
 

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -31,6 +34,15 @@ protected:
     {
         struct stat st;
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+
+    // The folder's state read from a file that holds these bytes.
+    static std::optional<SyncState> loadedFrom(const QString& folder, const QByteArray& bytes)
+    {
+        QFile f(stateFile(folder));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+        f.close();
+        return loadState(folder);
     }
 
     QTemporaryDir m_data;
@@ -73,6 +85,122 @@ TEST_F(SyncStateTest, KeptPrivatelyBesideTheStoreAndReadBack)
     EXPECT_TRUE(removeState(s.account.folder));
     EXPECT_FALSE(loadState(s.account.folder));
     EXPECT_FALSE(removeState(s.account.folder));
+}
+
+// The file as QJsonDocument writes it, which earlier versions wrote and which
+// stays the file's form.
+QByteArray qtJson(const SyncState& s)
+{
+    QJsonArray entries;
+    for (const Entry& e : s.entries)
+        entries.append(QJsonObject {
+            { QStringLiteral("record"), e.record },
+            { QStringLiteral("uid"), e.uid },
+            { QStringLiteral("path"), e.path },
+            { QStringLiteral("etag"), QString::fromUtf8(e.etag) },
+            { QStringLiteral("hash"), QString::fromLatin1(e.hash) },
+        });
+    QJsonArray copies;
+    for (const QByteArray& c : s.pendingCopies)
+        copies.append(QString::fromLatin1(c.toBase64()));
+    const QJsonObject account {
+        { QStringLiteral("folder"), s.account.folder },
+        { QStringLiteral("url"), s.account.url },
+        { QStringLiteral("addressBook"), s.account.addressBook },
+        { QStringLiteral("user"), s.account.user },
+        { QStringLiteral("passwordFile"), s.account.passwordFile },
+        { QStringLiteral("allowPlainHttp"), s.account.allowPlainHttp },
+        { QStringLiteral("lastSync"),
+            s.account.lastSync.isValid() ? s.account.lastSync.toUTC().toString(Qt::ISODate) : QString() },
+    };
+    return QJsonDocument(
+        QJsonObject { { QStringLiteral("account"), account }, { QStringLiteral("syncToken"), s.syncToken },
+            { QStringLiteral("entries"), entries }, { QStringLiteral("pendingCopies"), copies } })
+        .toJson(QJsonDocument::Compact);
+}
+
+TEST_F(SyncStateTest, WrittenAsQtWritesJsonWhateverTheTextsHold)
+{
+    const QString odd = QStringLiteral("引号\"反斜\\ 控制\b\f\n\r\t\x01\x1f 删\x7f 𠀋 /斜/");
+    SyncState bare;
+    bare.account.folder = QStringLiteral("/a/");
+    SyncState full;
+    full.account.folder = QStringLiteral("/home/u/Cards/") + odd + u'/';
+    full.account.url = QStringLiteral("https://dav.example.cn/") + odd;
+    full.account.addressBook = QStringLiteral("https://dav.example.cn/u/cards/");
+    full.account.user = odd;
+    full.account.passwordFile = QStringLiteral("/home/u/.pw");
+    full.account.allowPlainHttp = true;
+    full.account.lastSync = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    full.syncToken = QStringLiteral("http://radicale.org/ns/sync/") + odd;
+    full.entries << Entry { 1, odd, QStringLiteral("/u/cards/") + odd + QStringLiteral(".vcf"), "\"e\\1\"",
+        "0f" } << Entry { 12345, QStringLiteral("u-2"), QStringLiteral("/u/cards/u-2.vcf"), {}, {} }
+                 << Entry { 7, QStringLiteral("u-3"), QStringLiteral("/u/cards/u-3.vcf"),
+                        "W/\"\xe6\x94\xb9\"", "\xe9\xff" };
+    full.pendingCopies << QByteArray(RecordSize, '\0') << QByteArray(RecordSize, '\xff');
+
+    for (const SyncState& state : { bare, full }) {
+        EXPECT_EQ(stateBytes(state), qtJson(state));
+        saveState(state);
+        EXPECT_EQ(loadState(state.account.folder), state);
+        // Read by Qt's parser when laid out otherwise: the same state.
+        const QByteArray spaced = QJsonDocument::fromJson(stateBytes(state)).toJson(QJsonDocument::Indented);
+        EXPECT_EQ(loadedFrom(state.account.folder, spaced), state);
+    }
+}
+
+TEST_F(SyncStateTest, ReadTheSameHoweverItsJsonIsLaidOut)
+{
+    SyncState s;
+    s.account.folder = QStringLiteral("/home/u/Cards/朋友/");
+    s.account.url = QStringLiteral("https://dav.example.cn/");
+    s.account.user = QStringLiteral("用户");
+    s.account.lastSync = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    s.syncToken = QStringLiteral("http://radicale.org/ns/sync/t1");
+    s.entries << Entry { 3, QStringLiteral("u-1"), QStringLiteral("/u/cards/名片.vcf"), "\"e\"", "ab" }
+              << Entry { 2147483647, QStringLiteral("u-2"), QStringLiteral("/u/cards/u-2.vcf"), {}, {} };
+    s.pendingCopies << QByteArray(RecordSize, 'x');
+    const QByteArray compact = stateBytes(s);
+    const QByteArray spaced = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
+    saveState(s);
+    EXPECT_EQ(loadedFrom(s.account.folder, compact), s);
+    EXPECT_EQ(loadedFrom(s.account.folder, spaced), s);
+
+    // Cut anywhere, or with a number no record is: damaged, never a smaller state.
+    QByteArray tooLarge = compact;
+    tooLarge.replace("2147483647", "2147483648");
+    const QByteArray damaged[] = { compact.left(1), compact.left(compact.size() / 2), compact.chopped(1),
+        spaced.chopped(2), compact + "x" };
+    for (const QByteArray& bytes : damaged)
+        EXPECT_THROW(loadedFrom(s.account.folder, bytes), FileError) << bytes.right(20).toStdString();
+    EXPECT_EQ(loadedFrom(s.account.folder, tooLarge)->entries[1].record, 0); // as Qt reads it
+}
+
+TEST_F(SyncStateTest, AStateThatChangedNothingIsNotWrittenAgain)
+{
+    SyncState s;
+    s.account.folder = QStringLiteral("/x/Cards/a/");
+    s.entries << Entry { 3, QStringLiteral("u-1"), QStringLiteral("/u/cards/u-1.vcf"), "\"e\"", "ab" };
+    QByteArray onDisk = savedStateBytes(s.account.folder);
+    EXPECT_TRUE(onDisk.isEmpty());
+    EXPECT_TRUE(saveState(s, &onDisk));
+    EXPECT_EQ(onDisk, savedStateBytes(s.account.folder));
+
+    // Left alone, not replaced by the same bytes: the file stays the one it was.
+    const QString file = stateFile(s.account.folder);
+    auto inode = [&] {
+        struct stat st;
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    EXPECT_FALSE(saveState(s, &onDisk));
+    EXPECT_EQ(inode(), first);
+
+    s.entries[0].etag = "\"f\"";
+    EXPECT_TRUE(saveState(s, &onDisk));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(loadState(s.account.folder)->entries[0].etag, "\"f\"");
+    EXPECT_EQ(onDisk, savedStateBytes(s.account.folder));
 }
 
 TEST_F(SyncStateTest, ADamagedFileIsAnErrorNotAnEmptyState)

@@ -273,11 +273,13 @@ bool CardUids::sexUnknown(int record, const CardRecord& card) const
     return e && e->sexUnknown;
 }
 
-void CardUids::setSexUnknown(int record, const CardRecord& card)
+void CardUids::setSexUnknown(int record, const CardRecord& card, bool unknown)
 {
     const Entry* before = current(record, card);
+    if (!unknown && !(before && before->sexUnknown))
+        return;
     const QString family = before ? before->family : QString(); // read before uid() may add an entry
-    change(record, { uid(record, card), markOf(card), family, true });
+    change(record, { uid(record, card), markOf(card), family, unknown });
 }
 
 QString CardUids::uid(int record, const CardRecord& card)

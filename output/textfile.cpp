@@ -1,13 +1,12 @@
 #include "output/textfile.h"
 
 #include "platform/errors.h"
-#include "platform/privatefiles.h"
+#include "platform/posixfile.h"
 #include "store/cardstore.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,93 +15,44 @@ namespace velmora {
 
 namespace {
 
-class Fd
-{
-public:
-    Fd(const QString& path, int flags)
-    {
-        const QByteArray p = QFile::encodeName(path);
-        do {
-            m_fd = ::open(p.constData(), flags | O_CLOEXEC, PrivateFileMode);
-        } while (m_fd < 0 && errno == EINTR);
-        if (m_fd < 0)
-            throwErrno(errno);
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            throwErrno(errno);
-    }
+// Far beyond any print text of every card, short of what memory can take.
+constexpr qint64 TextFileLimit = qint64(256) << 20;
 
-private:
-    int m_fd = -1;
-};
-
-void writeAll(int fd, const char* data, size_t size)
+PosixFile openOrThrow(const QString& path, int flags)
 {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno(errno);
-        }
-        if (n == 0)
-            throwErrno(ENOSPC);
-        done += size_t(n);
-    }
+    PosixFile f;
+    if (!f.open(QFile::encodeName(path), flags))
+        throwErrno(f.error());
+    return f;
 }
 
 } // namespace
 
 void writeTextFile(const QString& path, const QByteArray& bytes, WriteMode mode)
 {
-    Fd fd(path, O_WRONLY | O_CREAT | (mode == WriteMode::Append ? O_APPEND : O_TRUNC));
+    PosixFile fd = openOrThrow(path, O_WRONLY | O_CREAT | (mode == WriteMode::Append ? O_APPEND : O_TRUNC));
     struct stat st;
-    const off_t before = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
-    try {
-        writeAll(fd.get(), bytes.constData(), size_t(bytes.size()));
-        fd.close();
-    } catch (const FileError&) {
-        // Half a set is never left behind in a file that was appended to.
-        if (before >= 0 && mode == WriteMode::Append) {
-            if (fd.get() >= 0) {
-                [[maybe_unused]] const int r = ::ftruncate(fd.get(), before);
-            } else {
-                [[maybe_unused]] const int r = ::truncate(QFile::encodeName(path).constData(), before);
-            }
+    const off_t before = fd.status(&st) && S_ISREG(st.st_mode) ? st.st_size : -1;
+    if (fd.writeAll(bytes) && fd.close())
+        return;
+    const int error = fd.error();
+    // Half a set is never left behind in a file that was appended to.
+    if (before >= 0 && mode == WriteMode::Append) {
+        if (fd.isOpen()) {
+            [[maybe_unused]] const int r = ::ftruncate(fd.fd(), before);
+        } else {
+            [[maybe_unused]] const int r = ::truncate(QFile::encodeName(path).constData(), before);
         }
-        throw;
     }
+    throwErrno(error);
 }
 
 QByteArray readTextFile(const QString& path)
 {
-    Fd fd(path, O_RDONLY);
+    const PosixFile fd = openOrThrow(path, O_RDONLY);
     QByteArray out;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno(errno);
-        }
-        if (n == 0)
-            break;
-        out.append(buf, n);
-    }
+    if (!fd.readAll(&out, TextFileLimit))
+        throwErrno(fd.error());
     return out;
 }
 

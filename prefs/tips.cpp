@@ -2,6 +2,7 @@
 
 #include "platform/cp936.h"
 #include "platform/datafiles.h"
+#include "platform/errors.h"
 #include "prefs/settingkeys.h"
 
 #include <QFile>
@@ -39,10 +40,11 @@ bool readTipFile(const QString& path, QStringList* tips, int* errorNumber)
             *errorNumber = errno ? errno : ENOENT;
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    // One byte past the bound tells a file of just that size from a longer one.
+    const QByteArray bytes = f.read(TipFileLimit + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > TipFileLimit) {
         if (errorNumber)
-            *errorNumber = EIO;
+            *errorNumber = f.error() != QFileDevice::NoError ? EIO : EFBIG;
         return false;
     }
     QList<QByteArray> lines = bytes.split('\n');
@@ -83,6 +85,13 @@ QString TipBook::currentText() const
     if (m_current < 1 || m_current > count())
         return {};
     return replaceText(m_tips.at(m_current - 1), QStringLiteral("vbcrlf"), QStringLiteral("\n"));
+}
+
+QString tipFileFailureText(int errorNumber)
+{
+    if (errorNumber == EFBIG)
+        return QStringLiteral("tip.txt 超过 %1 MB，不是技巧文件，没有读入。").arg(TipFileLimit >> 20);
+    return errorDescription(errorNumber);
 }
 
 QString missingTipFileText()

@@ -15,9 +15,15 @@ class Settings;
 // not occur, is empty or equals the replacement.
 QString replaceText(const QString& text, const QString& find, const QString& replacement);
 
+// Far more than any list of tips: a larger file is no tip file.
+inline constexpr qint64 TipFileLimit = qint64(1) << 20;
+
 // The lines of the tip file, an empty line an empty tip. False with the errno
-// value when the file cannot be opened or read.
+// value when the file cannot be opened or read, EFBIG when it holds more than
+// TipFileLimit bytes; `tips` is then left as it was.
 bool readTipFile(const QString& path, QStringList* tips, int* errorNumber);
+// What the window says when readTipFile failed with that errno value.
+QString tipFileFailureText(int errorNumber);
 
 // The tips and the number of the one shown, from 1.
 class TipBook final

@@ -4,16 +4,14 @@
 #include "platform/datafiles.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/privatefiles.h"
+#include "platform/posixfile.h"
 #include "search/cardsearch.h"
 
 #include <QFile>
 #include <QSet>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora {
 
@@ -163,46 +161,23 @@ void appendZipRecord(
     const QString& zipFile, const QString& place, const QString& postalCode, const QString& areaCode)
 {
     QByteArray line = zipRecordLine(place, postalCode, areaCode);
-    const QByteArray path = QFile::encodeName(zipFile);
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, PrivateFileMode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throwErrno(errno);
+    PosixFile f;
+    if (!f.open(QFile::encodeName(zipFile), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK))
+        throwErrno(f.error());
     // Many editors save the file without a final line end; the record would
     // then run on from the last one and shift its fields.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (f.status(&st) && S_ISREG(st.st_mode) && st.st_size > 0) {
         char last = '\n';
-        ssize_t n;
-        do {
-            n = ::pread(fd, &last, 1, st.st_size - 1);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            throwErrno(e);
-        }
+        if (f.readAt(&last, 1, st.st_size - 1) < 0)
+            throwErrno(f.error());
         if (last == '\r')
             line.prepend('\n');
         else if (last != '\n')
             line.prepend("\r\n");
     }
-    qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throwErrno(e);
-        }
-        done += n;
-    }
-    if (::close(fd) != 0 && errno != EINTR)
-        throwErrno(errno);
+    if (!f.writeAll(line) || !f.close())
+        throwErrno(f.error());
 }
 
 } // namespace velmora

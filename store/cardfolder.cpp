@@ -1,7 +1,8 @@
 #include "store/cardfolder.h"
 
 #include "platform/errors.h"
-#include "platform/privatefiles.h"
+#include "platform/paths.h"
+#include "platform/posixfile.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
 
@@ -11,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,34 +79,19 @@ QByteArray findEntry(const QByteArray& dir, const char* name)
     return found;
 }
 
-// An open card file that closes itself. Card files are opened without
-// following a link and must be regular files (a FIFO would block every read).
+// An open card file that closes itself; its failures are thrown. Card files
+// are opened without following a link and must be regular files (a FIFO would
+// block every read).
 class CardFile
 {
 public:
-    CardFile() = default;
-    CardFile(CardFile&& o) noexcept
-        : m_fd(std::exchange(o.m_fd, -1))
-    {
-    }
-    CardFile& operator=(CardFile&& o) noexcept
-    {
-        std::swap(m_fd, o.m_fd);
-        return *this;
-    }
-    ~CardFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // Opens dir's file `name` (matched without regard to case). Without
     // O_CREAT a missing file gives a closed CardFile; a missing folder throws.
     static CardFile open(const QString& dir, const char* name, int flags)
     {
         const QByteArray d = QFile::encodeName(dir);
         CardFile f;
-        const int base = (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        const int base = (flags & ~O_CREAT) | O_NOFOLLOW;
         if (f.tryOpen(d + name, base))
             return f;
         const QByteArray other = findEntry(d, name);
@@ -117,40 +102,39 @@ public:
         return f;
     }
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_file.isOpen(); }
+    int fd() const { return m_file.fd(); }
+
+    // Still the file at the name it was opened under: neither renamed over
+    // nor removed since.
+    bool isCurrent() const
+    {
+        struct stat there, open;
+        return isOpen() && ::lstat(m_name.constData(), &there) == 0 && m_file.status(&open)
+            && there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+    }
 
     qint64 size() const
     {
-        struct stat st;
-        if (::fstat(m_fd, &st) != 0)
-            throwErrno(errno);
-        return qint64(st.st_size);
+        const qint64 size = m_file.size();
+        if (size < 0)
+            throwErrno(m_file.error());
+        return size;
     }
 
     void lock()
     {
-        while (::flock(m_fd, LOCK_EX) != 0)
-            if (errno != EINTR)
-                throwErrno(errno);
+        if (!m_file.lock(LOCK_EX))
+            throwErrno(m_file.error());
     }
 
     // Reads up to size bytes at `at`; gives how many were read.
     size_t readAt(char* buf, size_t size, qint64 at) const
     {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(m_fd, buf + done, size - done, off_t(at) + off_t(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
-            if (n == 0)
-                break;
-            done += size_t(n);
-        }
-        return done;
+        const qint64 n = m_file.readAt(buf, qint64(size), at);
+        if (n < 0)
+            throwErrno(m_file.error());
+        return size_t(n);
     }
 
     void writeAt(const char* buf, size_t size, qint64 at, WriteStep step)
@@ -169,76 +153,51 @@ public:
                 total += v.iov_len;
             for (size_t half = total / 2, done = 0; const iovec& v : pieces) {
                 const size_t n = std::min(v.iov_len, half - done);
-                (void)::pwrite(m_fd, v.iov_base, n, off_t(at) + off_t(done));
+                (void)::pwrite(fd(), v.iov_base, n, off_t(at) + off_t(done));
                 done += n;
             }
             ::_exit(137);
         }
-        qsizetype first = 0;
-        while (first < pieces.size()) {
-            const int count = int(std::min<qsizetype>(pieces.size() - first, IOV_MAX));
-            ssize_t n = ::pwritev(m_fd, pieces.data() + first, count, off_t(at));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
-            if (n == 0)
-                throwErrno(ENOSPC);
-            at += n;
-            // Past the pieces written whole, then into the one written in part.
-            while (first < pieces.size() && size_t(n) >= pieces[first].iov_len)
-                n -= ssize_t(pieces[first++].iov_len);
-            if (n > 0) {
-                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + n;
-                pieces[first].iov_len -= size_t(n);
-            }
-        }
+        if (!m_file.writeAllAt(std::move(pieces), at))
+            throwErrno(m_file.error());
     }
 
     void syncData(WriteStep step)
     {
         checkFault(step);
-        if (::fdatasync(m_fd) != 0)
-            throwErrno(errno);
+        if (!m_file.syncData())
+            throwErrno(m_file.error());
     }
 
     // Closes now, so that a failing close (a full disk on some file systems) is seen.
     void close()
     {
-        const int fd = std::exchange(m_fd, -1);
-        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-            throwErrno(errno);
+        if (!m_file.close())
+            throwErrno(m_file.error());
         checkFault(WriteStep::Close);
     }
 
 private:
     bool tryOpen(const QByteArray& path, int flags)
     {
-        int fd;
-        do {
-            fd = ::open(path.constData(), flags, PrivateFileMode);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            if (errno == ENOENT)
-                return false;
-            // O_NOFOLLOW answers a link so; the link is what is wrong.
-            if (errno == ELOOP)
-                throwNotRegular(path);
-            throwErrno(errno);
+        if (m_file.openRegular(path, flags)) {
+            m_name = path;
+            return true;
         }
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        switch (m_file.error()) {
+        case ENOENT:
+            return false;
+        // O_NOFOLLOW answers a link with ELOOP; the link is what is wrong.
+        case ELOOP:
+        case ENXIO:
             throwNotRegular(path);
+        default:
+            throwErrno(m_file.error());
         }
-        // Regular files do not block; later reads and writes need no special mode.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        m_fd = fd;
-        return true;
     }
 
-    int m_fd = -1;
+    PosixFile m_file;
+    QByteArray m_name;
 };
 
 qint64 recordsIn(qint64 crdSize)
@@ -353,6 +312,37 @@ void closeAfterSync(CardFile& f)
     }
 }
 
+// How often a writer opens the folder's files anew when they were replaced
+// while it waited for the lock.
+constexpr int ReopenAttempts = 8;
+
+// Opens card.Spc and takes the folder's lock on it; with `crd`, card.Crd
+// too, before it and both required. A writer that opened the files just
+// before a backup's pair was renamed over them would write into the replaced
+// files, unlinked by then, and lose the card though every write succeeded: so
+// under the lock the files are checked against their names and opened anew
+// while they are not the same. A card.Spc that is not there is left closed.
+void openLocked(const QString& dir, int spcFlags, CardFile& spc, int crdFlags = 0, CardFile* crd = nullptr)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (crd)
+            *crd = CardFile::open(dir, CrdName, crdFlags);
+        spc = CardFile::open(dir, SpcName, spcFlags);
+        if (crd && (!crd->isOpen() || !spc.isOpen()))
+            throwErrno(ENOENT);
+        if (!spc.isOpen())
+            return;
+        spc.lock();
+        if (spc.isCurrent() && (!crd || crd->isCurrent()))
+            return;
+        if (attempt == ReopenAttempts)
+            throw FileError(
+                QStringLiteral("名片文件“%1”在写入前一再被替换（也许正在恢复备份），没有做任何更改。")
+                    .arg(dir + QString::fromLatin1(SpcName)),
+                ESTALE);
+    }
+}
+
 int rewriteInPlace(
     CardFile& crd, CardFile& spc, const QByteArray& map, qint64 crdSize, int record, const CardRecord& card)
 {
@@ -442,7 +432,7 @@ void failWriteStep(WriteStep step, int errnoValue, int passing)
 }
 
 CardFolder::CardFolder(QString folder)
-    : m_path(std::move(folder))
+    : m_path(folder.isEmpty() ? std::move(folder) : withSlash(folder))
 {
 }
 
@@ -456,6 +446,40 @@ QString CardFolder::spcFile() const
 {
     const QByteArray name = findEntry(QFile::encodeName(m_path), SpcName);
     return m_path + (name.isEmpty() ? QString::fromLatin1(SpcName) : QFile::decodeName(name));
+}
+
+namespace {
+// As CardFile::open finds the file: the exact name when there is one, else
+// the first entry of that name in another case.
+std::optional<CardFileStamp> stampOf(const QByteArray& dir, const char* name)
+{
+    struct stat st;
+    if (::lstat((dir + name).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            throwErrno(errno);
+        const QByteArray other = findEntry(dir, name);
+        if (other.isEmpty() || ::lstat((dir + other).constData(), &st) != 0)
+            return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    CardFileStamp s;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+} // namespace
+
+CardFolder::FileStamps CardFolder::fileStamps() const
+{
+    const QByteArray dir = QFile::encodeName(m_path);
+    FileStamps s;
+    s.crd = stampOf(dir, CrdName);
+    s.spc = stampOf(dir, SpcName);
+    return s;
 }
 
 QByteArray CardFolder::slotMap() const
@@ -533,11 +557,8 @@ bool CardFolder::holds(int record, const QString& listText) const
 int CardFolder::add(const CardRecord& card, int replacing, const std::optional<QString>& listed)
 {
     // The record file first: a folder whose cards cannot be written gets no slot byte.
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
-        throwErrno(ENOENT);
-    spc.lock();
+    CardFile crd, spc;
+    openLocked(m_path, O_RDWR | O_CREAT, spc, O_RDWR | O_CREAT, &crd);
     const qint64 crdSize = crd.size();
     const QByteArray map = readSlotMap(spc, crdSize);
     if (replacing > 0)
@@ -569,11 +590,8 @@ QList<int> CardFolder::addAll(
     QList<int> numbers;
     if (cards.isEmpty())
         return numbers;
-    CardFile crd = CardFile::open(m_path, CrdName, O_RDWR | O_CREAT);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR | O_CREAT);
-    if (!crd.isOpen() || !spc.isOpen())
-        throwErrno(ENOENT);
-    spc.lock();
+    CardFile crd, spc;
+    openLocked(m_path, O_RDWR | O_CREAT, spc, O_RDWR | O_CREAT, &crd);
     const QByteArray map = readSlotMap(spc, crd.size());
     int n = 0;
     for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -638,11 +656,7 @@ struct CardBatch::Files
 CardBatch::CardBatch(const CardFolder& folder)
     : m_files(std::make_unique<Files>())
 {
-    m_files->crd = CardFile::open(folder.path(), CrdName, O_RDWR | O_CREAT);
-    m_files->spc = CardFile::open(folder.path(), SpcName, O_RDWR | O_CREAT);
-    if (!m_files->crd.isOpen() || !m_files->spc.isOpen())
-        throwErrno(ENOENT);
-    m_files->spc.lock();
+    openLocked(folder.path(), O_RDWR | O_CREAT, m_files->spc, O_RDWR | O_CREAT, &m_files->crd);
     m_map = readSlotMap(m_files->spc, m_files->crd.size());
 }
 
@@ -699,13 +713,13 @@ void CardBatch::commit()
 void CardFolder::free(int record, const std::optional<QString>& listed)
 {
     Q_ASSERT(record >= 1);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen()) {
         if (listed)
             throw CardChanged();
         return; // no slot map: nothing is in use
     }
-    spc.lock();
     if (listed) {
         const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
         checkListed(readSlotMap(spc, fileSize(crd)), crd, record, listed);
@@ -720,10 +734,10 @@ void CardFolder::free(int record, const std::optional<QString>& listed)
 bool CardFolder::freeIfSame(int record, const CardRecord& card)
 {
     Q_ASSERT(record >= 1);
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen())
         return false;
-    spc.lock();
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     if (!slotInUse(readSlotMap(spc, fileSize(crd)), record) || readRecord(crd, record) != card)
         return false;
@@ -737,10 +751,10 @@ QList<int> CardFolder::freeAllIfSame(const QList<std::pair<int, const CardRecord
     QList<int> freed;
     if (cards.isEmpty())
         return freed;
-    CardFile spc = CardFile::open(m_path, SpcName, O_RDWR);
+    CardFile spc;
+    openLocked(m_path, O_RDWR, spc);
     if (!spc.isOpen())
         return freed;
-    spc.lock();
     const CardFile crd = CardFile::open(m_path, CrdName, O_RDONLY);
     const QByteArray map = readSlotMap(spc, fileSize(crd));
     for (const auto& [record, card] : cards)

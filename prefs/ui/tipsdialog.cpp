@@ -113,7 +113,7 @@ bool TipsDialog::loadTips(const QString& path)
     QStringList tips;
     int error = 0;
     if (!readTipFile(path, &tips, &error)) {
-        messages::information(this, errorDescription(error));
+        messages::information(this, tipFileFailureText(error));
         return false;
     }
     m_book.setTips(tips);

@@ -1,5 +1,6 @@
 #include "platform/cp936.h"
 #include "platform/datafiles.h"
+#include "platform/errors.h"
 #include "prefs/settingkeys.h"
 #include "prefs/tips.h"
 #include "search/zipcodes.h"
@@ -106,6 +107,40 @@ TEST(TipFileTest, ReadsCodePage936LinesWithEmptyTips)
         tips, (QStringList { QStringLiteral("第一条"), QString(), QStringLiteral("第三条 vbcrlf 下一行") }));
     EXPECT_FALSE(readTipFile(dir.path() + QStringLiteral("/none.txt"), &tips, &error));
     EXPECT_EQ(error, ENOENT);
+}
+
+TEST(TipFileTest, AFileOverTheBoundIsNotReadIn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/tip.txt");
+    // Whole lines up to the bound, then one byte more.
+    QByteArray bytes = cp936::encodeLines({ QStringLiteral("技巧") });
+    const QByteArray line = bytes;
+    while (bytes.size() + line.size() <= TipFileLimit)
+        bytes += line;
+    bytes += QByteArray(TipFileLimit - bytes.size(), ' ');
+    for (const bool over : { false, true }) {
+        SCOPED_TRACE(over ? "one byte over" : "just the bound");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(over ? bytes + ' ' : bytes), bytes.size() + (over ? 1 : 0));
+        f.close();
+        QStringList tips { QStringLiteral("kept") };
+        int error = 0;
+        EXPECT_EQ(readTipFile(path, &tips, &error), !over);
+        if (over) {
+            EXPECT_EQ(error, EFBIG);
+            EXPECT_EQ(tips, QStringList { QStringLiteral("kept") });
+            EXPECT_EQ(
+                tipFileFailureText(error), QStringLiteral("tip.txt 超过 1 MB，不是技巧文件，没有读入。"));
+        } else {
+            // The spaces after the last line end are a last tip of their own.
+            EXPECT_EQ(tips.size(), bytes.count('\n') + 1);
+            EXPECT_EQ(tips.first(), QStringLiteral("技巧"));
+            EXPECT_EQ(tips.last().trimmed(), QString());
+        }
+    }
+    EXPECT_EQ(tipFileFailureText(ENXIO), errorDescription(ENXIO));
 }
 
 TEST(ShippedTipsTest, ThirtyRealTipsInCodePage936WithCrLfCoverEveryCommand)

@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,24 @@ TEST_F(CardFolderTest, AMissingFolderIsAnErrorForEveryReader)
     EXPECT_THROW(gone.usedRecords(), FileError);
     EXPECT_THROW(gone.forEachCard([](int, const CardRecord&) {}), FileError);
     EXPECT_FALSE(QFileInfo::exists(install.cardsPath() + QStringLiteral("gone")));
+}
+
+TEST_F(CardFolderTest, AFolderGivenWithoutItsSeparatorHoldsItsOwnCards)
+{
+    const QString cards = install.cardsPath();
+    const QString bare = cards + QStringLiteral("甲");
+    ASSERT_TRUE(QDir().mkdir(bare));
+    for (const QString& given : { bare, bare + u'/' }) {
+        SCOPED_TRACE(given.toStdString());
+        CardFolder f(given);
+        EXPECT_EQ(f.path(), bare + u'/');
+        EXPECT_EQ(f.crdFile(), bare + QStringLiteral("/card.Crd"));
+        const int record = f.add(named(QStringLiteral("李四")));
+        EXPECT_EQ(CardFolder(bare + u'/').read(record).text(Field::Name), QStringLiteral("李四"));
+    }
+    EXPECT_EQ(CardFolder(bare + u'/').usedRecords(), (QList<int> { 1, 2 }));
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("甲card.Crd")));
+    EXPECT_FALSE(QFileInfo::exists(cards + QStringLiteral("甲card.Spc")));
 }
 
 TEST_F(CardFolderTest, TheBlockReaderGivesWhatRecordByRecordReadsGive)
@@ -199,6 +220,90 @@ TEST_F(CardFolderTest, TwoProcessesAddingAtOnceKeepEveryCard)
     folder.forEachCard([&](int, const CardRecord& card) { names.insert(card.text(Field::Name)); });
     EXPECT_EQ(folder.usedRecords().size(), 2 * PerProcess);
     EXPECT_EQ(names.size(), 2 * PerProcess);
+}
+
+// Whether someone waits for the flock of the file with that inode.
+static bool someoneWaitsToLock(ino_t inode)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mark = ':' + QByteArray::number(quint64(inode)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("-> FLOCK") && line.contains(mark))
+            return true;
+    return false;
+}
+
+TEST_F(CardFolderTest, AWriterWaitingWhileAPairIsPutBackWritesIntoThePairPutBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(CardFolder&)> write;
+    };
+    const Case cases[] = {
+        { "one card", [](CardFolder& f) { return f.add(named(QStringLiteral("丁"))); } },
+        { "cards at once",
+            [](CardFolder& f) {
+                const CardRecord card = named(QStringLiteral("丁"));
+                return f.addAll({ &card }).value(0);
+            } },
+        { "a batch",
+            [](CardFolder& f) {
+                const CardRecord card = named(QStringLiteral("丁"));
+                CardBatch batch(f);
+                const int n = batch.write({ &card }).value(0);
+                batch.commit();
+                return n;
+            } },
+    };
+    const QString saved = install.makeFolder(QStringLiteral("备份"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        folder.add(named(QStringLiteral("甲")));
+        // The pair a restore puts back, renamed over the folder's own.
+        QDir(saved).removeRecursively();
+        QDir().mkpath(saved);
+        CardFolder(saved).add(named(QStringLiteral("乙")));
+        CardFolder(saved).add(named(QStringLiteral("丙")));
+
+        // The writer has the files open and waits for the lock meanwhile.
+        const QByteArray spc = QFile::encodeName(folder.spcFile());
+        const int holder = ::open(spc.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        struct stat st;
+        ASSERT_EQ(::fstat(holder, &st), 0);
+        int written = 0;
+        QString failure;
+        std::thread writer([&] {
+            try {
+                written = c.write(folder);
+            } catch (const FileError& e) {
+                failure = e.description();
+            }
+        });
+        for (int i = 0; i < 2000 && !someoneWaitsToLock(st.st_ino); ++i)
+            ::usleep(5000);
+        EXPECT_TRUE(someoneWaitsToLock(st.st_ino));
+        EXPECT_EQ(::rename(QFile::encodeName(saved + QStringLiteral("card.Crd")).constData(),
+                      QFile::encodeName(path + QStringLiteral("card.Crd")).constData()),
+            0);
+        EXPECT_EQ(
+            ::rename(QFile::encodeName(saved + QStringLiteral("card.Spc")).constData(), spc.constData()), 0);
+        ::close(holder);
+        writer.join();
+
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(written, 3);
+        EXPECT_EQ(folder.usedRecords(), (QList<int> { 1, 2, 3 }));
+        EXPECT_EQ(folder.read(1).text(Field::Name), QStringLiteral("乙"));
+        EXPECT_EQ(folder.read(2).text(Field::Name), QStringLiteral("丙"));
+        EXPECT_EQ(folder.read(3).text(Field::Name), QStringLiteral("丁"));
+    }
 }
 
 TEST_F(CardFolderTest, LinksAndOddFilesAreNeverOpened)

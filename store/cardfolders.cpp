@@ -6,6 +6,7 @@
 #include "platform/privatefiles.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
+#include "sync/syncstate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -237,6 +238,7 @@ QString renameFolder(const QString& folder, const QString& name)
         throwErrno(EEXIST);
     renameDirectory(folder, target);
     cardUidsFolderMoved(folder, target);
+    sync::syncStatesFolderMoved(folder, target);
     return target;
 }
 
@@ -270,8 +272,10 @@ bool deleteFolder(const QString& folder, int* errorNumber)
     if (errorNumber)
         *errorNumber = err;
     const bool gone = !isFolder(folder);
-    if (gone)
+    if (gone) {
         cardUidsFoldersDropped(folders);
+        sync::syncStatesFoldersDropped(folders);
+    }
     return gone;
 }
 
@@ -291,6 +295,7 @@ QString moveFolder(const QString& folder, const QString& target)
     QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
     cardUidsFolderMoved(folder, to);
+    sync::syncStatesFolderMoved(folder, to);
     return to;
 }
 

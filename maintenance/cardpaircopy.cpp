@@ -62,16 +62,10 @@ QByteArray intentPath(const QByteArray& folder)
 
 std::error_code writeSmallFile(const QByteArray& path, const QByteArray& bytes, bool flush)
 {
-    Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0)
-        return errnoCode(errno);
-    if (::write(fd.get(), bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()))
-        return errnoCode(errno ? errno : ENOSPC);
-    if (flush)
-        if (const std::error_code ec = syncFd(fd.get()))
-            return ec;
-    if (fd.close() != 0)
-        return errnoCode(errno);
+    PosixFile file;
+    if (!file.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, PrivateFileMode) || !file.writeAll(bytes)
+        || (flush && !file.sync()) || !file.close())
+        return errnoCode(file.error());
     return {};
 }
 
@@ -123,7 +117,7 @@ bool repairFolder(const QByteArray& folder, bool* unfinished)
     const QByteArray intent = intentPath(folder);
     QFile note(QFile::decodeName(intent));
     if (note.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = note.read(4 * 4096).split('\n');
+        const QList<QByteArray> lines = note.read(qint64(4) * 4096).split('\n');
         note.close();
         // Whole: four names and the end line. A note cut short was written
         // before either rename: the old pair stands, the temporaries go.

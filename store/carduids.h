@@ -57,7 +57,8 @@ public:
     void setFamilyName(int record, const CardRecord& card, const QString& family);
     // True when the card came without a sex (it is stored as a man).
     bool sexUnknown(int record, const CardRecord& card) const;
-    void setSexUnknown(int record, const CardRecord& card);
+    // False: the card now has a sex of its own (a newer version came with one).
+    void setSexUnknown(int record, const CardRecord& card, bool unknown = true);
     // Writes what was made or set, merged with what other programs wrote
     // since. Throws FileError.
     void save();
@@ -81,10 +82,16 @@ public:
 
 private:
     const Entry* current(int record, const CardRecord& card) const;
+    // Every change goes through here, so that the holders stay right.
+    void change(int record, const Entry& e);
+    void indexHolders();
 
     QString m_folder;
     QHash<int, Entry> m_entries;
     QHash<int, Entry> m_changed;
+    // The records holding each UID, the changed over the read: whether a UID
+    // is held elsewhere is one look-up, not a pass over every card.
+    QMultiHash<QString, int> m_holders;
 };
 
 // What a backup carries of a folder: the bytes of its file with `name` (the

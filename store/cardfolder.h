@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "store/cardrecord.h"
+#include "store/writefaults.h"
 
 #include <QByteArray>
 #include <QList>
@@ -123,14 +124,5 @@ private:
     QList<int> m_numbers;
     int m_next = 0;
 };
-
-// The steps of a write, for tests that make one of them fail (a full disk, an
-// I/O error) without a file system that does.
-enum class WriteStep { Record, RecordSync, Slot, SlotSync, Close };
-// Every later `step`, after the next `passing` ones, fails with `errnoValue`; 0 ends it.
-void failWriteStep(WriteStep step, int errnoValue, int passing = 0);
-// The process ends at once (as under kill -9) at that step, after the next
-// `passing` ones; a record write is cut in the middle first.
-void killAtWriteStep(WriteStep step, int passing = 0);
 
 } // namespace velmora

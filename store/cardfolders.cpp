@@ -1,6 +1,5 @@
 #include "store/cardfolders.h"
 
-#include "platform/cp936.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/privatefiles.h"
@@ -9,21 +8,13 @@
 #include "store/folderwalk.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
-#include <QStringDecoder>
-
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 

@@ -3,12 +3,14 @@
 // not go through the store it measures.
 
 #include "store/cardrecord.h"
+#include "store/cardstore.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace velmora::bench {
 
@@ -36,6 +38,39 @@ template <typename Fill> void writeCardFolder(const QString& folder, int count, 
     s.open(QIODevice::WriteOnly);
     s.write(QByteArray(count, char(0xFF)));
 }
+
+// The benchmarks' usual card: a name, its English form, a birthday, a
+// telephone number and a sex, told apart by `i`.
+inline void fillPersonCard(int i, CardRecord& card)
+{
+    card.setText(Field::Name, QStringLiteral("张%1").arg(i));
+    card.setText(Field::EnglishName, QStringLiteral("Zhang %1").arg(i));
+    card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
+    card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
+    card.setSex(i % 2);
+}
+
+// A store in a temporary folder of its own, removed with it.
+struct BenchStore
+{
+    QTemporaryDir dir;
+    CardStore store { dir.path() };
+
+    BenchStore() = default;
+    // `dirTemplate` as QTemporaryDir takes it, to place the store on another disk.
+    explicit BenchStore(const QString& dirTemplate)
+        : dir(dirTemplate)
+    {
+    }
+
+    // A card folder `name` under Cards/ of `count` cards that `fill` makes; gives its path.
+    template <typename Fill> QString addFolder(const QString& name, int count, Fill&& fill)
+    {
+        const QString folder = store.cardsPath() + name + u'/';
+        writeCardFolder(folder, count, fill);
+        return folder;
+    }
+};
 
 // Folder f of a grown store in `cards`: groups of `perGroup` folders, each a
 // top folder ("组00") holding the rest of its group as sub-folders ("子01").

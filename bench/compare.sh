@@ -4,13 +4,15 @@
 #   velmora-cli search --mail over 10 000 contacts against abook and khard on the same contacts;
 #   the card manager's start until its window is shown against a bare Qt window (under Xvfb);
 #   a click on a 10 000-card folder until the status bar shows the count (under Xvfb);
-#   peak memory with a 10 000-card folder listed in the main window against the bare window.
-# Usage: bench/compare.sh [BUILD_DIR] [SECTION...]   (default build/ and every section:
-#   search, mail, start, click, memory; results in BUILD_DIR/compare/)
+#   peak memory with a 10 000-card folder listed in the main window against the bare window;
+#   the same start counted in main-thread instructions (callgrind), which the load of a
+#   shared machine does not move (section instructions, not run by default).
+# Usage: bench/compare.sh [BUILD_DIR] [SECTION...]   (default build/ and every section but
+#   instructions: search, mail, start, click, memory; results in BUILD_DIR/compare/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
-case ${1:-} in search | mail | start | click | memory | "") ;; *) build=$1; shift ;; esac
+case ${1:-} in search | mail | start | click | memory | instructions | "") ;; *) build=$1; shift ;; esac
 sections=${*:-search mail start click memory}
 wants() { [[ " $sections " == *" $1 "* ]]; }
 # Each section needs only its own tools.
@@ -20,6 +22,7 @@ wants mail && tools+=(hyperfine abook khard)
 wants start && tools+=(hyperfine xvfb xauth)
 wants click && tools+=(xvfb xauth)
 wants memory && tools+=(time)
+wants instructions && tools+=(valgrind xvfb xauth)
 need=()
 for p in $(printf '%s\n' "${tools[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
@@ -39,7 +42,7 @@ if wants search; then
   "$build/bench/makestore" "$work/big" 1000 100 >/dev/null
   find "$work/big/Cards" -type f | sort > "$work/files"
 fi
-if wants mail || wants start; then
+if wants mail || wants start || wants instructions; then
   "$build/bench/makestore" "$work/small" 100 100 --abook "$work/abook" --vdir "$work/vcf" >/dev/null
 fi
 # The search cache of these runs stays in the work folder; the stores must
@@ -83,14 +86,30 @@ hyperfine --warmup 2 --min-runs 5 --style basic --export-markdown "$out/mail.md"
   -n khard "khard -c $work/khard.conf email --parsable ming4321@"
 fi
 
-if wants start; then
-echo "== start until the window is shown (Xvfb), against a bare Qt window"
+if wants start || wants instructions; then
 cp -r "$build/bin/." "$work/app/" 2>/dev/null || { mkdir -p "$work/app"; cp -r "$build/bin/." "$work/app/"; }
 rm -rf "$work/app/Cards"; cp -r "$work/small/Cards" "$work/app/Cards"
+fi
+if wants start; then
+echo "== start until the window is shown (Xvfb), against a bare Qt window"
 xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMORA_QUIT_ON_SHOW=1 \
   hyperfine --warmup 3 --min-runs 30 --style basic --export-markdown "$out/start.md" \
     -n bare "$build/bench/barewindow" \
     -n velmora "$work/app/velmora"
+fi
+
+if wants instructions; then
+echo "== the same start in main-thread instructions (callgrind under Xvfb), against the bare window"
+# The main thread alone: Qt's and the desktop's helper threads run beside the start.
+count() {
+  xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMORA_QUIT_ON_SHOW=1 \
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/cg.$1" "$2" >/dev/null 2>&1
+  sed -n 's/^summary: //p' "$work/cg.$1-01"
+}
+bare=$(count bare "$build/bench/barewindow")
+velmora=$(count velmora "$work/app/velmora")
+awk -v b="$bare" -v v="$velmora" 'BEGIN { printf "bare window: %.1f M; velmora: %.1f M; ratio %.2f\n", b / 1e6, v / 1e6, v / b }' \
+  | tee "$out/instructions.txt"
 fi
 
 if wants click; then

@@ -1,20 +1,13 @@
 // A folder of 10 000 cards listed into the main window's name list and card
 // table, against reading the same cards through the core alone.
 #include "bench/benchcards.h"
-#include "prefs/settings.h"
-#include "shell/ui/application.h"
+#include "bench/benchwindow.h"
 #include "shell/ui/cardviews.h"
 #include "shell/ui/foldertreeview.h"
-#include "shell/ui/mainwindow.h"
-#include "store/cardstore.h"
 #include "store/ui/cardlistmodel.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QListView>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -26,53 +19,28 @@ namespace {
 
 constexpr int kCards = 10000;
 
-struct Fixture
+struct Fixture : bench::BenchStore
 {
-    QTemporaryDir config;
-    QTemporaryDir dir;
-    CardStore store { dir.path() };
-    QString folder;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<MainWindow> window;
+    // Written in one go: the benchmark measures listing, not this set-up.
+    QString folder = addFolder(QStringLiteral("同学"), kCards, [](int i, CardRecord& card) {
+        bench::fillPersonCard(i, card);
+        card.setText(Field::Company, QStringLiteral("北京维墨拉科技有限公司"));
+        card.setText(Field::Mobile, QStringLiteral("139%1").arg(10000000 + i));
+        card.setText(Field::CompanyAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
+    });
+    bench::BenchWindow ui { store };
+    MainWindow* window = ui.window.get();
 
     Fixture()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        folder = store.cardsPath() + QStringLiteral("同学/");
-        // Written in one go: the benchmark measures listing, not this set-up.
-        bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
-            card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::EnglishName, QStringLiteral("Zhang %1").arg(i));
-            card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
-            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
-            card.setText(Field::Company, QStringLiteral("北京维墨拉科技有限公司"));
-            card.setText(Field::Mobile, QStringLiteral("139%1").arg(10000000 + i));
-            card.setText(Field::CompanyAddress, QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
-            card.setSex(i % 2);
-        });
-
-        settings = std::make_unique<Settings>();
-        window = std::make_unique<MainWindow>(store, *settings);
-        window->startUp({ QStringLiteral("velmora") });
-        window->show();
         window->showCardTable();
         QCoreApplication::processEvents();
     }
 };
 
-// Made on first use and ended before the application object, which the
-// window's timers need.
-std::unique_ptr<Fixture>& fixtureSlot()
-{
-    static std::unique_ptr<Fixture> f;
-    return f;
-}
-
 Fixture& fixture()
 {
-    if (!fixtureSlot())
-        fixtureSlot() = std::make_unique<Fixture>();
-    return *fixtureSlot();
+    return bench::fixture<Fixture>();
 }
 
 // The core alone: the card list's entries of every card of the folder.
@@ -163,15 +131,5 @@ BENCHMARK(BM_FolderClickEndToEnd)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Offscreen unless a platform is asked for (compare.sh asks for Xvfb's).
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The window as the program makes it: its style, fonts and icons.
-    prepareApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixtureSlot().reset();
-    return 0;
+    return bench::runWindowBenchmarks<Fixture>(argc, argv);
 }

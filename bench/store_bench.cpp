@@ -1,11 +1,8 @@
 // Listing and reading a folder of 10 000 cards through the store.
 #include "bench/benchcards.h"
 #include "store/cardentry.h"
-#include "store/cardstore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -15,23 +12,9 @@ namespace {
 
 constexpr int kCards = 10000;
 
-struct Fixture
+struct Fixture : bench::BenchStore
 {
-    QTemporaryDir dir;
-    CardStore store { dir.path() };
-    QString folder;
-
-    Fixture()
-    {
-        folder = store.cardsPath() + QStringLiteral("同学/");
-        bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
-            card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::EnglishName, QStringLiteral("Zhang %1").arg(i));
-            card.setText(Field::Birthday, QStringLiteral("1980-05-17"));
-            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
-            card.setSex(i % 2);
-        });
-    }
+    QString folder = addFolder(QStringLiteral("同学"), kCards, bench::fillPersonCard);
 };
 
 Fixture& fixture()

@@ -38,7 +38,7 @@ QString takeValue(QStringList& args, const QString& name, bool* present)
         return {};
     if (at + 1 >= args.size())
         throw Failure { QStringLiteral("%1 后面要有一个数").arg(name) };
-    const QString value = args.at(at + 1);
+    QString value = args.at(at + 1);
     args.remove(at, 2);
     return value;
 }

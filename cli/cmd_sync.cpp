@@ -26,7 +26,7 @@ QString takeOption(QStringList& args, const QString& name, bool* given = nullptr
         return {};
     if (i + 1 >= args.size())
         throw Failure { QStringLiteral("%1 需要一个值").arg(name) };
-    const QString value = args[i + 1];
+    QString value = args[i + 1];
     args.remove(i, 2);
     return value;
 }

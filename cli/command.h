@@ -2,6 +2,7 @@
 // A sub-command of velmora-cli. Each command is a class of its own; its
 // streams are handed in, so a test runs it in-process and reads its output.
 
+#include "store/cardarguments.h"
 #include "store/cardstore.h"
 
 #include <QDate>
@@ -23,10 +24,7 @@ struct Context
 };
 
 // Thrown by a command for a usage or data error; the message goes to standard error.
-struct Failure
-{
-    QString message;
-};
+using Failure = ArgumentError;
 
 class Command
 {
@@ -45,22 +43,20 @@ std::vector<std::unique_ptr<Command>> allCommands();
 // Every card folder, the Cards directory first; none while there is no Cards
 // directory, which only a command that stores a card may create.
 QStringList allFoldersToRead(const Context& ctx);
-// The folder path for a relation path argument; fails when it is not an existing folder.
-QString folderArgument(const Context& ctx, const QString& relation);
-// How `folders` and `search` name a folder: the relation path with "\" between
-// names, or "./" and "/" between names when a name holds "\" or surrounding
-// spaces; folderArgument takes both back. Each name is a lineField; one whose
-// bytes are not UTF-8 is shown byte by byte.
-QString folderName(const Context& ctx, const QString& folder);
-// A text as a field of an output line: TAB, line breaks and the other
-// control characters written as \t, \n, \r and \xNN, so that a line and
-// its fields stay whole whatever a name holds.
-QString lineField(const QString& text);
-// A file name's bytes the same way, and the bytes that are not UTF-8 as \xNN.
-QString lineField(const QByteArray& rawName);
-// A record number argument: a whole number from 1.
-int recordArgument(const QString& text);
-// Fails unless the record is in use in the folder.
-void requireCardInUse(const Context& ctx, const QString& folder, int record);
+// The card arguments of store/cardarguments.h, on the command's store.
+inline QString folderArgument(const Context& ctx, const QString& relation)
+{
+    return velmora::folderArgument(ctx.store, relation);
+}
+inline QString folderName(const Context& ctx, const QString& folder)
+{
+    return velmora::folderName(ctx.store, folder);
+}
+inline void requireCardInUse(const Context& ctx, const QString& folder, int record)
+{
+    velmora::requireCardInUse(ctx.store, folder, record);
+}
+using velmora::lineField;
+using velmora::recordArgument;
 
 } // namespace velmora::cli

@@ -65,7 +65,7 @@ QString photoNameForCard(const QString& fileName)
 
 QString copyPhotoToFolder(const QString& source, const QString& photosDir)
 {
-    const QString name = photoNameForCard(QFileInfo(source).fileName());
+    QString name = photoNameForCard(QFileInfo(source).fileName());
     const QString target = withSlash(photosDir) + name;
     const QString shown = QDir::toNativeSeparators(source);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -94,7 +94,7 @@ QString copyPhotoToFolder(const QString& source, const QString& photosDir)
     PrivateFileWriter out(target);
     if (!out.open())
         throwErrno(out.error());
-    QByteArray block(64 * 1024, Qt::Uninitialized);
+    QByteArray block(qsizetype(64) * 1024, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::read(in, block.data(), size_t(block.size()));
         if (n < 0 && errno == EINTR)

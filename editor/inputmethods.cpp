@@ -1,21 +1,15 @@
 #include "editor/inputmethods.h"
 
 #include "platform/inputbackend.h"
+#include "prefs/settingkeys.h"
 #include "prefs/settings.h"
 
 namespace velmora {
 
-namespace {
-
-const QString section = QStringLiteral("Setting");
-const QString key = QStringLiteral("ImeSet");
-
-} // namespace
-
 void InputMethods::readInputMethodSetting(const Settings& settings)
 {
     bool ok = false;
-    const qint32 stored = settings.value(section, key).toInt(&ok);
+    const qint32 stored = prefs::read(settings, prefs::ChineseInputLayout).toInt(&ok);
     m_chosen = ok ? quint32(stored) : m_plain;
 }
 
@@ -41,7 +35,7 @@ void InputMethods::selectInputMethod(int i, Settings& settings)
     if (i < 1 || i > m_layouts.size())
         return;
     m_chosen = m_layouts[i - 1].handle;
-    settings.setValue(section, key, settingText(m_chosen));
+    prefs::write(settings, prefs::ChineseInputLayout, settingText(m_chosen));
 }
 
 void InputMethods::inputMethodOn()

@@ -56,7 +56,7 @@ Values everyValue(const IniFile& ini)
     for (const QString& section : ini.sectionNames()) {
         IniFile in(ini.file(), section);
         for (const QString& key : ini.keyNames(section))
-            out.append({ section + u'\n' + key, in.getSetting(key, QStringLiteral("\x01")) });
+            out.append({ section + u'\n' + key, in.value(key, QStringLiteral("\x01")) });
     }
     return out;
 }
@@ -92,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fuzz::check(chars < 8000, "section names run over the buffer");
     for (const char* k : kKeys)
-        fuzz::check(ini.getSetting(QString::fromLatin1(k)).size() < 8000, "a value runs over the buffer");
+        fuzz::check(ini.value(QString::fromLatin1(k)).size() < 8000, "a value runs over the buffer");
 
     const Values before = everyValue(ini);
-    fuzz::check(ini.saveSetting(key, value), "a key could not be stored");
-    fuzz::check(ini.getSetting(key.toUpper()) == value, "a stored value reads back changed",
-        value + QStringLiteral(" -> ") + ini.getSetting(key));
+    fuzz::check(ini.setValue(key, value), "a key could not be stored");
+    fuzz::check(ini.value(key.toUpper()) == value, "a stored value reads back changed",
+        value + QStringLiteral(" -> ") + ini.value(key));
     const IniFile after(path, section);
     for (const auto& [name, v] : before) {
         const qsizetype nl = name.indexOf(u'\n');
@@ -106,16 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         if (!keepsItsBytes(s) || !keepsItsBytes(k) || !keepsItsBytes(v))
             continue;
-        const QString now = IniFile(path, s).getSetting(k, QStringLiteral("\x01"));
+        const QString now = IniFile(path, s).value(k, QStringLiteral("\x01"));
         fuzz::check(now == v, "storing one key changed another",
             name + QStringLiteral(": ") + v + QStringLiteral(" -> ") + now);
     }
 
     fuzz::check(ini.deleteKey(section, key), "a key could not be removed");
-    fuzz::check(
-        ini.saveSetting(key, value) && ini.getSetting(key) == value, "a key stored again reads changed");
+    fuzz::check(ini.setValue(key, value) && ini.value(key) == value, "a key stored again reads changed");
     fuzz::check(ini.deleteSection(section), "a section could not be removed");
-    fuzz::check(ini.getSetting(key, QStringLiteral("\x01")) == QStringLiteral("\x01"),
-        "a removed section still reads");
+    fuzz::check(
+        ini.value(key, QStringLiteral("\x01")) == QStringLiteral("\x01"), "a removed section still reads");
     return 0;
 }

@@ -149,7 +149,7 @@ BackupCheck verifyBackup(const QString& backupFolder)
     const QString cards = findCaseInsensitive(QFile::decodeName(root), QStringLiteral("Cards"));
     check.unfinished = QFileInfo::exists(withSlash(cards) + copyMarkName());
     while (!manifest.atEnd()) {
-        QByteArray line = manifest.readLine(64 * 1024);
+        QByteArray line = manifest.readLine(qint64(64) * 1024);
         if (line.endsWith('\n'))
             line.chop(1);
         if (line.isEmpty() || line.startsWith('#'))

@@ -133,10 +133,10 @@ bool CardPages::drawPage(PrintJob& job, double lineHeight, bool startLineWritten
 
 bool CardPages::printPage(PrintJob& job, PrintSurface& target, double lineHeight)
 {
-    job.printStartDoc(target, target.isPrinter() ? 1 : m_zoom);
+    job.beginDocument(target, target.isPrinter() ? 1 : m_zoom);
     recordPage();
     const bool more = drawPage(job, lineHeight, false, m_pageNo);
-    job.endDoc();
+    job.endDocument();
     return more;
 }
 
@@ -194,7 +194,7 @@ int CardPages::printAll(
 
     m_next = {};
     int printed = 0;
-    job.printStartDoc(target, 1);
+    job.beginDocument(target, 1);
     bool firstDrawn = true;
     for (int number = 1; last <= 0 || number <= last; ++number) {
         const PagePos from = m_next;
@@ -221,13 +221,13 @@ int CardPages::printAll(
             ++printed;
         }
         if (progress && !progress(std::min<int>(m_next.line - 1, int(m_lines.size())), int(m_lines.size()))) {
-            job.endDoc();
+            job.endDocument();
             return -1;
         }
         if (!more || m_next == from)
             break;
     }
-    job.endDoc();
+    job.endDocument();
     return printed;
 }
 

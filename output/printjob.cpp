@@ -46,7 +46,7 @@ void PrintJob::setTarget(PrintSurface& target)
     canvas.setScaleHeight(m_paperH);
 }
 
-void PrintJob::printStartDoc(PrintSurface& target, double zoom)
+void PrintJob::beginDocument(PrintSurface& target, double zoom)
 {
     m_zoom = zoom;
     setTarget(target);
@@ -56,8 +56,8 @@ void PrintJob::printStartDoc(PrintSurface& target, double zoom)
         return;
     }
     auto& canvas = static_cast<CanvasSurface&>(target);
-    canvas.cls();
-    canvas.startDoc(zoom, m_paperW, m_paperH);
+    canvas.clearSheet();
+    canvas.beginDocument(zoom, m_paperW, m_paperH);
 }
 
 void PrintJob::writeLine(const QString& text)
@@ -94,10 +94,10 @@ void PrintJob::newPage()
     if (m_isPrinter)
         static_cast<PaperSurface&>(t()).newPage();
     else
-        static_cast<CanvasSurface&>(t()).cls();
+        static_cast<CanvasSurface&>(t()).clearSheet();
 }
 
-void PrintJob::endDoc()
+void PrintJob::endDocument()
 {
     if (m_isPrinter)
         static_cast<PaperSurface&>(t()).endDocument();

@@ -17,7 +17,7 @@ public:
 
     // Selects the target and begins a document on it: on the printer the job
     // starts with one empty line; a canvas is cleared and prepared for a page.
-    void printStartDoc(PrintSurface& target, double zoom);
+    void beginDocument(PrintSurface& target, double zoom);
     void writeLine(const QString& text);
     void plotPoint(double x, double y, quint32 color);
     void printLine(double x0, double y0, double x1, double y1);
@@ -28,7 +28,7 @@ public:
     // The printer goes on to a fresh sheet; a canvas is cleared.
     void newPage();
     // Ends the document on the printer; nothing on a canvas.
-    void endDoc();
+    void endDocument();
     double textWidth(const QString& text) const;
     double textHeight(const QString& text) const;
 

@@ -166,10 +166,10 @@ class CanvasSurface : public PrintSurface
 public:
     bool isPrinter() const override { return false; }
     // Clears the sheet; the pen goes to the top-left corner.
-    virtual void cls() = 0;
+    virtual void clearSheet() = 0;
     // An empty sheet for a page: the printer's paper times the zoom when the
     // printer can be asked, else width x height times the zoom.
-    virtual void startDoc(double zoom, double width, double height) = 0;
+    virtual void beginDocument(double zoom, double width, double height) = 0;
     // The sheet's outer size and its coordinate extent, in twips.
     virtual double paperWidth() const = 0;
     virtual void setPaperWidth(double w) = 0;

@@ -51,7 +51,7 @@ bool isFolder(const QString& path)
 
 QString findCaseInsensitive(const QString& dir, const QString& name)
 {
-    const QString exact = dir + name;
+    QString exact = dir + name;
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(exact.toStdString(), ec)))
         return exact;

@@ -24,15 +24,13 @@ build=${1:-}
 [ -n "$build" ] || exit 0
 [ -f "$build/build.ninja" ] || { echo "check-core-includes: $build is no configured build" >&2; exit 2; }
 allowed='Core|Network|Test'
-# Checks that the shipped pictures decode, which only Qt Gui can.
-exempt='test_data_install'
 bad=$(grep -E '^ *LINK_LIBRARIES = ' "$build/build.ninja" | grep -oE 'libQt6[A-Za-z]+\.so' | sort -u \
   | grep -vE "^libQt6($allowed)\.so$" || true)
 # The build's link lines name every target's libraries; the binaries say what they load.
 if [ -n "$bad" ]; then
   offenders=$(awk '/^build .*: CXX_EXECUTABLE_LINKER|^build .*: CXX_SHARED_LIBRARY_LINKER/ {t=$2}
     /^ *LINK_LIBRARIES = / && /libQt6/ {print t, $0}' "$build/build.ninja" \
-    | grep -E 'libQt6' | grep -vE "(^|/)($exempt)(:| )" | grep -E "libQt6[A-Za-z]+\.so" \
+    | grep -E "libQt6[A-Za-z]+\.so" \
     | while read -r target rest; do
         for lib in $(grep -oE 'libQt6[A-Za-z]+\.so' <<<"$rest" | sort -u); do
           grep -qE "^libQt6($allowed)\.so$" <<<"$lib" || echo "${target%:} $lib"
@@ -43,7 +41,6 @@ else
 fi
 for bin in "$build"/bin/* "$build"/tests/*; do
   [ -f "$bin" ] && [ -x "$bin" ] || continue
-  grep -qxE "$exempt" <<<"$(basename "$bin")" && continue
   head -c 4 "$bin" | grep -q 'ELF' || continue
   for lib in $(readelf -d "$bin" 2>/dev/null | grep -oE 'libQt6[A-Za-z]+\.so' | sort -u); do
     grep -qE "^libQt6($allowed)\.so$" <<<"$lib" || offenders+=$'\n'"$bin $lib"

@@ -122,7 +122,7 @@ public:
         auto found = m_cache.constFind(key);
         if (found != m_cache.constEnd())
             return *found;
-        const QString out = m_names && m_ascii && hasHan(name) ? read(key) : QString();
+        QString out = m_names && m_ascii && hasHan(name) ? read(key) : QString();
         // Names repeat across folders; a run rarely sees more than a few
         // hundred thousand distinct ones.
         if (m_cache.size() > 500000)

@@ -78,7 +78,7 @@ private:
     quint16 endOf(int index) const
     {
         quint16 v;
-        std::memcpy(&v, m_ends + 2 * index, 2);
+        std::memcpy(&v, m_ends + 2 * qsizetype(index), 2);
         return v;
     }
 

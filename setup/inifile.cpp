@@ -213,7 +213,7 @@ bool IniFile::createSection(const QString& section) const
     return writeLines(m_file, lines);
 }
 
-bool IniFile::saveSetting(const QString& key, const QString& value) const
+bool IniFile::setValue(const QString& key, const QString& value) const
 {
     // A line break would let a value write keys and sections of its own.
     if (m_section.isEmpty() || key.isEmpty() || breaksLines(m_section) || breaksLines(key)
@@ -238,7 +238,7 @@ bool IniFile::saveSetting(const QString& key, const QString& value) const
     return writeLines(m_file, lines);
 }
 
-QString IniFile::getSetting(const QString& key, const QString& fallback) const
+QString IniFile::value(const QString& key, const QString& fallback) const
 {
     const QStringList lines = readLines(m_file);
     Entry e;
@@ -273,18 +273,6 @@ QStringList IniFile::keyNames(const QString& section) const
         if (entryOf(lines[i], &e) && e.hasValue && !e.key.isEmpty())
             names.append(e.key);
     return fitBuffer(names);
-}
-
-int IniFile::getSectionNames(QStringList& out) const
-{
-    out = sectionNames();
-    return int(out.size());
-}
-
-int IniFile::getSection(const QString& section, QStringList& out) const
-{
-    out = keyNames(section);
-    return int(out.size());
 }
 
 } // namespace velmora

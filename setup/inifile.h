@@ -23,27 +23,25 @@ public:
     // Full path of the file.
     QString file() const { return m_file; }
     void setFile(const QString& file) { m_file = file; }
-    // The current section of saveSetting and getSetting.
+    // The current section of value() and setValue().
     QString section() const { return m_section; }
     void setSection(const QString& section) { m_section = section; }
 
     // Removes every section of that name with all its keys.
     bool deleteSection(const QString& section) const;
-    // Removes the key that getSetting would read.
+    // Removes the key that value() would read.
     bool deleteKey(const QString& section, const QString& key) const;
     // Writes the section with no keys; an existing one is emptied.
     bool createSection(const QString& section) const;
     // Writes key=value into the current section; false when the file could not be written.
-    bool saveSetting(const QString& key, const QString& value) const;
+    bool setValue(const QString& key, const QString& value) const;
     // The value of the key in the current section; `fallback` unchanged when the
     // key is missing or its value is empty. At most 7 999 characters.
-    QString getSetting(const QString& key, const QString& fallback = {}) const;
+    QString value(const QString& key, const QString& fallback = {}) const;
 
-    // Section names in file order into `out` (cleared first); gives their number.
-    int getSectionNames(QStringList& out) const;
-    // Key names of the section in file order into `out` (cleared first); gives their number.
-    int getSection(const QString& section, QStringList& out) const;
+    // Section names in file order.
     QStringList sectionNames() const;
+    // Key names of the section in file order.
     QStringList keyNames(const QString& section) const;
 
 private:

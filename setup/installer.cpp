@@ -186,7 +186,7 @@ InstallReport Installer::runInstall(const QString& target, const InstallHooks& h
     if (!installedPlaces.isEmpty())
         keepAddedPlaces(installedPlaces, zipFilePath(target), report);
 
-    const QString flag = IniFile(m_ini.file(), QStringLiteral("New")).getSetting(QStringLiteral("NewFlag"));
+    const QString flag = IniFile(m_ini.file(), QStringLiteral("New")).value(QStringLiteral("NewFlag"));
     if (!flag.isEmpty() && !isFolder(findInTarget(target, flag))) {
         if (!hooks.askNewUser || hooks.askNewUser(newUserQuestion()))
             copyListedFiles(QStringLiteral("NewFile"), QStringLiteral("New"), target, hooks, report);
@@ -215,7 +215,7 @@ void Installer::keepAddedPlaces(
 void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks, InstallReport& report) const
 {
     const IniFile desktop(m_ini.file(), QStringLiteral("Desktop"));
-    const QString program = desktop.getSetting(QStringLiteral("Program"));
+    const QString program = desktop.value(QStringLiteral("Program"));
     const QString id = menuEntryId(m_info.app);
     QString path;
     if (hooks.dataHome.isEmpty() || program.isEmpty() || id.isEmpty()
@@ -226,10 +226,10 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
         return;
     DesktopEntry e;
     e.id = id;
-    e.name = desktop.getSetting(QStringLiteral("Name"), m_info.name);
-    e.genericName = desktop.getSetting(QStringLiteral("GenericName"));
-    e.comment = desktop.getSetting(QStringLiteral("Comment"));
-    e.categories = desktop.getSetting(QStringLiteral("Categories"));
+    e.name = desktop.value(QStringLiteral("Name"), m_info.name);
+    e.genericName = desktop.value(QStringLiteral("GenericName"));
+    e.comment = desktop.value(QStringLiteral("Comment"));
+    e.categories = desktop.value(QStringLiteral("Categories"));
     e.program = QFileInfo(path).absoluteFilePath();
     e.workingDir = stripSlash(QFileInfo(target).absoluteFilePath());
     QString error;
@@ -239,7 +239,7 @@ void Installer::writeMenuEntry(const QString& target, const InstallHooks& hooks,
 
 QString Installer::startProgram(const QString& target, const InstallHooks& hooks) const
 {
-    const QString run = IniFile(m_ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile"));
+    const QString run = IniFile(m_ini.file(), QStringLiteral("Run")).value(QStringLiteral("RunFile"));
     if (run.isEmpty() || !hooks.start)
         return {};
     auto fail = [&](const QString& shown, const QString& why) {

@@ -23,9 +23,9 @@ SetupInfo readSetupIni(const QString& installerDir)
 {
     SetupInfo info;
     IniFile ini(setupIniPath(installerDir), QStringLiteral("Ini"));
-    info.app = ini.getSetting(QStringLiteral("App"));
-    info.caption = ini.getSetting(QStringLiteral("Caption"));
-    info.name = ini.getSetting(QStringLiteral("Name"));
+    info.app = ini.value(QStringLiteral("App"));
+    info.caption = ini.value(QStringLiteral("Caption"));
+    info.name = ini.value(QStringLiteral("Name"));
     if (isSettingsName(info.app))
         info.previousPath = prefs::read(Settings(info.app), prefs::ProgramPath);
     return info;
@@ -36,7 +36,7 @@ QStringList numberedList(const IniFile& ini, const QString& section, const QStri
     IniFile in(ini.file(), section);
     QStringList values;
     for (int n = 1;; ++n) {
-        const QString v = in.getSetting(prefix + QString::number(n));
+        const QString v = in.value(prefix + QString::number(n));
         if (v.isEmpty())
             break;
         values.append(v);

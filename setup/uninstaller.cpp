@@ -128,9 +128,9 @@ private:
 bool hasInstallation(const Installer& installer, const QString& target)
 {
     const QString program
-        = IniFile(installer.ini().file(), QStringLiteral("Desktop")).getSetting(QStringLiteral("Program"));
+        = IniFile(installer.ini().file(), QStringLiteral("Desktop")).value(QStringLiteral("Program"));
     const QString run
-        = IniFile(installer.ini().file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile"));
+        = IniFile(installer.ini().file(), QStringLiteral("Run")).value(QStringLiteral("RunFile"));
     for (const QString& name : { program, run }) {
         const QString path = name.isEmpty() ? QString() : entryIn(target, name);
         if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -148,7 +148,7 @@ UninstallReport uninstall(const Installer& installer, const QString& target, con
 
     // The user's own: never taken away.
     QSet<QString> users { QStringLiteral("cards"), QStringLiteral("photos") };
-    const QString flag = IniFile(ini.file(), QStringLiteral("New")).getSetting(QStringLiteral("NewFlag"));
+    const QString flag = IniFile(ini.file(), QStringLiteral("New")).value(QStringLiteral("NewFlag"));
     for (const QString& name :
         numberedList(ini, QStringLiteral("New"), QStringLiteral("NewFile")) + QStringList { flag })
         if (!name.isEmpty())
@@ -189,7 +189,7 @@ UninstallReport uninstall(const Installer& installer, const QString& target, con
         const QString entry = dataHome + QStringLiteral("/applications/") + id + QStringLiteral(".desktop");
         QFile f(entry);
         const QString program
-            = IniFile(ini.file(), QStringLiteral("Desktop")).getSetting(QStringLiteral("Program"));
+            = IniFile(ini.file(), QStringLiteral("Desktop")).value(QStringLiteral("Program"));
         const QString ours = QStringLiteral("\nTryExec=")
             + QFileInfo(withSlash(target) + program).absoluteFilePath() + u'\n';
         if (!program.isEmpty() && f.open(QIODevice::ReadOnly)

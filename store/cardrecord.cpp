@@ -107,7 +107,7 @@ const char* CardRecord::fieldBytes(Field f, int element) const
 {
     const FieldInfo& info = fieldInfo(f);
     Q_ASSERT(element >= 0 && element < info.count);
-    return m_bytes.data() + info.offset + element * info.width;
+    return m_bytes.data() + info.offset + qsizetype(element) * info.width;
 }
 
 QString CardRecord::text(Field f, int element) const
@@ -120,7 +120,8 @@ bool CardRecord::setText(Field f, const QString& text, int element)
     const FieldInfo& info = fieldInfo(f);
     Q_ASSERT(f != Field::Sex);
     Q_ASSERT(element >= 0 && element < info.count);
-    return cp936::encodeField(text, m_bytes.data() + info.offset + element * info.width, info.width);
+    return cp936::encodeField(
+        text, m_bytes.data() + info.offset + qsizetype(element) * info.width, info.width);
 }
 
 QStringList CardRecord::elements(Field f) const

@@ -16,7 +16,7 @@ CardStore::CardStore(const QString& appPath, const QString& shippedPath)
 
 QString CardStore::programFile(const QString& name) const
 {
-    const QString own = findCaseInsensitive(m_appPath, name);
+    QString own = findCaseInsensitive(m_appPath, name);
     if (m_shippedPath == m_appPath || QFileInfo::exists(own))
         return own;
     const QString shipped = findCaseInsensitive(m_shippedPath, name);
@@ -25,7 +25,7 @@ QString CardStore::programFile(const QString& name) const
 
 QString CardStore::cardsPath() const
 {
-    const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Cards")));
+    QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Cards")));
     makePrivateFolder(p);
     return p;
 }
@@ -37,7 +37,7 @@ QString CardStore::existingCardsPath() const
 
 QString CardStore::photosPath() const
 {
-    const QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Photos")));
+    QString p = withSlash(findCaseInsensitive(m_appPath, QStringLiteral("Photos")));
     makePrivateFolder(p);
     return p;
 }
@@ -50,7 +50,7 @@ void CardStore::makeCardsPrivate() const
 QString CardStore::defaultPhoto(bool man) const
 {
     const QString name = man ? QStringLiteral("DefPhoto.gif") : QStringLiteral("defphotof.gif");
-    const QString own = findCaseInsensitive(photosPath(), name);
+    QString own = findCaseInsensitive(photosPath(), name);
     if (m_shippedPath == m_appPath || QFileInfo::exists(own))
         return own;
     const QString shipped

@@ -80,7 +80,7 @@ const SecretSchema* schema()
 
 QString takeError(GError* error)
 {
-    const QString text = error ? QString::fromUtf8(error->message) : QString();
+    QString text = error ? QString::fromUtf8(error->message) : QString();
     if (error)
         secrets().errorFree(error);
     return text;

@@ -62,14 +62,14 @@ QStringList FileDialogs::nameFilters(const QString& filter)
 bool FileDialogs::exec(Action which)
 {
     const QStringList filters = nameFilters(m_filter);
-    shownDialogs().append({ which, m_dialogTitle, m_initDir, filters, m_confirmOverwrite });
+    shownDialogs().append({ which, m_dialogTitle, m_startFolder, filters, m_confirmOverwrite });
 
     QString chosen;
     if (!nextNames().isEmpty()) {
         chosen = nextNames().dequeue();
     } else {
         QWidget* owner = m_owner ? m_owner : QApplication::activeWindow();
-        QFileDialog dlg(owner, m_dialogTitle, m_initDir);
+        QFileDialog dlg(owner, m_dialogTitle, m_startFolder);
         dlg.setAcceptMode(which == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(which == Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!filters.isEmpty()) {
@@ -112,7 +112,7 @@ QString openFileDialog(const QString& title, const QString& filter, const QStrin
 {
     FileDialogs dlg;
     dlg.setDialogTitle(title);
-    dlg.setInitDir(lastFolder());
+    dlg.setStartFolder(lastFolder());
     dlg.setFilter(filter);
     dlg.setDefaultExt(defaultExt);
     const QString result = dlg.exec(FileDialogs::Open) ? dlg.fileName() : QString();
@@ -123,7 +123,7 @@ QString openFileDialog(const QString& title, const QString& filter, const QStrin
 QString saveFileDialog()
 {
     FileDialogs dlg;
-    dlg.setInitDir(lastFolder());
+    dlg.setStartFolder(lastFolder());
     // The export appends to a file it is given: nothing is replaced, so nothing is asked.
     dlg.setConfirmOverwrite(false);
     return dlg.exec(FileDialogs::Save) ? trimSpaces(dlg.fileName()) : QString();

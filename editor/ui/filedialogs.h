@@ -18,8 +18,8 @@ public:
 
     QString dialogTitle() const { return m_dialogTitle; }
     void setDialogTitle(const QString& t) { m_dialogTitle = t; }
-    QString initDir() const { return m_initDir; }
-    void setInitDir(const QString& d) { m_initDir = d; }
+    QString startFolder() const { return m_startFolder; }
+    void setStartFolder(const QString& d) { m_startFolder = d; }
     // Pairs of description and patterns, "|" between all of them; patterns of
     // one pair separated by ";".
     QString filter() const { return m_filter; }
@@ -55,7 +55,7 @@ public:
     {
         Action action;
         QString title;
-        QString initDir;
+        QString startFolder;
         QStringList nameFilters;
         bool confirmOverwrite = true;
     };
@@ -67,7 +67,7 @@ public:
 
 private:
     QString m_dialogTitle;
-    QString m_initDir;
+    QString m_startFolder;
     QString m_filter;
     int m_filterIndex = 0;
     QString m_fileName;

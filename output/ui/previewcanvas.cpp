@@ -97,7 +97,7 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
     });
     setBackColor(ButtonFace);
     resizeSheet();
-    cls();
+    clearSheet();
 }
 
 double PreviewCanvas::scaleX() const
@@ -134,7 +134,7 @@ void PreviewCanvas::resizeSheet()
     m_image = next;
 }
 
-void PreviewCanvas::cls()
+void PreviewCanvas::clearSheet()
 {
     m_image.fill(colorOf(m_sheetColor));
     m_x = 0;
@@ -142,7 +142,7 @@ void PreviewCanvas::cls()
     m_dc->update();
 }
 
-void PreviewCanvas::startDoc(double zoom, double width, double height)
+void PreviewCanvas::beginDocument(double zoom, double width, double height)
 {
     const std::optional<PageMetrics> m = m_printerMetrics ? m_printerMetrics() : std::nullopt;
     if (m) {
@@ -159,7 +159,7 @@ void PreviewCanvas::startDoc(double zoom, double width, double height)
     const QSignalBlocker bh(m_hs), bv(m_vs);
     m_hs->setValue(0);
     m_vs->setValue(0);
-    cls();
+    clearSheet();
     doLayout();
 }
 
@@ -325,7 +325,7 @@ void PreviewCanvas::loadProperties(const QVariantMap& values)
     m_font.setStrikeOut(get("FontStrikethru", false).toBool());
     m_font.setUnderline(get("FontUnderline", false).toBool());
     setAttribute(Qt::WA_NoSystemBackground, m_backStyle == 0);
-    cls();
+    clearSheet();
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event)

@@ -24,12 +24,12 @@ class PreviewCanvas final : public QWidget, public PainterSurface<CanvasSurface>
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
 
-    // Where startDoc asks for the printer's paper; none by default.
+    // Where beginDocument asks for the printer's paper; none by default.
     void setPrinterMetrics(PrinterMetrics metrics) { m_printerMetrics = std::move(metrics); }
 
     // CanvasSurface
-    void cls() override;
-    void startDoc(double zoom, double width, double height) override;
+    void clearSheet() override;
+    void beginDocument(double zoom, double width, double height) override;
     double paperWidth() const override { return m_layout.sheetSize().width(); }
     void setPaperWidth(double w) override;
     double paperHeight() const override { return m_layout.sheetSize().height(); }

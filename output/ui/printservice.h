@@ -48,6 +48,9 @@ public:
 
 // The installed service: CUPS unless a test set another.
 PrintService& printService();
+// CUPS, through its library opened when first asked; without it the service
+// has no printer and refuses every job, saying why.
+std::unique_ptr<PrintService> cupsPrintService(const QByteArray& library = QByteArrayLiteral("libcups.so.2"));
 // Null restores CUPS.
 void setPrintService(std::unique_ptr<PrintService> service);
 

@@ -1,14 +1,12 @@
 #include "output/ui/windowlessoutput.h"
 
-#include "cli/command.h"
 #include "output/ui/previewwindow.h"
 #include "platform/errors.h"
 #include "platform/ui/messages.h"
+#include "store/cardarguments.h"
 #include "store/cardentry.h"
 #include "store/cardfolder.h"
 #include "store/ui/cardlistmodel.h"
-
-#include <QTextStream>
 
 #include <cstring>
 
@@ -85,9 +83,6 @@ int runWindowlessCommand(
         return usage();
     }
 
-    QString nothing;
-    QTextStream none(&nothing);
-    cli::Context ctx { store, {}, none, none, none };
     CardSet set = CardSet::List;
     QList<CardEntry> entries;
     try {
@@ -95,18 +90,18 @@ int runWindowlessCommand(
         if (kind == u"--all" && args.size() == 1) {
             set = CardSet::All;
         } else if (kind == u"--folder" && args.size() == 2) {
-            const QString folder = cli::folderArgument(ctx, args[1]);
+            const QString folder = folderArgument(store, args[1]);
             if (!listFolderCards(folder, &entries))
                 throw FileError(QStringLiteral("无法读取名片夹“%1”。").arg(args[1]));
         } else if (kind == u"--record" && args.size() == 3) {
-            const QString folder = cli::folderArgument(ctx, args[1]);
-            const int record = cli::recordArgument(args[2]);
-            cli::requireCardInUse(ctx, folder, record);
+            const QString folder = folderArgument(store, args[1]);
+            const int record = recordArgument(args[2]);
+            requireCardInUse(store, folder, record);
             entries << CardEntry { cardListText(CardFolder(folder).read(record)), { folder, record }, false };
         } else {
             return usage();
         }
-    } catch (const cli::Failure& f) {
+    } catch (const ArgumentError& f) {
         say(err, QStringLiteral("velmora：%1").arg(f.message));
         return 1;
     } catch (const FileError& e) {

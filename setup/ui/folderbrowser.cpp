@@ -52,12 +52,12 @@ void FolderBrowser::setDialogHook(std::function<void(QFileDialog*)> hook)
     dialogHook() = std::move(hook);
 }
 
-QString FolderBrowser::openBrowse()
+QString FolderBrowser::choose()
 {
     return browse(m_offerSubfolders, false);
 }
 
-QString FolderBrowser::saveBrowse()
+QString FolderBrowser::chooseOrMake()
 {
     return browse(false, m_offerNewFolder);
 }
@@ -70,7 +70,7 @@ QString FolderBrowser::browse(bool withCheck, bool withButton)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    const QString init = m_initDir.isEmpty() ? QDir::rootPath() : m_initDir;
+    const QString init = m_startFolder.isEmpty() ? QDir::rootPath() : m_startFolder;
     if (isFolder(init))
         dialog.setDirectory(init);
 

@@ -13,12 +13,12 @@ int fill(QListWidget* list, const QStringList& names)
 }
 } // namespace
 
-int getSectionNames(const IniFile& ini, QListWidget* list)
+int showSectionNames(const IniFile& ini, QListWidget* list)
 {
     return fill(list, ini.sectionNames());
 }
 
-int getSection(const IniFile& ini, const QString& section, QListWidget* list)
+int showKeyNames(const IniFile& ini, const QString& section, QListWidget* list)
 {
     return fill(list, ini.keyNames(section));
 }

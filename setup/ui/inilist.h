@@ -9,8 +9,8 @@ class QListWidget;
 namespace velmora {
 
 // Clears the list, adds every section name in file order; gives their number.
-int getSectionNames(const IniFile& ini, QListWidget* list);
+int showSectionNames(const IniFile& ini, QListWidget* list);
 // Clears the list, adds every key name of the section in file order; gives their number.
-int getSection(const IniFile& ini, const QString& section, QListWidget* list);
+int showKeyNames(const IniFile& ini, const QString& section, QListWidget* list);
 
 } // namespace velmora

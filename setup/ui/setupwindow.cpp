@@ -153,7 +153,7 @@ SetupWindow::SetupWindow(const Installer& installer, InstallHooks hooks, QWidget
     m_mail->setObjectName(QStringLiteral("LabMail"));
     m_browser = new FolderBrowser(this);
     m_browser->setObjectName(QStringLiteral("BFFC"));
-    m_browser->setParentForm(this);
+    m_browser->setOwner(this);
 
     auto* head = new QHBoxLayout;
     head->setSpacing(14);
@@ -208,8 +208,8 @@ void SetupWindow::chooseFolder()
 {
     // Start where the proposed folder would go, else in the home folder.
     const QString parent = parentPart(stripSlash(m_path->text()), true);
-    m_browser->setInitDir(isFolder(parent) ? parent : withSlash(QDir::homePath()));
-    const QString target = Installer::chosenTarget(m_browser->openBrowse(), m_installer.info().name);
+    m_browser->setStartFolder(isFolder(parent) ? parent : withSlash(QDir::homePath()));
+    const QString target = Installer::chosenTarget(m_browser->choose(), m_installer.info().name);
     if (!target.isEmpty())
         m_path->setText(target);
 }

@@ -37,7 +37,7 @@ const UrlCase urlCases[] = {
     { u"C:\\Windows\\notepad.exe", nullptr },
 };
 
-TEST(ShellEx, TextsBecomeAddressesAndNeverPrograms)
+TEST(DesktopOpen, TextsBecomeAddressesAndNeverPrograms)
 {
     for (const UrlCase& c : urlCases) {
         const QString target = QString::fromUtf16(c.target);
@@ -53,7 +53,7 @@ TEST(ShellEx, TextsBecomeAddressesAndNeverPrograms)
     }
 }
 
-TEST(ShellEx, LocalPathsOpenAsFilesAndProgramsStartWithoutArguments)
+TEST(DesktopOpen, LocalPathsOpenAsFilesAndProgramsStartWithoutArguments)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -82,7 +82,7 @@ TEST(ShellEx, LocalPathsOpenAsFilesAndProgramsStartWithoutArguments)
     EXPECT_TRUE(shell.requests[2].arguments.isEmpty());
 }
 
-TEST(ShellEx, EmptyTextOpensNothing)
+TEST(DesktopOpen, EmptyTextOpensNothing)
 {
     DesktopRecorder shell;
     EXPECT_FALSE(openOnDesktop(QString()));
@@ -90,7 +90,7 @@ TEST(ShellEx, EmptyTextOpensNothing)
     EXPECT_TRUE(shell.requests.isEmpty());
 }
 
-TEST(ShellEx, OpenerAnswerIsTheResult)
+TEST(DesktopOpen, OpenerAnswerIsTheResult)
 {
     DesktopRecorder refusing(false);
     EXPECT_FALSE(openOnDesktop(QStringLiteral("www.velmora.cn")));

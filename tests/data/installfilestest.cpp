@@ -1,12 +1,10 @@
-// The files the build puts next to the card manager: present, in the code page
-// and line ends the program reads, and pictures of the sizes it lays out.
+// The files the build puts next to the card manager: present, and in the code
+// page and line ends the program reads (its pictures: installedpictures_test.cpp).
 
 #include "platform/cp936.h"
 #include "tests/support/testenv.h"
 
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -45,40 +43,6 @@ TEST(InstalledFiles, TipsAreCodePageLinesWithCrLf)
         // The only line break inside a tip is the marker, in lower case.
         EXPECT_FALSE(tip.contains(QStringLiteral("VBCRLF"), Qt::CaseSensitive)) << "tip " << i + 1;
     }
-}
-
-TEST(InstalledFiles, PicturesLoadAtTheirSizes)
-{
-    struct Case
-    {
-        const char16_t* file;
-        QSize size;
-    };
-    const Case cases[] = {
-        { u"logo.gif", { 44 * 38, 22 } },
-        { u"Photos/DefPhoto.gif", { 96, 120 } },
-        { u"Photos/defphotof.gif", { 96, 120 } },
-    };
-    for (const Case& c : cases) {
-        const QString path = velmora::test::binDir() + u'/' + QString::fromUtf16(c.file);
-        QImageReader reader(path);
-        EXPECT_EQ(reader.format(), QByteArray("gif")) << path.toStdString();
-        const QImage img = reader.read();
-        ASSERT_FALSE(img.isNull()) << path.toStdString() << ": " << reader.errorString().toStdString();
-        EXPECT_EQ(img.size(), c.size) << path.toStdString();
-    }
-}
-
-TEST(InstalledFiles, LogoFramesDifferFromEachOther)
-{
-    const QImage strip(velmora::test::binDir() + QStringLiteral("/logo.gif"));
-    ASSERT_EQ(strip.width(), 44 * 38);
-    int changes = 0;
-    for (int f = 1; f < 44; ++f)
-        if (strip.copy((f - 1) * 38, 0, 38, 22) != strip.copy(f * 38, 0, 38, 22))
-            ++changes;
-    // An animation: most frames move on from the one before.
-    EXPECT_GE(changes, 30);
 }
 
 TEST(InstalledFiles, ManualDeclaresItsEncoding)

@@ -600,7 +600,7 @@ TEST_F(CardEditorTest, ChoosingAPhotoCopiesItIntoThePhotoFolder)
     QTest::mouseClick(editor.photoBox(), Qt::LeftButton);
     ASSERT_EQ(FileDialogs::history().size(), 1);
     EXPECT_EQ(FileDialogs::history().first().title, QStringLiteral("查找照片..."));
-    EXPECT_EQ(FileDialogs::history().first().initDir, QString());
+    EXPECT_EQ(FileDialogs::history().first().startFolder, QString());
     EXPECT_TRUE(QFile::exists(photos + QStringLiteral("wang.jpg")));
     EXPECT_EQ(text("TxtPhoto"), QStringLiteral("wang.jpg"));
     EXPECT_EQ(shownColour(editor.photoBox()), 0x00FF00u);

@@ -35,9 +35,9 @@ TEST_F(FileDialogsTest, OpenRemembersTheFolderUntilACancel)
     EXPECT_EQ(lastDialogFolder(), QString());
 
     ASSERT_EQ(FileDialogs::history().size(), 2);
-    EXPECT_EQ(FileDialogs::history()[0].initDir, QString());
+    EXPECT_EQ(FileDialogs::history()[0].startFolder, QString());
     EXPECT_EQ(FileDialogs::history()[0].title, QStringLiteral("查找照片..."));
-    EXPECT_EQ(FileDialogs::history()[1].initDir, QStringLiteral("/pics/2001/"));
+    EXPECT_EQ(FileDialogs::history()[1].startFolder, QStringLiteral("/pics/2001/"));
 }
 
 TEST_F(FileDialogsTest, SaveTrimsAndLeavesTheOpenFolder)
@@ -48,7 +48,7 @@ TEST_F(FileDialogsTest, SaveTrimsAndLeavesTheOpenFolder)
     EXPECT_EQ(saveFileDialog(), QStringLiteral("/out/cards.txt"));
     EXPECT_EQ(lastDialogFolder(), QStringLiteral("/pics/"));
     EXPECT_EQ(FileDialogs::history().last().action, FileDialogs::Save);
-    EXPECT_EQ(FileDialogs::history().last().initDir, QStringLiteral("/pics/"));
+    EXPECT_EQ(FileDialogs::history().last().startFolder, QStringLiteral("/pics/"));
 
     FileDialogs dlg;
     FileDialogs::setNextFileName(QString(QStringLiteral("/x/y.txt")) + QChar(0) + QStringLiteral("junk"));

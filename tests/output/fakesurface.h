@@ -94,12 +94,12 @@ public:
 class FakeCanvas final : public FakeSurface<CanvasSurface>
 {
 public:
-    void cls() override
+    void clearSheet() override
     {
         x = y = 0;
         drawn.clear();
     }
-    void startDoc(double zoom, double w, double h) override
+    void beginDocument(double zoom, double w, double h) override
     {
         started = QStringLiteral("%1,%2,%3").arg(zoom).arg(w).arg(h);
     }

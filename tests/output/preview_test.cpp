@@ -30,7 +30,7 @@ TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
     canvas.resize(600, 400);
     canvas.show();
     canvas.horizontalBar()->setValue(100);
-    canvas.startDoc(1, A4Width, A4Height);
+    canvas.beginDocument(1, A4Width, A4Height);
     EXPECT_EQ(canvas.sheetLayout().sheet(), QRect(300, 300, 11907, 16832));
     EXPECT_EQ(canvas.sheet()->pos(), QPoint(twips::toPixelsX(300), twips::toPixelsY(300)));
     EXPECT_EQ(canvas.horizontalBar()->value(), 0);
@@ -38,7 +38,7 @@ TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
     EXPECT_EQ(canvas.sheetImage().width(), 11907 / twips::perPixelX());
 
     // Without a printer the sizes given stand: an A5 sheet, at half size here.
-    canvas.startDoc(0.5, A5Width, A5Height);
+    canvas.beginDocument(0.5, A5Width, A5Height);
     EXPECT_EQ(canvas.paperWidth(), 4196);
     EXPECT_EQ(canvas.scaleWidth(), A5Width);
     EXPECT_EQ(canvas.scaleHeight(), A5Height);
@@ -47,7 +47,7 @@ TEST(PreviewCanvas, StartDocPutsASheetOfTheZoomedPaperThreeHundredTwipsIn)
     canvas.setPrinterMetrics([] {
         return std::optional<PageMetrics>(PageMetrics { 11907, 16832, 11500, 16400 });
     });
-    canvas.startDoc(1, A5Width, A5Height);
+    canvas.beginDocument(1, A5Width, A5Height);
     EXPECT_EQ(canvas.sheetLayout().sheetSize(), QSize(11907, 16832));
     EXPECT_EQ(canvas.scaleWidth(), 11500);
 }
@@ -57,7 +57,7 @@ TEST(PreviewCanvas, TheScrollBarsMoveTheSheetAndItsShadow)
     PreviewCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
-    canvas.startDoc(1, A4Width, A4Height);
+    canvas.beginDocument(1, A4Width, A4Height);
     QScrollBar* v = canvas.verticalBar();
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->maximum(), canvas.sheetLayout().vertical().maximum);
@@ -69,7 +69,7 @@ TEST(PreviewCanvas, TheScrollBarsMoveTheSheetAndItsShadow)
     EXPECT_EQ(canvas.sheet()->y(), before.y() - 1500 / twips::perPixelY());
     EXPECT_EQ(shadow->y(), shadowBefore - 1500 / twips::perPixelY());
     // A larger control than the sheet needs hides the bar.
-    canvas.startDoc(0.1, A4Width, A4Height);
+    canvas.beginDocument(0.1, A4Width, A4Height);
     canvas.resize(400, 300);
     EXPECT_FALSE(v->isVisible());
     EXPECT_FALSE(canvas.horizontalBar()->isVisible());
@@ -83,7 +83,7 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     canvas.loadProperties(
         { { QStringLiteral("BackColor"), quint32(0xFFFFFF) }, { QStringLiteral("ForeColor"), quint32(0) } });
     PrintJob job;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     job.setFontSize(12);
     job.writeLine(QStringLiteral("中文行"));
     const int rows = int(job.currentY() * canvas.sheetImage().height() / canvas.scaleHeight()) - 1;
@@ -99,7 +99,7 @@ TEST(PreviewCanvas, TheSheetKeepsWhatIsDrawnAndAFontSizeChangesOnlyLaterText)
     canvas.verticalBar()->setValue(500);
     canvas.refresh();
     EXPECT_EQ(canvas.sheetImage().copy(0, 0, canvas.sheetImage().width(), rows), first);
-    canvas.cls();
+    canvas.clearSheet();
     EXPECT_EQ(canvas.sheetImage().pixel(5, 5), QColor(Qt::white).rgb());
 }
 
@@ -110,7 +110,7 @@ TEST(PreviewCanvas, TheCoresFontAndPictureDescriptionsReachTheSheet)
     canvas.show();
     canvas.loadProperties({ { QStringLiteral("BackColor"), quint32(0xFFFFFF) } });
     PrintJob job;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     const QFont before = canvas.qtFont();
     FontDescription wanted = canvas.fontDescription();
     wanted.pointSize = 20;
@@ -159,7 +159,7 @@ TEST(PreviewCanvas, TheWheelScrollsTheSheetAndAsksForAZoomWithCtrl)
     PreviewCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
-    canvas.startDoc(1, A4Width, A4Height);
+    canvas.beginDocument(1, A4Width, A4Height);
     QList<int> zooms;
     QObject::connect(&canvas, &PreviewCanvas::zoomRequested, [&](int steps) { zooms << steps; });
     auto wheel = [&](int dy, Qt::KeyboardModifiers mods) {
@@ -186,7 +186,7 @@ TEST(PreviewCanvas, AResizeWhileScrolledKeepsTheSheetWhereTheBarsSay)
     PreviewCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
-    canvas.startDoc(1, A4Width, A4Height);
+    canvas.beginDocument(1, A4Width, A4Height);
     QScrollBar* v = canvas.verticalBar();
     QScrollBar* h = canvas.horizontalBar();
     v->setValue(v->maximum());

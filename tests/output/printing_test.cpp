@@ -462,3 +462,20 @@ TEST_F(PrintingTest, WithoutAPrinterThePreviewAndItsPdfWorkAndPrintingSaysSo)
 }
 
 } // namespace
+
+TEST(CupsPrintServiceTest, WithoutItsLibraryThereIsNoPrinterAndEveryJobIsRefusedWithTheReason)
+{
+    const std::unique_ptr<PrintService> service = cupsPrintService("libcups-not-installed.so.0");
+    EXPECT_TRUE(service->printers().isEmpty());
+    EXPECT_TRUE(service->defaultPrinter().isEmpty());
+    PrintRequest request;
+    request.printer = QStringLiteral("办公室");
+    request.title = QStringLiteral("名片");
+    request.pdf = QByteArrayLiteral("%PDF-1.4\n");
+    request.pages = 1;
+    const PrintResult result = service->submit(request);
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(result.jobId, 0);
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("libcups"))) << result.reason.toStdString();
+    EXPECT_FALSE(printReport(request, result).isEmpty());
+}

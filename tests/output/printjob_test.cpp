@@ -13,7 +13,7 @@ TEST(PrintJob, ACanvasWithoutPrinterTakesTheStoredPaperOrA4)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     EXPECT_EQ(canvas.paperW, A4Width);
     EXPECT_EQ(canvas.paperH, A4Height);
     EXPECT_EQ(canvas.scaleWidth(), A4Width);
@@ -21,7 +21,7 @@ TEST(PrintJob, ACanvasWithoutPrinterTakesTheStoredPaperOrA4)
     EXPECT_EQ(canvas.started, QStringLiteral("1,11907,16832"));
 
     job.setPaperSize(QStringLiteral("a5"), 1, 2);
-    job.printStartDoc(canvas, 0.5);
+    job.beginDocument(canvas, 0.5);
     EXPECT_EQ(canvas.paperW, 8392);
     EXPECT_EQ(canvas.scaleHeight(), 11907);
     EXPECT_EQ(canvas.started, QStringLiteral("0.5,8392,11907"));
@@ -35,7 +35,7 @@ TEST(PrintJob, ACanvasTakesThePrintersMetricsWhenThereIsOne)
 {
     PrintJob job([] { return std::optional<PageMetrics>(PageMetrics { 12000, 17000, 11500, 16400 }); });
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     EXPECT_EQ(canvas.paperW, 12000);
     EXPECT_EQ(canvas.paperH, 17000);
     EXPECT_EQ(canvas.scaleWidth(), 11500);
@@ -48,7 +48,7 @@ TEST(PrintJob, SelectingATargetSetsTheMarginsOnlyForACanvas)
     PrintJob job;
     FakePaper paper;
     job.setMargins(700, 900);
-    job.printStartDoc(paper, 1);
+    job.beginDocument(paper, 1);
     EXPECT_EQ(job.leftMargin(), 700);
     EXPECT_EQ(job.topMargin(), 900);
     EXPECT_EQ(job.lineGap(), 0);
@@ -56,7 +56,7 @@ TEST(PrintJob, SelectingATargetSetsTheMarginsOnlyForACanvas)
 
     FakeCanvas canvas;
     canvas.scaleW = 0;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     // A canvas of no width gives the margin of 50; its top margin is 50 from now on.
     EXPECT_EQ(job.leftMargin(), 50);
     EXPECT_EQ(job.topMargin(), 50);
@@ -66,9 +66,9 @@ TEST(PrintJob, SelectingATargetSetsTheMarginsOnlyForACanvas)
     EXPECT_EQ(job.currentX(), 0);
     EXPECT_EQ(job.currentY(), 0);
 
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     EXPECT_EQ(job.leftMargin(), 0);
-    job.printStartDoc(paper, 1);
+    job.beginDocument(paper, 1);
     EXPECT_EQ(job.lineGap(), 10);
     EXPECT_EQ(job.topMargin(), 50);
 }
@@ -77,7 +77,7 @@ TEST(PrintJob, ThePrinterBeginsWithOneEmptyLineAndEveryPrintEndsALine)
 {
     PrintJob job;
     FakePaper paper;
-    job.printStartDoc(paper, 1);
+    job.beginDocument(paper, 1);
     EXPECT_EQ(paper.jobs, 1);
     EXPECT_EQ(job.currentY(), 200);
     job.setCurrentX(300);
@@ -85,7 +85,7 @@ TEST(PrintJob, ThePrinterBeginsWithOneEmptyLineAndEveryPrintEndsALine)
     job.writeLine(QStringLiteral("二"));
     EXPECT_EQ(job.currentY(), 600);
     EXPECT_EQ(job.currentX(), 0);
-    job.endDoc();
+    job.endDocument();
     EXPECT_EQ(paper.drawn,
         (QStringList {
             u"begin"_qs, u"text@0,0:"_qs, u"text@300,200:一"_qs, u"text@0,400:二"_qs, u"end"_qs }));
@@ -96,7 +96,7 @@ TEST(PrintJob, CenterBlockCentresOnThePrintableWidth)
     PrintJob job;
     FakePaper paper;
     paper.scaleW = 11000;
-    job.printStartDoc(paper, 1);
+    job.beginDocument(paper, 1);
     job.setMargins(0, 123);
     struct
     {
@@ -117,12 +117,12 @@ TEST(PrintJob, FontSizeIsScaledByTheZoomOnACanvasOnly)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 2);
+    job.beginDocument(canvas, 2);
     job.setFontSize(12);
     EXPECT_EQ(canvas.size, 24);
     EXPECT_EQ(job.fontSize(), 12);
     FakePaper paper;
-    job.printStartDoc(paper, 2);
+    job.beginDocument(paper, 2);
     job.setFontSize(12);
     EXPECT_EQ(paper.size, 12);
     EXPECT_EQ(job.fontSize(), 12);
@@ -132,7 +132,7 @@ TEST(PrintJob, DrawCellDrawsTheEdgesOfItsDigitsAndRestoresTheLineWidth)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1); // line gap 10
+    job.beginDocument(canvas, 1); // line gap 10
     struct
     {
         const char16_t* border;
@@ -167,7 +167,7 @@ TEST(PrintJob, DrawCellShortensTheCallersTextAndAligns)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     job.setCurrentX(0);
     job.setCurrentY(0);
     QString text = QStringLiteral("一二三四五");
@@ -191,7 +191,7 @@ TEST(PrintJob, DrawOutlinedCellOutlinesTheCellOnePixelWide)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     canvas.width = 3;
     job.setCurrentX(100);
     job.setCurrentY(100);
@@ -207,7 +207,7 @@ TEST(PrintJob, NewPageOnTheCanvasClearsIt)
 {
     PrintJob job;
     FakeCanvas canvas;
-    job.printStartDoc(canvas, 1);
+    job.beginDocument(canvas, 1);
     job.writeLine(QStringLiteral("x"));
     job.newPage();
     EXPECT_TRUE(canvas.drawn.isEmpty());

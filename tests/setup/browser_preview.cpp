@@ -26,10 +26,10 @@ int main(int argc, char** argv)
         return app.exec();
     }
     FolderBrowser browser;
-    browser.setInitDir(folder);
+    browser.setStartFolder(folder);
     browser.setOfferNewFolder(true);
     browser.setOfferSubfolders(true);
-    const QString chosen = which == u"open" ? browser.openBrowse() : browser.saveBrowse();
+    const QString chosen = which == u"open" ? browser.choose() : browser.chooseOrMake();
     std::printf("%s %d\n", qPrintable(chosen), browser.includeSubfolders());
     return 0;
 }

@@ -13,7 +13,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$work/velmora_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6core6 libqt6widgets6 libsodium23 libc6 qt6-qpa-plugins; do
+for p in libqt6core6 libqt6widgets6 libsodium23 libc6 qt6-qpa-plugins libcups2; do
   grep -Eq "(^|, )$p( |,|\$)" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -29,7 +29,7 @@ protected:
     {
         messages::clearHistory();
         QDir().mkpath(root() + QStringLiteral("已有"));
-        browser.setInitDir(root());
+        browser.setStartFolder(root());
     }
     void TearDown() override
     {
@@ -64,9 +64,9 @@ TEST_F(FolderBrowserTest, CancelGivesEmptyTextInEveryMode)
         browser.setOfferNewFolder(mode & 1);
         browser.setOfferSubfolders(mode & 2);
         whenShown([](QFileDialog* d) { d->reject(); });
-        EXPECT_EQ(browser.openBrowse(), QString()) << mode;
+        EXPECT_EQ(browser.choose(), QString()) << mode;
         whenShown([](QFileDialog* d) { d->reject(); });
-        EXPECT_EQ(browser.saveBrowse(), QString()) << mode;
+        EXPECT_EQ(browser.chooseOrMake(), QString()) << mode;
     }
 }
 
@@ -79,20 +79,20 @@ TEST_F(FolderBrowserTest, PreselectedFolderAndStatusText)
         caption = d->windowTitle();
         static_cast<QDialog*>(d)->accept();
     });
-    EXPECT_EQ(browser.openBrowse(), dir.path());
+    EXPECT_EQ(browser.choose(), dir.path());
     EXPECT_EQ(shownDir, dir.path());
     EXPECT_EQ(status, dir.path());
     EXPECT_EQ(caption, QStringLiteral("选择一个文件夹"));
 
     // A folder that does not exist leaves the dialog's own choice.
-    browser.setInitDir(root() + QStringLiteral("没有这个/"));
+    browser.setStartFolder(root() + QStringLiteral("没有这个/"));
     browser.setTitle(QStringLiteral("备份到"));
     whenShown([&](QFileDialog* d) {
         shownDir = d->directory().absolutePath();
         caption = d->windowTitle();
         d->reject();
     });
-    browser.openBrowse();
+    browser.choose();
     EXPECT_TRUE(QFileInfo(shownDir).isDir()) << shownDir.toStdString();
     EXPECT_EQ(caption, QStringLiteral("备份到"));
 }
@@ -101,7 +101,7 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
 {
     struct Case
     {
-        bool save, showCreate, showRecurse;
+        bool orMake, offerNewFolder, offerSubfolders;
         const char* expected; // objectName of the one extra control, or nullptr
     };
     const Case cases[] = {
@@ -113,8 +113,8 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
         { true, false, true, nullptr },
     };
     for (const Case& c : cases) {
-        browser.setOfferNewFolder(c.showCreate);
-        browser.setOfferSubfolders(c.showRecurse);
+        browser.setOfferNewFolder(c.offerNewFolder);
+        browser.setOfferSubfolders(c.offerSubfolders);
         QStringList extras; // objectNames of the extra controls found
         QRect control, cancel;
         int width = 0;
@@ -132,9 +132,11 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
             width = d->width();
             static_cast<QDialog*>(d)->reject();
         });
-        c.save ? browser.saveBrowse() : browser.openBrowse();
-        const QString what
-            = QStringLiteral("save=%1 create=%2 recurse=%3").arg(c.save).arg(c.showCreate).arg(c.showRecurse);
+        c.orMake ? browser.chooseOrMake() : browser.choose();
+        const QString what = QStringLiteral("orMake=%1 newFolder=%2 subfolders=%3")
+                                 .arg(c.orMake)
+                                 .arg(c.offerNewFolder)
+                                 .arg(c.offerSubfolders);
         if (!c.expected) {
             EXPECT_TRUE(extras.isEmpty()) << what.toStdString();
             continue;
@@ -154,14 +156,14 @@ TEST_F(FolderBrowserTest, DoRecurseReportsTheCheckBox)
         d->findChild<QCheckBox*>(QStringLiteral("Check1"))->click();
         static_cast<QDialog*>(d)->accept();
     });
-    browser.openBrowse();
+    browser.choose();
     EXPECT_TRUE(browser.includeSubfolders());
     whenShown([](QFileDialog* d) {
         auto* box = d->findChild<QCheckBox*>(QStringLiteral("Check1"));
         box->setChecked(false);
         d->reject();
     });
-    browser.openBrowse();
+    browser.choose();
     EXPECT_FALSE(browser.includeSubfolders());
 }
 
@@ -178,7 +180,7 @@ TEST_F(FolderBrowserTest, CreatedFolderIsSelectedInTheSameDialog)
         selected = d->selectedFiles().value(0);
         static_cast<QDialog*>(d)->accept();
     });
-    const QString chosen = browser.saveBrowse();
+    const QString chosen = browser.chooseOrMake();
     EXPECT_TRUE(QFileInfo(root() + QStringLiteral("新建的")).isDir());
     EXPECT_EQ(selected, root() + QStringLiteral("新建的"));
     EXPECT_EQ(chosen, root() + QStringLiteral("新建的"));
@@ -202,7 +204,7 @@ TEST_F(FolderBrowserTest, ExistingNameIsRefusedAndTheSelectionStays)
         d->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         d->reject();
     });
-    browser.saveBrowse();
+    browser.chooseOrMake();
     EXPECT_EQ(selected, dir.path());
     ASSERT_EQ(messages::history().size(), 3);
     EXPECT_EQ(messages::history()[1].icon, messages::Icon::Warning);
@@ -236,6 +238,6 @@ TEST_F(FolderBrowserTest, StatusTextNamesTheFolderJustClicked)
         click(QStringLiteral("第二"));
         d->reject();
     });
-    browser.openBrowse();
+    browser.choose();
     EXPECT_EQ(seen, (QStringList { root() + QStringLiteral("已有"), root() + QStringLiteral("第二") }));
 }

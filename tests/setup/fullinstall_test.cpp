@@ -101,9 +101,9 @@ TEST_F(FullInstallTest, InstallerFolderHoldsEverythingSetupIniNames)
     EXPECT_FALSE(cp936::decode(bytes).contains(QChar(QChar::ReplacementCharacter)));
 
     const IniFile ini(kit() + QStringLiteral("setup.ini"), QStringLiteral("Ini"));
-    EXPECT_EQ(ini.getSetting(QStringLiteral("App")), QStringLiteral("Velmora"));
-    EXPECT_EQ(ini.getSetting(QStringLiteral("Name")), QStringLiteral("Velmora"));
-    EXPECT_EQ(IniFile(ini.file(), QStringLiteral("Run")).getSetting(QStringLiteral("RunFile")),
+    EXPECT_EQ(ini.value(QStringLiteral("App")), QStringLiteral("Velmora"));
+    EXPECT_EQ(ini.value(QStringLiteral("Name")), QStringLiteral("Velmora"));
+    EXPECT_EQ(IniFile(ini.file(), QStringLiteral("Run")).value(QStringLiteral("RunFile")),
         QStringLiteral("velmora"));
     const QStringList files = numberedList(ini, QStringLiteral("SetUpFiles"), QStringLiteral("File"));
     const QStringList newFiles = numberedList(ini, QStringLiteral("New"), QStringLiteral("NewFile"));

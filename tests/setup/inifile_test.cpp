@@ -73,27 +73,25 @@ TEST_F(IniFileTest, ValuesFollowTheProfileRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(
-            ini.getSetting(QString::fromUtf16(c.key), QStringLiteral("默认")), QString::fromUtf16(c.expected))
+            ini.value(QString::fromUtf16(c.key), QStringLiteral("默认")), QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.key).toStdString();
     // The default comes back as given, spaces and all.
-    EXPECT_EQ(ini.getSetting(QStringLiteral("Empty"), QStringLiteral(" d ")), QStringLiteral(" d "));
+    EXPECT_EQ(ini.value(QStringLiteral("Empty"), QStringLiteral(" d ")), QStringLiteral(" d "));
 }
 
 TEST_F(IniFileTest, LongValueIsCutToTheBuffer)
 {
     const QString longValue(9000, u'x');
     writeText(QStringLiteral("[s]\r\nlong=") + longValue + QStringLiteral("\r\n"));
-    EXPECT_EQ(IniFile(path(), QStringLiteral("s")).getSetting(QStringLiteral("long")), QString(7999, u'x'));
+    EXPECT_EQ(IniFile(path(), QStringLiteral("s")).value(QStringLiteral("long")), QString(7999, u'x'));
 }
 
 TEST_F(IniFileTest, MissingFileReadsAsEmpty)
 {
     IniFile ini(path(QStringLiteral("none.ini")), QStringLiteral("Ini"));
-    EXPECT_EQ(ini.getSetting(QStringLiteral("App"), QStringLiteral("d")), QStringLiteral("d"));
-    QStringList names { QStringLiteral("stale") };
-    EXPECT_EQ(ini.getSectionNames(names), 0);
-    EXPECT_TRUE(names.isEmpty());
-    EXPECT_EQ(ini.getSection(QStringLiteral("Ini"), names), 0);
+    EXPECT_EQ(ini.value(QStringLiteral("App"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_TRUE(ini.sectionNames().isEmpty());
+    EXPECT_TRUE(ini.keyNames(QStringLiteral("Ini")).isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.ini"))));
 }
 
@@ -102,11 +100,9 @@ TEST_F(IniFileTest, NamesInFileOrder)
     // LF alone and a lone CR end lines too.
     write("[B]\nz=1\n; note=1\nnovalue\ny=2\r[A]\r\nx=3\r\n[b]\r\nw=4\r\n");
     IniFile ini(path());
-    QStringList names;
-    EXPECT_EQ(ini.getSectionNames(names), 3);
-    EXPECT_EQ(names, (QStringList { QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b") }));
-    EXPECT_EQ(ini.getSection(QStringLiteral("b"), names), 2);
-    EXPECT_EQ(names, (QStringList { QStringLiteral("z"), QStringLiteral("y") }));
+    EXPECT_EQ(
+        ini.sectionNames(), (QStringList { QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("b") }));
+    EXPECT_EQ(ini.keyNames(QStringLiteral("b")), (QStringList { QStringLiteral("z"), QStringLiteral("y") }));
 }
 
 TEST_F(IniFileTest, WritingChangesOneLineAndKeepsTheRest)
@@ -114,22 +110,22 @@ TEST_F(IniFileTest, WritingChangesOneLineAndKeepsTheRest)
     write(cp936::encode(
         QStringLiteral("; 说明\r\n[Ini]\r\nApp=Old\r\napp=Second\r\n\r\n[Run]\r\nRunFile=velmora\r\n")));
     IniFile ini(path(), QStringLiteral("ini"));
-    EXPECT_TRUE(ini.saveSetting(QStringLiteral("APP"), QStringLiteral("维墨拉")));
-    EXPECT_TRUE(ini.saveSetting(QStringLiteral("Name"), QStringLiteral("Velmora")));
+    EXPECT_TRUE(ini.setValue(QStringLiteral("APP"), QStringLiteral("维墨拉")));
+    EXPECT_TRUE(ini.setValue(QStringLiteral("Name"), QStringLiteral("Velmora")));
     ini.setSection(QStringLiteral("New"));
-    EXPECT_TRUE(ini.saveSetting(QStringLiteral("NewFlag"), QStringLiteral("Cards")));
+    EXPECT_TRUE(ini.setValue(QStringLiteral("NewFlag"), QStringLiteral("Cards")));
     EXPECT_EQ(read(),
         cp936::encode(QStringLiteral("; 说明\r\n[Ini]\r\nApp=维墨拉\r\napp=Second\r\nName=Velmora\r\n\r\n"
                                      "[Run]\r\nRunFile=velmora\r\n[New]\r\nNewFlag=Cards\r\n")));
     ini.setSection(QStringLiteral("Ini"));
-    EXPECT_EQ(ini.getSetting(QStringLiteral("app")), QStringLiteral("维墨拉"));
+    EXPECT_EQ(ini.value(QStringLiteral("app")), QStringLiteral("维墨拉"));
 }
 
 TEST_F(IniFileTest, WritingAnLfFileGivesCrLf)
 {
     write("[a]\nk=1\n");
     IniFile ini(path(), QStringLiteral("a"));
-    ASSERT_TRUE(ini.saveSetting(QStringLiteral("k"), QStringLiteral("2")));
+    ASSERT_TRUE(ini.setValue(QStringLiteral("k"), QStringLiteral("2")));
     EXPECT_EQ(read(), QByteArray("[a]\r\nk=2\r\n"));
 }
 
@@ -150,13 +146,13 @@ TEST_F(IniFileTest, ValueWithALineBreakIsNotWritten)
 {
     write("[a]\r\nk=1\r\n");
     IniFile ini(path(), QStringLiteral("a"));
-    EXPECT_FALSE(ini.saveSetting(QStringLiteral("k"), QStringLiteral("2\r\n[Run]\r\nRunFile=evil")));
-    EXPECT_FALSE(ini.saveSetting(QStringLiteral("k\nx"), QStringLiteral("2")));
+    EXPECT_FALSE(ini.setValue(QStringLiteral("k"), QStringLiteral("2\r\n[Run]\r\nRunFile=evil")));
+    EXPECT_FALSE(ini.setValue(QStringLiteral("k\nx"), QStringLiteral("2")));
     EXPECT_EQ(read(), QByteArray("[a]\r\nk=1\r\n"));
 }
 
 TEST_F(IniFileTest, WriteThatFailsSaysSo)
 {
     IniFile ini(dir.path() + QStringLiteral("/missing/folder/x.ini"), QStringLiteral("a"));
-    EXPECT_FALSE(ini.saveSetting(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(ini.setValue(QStringLiteral("k"), QStringLiteral("v")));
 }

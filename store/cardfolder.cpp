@@ -646,6 +646,25 @@ void CardBatch::commit()
     m_numbers.clear();
 }
 
+struct FolderWriteLock::File
+{
+    CardFile spc;
+};
+
+FolderWriteLock::FolderWriteLock(const QString& folder)
+    : m_file(std::make_unique<File>())
+{
+    try {
+        m_file->spc = CardFile::open(withSlash(folder), SpcName, O_RDONLY);
+        if (m_file->spc.isOpen())
+            m_file->spc.lock();
+    } catch (const FileError&) {
+        m_file->spc = CardFile();
+    }
+}
+
+FolderWriteLock::~FolderWriteLock() = default;
+
 void CardFolder::free(int record, const std::optional<QString>& listed)
 {
     Q_ASSERT(record >= 1);

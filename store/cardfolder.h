@@ -125,4 +125,22 @@ private:
     int m_next = 0;
 };
 
+// The folder's write lock, held while its files are replaced (a restore
+// renames a backup's pair over them): its writers wait meanwhile, then find
+// their files replaced and write into the ones at the names. A folder without
+// a slot map, or one that cannot be opened, gives no lock to hold; a writer's
+// own check still finds its files replaced, if less surely.
+class FolderWriteLock final
+{
+public:
+    explicit FolderWriteLock(const QString& folder);
+    ~FolderWriteLock();
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+};
+
 } // namespace velmora

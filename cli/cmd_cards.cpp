@@ -6,6 +6,7 @@
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
+#include "store/folderwalk.h"
 
 #include <QIODevice>
 #include <QJsonDocument>

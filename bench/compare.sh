@@ -96,6 +96,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMOR
   hyperfine --warmup 3 --min-runs 30 --style basic --export-markdown "$out/start.md" \
     -n bare "$build/bench/barewindow" \
     -n velmora "$work/app/velmora"
+echo "-- the same in pairs, one after the other"
+xvfb-run -a -s "-screen 0 1280x800x24" env XDG_CONFIG_HOME="$work/config" VELMORA_QUIT_ON_SHOW=1 \
+  bench/pairs.sh 30 "$work/app/velmora" "$build/bench/barewindow" | tee "$out/start-pairs.txt"
 fi
 
 if wants instructions; then

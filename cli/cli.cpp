@@ -4,8 +4,8 @@
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/quickfind.h"
 #include "store/cardfolder.h"
+#include "store/cardfolders.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -104,10 +104,15 @@ int run(const QStringList& argsIn, const QString& programDir, QIODevice* inDev, 
     return 2;
 }
 
-QStringList allFoldersToRead(const Context& ctx)
+QStringList allFoldersToRead(const Context& ctx, QStringList* problems)
 {
     const QString cards = ctx.store.existingCardsPath();
-    return isFolder(cards) ? folderAndBelow(cards) : QStringList();
+    if (!isFolder(cards))
+        return {};
+    QStringList out { withSlash(cards) };
+    for (const QString& f : walkCardFolders(withSlash(cards), {}, problems))
+        out << withSlash(f);
+    return out;
 }
 
 } // namespace velmora::cli

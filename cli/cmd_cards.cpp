@@ -1,4 +1,5 @@
 // The card store commands: folders, list, show, add, edit, move, delete.
+#include "cli/cardinput.h"
 #include "cli/cardjson.h"
 #include "cli/command.h"
 #include "editor/cardsaving.h"
@@ -7,11 +8,6 @@
 #include "store/cardfolders.h"
 #include "store/carduids.h"
 #include "store/folderwalk.h"
-
-#include <QIODevice>
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QStringDecoder>
 
 namespace velmora::cli {
 
@@ -37,7 +33,7 @@ public:
         ctx.out.flush();
         for (const QString& p : problems)
             ctx.err << "velmora-cli folders: " << p << '\n';
-        return 0;
+        return problems.isEmpty() ? 0 : 1;
     }
 };
 
@@ -80,6 +76,15 @@ public:
     }
 };
 
+// `add` and `edit` alike: [--strict], then the folder (and record) arguments.
+QStringList cardArguments(const QStringList& argsIn, qsizetype count, const Command& c, bool* strict)
+{
+    QStringList args = argsIn;
+    *strict = args.removeAll(QStringLiteral("--strict")) > 0;
+    expectArgs(args, count, count, c);
+    return args;
+}
+
 class AddCommand final : public Command
 {
 public:
@@ -90,87 +95,14 @@ public:
     }
     int run(const QStringList& argsIn, Context& ctx) override
     {
-        QStringList args = argsIn;
-        const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
-        expectArgs(args, 1, 1, *this);
+        bool strict = false;
+        const QStringList args = cardArguments(argsIn, 1, *this, &strict);
         const QString folder = folderArgument(ctx, args[0]);
-        std::optional<QString> uid;
-        const CardRecord card = cardFromInput(ctx, strict, name(), &uid);
-        const int record = CardFolder(folder).add(card);
-        if (uid)
-            giveUid(ctx, folder, record, card, *uid, name());
+        const CardInput input = readCardInput(ctx, strict, name());
+        const int record = CardFolder(folder).add(input.card);
+        giveInputUid(ctx, folder, record, input, name());
         ctx.out << record << '\n';
         return 0;
-    }
-
-    // The card of the JSON object on standard input; warnings go to standard
-    // error. `uid` gets the object's "uid" when it has one.
-    static CardRecord cardFromInput(
-        Context& ctx, bool strict, const QString& command, std::optional<QString>* uid)
-    {
-        QByteArray input = readInput(ctx);
-        if (!isUtf8(input))
-            input = QString::fromUtf8(input).toUtf8(); // the bad bytes become U+FFFD, warned about per field
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(input, &error);
-        if (error.error != QJsonParseError::NoError)
-            throw Failure {
-                QStringLiteral("JSON 有误（第 %1 个字节处）：%2").arg(error.offset).arg(error.errorString())
-            };
-        if (!doc.isObject())
-            throw Failure { QStringLiteral("名片须是一个 JSON 对象") };
-        QStringList warnings;
-        const CardRecord card = cardFromJson(doc.object(), &warnings);
-        if (strict && !warnings.isEmpty())
-            throw Failure { QStringLiteral("名片没有存入（--strict）：")
-                + warnings.join(QStringLiteral("；")) };
-        for (const QString& w : warnings)
-            ctx.err << "velmora-cli " << command << ": 警告：" << w << '\n';
-        ctx.err.flush();
-        const QJsonValue uidValue = doc.object().value(QStringLiteral("uid"));
-        if (!uidValue.isUndefined() && !CardUids::isValidUid(uidValue.toString()))
-            throw Failure {
-                QStringLiteral("“uid”须是一段不含控制字符、最长 %1 字节的文字").arg(CardUids::MaxLength)
-            };
-        if (uid && !uidValue.isUndefined())
-            *uid = uidValue.toString();
-        return card;
-    }
-
-    static void giveUid(Context& ctx, const QString& folder, int record, const CardRecord& card,
-        const QString& uid, const QString& command)
-    {
-        CardUids uids(folder);
-        if (uids.find(record, card) != uid && !uids.setUid(record, card, uid))
-            ctx.err << "velmora-cli " << command << ": 警告：这个名片夹里已有名片用 UID “" << uid
-                    << "”，这张名片另得一个\n";
-        uids.save();
-    }
-
-private:
-    // A card is a few kilobytes of JSON; more than this is refused unread.
-    static constexpr qint64 MaxInput = 1 << 20;
-
-    static QByteArray readInput(Context& ctx)
-    {
-        QIODevice* dev = ctx.in.device();
-        QByteArray input;
-        while (input.size() <= MaxInput) {
-            const QByteArray chunk = dev->read(MaxInput + 1 - input.size());
-            if (chunk.isEmpty())
-                break;
-            input += chunk;
-        }
-        if (input.size() > MaxInput)
-            throw Failure { QStringLiteral("输入超过 1 MiB，不像是一张名片") };
-        return input;
-    }
-    static bool isUtf8(const QByteArray& bytes)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8(bytes);
-        Q_UNUSED(decoded);
-        return !utf8.hasError();
     }
 };
 
@@ -186,19 +118,16 @@ public:
     }
     int run(const QStringList& argsIn, Context& ctx) override
     {
-        QStringList args = argsIn;
-        const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
-        expectArgs(args, 2, 2, *this);
+        bool strict = false;
+        const QStringList args = cardArguments(argsIn, 2, *this, &strict);
         const QString folder = folderArgument(ctx, args[0]);
         const int record = recordArgument(args[1]);
         requireCardInUse(ctx, folder, record);
         const QString listed = cardListText(CardFolder(folder).read(record));
-        std::optional<QString> uid;
-        const CardRecord card = AddCommand::cardFromInput(ctx, strict, name(), &uid);
+        const CardInput input = readCardInput(ctx, strict, name());
         // The card's UID follows it to its new number; a "uid" in the object replaces it.
-        const int stored = storeCard(card, folder, CardRef { folder, record }, listed);
-        if (uid)
-            AddCommand::giveUid(ctx, folder, stored, card, *uid, name());
+        const int stored = storeCard(input.card, folder, CardRef { folder, record }, listed);
+        giveInputUid(ctx, folder, stored, input, name());
         ctx.out << stored << '\n';
         return 0;
     }

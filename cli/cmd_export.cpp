@@ -42,9 +42,10 @@ public:
         if (args.isEmpty())
             throw usageError();
         QByteArray text;
+        QStringList skipped;
         const QString kind = args.takeFirst();
         if (kind == u"--all" && args.isEmpty()) {
-            writeAllCards(text, ctx.store);
+            writeAllCards(text, ctx.store, &skipped);
         } else if (kind == u"--folder" && args.size() == 1) {
             writeFolderCards(text, ctx.store, folderArgument(ctx, args[0]));
         } else if (kind == u"--record" && args.size() == 2) {
@@ -59,7 +60,9 @@ public:
             writeRaw(ctx, text);
         else
             writeTextFile(out, text, WriteMode::Append);
-        return 0;
+        for (const QString& s : std::as_const(skipped))
+            ctx.err << "velmora-cli export: " << s << '\n';
+        return skipped.isEmpty() ? 0 : 1;
     }
 
 private:

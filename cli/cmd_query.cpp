@@ -39,7 +39,7 @@ public:
         const QString cards = ctx.store.existingCardsPath();
         QStringList lines;
         QStringList problems;
-        for (const QString& folder : allFoldersToRead(ctx)) {
+        for (const QString& folder : allFoldersToRead(ctx, &problems)) {
             const QString relation = lineField(relationPath(cards, folder));
             const qsizetype before = lines.size();
             try {
@@ -66,8 +66,9 @@ public:
         ctx.out.flush();
         for (const QString& p : problems)
             ctx.err << "velmora-cli query: " << p << '\n';
-        // mutt reads a failing exit as "no match".
-        return lines.isEmpty() ? 1 : 0;
+        // mutt reads a failing exit as "no match", yet shows the lines it got:
+        // a folder passed over fails the run too.
+        return lines.isEmpty() || !problems.isEmpty() ? 1 : 0;
     }
 };
 
@@ -80,9 +81,13 @@ public:
     {
         if (args.size() > 1)
             throw Failure { QStringLiteral("用法：fill-pinyin %1").arg(usage()) };
-        const QStringList folders
-            = args.isEmpty() ? allFoldersToRead(ctx) : QStringList { folderArgument(ctx, args[0]) };
-        int changed = 0, skipped = 0;
+        QStringList unlisted;
+        const QStringList folders = args.isEmpty() ? allFoldersToRead(ctx, &unlisted)
+                                                   : QStringList { folderArgument(ctx, args[0]) };
+        int changed = 0;
+        qsizetype skipped = unlisted.size();
+        for (const QString& p : std::as_const(unlisted))
+            ctx.err << p << '\n';
         for (const QString& folder : folders) {
             CardFolder cards(folder);
             struct Change

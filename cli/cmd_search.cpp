@@ -94,7 +94,8 @@ public:
         ctx.out.flush();
         for (const QString& p : problems)
             ctx.err << "velmora-cli search: " << p << '\n';
-        return 0;
+        // The matches it could find are printed; a folder passed over fails the run.
+        return problems.isEmpty() ? 0 : 1;
     }
 };
 

@@ -40,6 +40,7 @@ private:
         QString out;
         QStringList folders;
         QList<CardRef> cards;
+        QStringList problems;
         bool chosen = false;
         auto value = [&](const QString& opt) {
             if (args.isEmpty())
@@ -55,7 +56,7 @@ private:
             const QString opt = args.takeFirst();
             if (opt == u"--all") {
                 choose();
-                folders = allFoldersToRead(ctx);
+                folders = allFoldersToRead(ctx, &problems);
             } else if (opt == u"--folder") {
                 choose();
                 folders = { folderArgument(ctx, value(opt)) };
@@ -81,7 +82,6 @@ private:
         }
         if (!chosen)
             throw Failure { QStringLiteral("请给出 --all、--folder 和 --record 中的一个") };
-        QStringList problems;
         const QByteArray bytes = cards.isEmpty()
             ? vcard::exportFolders(ctx.store, folders, version, nullptr, &problems)
             : vcard::exportCards(ctx.store, cards, version, nullptr, &problems);

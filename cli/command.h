@@ -41,8 +41,9 @@ std::vector<std::unique_ptr<Command>> allCommands();
 
 // Shared argument helpers.
 // Every card folder, the Cards directory first; none while there is no Cards
-// directory, which only a command that stores a card may create.
-QStringList allFoldersToRead(const Context& ctx);
+// directory, which only a command that stores a card may create. `problems`
+// gets a line for each folder the walk passes over.
+QStringList allFoldersToRead(const Context& ctx, QStringList* problems = nullptr);
 // The card arguments of store/cardarguments.h, on the command's store.
 inline QString folderArgument(const Context& ctx, const QString& relation)
 {

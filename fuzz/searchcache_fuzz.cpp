@@ -1,158 +1,160 @@
-// Any bytes in a search cache file that passes its checksums: as the cards of
-// the folder's section (whose checksum is made to fit, so the structure
-// checks are what stands), or as the index (its checksum made to fit, the
-// folder's true section after it). The reader either serves every card of a
-// section or none, never reads outside the file, and a section it refuses
-// leaves the folder's own cards; what it writes then serves them again.
+// Any bytes through the search cache's format, with no file in between: as
+// the cards of a section (whose checksum is made to fit, so the structure
+// checks are what stands), or as a file's head and index (its checksum made
+// to fit). A section is served whole or not at all, each element inside it
+// and within its field's width, and what is served encodes back to the very
+// bytes; an index names only sections after it and inside the file, each
+// folder once, and encodes back to the same entries.
 #include "fuzz/fuzzsupport.h"
-#include "search/cachefile.h"
-#include "search/searchcache.h"
-#include "store/cardfolder.h"
+#include "search/cacheformat.h"
 
-#include <QDir>
-#include <QFile>
+#include <QCryptographicHash>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <vector>
 
 using namespace velmora;
-using namespace velmora::searchcache_detail;
+using namespace velmora::cacheformat;
 
 namespace {
 
-struct Setup
+struct Served
 {
-    QString folder;
-    QString cacheDir;
-    QString cacheFile;
-    QByteArray head; // magic, version, layout
-    QByteArray entryHead; // the folder's key and stamps
-    QByteArray section; // the folder's true section
     QList<int> records;
-
-    Setup()
-    {
-        folder = fuzz::scratchFolder();
-        cacheDir = folder + QStringLiteral("cache");
-        for (int i = 0; i < 3; ++i) {
-            CardRecord card;
-            card.setText(Field::Name, QStringLiteral("卡%1").arg(i));
-            card.setText(Field::Email, QStringLiteral("card%1@example.cn").arg(i));
-            records << CardFolder(folder).add(card);
-        }
-        // Old enough to be cached.
-        const struct timespec past[2] = { { 0, UTIME_OMIT }, { ::time(nullptr) - 3600, 0 } };
-        for (const char* name : { "card.Crd", "card.Spc" })
-            ::utimensat(AT_FDCWD, QFile::encodeName(folder + QLatin1StringView(name)).constData(), past, 0);
-        SearchCache(cacheDir, folder).forEachCard(CardFolder(folder), [](int, const SearchedCard&) {});
-        const QStringList files = QDir(cacheDir).entryList(QDir::Files);
-        fuzz::check(files.size() == 1, "no cache file was written");
-        cacheFile = cacheDir + u'/' + files[0];
-        QFile f(cacheFile);
-        fuzz::check(f.open(QIODevice::ReadOnly), "the cache file cannot be read");
-        const QByteArray bytes = f.readAll();
-        head = bytes.left(16);
-        entryHead = bytes.mid(FileHead, KeySize + StampsSize);
-        section = bytes.mid(FileHead + EntrySize + 8);
-    }
+    bool inside = true;
+    bool withinWidth = true;
+    QByteArray again; // the served cards written as a section anew
 };
 
-void put(QByteArray& b, quint64 v)
+const std::vector<int>& elementWidths()
 {
-    b.append(reinterpret_cast<const char*>(&v), 8);
+    static const std::vector<int> widths = [] {
+        std::vector<int> w;
+        for (Field f : searchedFields())
+            for (int e = 0; e < fieldInfo(f).count; ++e)
+                w.push_back(fieldInfo(f).width);
+        return w;
+    }();
+    return widths;
 }
 
-// The file of the section mode: one section, the given count, the bytes as its cards.
-QByteArray withCards(const Setup& s, quint32 count, const char* cards, qsizetype size)
+Served serve(QByteArrayView section, quint64 sum, QByteArrayView key, const Stamps& stamps, bool* accepted)
 {
-    QByteArray section = s.entryHead;
+    Served s;
+    SectionWriter writer(key, stamps);
+    *accepted = visitSection(section, sum, key, stamps, [&](int record, const SearchedCard& card) {
+        s.records << record;
+        for (int k = 0; k < SearchedCard::Elements; ++k) {
+            const QByteArrayView v = card.element(k);
+            s.inside = s.inside && v.data() >= section.data()
+                && v.data() + v.size() <= section.data() + section.size();
+            s.withinWidth = s.withinWidth && v.size() <= elementWidths()[size_t(k)];
+        }
+        writer.add(record, card);
+    });
+    s.again = writer.take();
+    return s;
+}
+
+// The bytes after the count as a section's cards.
+void checkSection(
+    quint32 count, const char* cards, qsizetype size, const QByteArray& key, const Stamps& stamps)
+{
+    QByteArray section = key;
+    section.append(stamps.data(), StampsSize);
     section.append(reinterpret_cast<const char*>(&count), 4);
     section.append(cards, size);
-    QByteArray file = s.head;
-    const quint32 one = 1;
-    file.append(reinterpret_cast<const char*>(&one), 4);
-    file.append(s.entryHead);
-    put(file, quint64(FileHead + EntrySize + 8));
-    put(file, quint64(section.size()));
-    put(file, cacheChecksum(section.constData(), section.size()));
-    put(file, cacheChecksum(file.constData(), file.size()));
-    return file + section;
+    const quint64 sum = checksum(section);
+    bool accepted = false;
+    const Served s = serve(section, sum, key, stamps, &accepted);
+    if (!accepted) {
+        fuzz::check(s.records.isEmpty(), "a refused section served cards");
+        return;
+    }
+    fuzz::check(s.records.size() == qsizetype(count), "a section served other than its count");
+    fuzz::check(s.inside, "an element outside its section", fuzz::dump(section));
+    fuzz::check(s.withinWidth, "an element wider than its field", fuzz::dump(section));
+    fuzz::check(s.again == section, "the served cards encode to other bytes", fuzz::dump(section));
+    // Another folder's key, other stamps or another sum: the same bytes are refused.
+    Stamps other = stamps;
+    other[0] = char(other[0] ^ 1);
+    QByteArray otherKey = key;
+    otherKey[0] = char(otherKey[0] ^ 1);
+    bool refused = false;
+    fuzz::check(serve(section, sum + 1, key, stamps, &refused).records.isEmpty() && !refused
+            && serve(section, sum, key, other, &refused).records.isEmpty() && !refused
+            && serve(section, sum, otherKey, stamps, &refused).records.isEmpty() && !refused,
+        "a section served for what it is not");
 }
 
-// The file of the index mode: the bytes after the layout, the index's
-// checksum where their count puts it, the true section at the end.
-QByteArray withIndex(const Setup& s, const char* index, qsizetype size)
+// The bytes after the layout as the section count, the index and what follows.
+void checkIndex(const char* rest, qsizetype size)
 {
-    QByteArray file = s.head;
-    file.append(index, size);
+    QByteArray file = encodeIndex({}).left(FileHead - 4);
+    file.append(rest, size);
     if (file.size() >= FileHead) {
         quint32 count;
         std::memcpy(&count, file.constData() + 16, 4);
-        const qint64 end = FileHead + qint64(count) * EntrySize;
+        const qint64 end = indexSize(count) - 8;
         if (count < 1024 && end + 8 <= file.size()) {
-            const quint64 sum = cacheChecksum(file.constData(), end);
+            const quint64 sum = checksum(QByteArrayView(file.constData(), end));
             std::memcpy(file.data() + end, &sum, 8);
         }
     }
-    return file + s.section;
-}
-
-QList<int> visitAll(const Setup& s, SearchCache& cache, qsizetype* bytes)
-{
-    QList<int> seen;
-    cache.forEachCard(CardFolder(s.folder), [&](int record, const SearchedCard& card) {
-        seen << record;
-        for (int k = 0; k < SearchedCard::Elements; ++k) {
-            const QByteArrayView v = card.element(k);
-            *bytes += v.size();
-            // Touch every byte, so a view outside the file is caught.
-            for (char c : v)
-                *bytes += c == 0x7F;
-        }
-    });
-    return seen;
+    const std::optional<quint32> count = sectionCount(file, file.size());
+    if (!count)
+        return;
+    fuzz::check(indexSize(*count) <= file.size() && *count <= MaxSections, "an index past the file");
+    const std::optional<std::vector<Entry>> index = decodeIndex(file.first(indexSize(*count)), file.size());
+    if (!index)
+        return;
+    fuzz::check(index->size() <= *count, "more entries than the count");
+    QSet<QByteArray> keys;
+    qint64 total = 0;
+    for (const Entry& e : *index) {
+        fuzz::check(e.key.size() == KeySize && !keys.contains(e.key), "a folder named twice");
+        keys.insert(e.key);
+        fuzz::check(e.offset >= indexSize(*count) && e.length >= SectionHead && e.offset <= file.size()
+                && e.length <= file.size() - e.offset,
+            "a section outside the file");
+        total += e.length;
+        bool accepted = false;
+        const Served s
+            = serve(QByteArrayView(file).sliced(e.offset, e.length), e.sum, e.key, e.stamps, &accepted);
+        fuzz::check(accepted || s.records.isEmpty(), "a refused section served cards");
+        fuzz::check(s.inside, "an element outside its section");
+    }
+    // Written anew, the sections laid end to end: the same entries come back.
+    const QByteArray again = encodeIndex(*index);
+    const std::optional<std::vector<Entry>> reread = decodeIndex(again, again.size() + total);
+    fuzz::check(reread && reread->size() == index->size(), "an index that does not read back");
+    qint64 at = again.size();
+    for (size_t i = 0; i < index->size(); ++i) {
+        const Entry& a = (*index)[i];
+        const Entry& b = (*reread)[i];
+        fuzz::check(a.key == b.key && a.stamps == b.stamps && a.length == b.length && a.sum == b.sum
+                && b.offset == at,
+            "an entry that does not read back");
+        at += a.length;
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Setup s;
+    static const QByteArray key = QCryptographicHash::hash("/cards/朋友/", QCryptographicHash::Sha1);
+    static const Stamps stamps
+        = stampsOf(CardFileStamp { 6145 * 3, 1, 2, 3, 4 }, CardFileStamp { 3, 5, 6, 7, 4 });
     if (size < 1)
         return 0;
-    // The first byte: which part the rest is, the count of cards, and whether the search takes the whole
-    // store.
-    const bool cardsMode = (data[0] & 0x80) == 0;
-    const quint32 count = data[0] % 8;
-    const auto reach = (data[0] & 0x40) ? SearchCache::Reach::WholeStore : SearchCache::Reach::SomeFolders;
+    // The first byte: which part the rest is, and the count of cards.
     const char* rest = reinterpret_cast<const char*>(data + 1);
-    const QByteArray file = cardsMode ? withCards(s, count, rest, qsizetype(size - 1))
-                                      : withIndex(s, rest, qsizetype(size - 1));
-    {
-        QFile f(s.cacheFile);
-        fuzz::check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(file) == file.size(),
-            "the cache file cannot be written");
-    }
-    qsizetype bytes = 0;
-    QList<int> seen;
-    {
-        SearchCache cache(s.cacheDir, s.folder, reach);
-        seen = visitAll(s, cache, &bytes);
-        // All or nothing: a refused section means the folder's own three cards.
-        if (cardsMode)
-            fuzz::check(seen.size() == qsizetype(count) || seen == s.records, "half a section was served");
-        else
-            fuzz::check(seen == s.records, "a section not of the folder was served");
-        cache.finish();
-    }
-    fuzz::check(bytes <= file.size(), "cards bigger than the file");
-    // The file as it was left (written anew when the section was refused) serves the same cards.
-    SearchCache again(s.cacheDir, s.folder);
-    qsizetype ignored = 0;
-    fuzz::check(visitAll(s, again, &ignored) == seen, "the file left behind serves other cards");
+    if ((data[0] & 0x80) == 0)
+        checkSection(data[0] % 8, rest, qsizetype(size - 1), key, stamps);
+    else
+        checkIndex(rest, qsizetype(size - 1));
     return 0;
 }

@@ -199,9 +199,9 @@ void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder)
     }
 }
 
-void writeAllCards(QByteArray& out, CardStore& store)
+void writeAllCards(QByteArray& out, CardStore& store, QStringList* skipped)
 {
-    for (const QString& folder : walkCardFolders(store.existingCardsPath()))
+    for (const QString& folder : walkCardFolders(store.existingCardsPath(), {}, skipped))
         writeFolderCards(out, store, withSlash(folder));
 }
 

@@ -30,7 +30,8 @@ void writeCardText(QByteArray& out, const CardRecord& card, const QString& cards
 void writeFolderCards(QByteArray& out, CardStore& store, const QString& folder);
 // Every folder below the Cards directory in walk order (the Cards directory
 // itself left out), each folder's cards in ascending record number.
-void writeAllCards(QByteArray& out, CardStore& store);
+// `skipped` gets a line for each folder the walk passes over.
+void writeAllCards(QByteArray& out, CardStore& store, QStringList* skipped = nullptr);
 // The cards the entries name, first to last: the list set takes all entries
 // of the card list, the selected set the selected ones in list order. With
 // `asListed` each record must still hold the card listed under the entry's

@@ -12,10 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 
-// Inlined: one function of the library, and no library to load at the start.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 namespace velmora {
 
 QByteArray cacheKeyOf(const QString& path)
@@ -52,11 +48,6 @@ QString usableCacheDirectory(const QString& directory)
         (void)std::fputs(line.constData(), stderr);
     }
     return QString();
-}
-
-quint64 cacheChecksum(const char* data, qsizetype size)
-{
-    return XXH3_64bits(data, size_t(size));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
-// What the search's cache files have in common: the key a path is known by
-// and the checksum that tells a damaged file from a changed one.
+// Where the search's cache files are kept: the folder, and the key and file
+// name a path is known by.
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -19,8 +19,5 @@ QString cacheFileOf(const QString& directory, QLatin1StringView kind, const QStr
 // link, belongs to another user or others may write into it, where a planted
 // link or file could turn a search's write against the user.
 QString usableCacheDirectory(const QString& directory);
-
-// XXH3 of the bytes: it reads at memory speed, so a search barely notices it.
-quint64 cacheChecksum(const char* data, qsizetype size);
 
 } // namespace velmora

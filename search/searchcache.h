@@ -4,10 +4,10 @@
 // folder. A search reads a few hundred bytes a card from it instead of the
 // card's 6145, and opens one file however many folders it searches. A
 // folder's section is used only while its card.Crd and card.Spc have the
-// size, modification time, change time and inode they had when it was
-// written; otherwise the folder is read and its section written anew. An
-// unreadable or damaged file or section is ignored. Results are the same
-// with and without it.
+// stamps (CardFolder::fileStamps) they had when it was written; otherwise
+// the folder is read and its section written anew. An unreadable or damaged
+// file or section is ignored. Results are the same with and without it.
+// The bytes of the file are search/cacheformat.h's; this is its handling.
 
 #include "search/searchedcard.h"
 #include "store/cardfolder.h"
@@ -58,17 +58,5 @@ public:
 private:
     std::unique_ptr<State> d;
 };
-
-namespace searchcache_detail {
-// The cache file's layout, for the fuzz harness and the tests that build
-// files which pass its checks (with cacheChecksum): a head (magic, version, layout, section count), an entry
-// per section (folder key, stamps, offset, length, checksum), the checksum of
-// all before it; then the sections (key, stamps, card count, cards).
-constexpr qsizetype FileHead = 8 + 4 + 4 + 4;
-constexpr qsizetype KeySize = 20;
-constexpr qsizetype StampsSize = 80;
-constexpr qsizetype EntrySize = KeySize + StampsSize + 8 + 8 + 8;
-constexpr qsizetype SectionHead = KeySize + StampsSize + 4;
-} // namespace searchcache_detail
 
 } // namespace velmora

@@ -418,6 +418,40 @@ QString CardFolder::spcFile() const
     return m_path + (name.isEmpty() ? QString::fromLatin1(SpcName) : QFile::decodeName(name));
 }
 
+namespace {
+// As CardFile::open finds the file: the exact name when there is one, else
+// the first entry of that name in another case.
+std::optional<CardFileStamp> stampOf(const QByteArray& dir, const char* name)
+{
+    struct stat st;
+    if (::lstat((dir + name).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            throwErrno(errno);
+        const QByteArray other = findEntry(dir, name);
+        if (other.isEmpty() || ::lstat((dir + other).constData(), &st) != 0)
+            return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    CardFileStamp s;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+} // namespace
+
+CardFolder::FileStamps CardFolder::fileStamps() const
+{
+    const QByteArray dir = QFile::encodeName(m_path);
+    FileStamps s;
+    s.crd = stampOf(dir, CrdName);
+    s.spc = stampOf(dir, SpcName);
+    return s;
+}
+
 QByteArray CardFolder::slotMap() const
 {
     const CardFile spc = CardFile::open(m_path, SpcName, O_RDONLY);

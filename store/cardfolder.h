@@ -39,6 +39,17 @@ public:
     WriteCancelled();
 };
 
+// What a card file is on disk: any write to it changes one of these.
+struct CardFileStamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const CardFileStamp&) const = default;
+};
+
 class CardFolder final
 {
 public:
@@ -51,6 +62,15 @@ public:
     // name they would get when there is none. Nothing is created.
     QString crdFile() const;
     QString spcFile() const;
+    // The stamps of the record and slot files this folder reads, found as it
+    // finds them; nullopt for one that is missing or that it refuses (not a
+    // regular file). Throws when the folder cannot be looked into.
+    struct FileStamps
+    {
+        std::optional<CardFileStamp> crd;
+        std::optional<CardFileStamp> spc;
+    };
+    FileStamps fileStamps() const;
 
     // The slot map: byte n-1 belongs to record n; empty when there is no card.Spc.
     // Read no further than the record file needs (its records and a margin).

@@ -28,43 +28,16 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     , m_texts(emptyBoxTexts())
 {
     setObjectName(QString::fromUtf16(editorhandles::editor));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_tabs = new QTabBar(this);
-    m_tabs->setObjectName(QString::fromUtf16(editorhandles::tabStrip));
-    m_tabs->setExpanding(false);
-    for (int i = 0; i < EditorPageCount; ++i)
-        m_tabs->addTab(editorTabCaption(i));
-
-    // Each page sits in a scroll area, so it scrolls rather than loses its
-    // lower rows when the window is small; the page itself is made when it
-    // is first shown.
-    m_pages = new QStackedWidget(this);
-    for (int i = 0; i < EditorPageCount; ++i) {
-        auto* scroll = new QScrollArea(m_pages);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        m_pages->addWidget(scroll);
-        m_holders[size_t(i)] = scroll;
-    }
     // The photo is shown before its page exists (at start, on loading).
     m_photo = new PhotoBox(this);
     m_photo->hide();
     connect(m_photo, &PhotoBox::clicked, this, &CardEditor::choosePhoto);
-
-    buildButtonFrame();
     buildDetailsMenu();
-    layout->addWidget(m_tabs);
-    layout->addWidget(m_pages, 1);
-    layout->addWidget(m_buttonFrame);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        m_pages->setCurrentIndex(index);
-        if (isVisible())
-            buildPage(index);
-    });
+
     // The tab strip alone has no keys of its own for the next page.
     const auto step = [this](int by) {
+        if (!m_tabs)
+            return;
         m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + m_tabs->count()) % m_tabs->count());
         // The focus was on the page just hidden: it goes along to the new one.
         focusFirstBox();
@@ -81,6 +54,58 @@ CardEditor::CardEditor(EditorHost& host, QWidget* parent)
     // At start the editor is empty and viewing.
     setEditable(false);
     setOkCancelEnabled(false);
+}
+
+void CardEditor::buildFrame()
+{
+    // The tab strip, the pages' holders and the button bar: the main window
+    // holds the editor hidden until a card is opened, and laying out the
+    // captions of the tabs and buttons cost the start more than the rest of
+    // the editor.
+    if (m_tabs)
+        return;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QString::fromUtf16(editorhandles::tabStrip));
+    m_tabs->setExpanding(false);
+    for (int i = 0; i < EditorPageCount; ++i)
+        m_tabs->addTab(editorTabCaption(i));
+    m_tabs->setCurrentIndex(m_tabIndex);
+
+    // Each page sits in a scroll area, so it scrolls rather than loses its
+    // lower rows when the window is small; the page itself is made when it
+    // is first shown.
+    m_pages = new QStackedWidget(this);
+    for (int i = 0; i < EditorPageCount; ++i) {
+        auto* scroll = new QScrollArea(m_pages);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        m_pages->addWidget(scroll);
+        m_holders[size_t(i)] = scroll;
+    }
+    m_pages->setCurrentIndex(m_tabIndex);
+
+    buildButtonFrame();
+    setOkCancelEnabled(m_okCancelEnabled);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_buttonFrame);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_tabIndex = index;
+        m_pages->setCurrentIndex(index);
+        if (isVisible())
+            buildPage(index);
+    });
+    if (isVisible()) {
+        // Made while shown: the new children show now and take their places
+        // before the editor is painted.
+        for (QWidget* w : { static_cast<QWidget*>(m_tabs), static_cast<QWidget*>(m_pages),
+                 static_cast<QWidget*>(m_buttonFrame) })
+            w->show();
+        layout->activate();
+    }
 }
 
 void CardEditor::buildButtonFrame()
@@ -109,10 +134,26 @@ void CardEditor::buildButtonFrame()
     connect(m_toCardList, &Button::click, this, [this] { m_host.showTable(); });
 }
 
+void CardEditor::setVisible(bool visible)
+{
+    // Built before it shows, so its children show with it.
+    if (visible)
+        buildFrame();
+    QWidget::setVisible(visible);
+}
+
 void CardEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    buildPage(m_tabs->currentIndex());
+    // Shown with its window, without a call of its own.
+    buildFrame();
+    buildPage(m_tabIndex);
+}
+
+QTabBar* CardEditor::tabStrip()
+{
+    buildFrame();
+    return m_tabs;
 }
 
 bool CardEditor::isPageBuilt(int index) const
@@ -131,6 +172,7 @@ EditorPageBase* CardEditor::buildPage(int index)
         return nullptr;
     if (EditorPageBase* built = m_built[size_t(index)])
         return built;
+    buildFrame();
     const auto which = EditorPage(index);
     QScrollArea* holder = m_holders[size_t(index)];
     EditorPageBase* page = createEditorPage(which, m_photo, holder);
@@ -282,6 +324,9 @@ void CardEditor::applyEditable()
 
 void CardEditor::setOkCancelEnabled(bool enabled)
 {
+    m_okCancelEnabled = enabled;
+    if (!m_ok)
+        return;
     m_ok->setEnabled(enabled);
     m_apply->setEnabled(enabled);
     m_cancel->setEnabled(enabled);
@@ -319,22 +364,25 @@ void CardEditor::followFolderMove(const QString& oldPath, const QString& newPath
 
 void CardEditor::selectTab(int tab)
 {
-    if (tab >= 1 && tab <= m_tabs->count())
-        m_tabs->setCurrentIndex(tab - 1);
+    if (tab < 1 || tab > EditorPageCount)
+        return;
+    m_tabIndex = tab - 1;
+    if (m_tabs)
+        m_tabs->setCurrentIndex(m_tabIndex);
 }
 
 void CardEditor::focusFirstBox()
 {
     // The first box of the page that takes typing, in the page's order; while
     // viewing, the first box at all, so the keys can read and copy.
-    if (EditorPageBase* shown = buildPage(m_tabs->currentIndex()))
+    if (EditorPageBase* shown = buildPage(m_tabIndex))
         if (QWidget* first = shown->firstBox())
             first->setFocus(Qt::OtherFocusReason);
 }
 
 int CardEditor::selectedTab() const
 {
-    return m_tabs->currentIndex() + 1;
+    return m_tabIndex + 1;
 }
 
 QTreeWidget* CardEditor::detailsList()

@@ -39,6 +39,9 @@ class CardEditor final : public QWidget
     Q_OBJECT
 public:
     explicit CardEditor(EditorHost& host, QWidget* parent = nullptr);
+    // The tab strip, the pages' holders and the button bar are made as the
+    // editor first shows.
+    void setVisible(bool visible) override;
 
     // Reads the card and shows it; the folder box keeps naming the tree's
     // folder. A card that cannot be read is reported and an empty card shown.
@@ -109,10 +112,12 @@ public:
     // Focus into the first box of the shown page that can be typed into.
     void focusFirstBox();
     int selectedTab() const;
-    QTabBar* tabStrip() const { return m_tabs; }
+    // Made when asked for before the editor first shows.
+    QTabBar* tabStrip();
     // The page of tab index `index` (0 to 6), built when it was not yet.
     QWidget* page(int index);
     bool isPageBuilt(int index) const;
+    // Null until the editor was first shown.
     QFrame* buttonFrame() const { return m_buttonFrame; }
     PhotoBox* photoBox() const { return m_photo; }
     // The details list, its page built when it was not yet.
@@ -127,6 +132,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildFrame();
     EditorPageBase* buildPage(int index);
     void showFieldText(Field field, const QString& text);
     void showAllTexts();
@@ -157,6 +163,9 @@ private:
     Button* m_toCardList = nullptr;
     PhotoBox* m_photo = nullptr;
     QMenu* m_detailsMenu = nullptr;
+    // The chosen tab and the buttons' state, kept while their widgets are not made.
+    int m_tabIndex = 0;
+    bool m_okCancelEnabled = false;
 
     // What the boxes show.
     BoxTexts m_texts;

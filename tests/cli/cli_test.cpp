@@ -328,7 +328,7 @@ TEST_F(CliTest, SearchAndFoldersSayWhichFolderTheyPassOver)
     spc.write("\xff");
     spc.close();
     const Result r = cli({ QStringLiteral("search") });
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QStringLiteral("ok\t1\t甲\n"));
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("velmora-cli search: 无法读取名片夹")))
         << r.err.toStdString();
@@ -336,7 +336,7 @@ TEST_F(CliTest, SearchAndFoldersSayWhichFolderTheyPassOver)
 
     ASSERT_EQ(::mkdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData(), 0755), 0);
     const Result f = cli({ QStringLiteral("folders") });
-    EXPECT_EQ(f.code, 0);
+    EXPECT_EQ(f.code, 1);
     EXPECT_TRUE(f.err.startsWith(QStringLiteral("velmora-cli folders: "))) << f.err.toStdString();
     ::rmdir(QFile::encodeName(install.cardsPath()).append("\xff\xfe").constData());
 }
@@ -530,40 +530,105 @@ TEST_F(CliTest, FillPinyinNeverStoresOverACardChangedSinceItWasRead)
     EXPECT_FALSE(CardFolder(folder).read(2).text(Field::NamePinyin).isEmpty());
 }
 
-TEST_F(CliTest, VcardExportAndBirthdaysNameAFolderTheyCannotRead)
+TEST_F(CliTest, ReadCommandsNameAFolderTheyPassOverAndFail)
 {
     const QString good = install.makeFolder(QStringLiteral("朋友"));
     const QString bad = install.makeFolder(QStringLiteral("坏的"));
     CardRecord card;
     card.setText(Field::Name, QStringLiteral("张三"));
     card.setText(Field::Birthday, QStringLiteral("1970-03-15"));
+    card.setText(Field::Email, QStringLiteral("zhang@example.cn"));
     CardFolder(good).add(card);
     CardFolder(bad).add(card);
     // The record file of 坏的 turns into a directory: its card is there, unreadable.
     QFile::remove(bad + QStringLiteral("card.Crd"));
     ASSERT_TRUE(QDir().mkdir(bad + QStringLiteral("card.Crd")));
+    const QString aside = install.appPath() + QStringLiteral("/aside");
+    // In place of 坏的: a folder whose name is not UTF-8, which the walk
+    // cannot open; or one it cannot list, whose own cards can still be read.
+    const QByteArray oddName = QFile::encodeName(install.cardsPath()).append("\xff\xfe");
+    const QString locked = install.cardsPath() + QStringLiteral("锁着的/");
+    CardRecord other;
+    other.setText(Field::Name, QStringLiteral("李四"));
+    QTemporaryDir texts;
+    const QString textFile = texts.filePath(QStringLiteral("cards.txt"));
 
+    enum class Passed { BadCardFile, OddName, Unlistable };
+    const QStringList birthdays { QStringLiteral("--date"), QStringLiteral("2026-03-15"),
+        QStringLiteral("birthdays") };
+    const QStringList vcardAll { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all") };
+    const QStringList search { QStringLiteral("search") };
+    const QStringList query { QStringLiteral("query"), QStringLiteral("张") };
     const struct
     {
         QStringList args;
-        const char* written;
+        Passed passed;
+        const char* written; // once in the output; nullptr: nothing written
     } cases[] = {
-        { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--all") }, "FN:张三" },
+        { vcardAll, Passed::BadCardFile, "FN:张三" },
+        { vcardAll, Passed::OddName, "FN:张三" },
+        { vcardAll, Passed::Unlistable, "FN:张三" },
         { { QStringLiteral("vcard"), QStringLiteral("export"), QStringLiteral("--folder"),
               QStringLiteral("坏的") },
+            Passed::BadCardFile, nullptr },
+        { birthdays, Passed::BadCardFile, "张三\t女" },
+        { birthdays, Passed::OddName, "张三\t女" },
+        { search, Passed::BadCardFile, "朋友\t1\t张三" },
+        { search, Passed::OddName, "朋友\t1\t张三" },
+        { search, Passed::Unlistable, "朋友\t1\t张三" },
+        { { QStringLiteral("search"), QStringLiteral("--in"), QStringLiteral("坏的") }, Passed::BadCardFile,
             nullptr },
-        { { QStringLiteral("--date"), QStringLiteral("2026-03-15"), QStringLiteral("birthdays") },
-            "张三\t女" },
+        { query, Passed::BadCardFile, "zhang@example.cn\t张三\t朋友" },
+        { query, Passed::OddName, "zhang@example.cn\t张三\t朋友" },
+        { query, Passed::Unlistable, "zhang@example.cn\t张三\t朋友" },
+        { { QStringLiteral("list"), QStringLiteral("坏的") }, Passed::BadCardFile, nullptr },
+        { { QStringLiteral("folders") }, Passed::OddName, "朋友" },
+        { { QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--out"), textFile },
+            Passed::Unlistable, "张三" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + " passing over kind " + std::to_string(int(c.passed)));
+        // Root lists every folder.
+        if (c.passed == Passed::Unlistable && ::geteuid() == 0)
+            continue;
+        QString said = QStringLiteral("坏的");
+        if (c.passed != Passed::BadCardFile) {
+            ASSERT_TRUE(QDir().rename(bad, aside));
+        }
+        if (c.passed == Passed::OddName) {
+            ASSERT_EQ(::mkdir(oddName.constData(), 0700), 0);
+            said = QStringLiteral("的名称不是 UTF-8 编码");
+        } else if (c.passed == Passed::Unlistable) {
+            CardFolder(install.makeFolder(QStringLiteral("锁着的"))).add(other);
+            CardFolder(install.makeFolder(QStringLiteral("锁着的\\里面"))).add(other);
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0300), 0);
+            said = QStringLiteral("锁着的");
+        }
         const Result r = cli(c.args);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("无法读取名片夹“坏的”"))) << r.err.toStdString();
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(said)) << r.err.toStdString();
+        QString out = r.out;
+        if (c.args.contains(textFile)) {
+            QFile f(textFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            out = cp936::decode(bytes.constData(), bytes.size());
+            f.remove();
+        }
         if (c.written)
-            EXPECT_EQ(r.out.count(QString::fromUtf8(c.written)), 1) << r.out.toStdString();
+            EXPECT_EQ(out.count(QString::fromUtf8(c.written)), 1) << out.toStdString();
         else
-            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        if (c.passed == Passed::OddName) {
+            ASSERT_EQ(::rmdir(oddName.constData()), 0);
+        }
+        if (c.passed == Passed::Unlistable) {
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0700), 0);
+            ASSERT_TRUE(QDir(locked).removeRecursively());
+        }
+        if (c.passed != Passed::BadCardFile) {
+            ASSERT_TRUE(QDir().rename(aside, bad));
+        }
     }
 }
 

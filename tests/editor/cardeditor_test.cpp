@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -909,6 +910,46 @@ TEST_F(CardEditorTest, TheCardDragMarkerIsNoText)
     dropText(box("TxtCom"), QStringLiteral("维墨拉"));
     EXPECT_EQ(text("TxtCom"), QStringLiteral("维墨拉"));
     EXPECT_EQ(text("TxtCom1"), QStringLiteral("维墨拉"));
+}
+
+TEST_F(CardEditorTest, TheTabsAndButtonsAreMadeWhenTheEditorFirstShowsInTheStateChosenBefore)
+{
+    // Made by a show of their own and by the window's show alike.
+    for (const bool withWindow : { false, true }) {
+        QWidget window;
+        CardEditor fresh(host, withWindow ? &window : nullptr);
+        fresh.selectTab(5);
+        fresh.setOkCancelEnabled(true);
+        EXPECT_EQ(fresh.findChild<QTabBar*>(), nullptr) << withWindow;
+        EXPECT_EQ(fresh.buttonFrame(), nullptr) << withWindow;
+        EXPECT_EQ(fresh.selectedTab(), 5) << withWindow;
+        QWidget* shown = withWindow ? &window : static_cast<QWidget*>(&fresh);
+        shown->resize(900, 600);
+        fresh.resize(900, 600);
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << withWindow;
+        QTabBar* tabs = fresh.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr) << withWindow;
+        EXPECT_EQ(tabs, fresh.tabStrip()) << withWindow;
+        EXPECT_EQ(tabs->count(), 7) << withWindow;
+        EXPECT_EQ(tabs->currentIndex(), 4) << withWindow;
+        EXPECT_TRUE(tabs->isVisible()) << withWindow;
+        EXPECT_TRUE(fresh.isPageBuilt(4)) << withWindow;
+        EXPECT_TRUE(fresh.page(4)->isVisible()) << withWindow;
+        QFrame* buttons = fresh.buttonFrame();
+        ASSERT_NE(buttons, nullptr) << withWindow;
+        EXPECT_TRUE(buttons->isVisible()) << withWindow;
+        // Laid out under the pages, inside the editor.
+        EXPECT_TRUE(fresh.rect().contains(buttons->geometry())) << withWindow;
+        EXPECT_GT(buttons->y(), tabs->y()) << withWindow;
+        for (const char* name : { "BtnOk", "BtnApply", "BtnCancel" })
+            EXPECT_TRUE(fresh.findChild<Button*>(QString::fromLatin1(name))->isEnabled()) << name;
+        fresh.setOkCancelEnabled(false);
+        EXPECT_FALSE(fresh.findChild<Button*>(QStringLiteral("BtnOk"))->isEnabled()) << withWindow;
+        fresh.selectTab(2);
+        EXPECT_EQ(tabs->currentIndex(), 1) << withWindow;
+        EXPECT_EQ(fresh.selectedTab(), 2) << withWindow;
+    }
 }
 
 TEST_F(CardEditorTest, PagesAreBuiltWhenFirstShownAndShowTheCardOnScreen)

@@ -1,6 +1,7 @@
 // The search cache answers like the card files, and never with a stale state.
 #include "search/birthdays.h"
 #include "search/cachefile.h"
+#include "search/cacheformat.h"
 #include "search/cardsearch.h"
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
@@ -23,10 +24,15 @@
 #include <unistd.h>
 
 using namespace velmora;
-using namespace velmora::searchcache_detail;
+using namespace velmora::cacheformat;
 using velmora::test::SearchStore;
 
 namespace {
+
+quint64 cacheChecksum(const char* data, qsizetype size)
+{
+    return checksum(QByteArrayView(data, size));
+}
 
 // The cache file as the tests read and alter it: its sections by folder.
 struct CacheFile
@@ -461,6 +467,70 @@ TEST_F(SearchCacheTest, AnUnwritableCacheFolderOnlySlowsTheSearch)
     SearchCache::setDirectory(QStringLiteral("/proc/velmora-no-cache"));
     test::ageCardFiles(s.install.cardsPath());
     EXPECT_EQ(names(byName(QStringLiteral("李四"))), QStringList { QStringLiteral("李四") });
+}
+
+// The cache finds a folder's card files as the folder does: it serves the
+// cards the folder reads, and refuses with it a file the folder refuses.
+TEST(SearchCacheFiles, CardFilesAreFoundAsTheFolderFindsThem)
+{
+    const auto rename = [](const QString& dir, const char* from, const char* to) {
+        ASSERT_EQ(::rename(QFile::encodeName(dir + QLatin1StringView(from)).constData(),
+                      QFile::encodeName(dir + QLatin1StringView(to)).constData()),
+            0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString& folder)> before; // before the cache is written
+        std::function<void(const QString& folder)> after; // then
+        bool cached; // the first search writes the folder's section
+    } cases[] = {
+        { "card files named in another case",
+            [&](const QString& f) {
+                rename(f, "card.Crd", "CARD.CRD");
+                rename(f, "card.Spc", "Card.spc");
+            },
+            {}, true },
+        { "a link in place of the record file",
+            [&](const QString& f) {
+                rename(f, "card.Crd", "../elsewhere.Crd");
+                ASSERT_TRUE(
+                    QFile::link(f + QStringLiteral("../elsewhere.Crd"), f + QStringLiteral("card.Crd")));
+            },
+            {}, false },
+        { "a pipe by the exact name beside the cached record file",
+            [&](const QString& f) { rename(f, "card.Crd", "CARD.CRD"); },
+            [](const QString& f) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(f + QStringLiteral("card.Crd")).constData(), 0600), 0);
+            },
+            true },
+        { "the record file gone", {},
+            [](const QString& f) { ASSERT_TRUE(QFile::remove(f + QStringLiteral("card.Crd"))); }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchStore s;
+        QTemporaryDir dir;
+        if (c.before)
+            c.before(s.friends);
+        test::ageCardFiles(s.install.cardsPath());
+        const auto read = [&](bool withCache) {
+            SearchCache cache(withCache ? dir.path() : QString(), s.install.cardsPath());
+            try {
+                const QStringList cards = dump({ s.friends }, &cache);
+                cache.finish();
+                return cards;
+            } catch (const FileError&) {
+                return QStringList { QStringLiteral("refused") };
+            }
+        };
+        const QStringList first = read(true);
+        EXPECT_EQ(first, read(false));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), c.cached ? 1 : 0);
+        if (c.after)
+            c.after(s.friends);
+        EXPECT_EQ(read(true), read(false));
+    }
 }
 
 TEST_F(SearchCacheTest, BirthdaysReadTheCacheAlike)

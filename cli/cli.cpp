@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <QDir>
 #include <QIODevice>

@@ -20,30 +20,11 @@ storage=$(mktemp -d -p "${SYNC_STORAGE:-$work}")
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work" "$storage"' EXIT
 
-port=$("$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-printf 'user:secret\n' >"$work/users"
 printf 'secret\n' >"$work/pw" && chmod 600 "$work/pw"
-cat >"$work/radicale.conf" <<CONF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = htpasswd
-htpasswd_filename = $work/users
-htpasswd_encryption = plain
-delay = 0
-[rights]
-type = owner_only
-[storage]
-filesystem_folder = $storage/collections
-[logging]
-level = warning
-CONF
-radicale --config "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  "$py" -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1',$port)))" && break
-  sleep 0.1
-done
+. scripts/radicale-server.sh
+radicale_start "$work" "" "" "$storage"
+pids+=("$RADICALE_PID")
+port=$RADICALE_PORT
 
 # The plain client: one connection and one request per card, as the server closes each.
 cat >"$work/dav.py" <<'PY'

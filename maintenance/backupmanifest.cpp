@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posixfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,23 +116,14 @@ void ManifestWriter::write() const
     }
     const QByteArray target = m_root + QFile::encodeName(manifestName());
     const QByteArray temp = m_root + ".~" + QFile::encodeName(manifestName()) + ".tmp";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        throwErrno(errno);
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.constData());
-            throwErrno(e);
-        }
-        done += n;
+    PosixFile file;
+    if (!file.open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, PrivateFileMode) || !file.writeAll(text)
+        || !file.sync() || !file.close()) {
+        const int e = file.error();
+        ::unlink(temp.constData());
+        throwErrno(e);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.constData(), target.constData()) != 0) {
+    if (::rename(temp.constData(), target.constData()) != 0) {
         const int e = errno;
         ::unlink(temp.constData());
         throwErrno(e);

@@ -3,6 +3,7 @@
 #include "maintenance/backupmanifest.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posixfile.h"
 #include "platform/privatefiles.h"
 #include "store/carduids.h"
 
@@ -116,25 +117,19 @@ void BackupUids::restore() const
     std::optional<FileError> failure;
     for (const QString& folder : m_written) {
         const QString path = fileFor(nameOf(folder));
-        const int fd
-            = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        const int openError = errno;
-        if (fd < 0 && openError == ENOENT)
-            continue; // the backup carries none for the folder: new UIDs, as before
-        QFile f;
+        PosixFile file;
         QByteArray bytes;
-        if (fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-            bytes = f.read(MaxUidsFile + 1);
-        else if (fd >= 0)
-            ::close(fd);
+        const bool read = file.openRegular(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW)
+            && file.readAll(&bytes, MaxUidsFile);
+        if (!read && file.error() == ENOENT)
+            continue; // the backup carries none for the folder: new UIDs, as before
+        if (!read && file.error() == EFBIG)
+            continue; // far beyond any card folder's: not one of these files
         try {
-            if (fd < 0)
+            if (!read)
                 throw FileError(
-                    errorDescription(openError) + u'\n' + QDir::toNativeSeparators(path), openError);
-            if (!f.isOpen() || f.error() != QFileDevice::NoError)
-                throw FileError(errorDescription(EIO) + u'\n' + QDir::toNativeSeparators(path), EIO);
-            if (bytes.size() <= MaxUidsFile)
-                restoreCardUids(m_cards + folder, nameOf(folder), bytes);
+                    errorDescription(file.error()) + u'\n' + QDir::toNativeSeparators(path), file.error());
+            restoreCardUids(m_cards + folder, nameOf(folder), bytes);
         } catch (const FileError& e) {
             if (!failure)
                 failure = e;

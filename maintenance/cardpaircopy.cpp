@@ -63,16 +63,10 @@ QByteArray intentPath(const QByteArray& folder)
 
 std::error_code writeSmallFile(const QByteArray& path, const QByteArray& bytes, bool flush)
 {
-    Fd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0)
-        return errnoCode(errno);
-    if (::write(fd.get(), bytes.constData(), size_t(bytes.size())) != ssize_t(bytes.size()))
-        return errnoCode(errno ? errno : ENOSPC);
-    if (flush)
-        if (const std::error_code ec = syncFd(fd.get()))
-            return ec;
-    if (fd.close() != 0)
-        return errnoCode(errno);
+    PosixFile file;
+    if (!file.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, PrivateFileMode) || !file.writeAll(bytes)
+        || (flush && !file.sync()) || !file.close())
+        return errnoCode(file.error());
     return {};
 }
 

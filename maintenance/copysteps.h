@@ -6,6 +6,7 @@
 // (filecopy.cpp). Nothing here is for the copy's callers.
 
 #include "maintenance/filecopy.h"
+#include "platform/posixfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -35,34 +35,7 @@ bool targetExists(const QByteArray& target);
 std::error_code errnoCode(int e);
 // A name beside the target that no other file has, hidden from the folder lists.
 QByteArray temporaryBeside(const QByteArray& target);
-std::error_code syncFd(int fd);
 std::error_code syncFolder(const QByteArray& folder);
-
-class Fd
-{
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
 
 // Where a copy failed: at its source (reading) or at its target (writing).
 struct CopyFailure

@@ -86,19 +86,12 @@ QByteArray temporaryBeside(const QByteArray& target)
     return folderOf(target) + "/.~" + nativeNameOf(target) + '.' + suffix + ".tmp";
 }
 
-std::error_code syncFd(int fd)
-{
-    return ::fsync(fd) == 0 ? std::error_code() : errnoCode(errno);
-}
-
 std::error_code syncFolder(const QByteArray& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoCode(errno);
-    const std::error_code ec = syncFd(fd);
-    ::close(fd);
-    return ec;
+    PosixFile dir;
+    if (!dir.open(folder, O_RDONLY | O_DIRECTORY) || !dir.sync())
+        return errnoCode(dir.error());
+    return {};
 }
 
 } // namespace filecopy_detail

@@ -121,30 +121,27 @@ mode_t Copier::fileMode(mode_t sourceMode) const
 // renames it. `flush`: on the disk before that rename.
 CopyFailure Copier::toTemporary(const CopyItem& item, QByteArray* temp, bool flush, quint64* checksum)
 {
-    const Fd in(::open(item.nativeSource.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (in.get() < 0)
-        return readFailure(errno);
+    PosixFile in;
     struct stat st;
-    if (::fstat(in.get(), &st) != 0)
-        return readFailure(errno);
-    if (!S_ISREG(st.st_mode))
-        return readFailure(ENXIO);
+    // Only a regular file (a pipe or device is not waited on: ENXIO).
+    if (!in.openRegular(item.nativeSource, O_RDONLY | O_NOFOLLOW) || !in.status(&st))
+        return readFailure(in.error());
     *temp = temporaryBeside(item.nativeTarget);
-    Fd out(::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode(st.st_mode)));
-    if (out.get() < 0)
-        return writeFailure(errno);
-    CopyFailure f = copyData(in.get(), out.get(), qint64(st.st_size));
+    PosixFile out;
+    if (!out.open(*temp, O_WRONLY | O_CREAT | O_EXCL, fileMode(st.st_mode)))
+        return writeFailure(out.error());
+    CopyFailure f = copyData(in.fd(), out.fd(), qint64(st.st_size));
     if (!f && !cancelled) {
         // The mode again: the process's umask narrowed it at the open.
-        if (::fchmod(out.get(), fileMode(st.st_mode)) != 0)
+        if (::fchmod(out.fd(), fileMode(st.st_mode)) != 0)
             f = writeFailure(errno);
         const struct timespec times[2] = { st.st_atim, st.st_mtim };
-        ::futimens(out.get(), times);
-        if (!f && flush)
-            f = { syncFd(out.get()), true };
+        ::futimens(out.fd(), times);
+        if (!f && flush && !out.sync())
+            f = writeFailure(out.error());
     }
-    if (out.close() != 0 && !f)
-        f = writeFailure(errno);
+    if (!out.close() && !f)
+        f = writeFailure(out.error());
     if (f || cancelled) {
         ::unlink(temp->constData());
         temp->clear();
@@ -182,17 +179,15 @@ CopyFailure Copier::copyFile(const CopyItem& item)
 
 std::optional<quint64> fileChecksum(const QByteArray& nativePath, qint64* size)
 {
-    const Fd in(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (in.get() < 0)
+    PosixFile in;
+    if (!in.open(nativePath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK))
         return std::nullopt;
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     std::vector<char> buffer(PieceSize);
     qint64 total = 0;
     for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = in.read(buffer.data(), qint64(buffer.size()));
         if (n < 0) {
             XXH3_freeState(state);
             return std::nullopt;

@@ -30,6 +30,8 @@ packages=(
   # CardDAV sync: passwords in the desktop's secret service; a real server and an
   # independent client for scripts/sync-check.sh
   libsecret-1-dev radicale vdirsyncer
+  # the certificates of scripts/sync-check.sh's HTTPS server
+  openssl
   "$@"
 )
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Syncs card folders of two installations through a real CardDAV server:
 # Radicale on a free loopback port with a temporary storage folder and user
-# file, with a misbehaving proxy in front of it where a case needs one, and
-# vdirsyncer as a second, independent client. Needs nothing but loopback.
+# file (scripts/radicale-server.sh), with a misbehaving proxy in front of it
+# where a case needs one, and vdirsyncer as a second, independent client.
+# Needs nothing but loopback.
 #
 #   scripts/sync-check.sh [--short] [BIN_DIR]     (BIN_DIR: build/bin)
 #
 # --short runs the cases ctest runs: up, down, both-way edits and deletes, a
-# conflict, a wrong password, a cut-off sync and a sync with nothing to do.
+# conflict, a wrong password, a cut-off sync, a sync with nothing to do, an
+# untrusted and a trusted HTTPS server and cards that came without a sex.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -43,52 +45,16 @@ check() { # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then ok "$1"; else bad "$1: expected [$2], got [$3]"; fi
 }
 
-free_port() {
-  "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
-wait_port() {
-  for _ in $(seq 100); do
-    "$py" -c "import socket,sys; s=socket.socket(); sys.exit(s.connect_ex(('127.0.0.1',$1)))" && return 0
-    sleep 0.1
-  done
-  echo "sync-check: nothing listens on port $1" >&2
-  exit 1
-}
+. scripts/radicale-server.sh
+free_port() { radicale_free_port; }
+wait_port() { radicale_wait_port "$1" || exit 1; }
 
 # ---- the server
-port=$(free_port)
-mkdir -p "$work/collections"
-printf 'user:secret\nother:else\n' >"$work/users"
-cat >"$work/radicale.conf" <<CONF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = htpasswd
-htpasswd_filename = $work/users
-htpasswd_encryption = plain
-delay = 0
-[rights]
-type = owner_only
-[storage]
-filesystem_folder = $work/collections
-[logging]
-level = warning
-CONF
-radicale --config "$work/radicale.conf" >"$work/radicale.log" 2>&1 &
-pids+=($!)
-wait_port "$port"
-book_dir="$work/collections/collection-root/user/cards"
-"$py" - "$port" <<'PY'
-import base64, http.client, sys
-c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
-body = ('<?xml version="1.0"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop>'
-        '<resourcetype><collection/><C:addressbook/></resourcetype><displayname>名片</displayname>'
-        '</prop></set></mkcol>').encode()
-c.request("MKCOL", "/user/cards/", body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
-                                          "Content-Type": "application/xml"})
-r = c.getresponse()
-sys.exit(0 if r.status == 201 else r.status)
-PY
+radicale_start "$work"
+pids+=("$RADICALE_PID")
+port=$RADICALE_PORT
+book_dir="$RADICALE_STORE/collection-root/user/cards"
+radicale_book "$port" /user/cards/
 
 # ---- two installations, each with its own data home (where the sync state lives)
 A="$work/a"
@@ -212,6 +178,75 @@ check "cards whose UIDs were lost are still the same cards" "朋友	上传 0	下
 check "and nothing is sent again" 0 "$(grep -c -E '^(PUT|DELETE) ' "$work/requests" || true)"
 synced "$B" >/dev/null
 check "the other side after the cut-off" "$(cards "$A")" "$(cards "$B")"
+
+# ---- HTTPS: the server's certificate is checked against the system's authorities
+mkdir "$work/tls"
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout "$work/tls/key.pem" -out "$work/tls/cert.pem" 2>/dev/null
+radicale_start "$work/tls" "$work/tls/cert.pem" "$work/tls/key.pem"
+pids+=("$RADICALE_PID")
+radicale_book "$RADICALE_PORT" /user/cards/ "$work/tls/cert.pem"
+T="$work/t"
+mkdir -p "$T/Cards/朋友" "$T/xdg"
+card 周八 070-8 | v "$T" add 朋友 >/dev/null
+v "$T" sync add 朋友 "https://127.0.0.1:$RADICALE_PORT/user/cards/" --user user --password-file "$work/pw"
+before=$(cards "$T")
+set +e
+synced "$T" >/dev/null; rc=$?
+set -e
+check "a self-signed certificate fails the sync" 1 "$rc"
+grep -q '名片夹“朋友”.*证书' "$work/err" && ok "naming the folder and the certificate: $(cat "$work/err")" \
+  || bad "no folder and certificate in: $(cat "$work/err")"
+check "nothing changed here" "$before" "$(cards "$T")"
+check "and the folder was never synced" 从未 "$(v "$T" sync list | cut -f4)"
+check "nothing reached the server" 0 "$(find "$RADICALE_STORE/collection-root/user/cards" -name '*.vcf' | wc -l)"
+# Trusted, it syncs. Qt trusts the system's certificate folders (/etc/ssl/certs),
+# not OpenSSL's SSL_CERT_FILE or SSL_CERT_DIR: the sync sees, in a mount
+# namespace of its own, a system folder holding this certificate alone.
+mkdir "$work/tls/authorities"
+cp "$work/tls/cert.pem" "$work/tls/authorities/"
+openssl rehash "$work/tls/authorities"
+if unshare -m true 2>/dev/null; then
+  trusted=$(unshare -m sh -c 'mount --bind "$1" /etc/ssl/certs && shift && exec "$@"' sh "$work/tls/authorities" \
+    env XDG_DATA_HOME="$T/xdg" "$cli" --home "$T" sync 朋友 2>"$work/err") || true
+  check "a trusted certificate syncs" "朋友	上传 1	下载 0	删除 0	冲突 0" "$trusted"
+else
+  echo "skip the trusted certificate (no mount namespace of its own here: that needs root)"
+fi
+
+# ---- "no sex given": a card another client wrote without one stays without one
+server_put() { # server_put NAME.vcf GENDER-LINE: 孙七 written by another client
+  "$py" - "$port" "$1" "$2" <<'PY'
+import base64, http.client, sys
+lines = ["BEGIN:VCARD", "VERSION:3.0", "UID:sun-qi", "FN:孙七", "N:孙;七;;;", "TEL:060-7"]
+if sys.argv[3]:
+    lines.append(sys.argv[3])
+body = ("\r\n".join(lines + ["END:VCARD", ""])).encode()
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+c.request("PUT", "/user/cards/" + sys.argv[2], body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
+                                                      "Content-Type": "text/vcard; charset=utf-8"})
+r = c.getresponse()
+sys.exit(0 if r.status in (201, 204) else r.status)
+PY
+}
+# The sex the server holds of 孙七 after a local edit went up: none, Male or Female.
+sex_after_edit() {
+  printf '{"Name":"孙七","Tele":["060-%s"],"Sex":"%s"}' "$1" "$2" | v "$A" edit 朋友 "$(record_of "$A" 孙七)" >/dev/null
+  synced "$A" >/dev/null || bad "the edit of 孙七 did not go up: $(cat "$work/err")"
+  sed -n 's/^X-GENDER:\([A-Za-z]*\).*/\1/p' "$book_dir/sun-qi.vcf" | tr -d '\r' | grep . || echo none
+}
+server_put sun-qi.vcf ""
+check "a card without a sex comes down" "朋友	上传 0	下载 1	删除 0	冲突 0" "$(synced "$A")"
+check "and goes up again without one" none "$(sex_after_edit 1 男)"
+server_put sun-qi.vcf "X-GENDER:Female"
+synced "$A" >/dev/null
+server_put sun-qi.vcf ""
+synced "$A" >/dev/null
+check "a version without a sex replacing one with it goes up without one" none "$(sex_after_edit 2 男)"
+server_put sun-qi.vcf "X-GENDER:Male"
+synced "$A" >/dev/null
+check "a version with a sex replacing one without keeps it" Male "$(sex_after_edit 3 男)"
+synced "$B" >/dev/null
 
 if [ $short = 0 ]; then
   # ---- 412: a card changed on the server between the listing and the PUT

@@ -1,5 +1,6 @@
 #include "search/searchcache.h"
 
+#include "platform/posixfile.h"
 #include "platform/privatefiles.h"
 #include "search/cachefile.h"
 #include "search/cacheformat.h"
@@ -19,7 +20,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -68,7 +68,7 @@ struct SearchCache::State
     // has already removed the older layout's files.
     bool indexed = false;
     bool finished = false;
-    int fd = -1;
+    PosixFile cacheFile;
     qint64 fileSize = 0;
     std::vector<Entry> entries; // in file order
     QHash<QByteArray, qsizetype> entryOf;
@@ -81,12 +81,6 @@ struct SearchCache::State
     qint64 capacity = 0;
     qint64 windowAt = 0;
     qint64 windowSize = 0;
-
-    ~State()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
 
     // The file's bytes [at, at + length), at least `length` of them read at
     // once; nullptr when they cannot be read.
@@ -108,14 +102,9 @@ struct SearchCache::State
         } else if (got0 > 0) {
             std::memmove(buffer.get(), buffer.get() + (at - windowAt), size_t(got0));
         }
-        qint64 got = got0;
         windowSize = 0;
-        while (got < want) {
-            const ssize_t n = ::pread(fd, buffer.get() + got, size_t(want - got), off_t(at + got));
-            if (n <= 0)
-                break;
-            got += n;
-        }
+        const qint64 n = cacheFile.readAt(buffer.get() + got0, want - got0, at + got0);
+        const qint64 got = got0 + std::max<qint64>(n, 0);
         windowAt = at;
         windowSize = got;
         return got >= length ? buffer.get() : nullptr;
@@ -132,14 +121,10 @@ void SearchCache::State::open()
     if (opened)
         return;
     opened = true;
-    fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!cacheFile.openRegular(QFile::encodeName(file), O_RDONLY | O_NOFOLLOW))
         return;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        fileSize = st.st_size;
+    fileSize = cacheFile.size();
+    if (fileSize >= 0) {
         indexed = readIndex();
         if (indexed)
             return;
@@ -147,8 +132,8 @@ void SearchCache::State::open()
     // Nothing of a file that does not pass is used or kept.
     entries.clear();
     entryOf.clear();
-    ::close(fd);
-    fd = -1;
+    fileSize = 0;
+    cacheFile.close();
 }
 
 bool SearchCache::State::readIndex()
@@ -280,10 +265,7 @@ void SearchCache::finish()
         return;
     d->finished = true;
     d->save(d->reach == Reach::WholeStore);
-    if (d->fd >= 0) {
-        ::close(d->fd);
-        d->fd = -1;
-    }
+    d->cacheFile.close();
 }
 
 void SearchCache::forEachCard(

@@ -6,6 +6,7 @@
 #include "store/cardentry.h"
 #include "store/carduids.h"
 #include "store/folderwalk.h"
+#include "sync/syncstate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,6 +92,7 @@ QString renameFolder(const QString& folder, const QString& name)
         throwErrno(EEXIST);
     renameDirectory(folder, target);
     cardUidsFolderMoved(folder, target);
+    sync::syncStatesFolderMoved(folder, target);
     return target;
 }
 
@@ -124,8 +126,10 @@ bool deleteFolder(const QString& folder, int* errorNumber)
     if (errorNumber)
         *errorNumber = err;
     const bool gone = !isFolder(folder);
-    if (gone)
+    if (gone) {
         cardUidsFoldersDropped(folders);
+        sync::syncStatesFoldersDropped(folders);
+    }
     return gone;
 }
 
@@ -145,6 +149,7 @@ QString moveFolder(const QString& folder, const QString& target)
     const QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
     cardUidsFolderMoved(folder, to);
+    sync::syncStatesFolderMoved(folder, to);
     return to;
 }
 

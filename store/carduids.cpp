@@ -253,11 +253,13 @@ bool CardUids::sexUnknown(int record, const CardRecord& card) const
     return e && e->sexUnknown;
 }
 
-void CardUids::setSexUnknown(int record, const CardRecord& card)
+void CardUids::setSexUnknown(int record, const CardRecord& card, bool unknown)
 {
     const Entry* before = current(record, card);
+    if (!unknown && !(before && before->sexUnknown))
+        return;
     const QString family = before ? before->family : QString(); // read before uid() may add an entry
-    Entry e { uid(record, card), markOf(card), family, true };
+    Entry e { uid(record, card), markOf(card), family, unknown };
     m_changed.insert(record, e);
 }
 

@@ -57,7 +57,8 @@ public:
     void setFamilyName(int record, const CardRecord& card, const QString& family);
     // True when the card came without a sex (it is stored as a man).
     bool sexUnknown(int record, const CardRecord& card) const;
-    void setSexUnknown(int record, const CardRecord& card);
+    // False: the card now has a sex of its own (a newer version came with one).
+    void setSexUnknown(int record, const CardRecord& card, bool unknown = true);
     // Writes what was made or set, merged with what other programs wrote
     // since. Throws FileError.
     void save();

@@ -1,11 +1,7 @@
 #include "sync/davclient.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace velmora::sync {
 
@@ -14,8 +10,14 @@ bool isLoopbackUrl(const QUrl& url)
     const QString host = url.host();
     if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QByteArray address = host.toLatin1();
+    in_addr v4 {};
+    in6_addr v6 {};
+    if (::inet_pton(AF_INET, address.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (::inet_pton(AF_INET6, address.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 QString urlProblem(const QUrl& url, bool allowPlainHttp)
@@ -36,10 +38,7 @@ DavClient::DavClient(QString user, QString password, bool allowPlainHttp)
     : m_user(std::move(user))
     , m_password(std::move(password))
     , m_allowPlainHttp(allowPlainHttp)
-    , m_net(std::make_unique<QNetworkAccessManager>())
 {
-    // Redirects are followed here, so the method, the body and the origin check stay ours.
-    m_net->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 DavClient::~DavClient() = default;
@@ -69,48 +68,23 @@ DavResponse DavClient::sendOnce(const QByteArray& method, const QUrl& url, const
         r.error = problem;
         return r;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(60000);
-    request.setRawHeader("Authorization", "Basic " + (m_user + u':' + m_password).toUtf8().toBase64());
-    request.setRawHeader("User-Agent", "Velmora/" VELMORA_VERSION);
+    if (!m_transport) {
+        DavTransportFactory* factory = davTransportFactory(&r.error);
+        if (!factory)
+            return r;
+        m_transport = factory->create();
+    }
+    using Header = std::pair<QByteArray, QByteArray>;
+    DavRequest request { method, url, body, {}, MaxAnswer };
+    request.headers << Header("Authorization", "Basic " + (m_user + u':' + m_password).toUtf8().toBase64())
+                    << Header("User-Agent", "Velmora/" VELMORA_VERSION);
     if (!body.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-            method == "PUT" ? QByteArray("text/vcard; charset=utf-8")
-                            : QByteArray("application/xml; charset=utf-8"));
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
+        request.headers << Header(
+            "Content-Type", method == "PUT" ? "text/vcard; charset=utf-8" : "application/xml; charset=utf-8");
+    request.headers += headers;
     if (method == "PUT" || method == "DELETE")
         ++m_writes;
-
-    QNetworkReply* reply = m_net->sendCustomRequest(request, method, body);
-    QEventLoop loop;
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        r.body += reply->readAll();
-        if (r.body.size() > MaxAnswer) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!tooLarge)
-        r.body += reply->readAll();
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r.etag = reply->rawHeader("ETag");
-    if (reply->hasRawHeader("Location"))
-        r.location = QUrl(QString::fromUtf8(reply->rawHeader("Location")));
-    if (tooLarge) {
-        r.status = 0;
-        r.error = QStringLiteral("服务器的回答超过 %1 MiB，不予接受").arg(MaxAnswer >> 20);
-        r.body.clear();
-    } else if (r.status == 0) {
-        r.error = reply->errorString();
-    }
-    reply->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return r;
+    return m_transport->send(request);
 }
 
 DavResponse DavClient::propfind(const QUrl& url, int depth, const QByteArray& body)

@@ -1,9 +1,12 @@
 #pragma once
-// Blocking WebDAV requests over Qt Network: each call runs its own event loop
-// until the answer is in, so callers read like a script. Credentials go out
+// Blocking WebDAV requests: each call runs its own event loop until the
+// answer is in (through the transport plugin, sync/davtransport.h), so
+// callers read like a script. Credentials go out
 // with every request (the servers we speak to close the connection after each
 // answer, so a challenge first would double every request), and never to
 // another origin than the account's.
+
+#include "sync/davtransport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,19 +14,7 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace velmora::sync {
-
-struct DavResponse
-{
-    int status = 0; // HTTP status; 0 when no answer came
-    QString error; // the network's own text when no answer came
-    QByteArray body;
-    QByteArray etag; // the ETag header as sent, quotes included
-    QUrl location; // a redirect's target
-    bool ok() const { return status >= 200 && status < 300; }
-};
 
 // Plain HTTP is for the user's own machine; anything else needs the user's word.
 bool isLoopbackUrl(const QUrl& url);
@@ -60,7 +51,7 @@ private:
 
     QString m_user, m_password;
     bool m_allowPlainHttp;
-    std::unique_ptr<QNetworkAccessManager> m_net;
+    std::unique_ptr<DavTransport> m_transport; // made at the first request
     int m_writes = 0;
 };
 

@@ -491,6 +491,7 @@ private:
             }
             uids.save();
         }
+        QList<std::pair<int, const vcard::ImportedCard*>> changed;
         for (Change& c : changes) {
             Entry& e = m_state.entries[c.entry];
             vcard::storePhoto(m_store.photosPath(), c.card);
@@ -501,11 +502,22 @@ private:
                 e.etag = c.etag;
                 e.hash = cardHash(c.card.card);
                 m_local.insert(record, e.hash);
+                changed.append({ record, &c.card });
                 ++m_counts.down;
             } catch (const CardChanged&) {
                 // Edited here while we synced: the next sync sees both changes.
                 m_keepToken = true;
             }
+        }
+        if (!changed.isEmpty()) {
+            // What the record cannot hold comes with the server's version, as
+            // an import keeps it: the family name and a sex not given.
+            CardUids uids(m_folder);
+            for (const auto& [record, card] : std::as_const(changed)) {
+                uids.setFamilyName(record, card->card, card->family);
+                uids.setSexUnknown(record, card->card, card->sexUnknown);
+            }
+            uids.save();
         }
         for (qsizetype i : std::as_const(frees)) {
             const Entry& e = m_state.entries[i];
@@ -583,7 +595,8 @@ private:
             Entry& e = m_state.entries[i];
             const CardRecord card = folder.read(e.record);
             const QByteArray text = vcard::writeVcard(card, vcard::Version::V30, m_relation,
-                vcard::cardPhoto(m_store.photosPath(), card), { e.uid, uids.familyName(e.record, card) });
+                vcard::cardPhoto(m_store.photosPath(), card),
+                { e.uid, uids.familyName(e.record, card), uids.sexUnknown(e.record, card) });
             const QUrl url = urlForPath(m_collection, e.path);
             DavResponse r = m_client.put(url, text, e.etag);
             if (r.status == 412 && e.etag.isEmpty()) {

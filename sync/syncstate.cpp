@@ -443,6 +443,39 @@ bool removeState(const QString& folder)
     return true;
 }
 
+void syncStatesFolderMoved(const QString& from, const QString& to) noexcept
+{
+    const QString oldBase = withSlash(from), newBase = withSlash(to);
+    if (oldBase == newBase)
+        return;
+    const QDir dir(stateFolder());
+    for (const QString& name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files)) {
+        try {
+            std::optional<SyncState> s = loadFile(dir.filePath(name));
+            if (!s || !s->account.folder.startsWith(oldBase))
+                continue;
+            const QString old = s->account.folder;
+            s->account.folder = newBase + old.mid(oldBase.size());
+            // The new file first: a failure between the two leaves the state twice, never lost.
+            saveState(*s);
+            removeState(old);
+        } catch (...) {
+            // Left under the old path: `sync list` still shows it there.
+        }
+    }
+}
+
+void syncStatesFoldersDropped(const QStringList& folders) noexcept
+{
+    for (const QString& folder : folders) {
+        try {
+            removeState(folder);
+        } catch (...) {
+            // A state left behind names a folder that is gone; a sync of it says so.
+        }
+    }
+}
+
 QByteArray cardHash(const CardRecord& card)
 {
     // Run over every card of the folder at each sync: a fast hash, not a

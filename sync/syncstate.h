@@ -3,7 +3,8 @@
 // the account (server, user, address book; the password lives elsewhere) and
 // which record is which resource on the server at which ETag, with a hash of
 // the card as it was then. One private file per folder under
-// $XDG_DATA_HOME/velmora/sync/, replaced whole on every save.
+// $XDG_DATA_HOME/velmora/sync/, replaced whole on every save. Part of the
+// core (no network), so that the store can carry it when a folder moves.
 
 #include "store/cardrecord.h"
 
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -73,6 +75,15 @@ QByteArray savedStateBytes(const QString& folder);
 bool saveState(const SyncState& state, QByteArray* onDisk = nullptr);
 // Forgets the folder's account and state; false when there was none.
 bool removeState(const QString& folder);
+
+// The store calls these after a folder operation, as it does for the card UIDs,
+// so that an account stays with its folder. Neither throws: the folder
+// operation is done, and a state that cannot follow stays where it was.
+//
+// A folder and all below it now stands at `to`.
+void syncStatesFolderMoved(const QString& from, const QString& to) noexcept;
+// The folders (each with its path ending in the separator) are deleted.
+void syncStatesFoldersDropped(const QStringList& folders) noexcept;
 
 QByteArray cardHash(const CardRecord& card);
 

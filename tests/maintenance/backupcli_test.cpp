@@ -430,3 +430,26 @@ TEST_F(BackupCliTest, ABackupWithoutUidsStillRestores)
     EXPECT_EQ(treeContent(folder), treeContent(install.cardsPath() + QStringLiteral("同事")));
     EXPECT_TRUE(CardUids(folder).find(1, CardFolder(folder).read(1)).isEmpty());
 }
+
+// The safety snapshot a restore makes is a backup too: the cards it keeps
+// come back from it with their UIDs.
+TEST_F(BackupCliTest, TheSafetySnapshotKeepsTheUidsToo)
+{
+    const QList<KeptUid> kept = cardsWithUids(install.cardsPath());
+    ASSERT_EQ(cli({ QStringLiteral("backup"), target.path() }).code, 0);
+    const Result r = cli({ QStringLiteral("restore"), target.path(), QStringLiteral("--replace") });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString marker = QStringLiteral("恢复前的名片已保存在：");
+    const QString snapshot = r.out.mid(r.out.indexOf(marker) + marker.size()).section(u'\n', 0, 0);
+    ASSERT_TRUE(QFileInfo(snapshot).isDir()) << r.out.toStdString();
+
+    test::AnotherMachine machine;
+    const Result back = cli({ QStringLiteral("restore"), snapshot }, machine.appPath());
+    ASSERT_EQ(back.code, 0) << back.err.toStdString();
+    for (const KeptUid& k : kept) {
+        SCOPED_TRACE((k.folder + QString::number(k.record)).toStdString());
+        const QString folder = machine.cardsPath() + k.folder;
+        EXPECT_EQ(CardUids(folder).find(k.record, CardFolder(folder).read(k.record)).toStdString(),
+            k.uid.toStdString());
+    }
+}

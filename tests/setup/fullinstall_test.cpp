@@ -47,6 +47,32 @@ Outcome run(const QString& program, const QStringList& args,
     return r;
 }
 
+// A sync of an installed velmora-cli finds the network plugin where the
+// installation put it: it reaches for the server (refused on a closed port)
+// instead of missing the module.
+void expectSyncReachesTheNetwork(const QString& cli, QProcessEnvironment env, const QString& home)
+{
+    const QString pw = home + QStringLiteral("/pw");
+    QFile f(pw);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(f.write("secret\n"), 7);
+    f.close();
+    const QString data = home + QStringLiteral("/同步/");
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("Cards")));
+    const QStringList atData { QStringLiteral("--home"), data, QStringLiteral("sync") };
+    const Outcome add = run(cli,
+        atData
+            + QStringList { QStringLiteral("add"), QString(), QStringLiteral("http://127.0.0.1:1/"),
+                QStringLiteral("--password-file"), pw },
+        env);
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    const Outcome sync = run(cli, atData, env);
+    EXPECT_EQ(sync.exitCode, 1);
+    EXPECT_TRUE(sync.err.contains(QStringLiteral("没有同步完"))) << sync.err.toStdString();
+    EXPECT_FALSE(sync.err.contains(QStringLiteral("网络模块"))) << sync.err.toStdString();
+}
+
 // One installer folder for the whole suite: installing it takes a moment.
 class FullInstallTest : public ::testing::Test
 {
@@ -111,7 +137,7 @@ TEST_F(FullInstallTest, InstallerFolderHoldsEverythingSetupIniNames)
         EXPECT_TRUE(QFileInfo::exists(kit() + e)) << e.toStdString();
     // Every file the build puts beside the card manager is listed.
     QStringList expected { QStringLiteral("velmora"), QStringLiteral("velmora-cli"),
-        QStringLiteral("Zip.Cod") };
+        QStringLiteral("velmora-network.so"), QStringLiteral("Zip.Cod") };
     expected += QDir(test::sourceDir() + QStringLiteral("/data/install"))
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& e : expected)
@@ -133,6 +159,7 @@ TEST_F(FullInstallTest, ScriptedInstallRunsTheCardManagerFromTheNewFolder)
         target() + QStringLiteral("velmora-cli"), { QStringLiteral("list"), QStringLiteral("朋友") }, env);
     EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
     EXPECT_EQ(list.out, QStringLiteral("1\t王小明\n"));
+    expectSyncReachesTheNetwork(target() + QStringLiteral("velmora-cli"), env, home.path());
 
     // The menu entry and its icon, accepted by the desktop's own check.
     const QString entry = home.path() + QStringLiteral("/.local/share/applications/velmora.desktop");
@@ -298,8 +325,8 @@ TEST_F(SystemInstallTest, LaysOutTheUsualTree)
         QStringLiteral("share/velmora/logo.gif"), QStringLiteral("share/velmora/help/index.htm"),
         QStringLiteral("share/velmora/Photos/DefPhoto.gif"),
         QStringLiteral("share/applications/velmora.desktop"),
-        QStringLiteral("share/metainfo/velmora.metainfo.xml"),
-        QStringLiteral("share/man/man1/velmora-cli.1") };
+        QStringLiteral("share/metainfo/velmora.metainfo.xml"), QStringLiteral("share/man/man1/velmora-cli.1"),
+        QStringLiteral(VELMORA_INSTALL_LIBDIR "/velmora/velmora-network.so") };
     for (int size : { 16, 24, 32, 48, 64, 128 })
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
     for (const QString& f : expected)
@@ -319,6 +346,11 @@ TEST_F(SystemInstallTest, LaysOutTheUsualTree)
     QFile man(tree() + QStringLiteral("share/man/man1/velmora-cli.1"));
     ASSERT_TRUE(man.open(QIODevice::ReadOnly));
     EXPECT_TRUE(man.readAll().startsWith(".TH VELMORA-CLI 1 "));
+}
+
+TEST_F(SystemInstallTest, ASyncFindsTheNetworkPlugin)
+{
+    expectSyncReachesTheNetwork(tree() + QStringLiteral("bin/velmora-cli"), env, home.path());
 }
 
 TEST_F(SystemInstallTest, KeepsTheUsersDataInTheirHome)

@@ -1,6 +1,8 @@
 #include "sync/syncstate.h"
 
 #include "platform/errors.h"
+#include "store/cardfolders.h"
+#include "tests/support/testenv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -218,6 +220,51 @@ TEST_F(SyncStateTest, EachFolderHasItsOwnFile)
 {
     EXPECT_NE(stateFile(QStringLiteral("/a/Cards/x/")), stateFile(QStringLiteral("/b/Cards/x/")));
     EXPECT_EQ(stateFile(QStringLiteral("/a/Cards/x")), stateFile(QStringLiteral("/a/Cards/x/")));
+}
+
+// Renamed, moved or deleted by the store, a folder keeps its account and
+// what is synced, or forgets them: never a state left under a path that is gone.
+TEST_F(SyncStateTest, TheAccountFollowsItsFolder)
+{
+    test::TempInstall install;
+    const QString friends = install.makeFolder(QStringLiteral("朋友"));
+    const QString inner = install.makeFolder(QStringLiteral("朋友/同学"));
+    const QString work = install.makeFolder(QStringLiteral("同事"));
+    const QString beside = install.makeFolder(QStringLiteral("朋友们"));
+    for (const QString& folder : { friends, inner, beside }) {
+        SyncState s;
+        s.account.folder = folder;
+        s.account.url = QStringLiteral("https://dav.example.org/") + folder.section(u'/', -2, -2);
+        s.syncToken = QStringLiteral("t");
+        s.entries << Entry { 1, QStringLiteral("u-1"), QStringLiteral("/c/u-1.vcf"), "\"e\"", "h" };
+        saveState(s);
+    }
+    const auto expectAt = [](const QString& folder, const QString& url) {
+        const std::optional<SyncState> s = loadState(folder);
+        ASSERT_TRUE(s) << folder.toStdString();
+        EXPECT_EQ(s->account.folder, folder);
+        EXPECT_EQ(s->account.url, url);
+        EXPECT_EQ(s->syncToken, QStringLiteral("t"));
+        ASSERT_EQ(s->entries.size(), 1);
+        EXPECT_EQ(s->entries[0].etag, "\"e\"");
+        EXPECT_EQ(mode(stateFile(folder)), 0600);
+    };
+
+    const QString renamed = renameFolder(friends, QStringLiteral("老朋友"));
+    expectAt(renamed, QStringLiteral("https://dav.example.org/朋友"));
+    expectAt(renamed + QStringLiteral("同学/"), QStringLiteral("https://dav.example.org/同学"));
+    EXPECT_FALSE(QFile::exists(stateFile(friends)));
+    EXPECT_FALSE(QFile::exists(stateFile(inner)));
+    expectAt(beside, QStringLiteral("https://dav.example.org/朋友们")); // a longer name is another folder
+
+    const QString moved = moveFolder(renamed, work);
+    expectAt(moved, QStringLiteral("https://dav.example.org/朋友"));
+    expectAt(moved + QStringLiteral("同学/"), QStringLiteral("https://dav.example.org/同学"));
+    EXPECT_EQ(loadAllStates().size(), 3);
+
+    ASSERT_TRUE(deleteFolder(moved));
+    ASSERT_EQ(loadAllStates().size(), 1);
+    EXPECT_EQ(loadAllStates()[0].account.folder, beside);
 }
 
 } // namespace

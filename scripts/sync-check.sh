@@ -9,7 +9,8 @@
 #
 # --short runs the cases ctest runs: up, down, both-way edits and deletes, a
 # conflict, a wrong password, a cut-off sync, a sync with nothing to do, an
-# untrusted and a trusted HTTPS server and cards that came without a sex.
+# untrusted and a trusted HTTPS server, cards that came without a sex and
+# with a family name of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -214,38 +215,43 @@ else
   echo "skip the trusted certificate (no mount namespace of its own here: that needs root)"
 fi
 
-# ---- "no sex given": a card another client wrote without one stays without one
-server_put() { # server_put NAME.vcf GENDER-LINE: 孙七 written by another client
-  "$py" - "$port" "$1" "$2" <<'PY'
+# ---- what the card record cannot hold, from another client: no sex given, the family name
+server_put() { # server_put FILE.vcf FN N [LINE]: a card written by another client
+  "$py" - "$port" "$@" <<'PY'
 import base64, http.client, sys
-lines = ["BEGIN:VCARD", "VERSION:3.0", "UID:sun-qi", "FN:孙七", "N:孙;七;;;", "TEL:060-7"]
-if sys.argv[3]:
-    lines.append(sys.argv[3])
+name, fn, n = sys.argv[2:5]
+lines = ["BEGIN:VCARD", "VERSION:3.0", "UID:" + name[:-4], "FN:" + fn, "N:" + n, "TEL:060-7"] + sys.argv[5:]
 body = ("\r\n".join(lines + ["END:VCARD", ""])).encode()
 c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
-c.request("PUT", "/user/cards/" + sys.argv[2], body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
-                                                      "Content-Type": "text/vcard; charset=utf-8"})
+c.request("PUT", "/user/cards/" + name, body, {"Authorization": "Basic " + base64.b64encode(b"user:secret").decode(),
+                                               "Content-Type": "text/vcard; charset=utf-8"})
 r = c.getresponse()
 sys.exit(0 if r.status in (201, 204) else r.status)
 PY
 }
-# The sex the server holds of 孙七 after a local edit went up: none, Male or Female.
-sex_after_edit() {
-  printf '{"Name":"孙七","Tele":["060-%s"],"Sex":"%s"}' "$1" "$2" | v "$A" edit 朋友 "$(record_of "$A" 孙七)" >/dev/null
-  synced "$A" >/dev/null || bad "the edit of 孙七 did not go up: $(cat "$work/err")"
-  sed -n 's/^X-GENDER:\([A-Za-z]*\).*/\1/p' "$book_dir/sun-qi.vcf" | tr -d '\r' | grep . || echo none
+edited_up() { # edited_up NAME FILE.vcf PHONE: the server's vCard after a local edit of NAME went up
+  printf '{"Name":"%s","Tele":["060-%s"],"Sex":"男"}' "$1" "$3" | v "$A" edit 朋友 "$(record_of "$A" "$1")" >/dev/null
+  synced "$A" >/dev/null || bad "the edit of $1 did not go up: $(cat "$work/err")"
+  tr -d '\r' <"$book_dir/$2"
 }
-server_put sun-qi.vcf ""
+sex_of() { sed -n 's/^X-GENDER:\([A-Za-z]*\).*/\1/p' | grep . || echo none; }
+server_put sun-qi.vcf 孙七 "孙;七;;;"
 check "a card without a sex comes down" "朋友	上传 0	下载 1	删除 0	冲突 0" "$(synced "$A")"
-check "and goes up again without one" none "$(sex_after_edit 1 男)"
-server_put sun-qi.vcf "X-GENDER:Female"
+check "and goes up again without one" none "$(edited_up 孙七 sun-qi.vcf 1 | sex_of)"
+server_put sun-qi.vcf 孙七 "孙;七;;;" "X-GENDER:Female"
 synced "$A" >/dev/null
-server_put sun-qi.vcf ""
+server_put sun-qi.vcf 孙七 "孙;七;;;"
 synced "$A" >/dev/null
-check "a version without a sex replacing one with it goes up without one" none "$(sex_after_edit 2 男)"
-server_put sun-qi.vcf "X-GENDER:Male"
+check "a version without a sex replacing one with it goes up without one" none "$(edited_up 孙七 sun-qi.vcf 2 | sex_of)"
+server_put sun-qi.vcf 孙七 "孙;七;;;" "X-GENDER:Male"
 synced "$A" >/dev/null
-check "a version with a sex replacing one without keeps it" Male "$(sex_after_edit 3 男)"
+check "a version with a sex replacing one without keeps it" Male "$(edited_up 孙七 sun-qi.vcf 3 | sex_of)"
+server_put dong.vcf 东方红 "东;方红;;;"
+synced "$A" >/dev/null
+check "a family name of the server's own goes up again" "N:东;方红;;;" "$(edited_up 东方红 dong.vcf 4 | grep '^N:')"
+server_put dong.vcf 东方红 "东方;红;;;"
+synced "$A" >/dev/null
+check "and a newer version's replaces it" "N:东方;红;;;" "$(edited_up 东方红 dong.vcf 5 | grep '^N:')"
 synced "$B" >/dev/null
 
 if [ $short = 0 ]; then

@@ -84,7 +84,7 @@ QString renameFolder(const QString& folder, const QString& name)
 {
     checkFolderName(name);
     const QString base = parentPart(stripSlash(folder), true);
-    const QString target = base + name + Sep;
+    QString target = base + name + Sep;
     if (stripSlash(target) == stripSlash(folder))
         return target;
     const QString taken = existingName(base, name);
@@ -146,7 +146,7 @@ QString moveFolder(const QString& folder, const QString& target)
     const QString taken = existingName(target, name);
     if (!taken.isEmpty())
         throwErrno(EEXIST);
-    const QString to = withSlash(target) + name + Sep;
+    QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
     cardUidsFolderMoved(folder, to);
     sync::syncStatesFolderMoved(folder, to);

@@ -165,7 +165,7 @@ QString existingName(const QString& dir, const QString& name)
     if (::lstat(nativeName(exact).constData(), &st) == 0)
         return name;
     for (const QByteArray& n : rawSubdirectories(nativeName(withSlash(dir)), &error)) {
-        const QString s = QFile::decodeName(n);
+        QString s = QFile::decodeName(n);
         if (s.compare(name, Qt::CaseInsensitive) == 0)
             return s;
     }

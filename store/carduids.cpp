@@ -210,6 +210,28 @@ CardUids::CardUids(const QString& folder)
     : m_folder(folder)
     , m_entries(readEntries(folder))
 {
+    indexHolders();
+}
+
+void CardUids::indexHolders()
+{
+    m_holders.clear();
+    m_holders.reserve(m_entries.size());
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        m_holders.insert(it->uid, it.key());
+}
+
+void CardUids::change(int record, const Entry& e)
+{
+    const Entry* was = nullptr;
+    if (const auto it = m_changed.constFind(record); it != m_changed.cend())
+        was = &*it;
+    else if (const auto read = m_entries.constFind(record); read != m_entries.cend())
+        was = &*read;
+    if (was)
+        m_holders.remove(was->uid, record);
+    m_holders.insert(e.uid, record);
+    m_changed.insert(record, e);
 }
 
 const CardUids::Entry* CardUids::current(int record, const CardRecord& card) const
@@ -242,8 +264,7 @@ void CardUids::setFamilyName(int record, const CardRecord& card, const QString& 
         return;
     const Entry* before = current(record, card);
     const bool unknown = before && before->sexUnknown; // read before uid() may add an entry
-    Entry e { uid(record, card), markOf(card), family, unknown };
-    m_changed.insert(record, e);
+    change(record, { uid(record, card), markOf(card), family, unknown });
 }
 
 bool CardUids::sexUnknown(int record, const CardRecord& card) const
@@ -258,8 +279,7 @@ void CardUids::setSexUnknown(int record, const CardRecord& card, bool unknown)
     if (!unknown && !(before && before->sexUnknown))
         return;
     const QString family = before ? before->family : QString(); // read before uid() may add an entry
-    Entry e { uid(record, card), markOf(card), family, unknown };
-    m_changed.insert(record, e);
+    change(record, { uid(record, card), markOf(card), family, unknown });
 }
 
 QString CardUids::uid(int record, const CardRecord& card)
@@ -267,7 +287,7 @@ QString CardUids::uid(int record, const CardRecord& card)
     QString uid = find(record, card);
     if (uid.isEmpty()) {
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_changed.insert(record, { uid, markOf(card), QString(), false });
+        change(record, { uid, markOf(card), QString(), false });
     }
     return uid;
 }
@@ -286,16 +306,11 @@ bool CardUids::setUid(int record, const CardRecord& card, const QString& uid)
 {
     if (!isValidUid(uid))
         return false;
-    auto heldElsewhere = [&](int r, const Entry& e) { return r != record && e.uid == uid; };
-    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
-        if (heldElsewhere(it.key(), *it))
-            return false;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-        if (!m_changed.contains(it.key()) && heldElsewhere(it.key(), *it))
+    for (auto it = m_holders.constFind(uid); it != m_holders.cend() && it.key() == uid; ++it)
+        if (it.value() != record)
             return false;
     const Entry* before = current(record, card);
-    m_changed.insert(
-        record, { uid, markOf(card), before ? before->family : QString(), before && before->sexUnknown });
+    change(record, { uid, markOf(card), before ? before->family : QString(), before && before->sexUnknown });
     return true;
 }
 
@@ -310,6 +325,7 @@ void CardUids::save()
     writeEntries(m_folder, entries);
     m_entries = std::move(entries);
     m_changed.clear();
+    indexHolders();
 }
 
 QString CardUids::directory()

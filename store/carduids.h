@@ -82,10 +82,16 @@ public:
 
 private:
     const Entry* current(int record, const CardRecord& card) const;
+    // Every change goes through here, so that the holders stay right.
+    void change(int record, const Entry& e);
+    void indexHolders();
 
     QString m_folder;
     QHash<int, Entry> m_entries;
     QHash<int, Entry> m_changed;
+    // The records holding each UID, the changed over the read: whether a UID
+    // is held elsewhere is one look-up, not a pass over every card.
+    QMultiHash<QString, int> m_holders;
 };
 
 // What a backup carries of a folder: the bytes of its file with `name` (the

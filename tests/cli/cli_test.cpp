@@ -585,6 +585,8 @@ TEST_F(CliTest, ReadCommandsNameAFolderTheyPassOverAndFail)
         { { QStringLiteral("folders") }, Passed::OddName, "朋友" },
         { { QStringLiteral("export"), QStringLiteral("--all"), QStringLiteral("--out"), textFile },
             Passed::Unlistable, "张三" },
+        // Last: it fills in the pinyin of the cards it reads (张三, 李四).
+        { { QStringLiteral("fill-pinyin") }, Passed::Unlistable, "2\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString() + " passing over kind " + std::to_string(int(c.passed)));

@@ -188,6 +188,14 @@ TEST_F(CardUidsTest, SetUidKeepsAUidFromElsewhereButNeverTwiceInAFolder)
     uids.save();
     EXPECT_EQ(knownUid(a, r1), QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1"));
     EXPECT_TRUE(knownUid(a, r2).isEmpty());
+
+    // Held as saved, then given up: a UID is free once its card holds another.
+    CardUids again(a);
+    EXPECT_FALSE(again.setUid(r2, two, QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1")));
+    EXPECT_TRUE(again.setUid(r1, one, QStringLiteral("uid-moved")));
+    EXPECT_TRUE(again.setUid(r2, two, QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1")));
+    EXPECT_FALSE(again.setUid(r1, one, QStringLiteral("urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1")));
+    EXPECT_TRUE(again.setUid(r1, one, QStringLiteral("uid-moved")));
 }
 
 TEST_F(CardUidsTest, TwoWritersOfOneFolderKeepEachOthersUids)

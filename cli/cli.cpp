@@ -4,6 +4,7 @@
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "search/userzipcodes.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 
@@ -67,7 +68,7 @@ int run(const QStringList& argsIn, const QString& programDir, QIODevice* inDev, 
     const DataFolders folders
         = home.isEmpty() ? locateDataFolders(programDir) : namedDataFolders(programDir, home);
     QString folderError;
-    if (!prepareDataFolder(folders, &folderError)) {
+    if (!prepareDataFolder(folders, &folderError) || !prepareUserZipCodes(folders, &folderError)) {
         err << "velmora-cli: " << folderError << '\n';
         return 1;
     }

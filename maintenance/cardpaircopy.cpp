@@ -117,7 +117,7 @@ bool repairFolder(const QByteArray& folder, bool* unfinished)
     const QByteArray intent = intentPath(folder);
     QFile note(QFile::decodeName(intent));
     if (note.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = note.read(4 * 4096).split('\n');
+        const QList<QByteArray> lines = note.read(qint64(4) * 4096).split('\n');
         note.close();
         // Whole: four names and the end line. A note cut short was written
         // before either rename: the old pair stands, the temporaries go.

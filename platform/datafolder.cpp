@@ -1,15 +1,11 @@
 #include "platform/datafolder.h"
 
-#include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "search/zipcodes.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -19,17 +15,6 @@ namespace velmora {
 namespace {
 
 const QString kZipCod = QStringLiteral("Zip.Cod");
-
-bool writePrivate(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()
-        || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || !commitDurably(f)) {
-        *error = QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
-}
 
 bool hasFile(const QString& dir, const QString& name)
 {
@@ -101,31 +86,6 @@ bool prepareDataFolder(const DataFolders& folders, QString* error)
         }
         ::chmod(QFile::encodeName(sub).constData(), 0700);
     }
-    // The user's Zip.Cod: the shipped one with the places the user added,
-    // made again when the shipped one changes (a new version of the package).
-    QFile shipped(findCaseInsensitive(folders.shipped, kZipCod));
-    if (!shipped.open(QIODevice::ReadOnly))
-        return true; // nothing shipped: the directory starts empty, as in a private installation
-    const QFileInfo shippedInfo(shipped.fileName());
-    const QByteArray stamp = QByteArray::number(shippedInfo.size()) + ' '
-        + QByteArray::number(shippedInfo.lastModified().toMSecsSinceEpoch()) + '\n';
-    const QString stampPath = folders.data + QStringLiteral(".zipcod-shipped");
-    const QString own = findCaseInsensitive(folders.data, kZipCod);
-    QFile stampFile(stampPath);
-    if (QFileInfo(own).isFile() && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
-        return true;
-    stampFile.close();
-    QByteArray users;
-    QFile ownFile(own);
-    if (ownFile.open(QIODevice::ReadOnly))
-        users = ownFile.readAll();
-    ownFile.close();
-    const QByteArray bytes = withAddedPlaces(shipped.readAll(), users);
-    if (bytes != users && !writePrivate(own, bytes, error))
-        return false;
-    // Without the stamp the work is done again at the next start, no harm.
-    QString ignored;
-    writePrivate(stampPath, stamp, &ignored);
     return true;
 }
 

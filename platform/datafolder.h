@@ -33,10 +33,9 @@ DataFolders namedDataFolders(const QString& programDir, const QString& dataDir);
 QString userDataFolder();
 
 // Makes the data folder of a system installation with its Cards/ and Photos/
-// (private: 0700) when they are missing, and its Zip.Cod (0600): the shipped
-// one on first use, and again when the shipped one changes, each time with
-// the places the user added appended. A private installation has all of it
-// from setup. False with the reason in `error`.
+// (private: 0700) when they are missing; its Zip.Cod is made by
+// prepareUserZipCodes (search/userzipcodes.h). A private installation has
+// all of it from setup. False with the reason in `error`.
 bool prepareDataFolder(const DataFolders& folders, QString* error);
 
 } // namespace velmora

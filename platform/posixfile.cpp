@@ -150,7 +150,7 @@ bool PosixFile::readAll(QByteArray* out, qint64 limit) const
 {
     out->clear();
     // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
-    constexpr qint64 Chunk = 64 * 1024;
+    constexpr qint64 Chunk = qint64(64) * 1024;
     for (;;) {
         const qint64 room = std::min(Chunk, limit + 1 - out->size());
         const qsizetype before = out->size();

@@ -93,8 +93,8 @@ bool cardsFit(const char* q, const char* const end, quint32 count)
         // once; an end before the one before wraps round to too long.
         std::array<quint16, PaddedElements> ends {};
         std::array<quint16, PaddedElements> before {};
-        std::memcpy(ends.data(), q + 4, 2 * kElements);
-        std::memcpy(before.data() + 1, q + 4, 2 * (kElements - 1));
+        std::memcpy(ends.data(), q + 4, 2 * size_t(kElements));
+        std::memcpy(before.data() + 1, q + 4, 2 * size_t(kElements - 1));
         quint16 tooLong = 0;
         for (size_t k = 0; k < ends.size(); ++k)
             tooLong |= quint16(quint16(ends[k] - before[k]) > widths[k]);
@@ -114,7 +114,7 @@ void visitCards(const char* q, quint32 count, const CardVisit& visit)
     SearchedCard card;
     for (quint32 i = 0; i < count; ++i) {
         const quint32 record = numberAt<quint32>(q);
-        const quint16 bytes = numberAt<quint16>(q + 4 + 2 * (kElements - 1));
+        const quint16 bytes = numberAt<quint16>(q + 4 + 2 * qsizetype(kElements - 1));
         card.point(q + kCardHead, q + 4);
         q += kCardHead + bytes;
         visit(int(record), card);
@@ -237,12 +237,12 @@ void SectionWriter::add(int record, const SearchedCard& card)
 {
     appendNumber(m_bytes, quint32(record));
     const qsizetype endsAt = m_bytes.size();
-    m_bytes.resize(m_bytes.size() + 2 * kElements);
+    m_bytes.resize(m_bytes.size() + 2 * qsizetype(kElements));
     quint16 at = 0;
     for (int k = 0; k < kElements; ++k) {
         const QByteArrayView b = card.element(k);
         at = quint16(at + b.size());
-        putNumber(m_bytes.data() + endsAt + 2 * k, at);
+        putNumber(m_bytes.data() + endsAt + 2 * qsizetype(k), at);
         m_bytes.append(b.data(), b.size());
     }
     ++m_count;

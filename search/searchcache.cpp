@@ -30,7 +30,7 @@ namespace {
 // the first sections; later reads take as much, so a search that walks the
 // folders in the order they were written reads several at once. Below
 // malloc's mapping threshold, and few pages: each new page is a fault.
-constexpr qint64 kChunk = 112 * 1024;
+constexpr qint64 kChunk = qint64(112) * 1024;
 
 std::optional<QString>& overridden()
 {

@@ -174,7 +174,7 @@ QString existingName(const QString& dir, const QString& name)
     if (::lstat(nativeName(exact).constData(), &st) == 0)
         return name;
     for (const QByteArray& n : rawSubdirectories(nativeName(withSlash(dir)), &error)) {
-        const QString s = QFile::decodeName(n);
+        QString s = QFile::decodeName(n);
         if (s.compare(name, Qt::CaseInsensitive) == 0)
             return s;
     }
@@ -230,7 +230,7 @@ QString renameFolder(const QString& folder, const QString& name)
 {
     checkFolderName(name);
     const QString base = parentPart(stripSlash(folder), true);
-    const QString target = base + name + Sep;
+    QString target = base + name + Sep;
     if (stripSlash(target) == stripSlash(folder))
         return target;
     const QString taken = existingName(base, name);
@@ -292,7 +292,7 @@ QString moveFolder(const QString& folder, const QString& target)
     const QString taken = existingName(target, name);
     if (!taken.isEmpty())
         throwErrno(EEXIST);
-    const QString to = withSlash(target) + name + Sep;
+    QString to = withSlash(target) + name + Sep;
     renameDirectory(folder, to);
     cardUidsFolderMoved(folder, to);
     sync::syncStatesFolderMoved(folder, to);

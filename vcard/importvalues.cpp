@@ -81,8 +81,8 @@ QString telephoneText(const QString& value)
 QString addressText(const QStringList& c)
 {
     auto at = [&](int i) { return i < c.size() ? c[i] : QString(); };
-    const QString pobox = at(0), ext = at(1), street = at(2), locality = at(3), region = at(4),
-                  country = at(6);
+    const QString pobox = at(0), ext = at(1), locality = at(3), region = at(4), country = at(6);
+    QString street = at(2);
     if (pobox.isEmpty() && ext.isEmpty() && locality.isEmpty() && region.isEmpty() && country.isEmpty())
         return street;
     const QStringList all { pobox, ext, street, locality, region, country };

@@ -222,10 +222,10 @@ QList<int> storeCards(CardStore& store, const QString& folder, const QList<Impor
         storePhoto(photos, c);
         records << &c.card;
     }
-    const QList<int> numbers = CardFolder(folder).addAll(records);
+    QList<int> numbers = CardFolder(folder).addAll(records);
     CardUids uids(folder);
     for (qsizetype i = 0; i < cards.size(); ++i)
-        rememberIdentity(uids, numbers[i], cards[i]);
+        rememberIdentity(uids, numbers.at(i), cards[i]);
     try {
         uids.save();
     } catch (const FileError& e) {

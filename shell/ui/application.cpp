@@ -11,6 +11,7 @@
 #include "platform/urlopener.h"
 #include "prefs/settingkeys.h"
 #include "prefs/settings.h"
+#include "search/userzipcodes.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/shellicons.h"
 #include "shell/ui/startuphooks.h"
@@ -194,7 +195,7 @@ int runCardManager(int argc, char** argv)
     prepareApplication(app);
     const DataFolders folders = locateDataFolders(QCoreApplication::applicationDirPath());
     QString folderError;
-    if (!prepareDataFolder(folders, &folderError)) {
+    if (!prepareDataFolder(folders, &folderError) || !prepareUserZipCodes(folders, &folderError)) {
         messages::warning(nullptr, folderError);
         return 1;
     }

@@ -149,7 +149,7 @@ TEST_F(FolderBrowserTest, ExtraControlSitsOnTheButtonRowAtTheLeft)
     }
 }
 
-TEST_F(FolderBrowserTest, DoRecurseReportsTheCheckBox)
+TEST_F(FolderBrowserTest, IncludeSubfoldersReportsTheCheckBox)
 {
     browser.setOfferSubfolders(true);
     whenShown([](QFileDialog* d) {

@@ -1,6 +1,7 @@
 // Where the program finds its shipped files and keeps the user's: beside the
 // program in a private installation, in the user's data folder in a system one.
 #include "platform/datafolder.h"
+#include "search/userzipcodes.h"
 #include "search/zipcodes.h"
 #include "store/cardstore.h"
 
@@ -109,6 +110,7 @@ TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
     const DataFolders f = locateDataFolders(root() + QStringLiteral("usr/bin"));
     QString error;
     ASSERT_TRUE(prepareDataFolder(f, &error)) << error.toStdString();
+    ASSERT_TRUE(prepareUserZipCodes(f, &error)) << error.toStdString();
     EXPECT_EQ(mode(f.data), 0700);
     const QString zip = f.data + QStringLiteral("Zip.Cod");
     EXPECT_EQ(read(zip), read(f.shipped + QStringLiteral("Zip.Cod")));
@@ -123,6 +125,7 @@ TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
     mine.close();
     const QByteArray added = read(zip);
     ASSERT_TRUE(prepareDataFolder(f, &error));
+    ASSERT_TRUE(prepareUserZipCodes(f, &error));
     EXPECT_EQ(read(zip), added);
 
     // A new version of the shipped directory: its places, then the user's.
@@ -133,6 +136,7 @@ TEST_F(DataFolderTest, SystemInstallationGetsAPrivateDataFolderWithItsOwnZipCod)
         newer.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
     }
     ASSERT_TRUE(prepareDataFolder(f, &error)) << error.toStdString();
+    ASSERT_TRUE(prepareUserZipCodes(f, &error)) << error.toStdString();
     EXPECT_EQ(read(zip), beijing + tianjin + village);
     EXPECT_EQ(mode(zip), 0600);
 
@@ -157,6 +161,7 @@ TEST_F(DataFolderTest, NamedDataFolderKeepsTheShippedFilesOfTheInstallation)
     EXPECT_FALSE(f.system);
     QString error;
     ASSERT_TRUE(prepareDataFolder(f, &error));
+    ASSERT_TRUE(prepareUserZipCodes(f, &error));
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("mine")));
 }
 

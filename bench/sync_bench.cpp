@@ -4,7 +4,6 @@
 // 10 000 cards written (the sync's own writer against QJsonDocument) and read.
 #include "bench/benchcards.h"
 #include "store/cardfolder.h"
-#include "store/cardstore.h"
 #include "sync/syncstate.h"
 
 #include <QCryptographicHash>
@@ -22,21 +21,13 @@ namespace {
 
 constexpr int kCards = 10000;
 
-struct Fixture
+struct Fixture : bench::BenchStore
 {
-    QTemporaryDir dir;
-    CardStore store { dir.path() };
-    QString folder;
-
-    Fixture()
-    {
-        folder = store.cardsPath() + QStringLiteral("同学/");
-        bench::writeCardFolder(folder, kCards, [](int i, CardRecord& card) {
-            card.setText(Field::Name, QStringLiteral("张%1").arg(i));
-            card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
-            card.setText(Field::Note, QStringLiteral("备注 %1").arg(i));
-        });
-    }
+    QString folder = addFolder(QStringLiteral("同学"), kCards, [](int i, CardRecord& card) {
+        card.setText(Field::Name, QStringLiteral("张%1").arg(i));
+        card.setText(Field::Phone, QStringLiteral("010-%1").arg(62000000 + i));
+        card.setText(Field::Note, QStringLiteral("备注 %1").arg(i));
+    });
 };
 
 Fixture& fixture()

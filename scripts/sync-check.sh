@@ -252,6 +252,14 @@ check "a family name of the server's own goes up again" "N:东;方红;;;" "$(edi
 server_put dong.vcf 东方红 "东方;红;;;"
 synced "$A" >/dev/null
 check "and a newer version's replaces it" "N:东方;红;;;" "$(edited_up 东方红 dong.vcf 5 | grep '^N:')"
+server_put zhou.vcf 周八 "周;八;;;"
+synced "$A" >/dev/null
+printf '{"Name":"周八","Tele":["060-8"],"Sex":"男"}' | v "$A" edit 朋友 "$(record_of "$A" 周八)" >/dev/null
+server_put zhou.vcf 周八 "周;八;;;" "NOTE:那边"
+check "a conflict with a version without a sex" "朋友	上传 2	下载 0	删除 0	冲突 1" "$(synced "$A")"
+zhou_copy=$(grep -l '^FN:周八' "$book_dir"/*.vcf | xargs grep -l '同步冲突' || true)
+check "its copy goes up without one" "none" \
+  "$(if [ -n "$zhou_copy" ]; then tr -d '\r' <"$zhou_copy" | sex_of; else echo "no copy"; fi)"
 synced "$B" >/dev/null
 
 if [ $short = 0 ]; then

@@ -177,14 +177,37 @@ private:
         if (m_state.pendingCopies.isEmpty())
             return;
         CardFolder folder(m_folder);
-        for (const QByteArray& bytes : std::as_const(m_state.pendingCopies)) {
+        addPendingCopies(folder);
+        save();
+    }
+
+    // Adds the conflict copies not added yet, with what their record cannot
+    // hold; the records added.
+    QList<std::pair<int, CardRecord>> addPendingCopies(CardFolder& folder)
+    {
+        QList<std::pair<int, CardRecord>> added;
+        QList<std::pair<int, CardRecord>> sexless;
+        for (const PendingCopy& pending : std::as_const(m_state.pendingCopies)) {
             CardRecord copy;
-            std::memcpy(copy.bytes().data(), bytes.constData(), RecordSize);
-            if (folder.findSame(copy) == 0)
-                folder.add(copy);
+            std::memcpy(copy.bytes().data(), pending.record.constData(), RecordSize);
+            int record = folder.findSame(copy);
+            if (record == 0) {
+                record = folder.add(copy);
+                added.append({ record, copy });
+            }
+            // Also on a copy a cut-off sync added before it kept the flag.
+            if (pending.sexUnknown)
+                sexless.append({ record, copy });
+        }
+        if (!sexless.isEmpty()) {
+            m_uids.reset(); // the adds above moved UIDs in the file
+            CardUids uids(m_folder);
+            for (const auto& [record, copy] : std::as_const(sexless))
+                uids.setSexUnknown(record, copy);
+            uids.save();
         }
         m_state.pendingCopies.clear();
-        save();
+        return added;
     }
 
     bool onOwnServer(const DavResource& res) const
@@ -490,8 +513,8 @@ private:
                 if (const QString theirs = remote.text(Field::Note); !theirs.isEmpty())
                     note += QStringLiteral("\r\n") + theirs;
                 copy.setText(Field::Note, note);
-                const QByteArray bytes(copy.bytes().data(), RecordSize);
-                m_state.pendingCopies << bytes;
+                m_state.pendingCopies
+                    << PendingCopy { QByteArray(copy.bytes().data(), RecordSize), it->card->card.sexUnknown };
                 e.etag = it->etag;
                 ++m_counts.conflicts;
             }
@@ -581,17 +604,9 @@ private:
         }
         removeEntries(dropped);
 
-        if (!m_state.pendingCopies.isEmpty()) {
-            for (const QByteArray& bytes : std::as_const(m_state.pendingCopies)) {
-                CardRecord copy;
-                std::memcpy(copy.bytes().data(), bytes.constData(), RecordSize);
-                if (folder.findSame(copy) == 0) {
-                    const int record = folder.add(copy);
-                    m_local.insert(record, cardHash(copy));
-                    m_newLocal.insert(record, QString());
-                }
-            }
-            m_state.pendingCopies.clear();
+        for (const auto& [record, copy] : addPendingCopies(folder)) {
+            m_local.insert(record, cardHash(copy));
+            m_newLocal.insert(record, QString());
         }
         save();
     }

@@ -153,9 +153,12 @@ SyncState fromJson(const QJsonObject& o)
     }
     const QJsonArray copies = o.value(u"pendingCopies").toArray();
     for (const auto& v : copies) {
-        const QByteArray bytes = QByteArray::fromBase64(v.toString().toLatin1());
+        // Earlier versions kept the bare record.
+        const QJsonObject c = v.toObject();
+        const QByteArray bytes = QByteArray::fromBase64(
+            (v.isString() ? v.toString() : c.value(u"record").toString()).toLatin1());
         if (bytes.size() == RecordSize)
-            s.pendingCopies << bytes;
+            s.pendingCopies << PendingCopy { bytes, c.value(u"sexUnknown").toBool() };
     }
     return s;
 }
@@ -204,12 +207,17 @@ public:
             return std::nullopt;
         if (!take("]")) {
             do {
+                // Earlier versions kept the bare record.
                 QString copy;
-                if (!text(copy))
+                bool sexUnknown = false;
+                const bool bare = text(copy);
+                if (!bare
+                    && !(take("{\"record\":") && text(copy) && take(",\"sexUnknown\":") && boolean(sexUnknown)
+                        && take("}")))
                     return std::nullopt;
                 const QByteArray bytes = QByteArray::fromBase64(copy.toLatin1());
                 if (bytes.size() == RecordSize)
-                    s.pendingCopies << bytes;
+                    s.pendingCopies << PendingCopy { bytes, sexUnknown };
             } while (take(","));
             if (!take("]"))
                 return std::nullopt;
@@ -373,7 +381,7 @@ QList<SyncState> loadAllStates()
 QByteArray stateBytes(const SyncState& s)
 {
     QByteArray out;
-    out.reserve(512 + s.entries.size() * 160 + s.pendingCopies.size() * (RecordSize * 4 / 3 + 8));
+    out.reserve(512 + s.entries.size() * 160 + s.pendingCopies.size() * (RecordSize * 4 / 3 + 40));
     const Account& a = s.account;
     out += "{\"account\":{";
     appendMember(out, "addressBook", a.addressBook);
@@ -405,9 +413,10 @@ QByteArray stateBytes(const SyncState& s)
     }
     out += "],\"pendingCopies\":[";
     for (qsizetype i = 0; i < s.pendingCopies.size(); ++i) {
-        if (i)
-            out += ',';
-        out += '"' + s.pendingCopies[i].toBase64() + '"';
+        const PendingCopy& c = s.pendingCopies[i];
+        out += i ? ",{\"record\":\"" : "{\"record\":\"";
+        out += c.record.toBase64();
+        out += c.sexUnknown ? "\",\"sexUnknown\":true}" : "\",\"sexUnknown\":false}";
     }
     out += "],";
     appendMember(out, "syncToken", s.syncToken);

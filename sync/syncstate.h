@@ -42,14 +42,23 @@ struct Entry
     bool operator==(const Entry&) const = default;
 };
 
+// The server's version of a conflict, to be added as a card.
+struct PendingCopy
+{
+    QByteArray record; // the record's bytes
+    bool sexUnknown = false; // it came without a sex, which the record cannot hold
+
+    bool operator==(const PendingCopy&) const = default;
+};
+
 struct SyncState
 {
     Account account;
     QString syncToken;
     QList<Entry> entries;
-    // Server versions of conflicts, to be added as cards (record bytes): kept
-    // here first so that a cut-off sync neither loses nor doubles them.
-    QList<QByteArray> pendingCopies;
+    // Server versions of conflicts, to be added as cards: kept here first so
+    // that a cut-off sync neither loses nor doubles them.
+    QList<PendingCopy> pendingCopies;
 
     bool operator==(const SyncState&) const = default;
 };

@@ -143,14 +143,21 @@ void mapNames(CardMapping& c)
             nicknames << splitValue(p.value, u',', v);
     QString webName = nicknames.value(0).trimmed();
     QString name = fnOwn;
-    // FN stood in for a card without a Chinese name (N empty, or the English name's parts).
-    if (n && (fnOwn == ename || fnOwn == webName)
-        && ((family.isEmpty() && given.isEmpty()) || (fnOwn == ename && !hasCjk(family + given))))
+    const bool noNameInN = family.isEmpty() && given.isEmpty();
+    if (c.ours) {
+        // Our FN is the Chinese name whenever N holds it. Without one it stands in: N is empty, or
+        // (before the English name's FN was marked as such) N holds the English name's parts.
+        if (n && (noNameInN || (fnOwn == ename && QStringList { family, given } == westernNameParts(ename))))
+            name.clear();
+    } else if (n && (fnOwn == ename || fnOwn == webName)
+        && (noNameInN || (fnOwn == ename && !hasCjk(family + given)))) {
+        // FN stood in for a card without a Chinese name (N empty, or the English name's parts).
         name.clear();
-    if (!anyFn && (!family.isEmpty() || !given.isEmpty()))
+    }
+    if (!anyFn && !noNameInN)
         name = hasCjk(family + given) ? family + given : joinParts({ given, family }, QStringLiteral(" "));
-    // A name in Latin letters is an English name, kept there whole.
-    if (ename.isEmpty() && !name.isEmpty() && !hasCjk(name))
+    // A name in Latin letters is an English name, kept there whole; ours writes the English name apart.
+    if (!c.ours && ename.isEmpty() && !name.isEmpty() && !hasCjk(name))
         ename = name;
     // The nickname that stands for the English name where FN could not hold it is that name.
     if (englishNameAsNickname(v, name.trimmed(), ename.trimmed())) {
@@ -559,6 +566,7 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     // A card without a sex starts as the editor starts a new card: a man.
     out.card.setSex(true);
     CardMapping c(raw, out);
+    c.ours = c.firstText(u"PRODID"_s).startsWith(u"-//Velmora//"_s);
     mapNames(c);
     if (isGroup(c)) {
         out.refused = s(u"这是一个联系人分组（KIND:group），不是名片，没有导入");
@@ -569,7 +577,6 @@ void mapCard(const RawCard& raw, ImportedCard& out)
     mapSex(c);
     mapBirthday(c);
     mapOwnFields(c);
-    c.ours = c.firstText(u"PRODID"_s).startsWith(u"-//Velmora//"_s);
     for (const Property* p : byPreference(raw))
         handlerFor(p->name)(c, *p);
     mapUid(c);

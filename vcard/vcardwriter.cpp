@@ -122,18 +122,6 @@ void writeAddresses(Writer& w, const CardRecord& card, bool work)
         adr(w.v4() ? type + QStringLiteral(";X-VELMORA-POSTAL=1") : type + QStringLiteral(",postal"), letter);
 }
 
-// An English name as N's family and given names: "Mary Jones" and "Jones, Mary" both Jones; Mary.
-QStringList westernNameParts(const QString& name)
-{
-    const QString n = name.trimmed();
-    if (const qsizetype comma = n.indexOf(u','); comma > 0)
-        return { n.left(comma).trimmed(), n.mid(comma + 1).trimmed() };
-    const qsizetype space = n.lastIndexOf(u' ');
-    if (space < 0)
-        return { n, QString() };
-    return { n.mid(space + 1), n.left(space).trimmed() };
-}
-
 // The stored form "YYYY-MM-DD" read directly; any other text as the program reads dates.
 std::optional<QDate> birthdayDate(const QString& text)
 {
@@ -173,7 +161,8 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
         // One name in two languages.
         w.text(QStringLiteral("FN;ALTID=1;LANGUAGE=zh"), name);
         w.text(QStringLiteral("FN;ALTID=1;LANGUAGE=en"), ename);
-    } else if (v4 && name.isEmpty() && !ename.isEmpty()) {
+    } else if (name.isEmpty() && !ename.isEmpty()) {
+        // Marked as the English name, so that it is not read back as the Chinese one too.
         w.text(QStringLiteral("FN;LANGUAGE=en"), ename);
     } else {
         // FN is required; without a name the card's list text stands in, then
@@ -280,6 +269,17 @@ QByteArray writeVcard(const CardRecord& card, Version version, const QString& re
 
     w.line(QStringLiteral("END"), QStringLiteral("VCARD"));
     return w.take();
+}
+
+QStringList westernNameParts(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (const qsizetype comma = n.indexOf(u','); comma > 0)
+        return { n.left(comma).trimmed(), n.mid(comma + 1).trimmed() };
+    const qsizetype space = n.lastIndexOf(u' ');
+    if (space < 0)
+        return { n, QString() };
+    return { n.mid(space + 1), n.left(space).trimmed() };
 }
 
 } // namespace velmora::vcard

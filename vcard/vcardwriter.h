@@ -34,6 +34,9 @@ inline bool englishNameAsNickname(Version version, const QString& name, const QS
     return version != Version::V40 && !name.isEmpty() && !ename.isEmpty() && name != ename;
 }
 
+// An English name as N's family and given names: "Mary Jones" and "Jones, Mary" both Jones; Mary.
+QStringList westernNameParts(const QString& name);
+
 // The MIME type of a photo file's content ("image/jpeg"); empty when it is no picture.
 QString photoMimeType(const QByteArray& photo);
 

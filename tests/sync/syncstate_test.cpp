@@ -58,7 +58,7 @@ TEST_F(SyncStateTest, KeptPrivatelyBesideTheStoreAndReadBack)
     s.account.lastSync = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
     s.syncToken = QStringLiteral("t1");
     s.entries << Entry { 3, QStringLiteral("u-1"), QStringLiteral("/user/cards/u-1.vcf"), "\"e\"", "abc" };
-    s.pendingCopies << QByteArray(RecordSize, 'x');
+    s.pendingCopies << PendingCopy { QByteArray(RecordSize, 'x'), true };
     saveState(s);
 
     const QString file = stateFile(s.account.folder);
@@ -88,8 +88,9 @@ TEST_F(SyncStateTest, KeptPrivatelyBesideTheStoreAndReadBack)
 }
 
 // The file as QJsonDocument writes it, which earlier versions wrote and which
-// stays the file's form.
-QByteArray qtJson(const SyncState& s)
+// stays the file's form; with `bareCopies`, as versions wrote it that kept a
+// conflict copy as its record alone.
+QByteArray qtJson(const SyncState& s, bool bareCopies = false)
 {
     QJsonArray entries;
     for (const Entry& e : s.entries)
@@ -101,8 +102,13 @@ QByteArray qtJson(const SyncState& s)
             { QStringLiteral("hash"), QString::fromLatin1(e.hash) },
         });
     QJsonArray copies;
-    for (const QByteArray& c : s.pendingCopies)
-        copies.append(QString::fromLatin1(c.toBase64()));
+    for (const PendingCopy& c : s.pendingCopies)
+        if (bareCopies)
+            copies.append(QString::fromLatin1(c.record.toBase64()));
+        else
+            copies.append(
+                QJsonObject { { QStringLiteral("record"), QString::fromLatin1(c.record.toBase64()) },
+                    { QStringLiteral("sexUnknown"), c.sexUnknown } });
     const QJsonObject account {
         { QStringLiteral("folder"), s.account.folder },
         { QStringLiteral("url"), s.account.url },
@@ -137,7 +143,8 @@ TEST_F(SyncStateTest, WrittenAsQtWritesJsonWhateverTheTextsHold)
         "0f" } << Entry { 12345, QStringLiteral("u-2"), QStringLiteral("/u/cards/u-2.vcf"), {}, {} }
                  << Entry { 7, QStringLiteral("u-3"), QStringLiteral("/u/cards/u-3.vcf"),
                         "W/\"\xe6\x94\xb9\"", "\xe9\xff" };
-    full.pendingCopies << QByteArray(RecordSize, '\0') << QByteArray(RecordSize, '\xff');
+    full.pendingCopies << PendingCopy { QByteArray(RecordSize, '\0'), false }
+                       << PendingCopy { QByteArray(RecordSize, '\xff'), true };
 
     for (const SyncState& state : { bare, full }) {
         EXPECT_EQ(stateBytes(state), qtJson(state));
@@ -159,7 +166,7 @@ TEST_F(SyncStateTest, ReadTheSameHoweverItsJsonIsLaidOut)
     s.syncToken = QStringLiteral("http://radicale.org/ns/sync/t1");
     s.entries << Entry { 3, QStringLiteral("u-1"), QStringLiteral("/u/cards/名片.vcf"), "\"e\"", "ab" }
               << Entry { 2147483647, QStringLiteral("u-2"), QStringLiteral("/u/cards/u-2.vcf"), {}, {} };
-    s.pendingCopies << QByteArray(RecordSize, 'x');
+    s.pendingCopies << PendingCopy { QByteArray(RecordSize, 'x'), true };
     const QByteArray compact = stateBytes(s);
     const QByteArray spaced = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
     saveState(s);
@@ -174,6 +181,20 @@ TEST_F(SyncStateTest, ReadTheSameHoweverItsJsonIsLaidOut)
     for (const QByteArray& bytes : damaged)
         EXPECT_THROW(loadedFrom(s.account.folder, bytes), FileError) << bytes.right(20).toStdString();
     EXPECT_EQ(loadedFrom(s.account.folder, tooLarge)->entries[1].record, 0); // as Qt reads it
+}
+
+TEST_F(SyncStateTest, ConflictCopiesOfAnEarlierVersionStillRead)
+{
+    SyncState s;
+    s.account.folder = QStringLiteral("/home/u/Cards/朋友/");
+    s.pendingCopies << PendingCopy { QByteArray(RecordSize, 'x'), false }
+                    << PendingCopy { QByteArray(RecordSize, '\xff'), false };
+    const QByteArray bare = qtJson(s, true);
+    ASSERT_TRUE(bare.contains("\"pendingCopies\":[\""));
+    saveState(s);
+    // Compact, as it was written, and laid out otherwise: the records, each with a sex.
+    for (const QByteArray& bytes : { bare, QJsonDocument::fromJson(bare).toJson(QJsonDocument::Indented) })
+        EXPECT_EQ(loadedFrom(s.account.folder, bytes), s) << bytes.left(200).toStdString();
 }
 
 TEST_F(SyncStateTest, AStateThatChangedNothingIsNotWrittenAgain)

@@ -921,6 +921,53 @@ TEST_F(VcardTest, AnEnglishNameBesideAChineseOneIsANicknameInVersion3)
     }
 }
 
+TEST_F(VcardTest, EachNameComesBackInItsOwnFieldWhateverFnWasWrittenFrom)
+{
+    struct Case
+    {
+        const char* what;
+        const char16_t* name;
+        const char16_t* ename;
+        Field other; // a field filled beside the names
+        const char16_t* otherText;
+    };
+    const Case cases[] = {
+        { "Chinese name only", u"张三", u"", Field::Note, u"" },
+        { "a Latin name only", u"Mary", u"", Field::Note, u"" },
+        { "English name only", u"", u"Mary", Field::Note, u"" },
+        { "English name of two words only", u"", u"Mary Jones", Field::Note, u"" },
+        { "both the same Latin name", u"Mary", u"Mary", Field::Note, u"" },
+        { "both the same, two words", u"Mary Jones", u"Mary Jones", Field::Note, u"" },
+        { "both different", u"张三", u"Mary Jones", Field::Note, u"" },
+        { "FN falls back to the company", u"", u"", Field::Company, u"Acme Ltd" },
+        { "FN falls back to the telephone", u"", u"", Field::Mobile, u"13900001111" },
+        { "FN falls back to the e-mail address", u"", u"", Field::Email, u"mary@example.com" },
+        { "FN falls back to the nickname", u"", u"", Field::Nickname, u"Mimi" },
+    };
+    for (const Version version : { Version::V30, Version::V40 }) {
+        for (const Case& c : cases) {
+            CardRecord card;
+            card.setText(Field::Name, s(c.name));
+            card.setText(Field::EnglishName, s(c.ename));
+            card.setText(c.other, s(c.otherText));
+            const QByteArray v = writeVcard(card, version);
+            const ReadResult back = readVcards(v);
+            ASSERT_EQ(back.cards.size(), 1) << c.what;
+            for (Field f : { Field::Name, Field::EnglishName, Field::Nickname, Field::Company, Field::Mobile,
+                     Field::Email, Field::Note })
+                EXPECT_EQ(back.cards[0].card.text(f), card.text(f))
+                    << c.what << ' ' << fieldInfo(f).name << '\n'
+                    << v.toStdString();
+            EXPECT_EQ(writeVcard(back.cards[0].card, version).toStdString(), v.toStdString()) << c.what;
+        }
+    }
+    // Another program's only FN is the name, and a Latin one the English name too.
+    const ReadResult other = readVcards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary\r\nEND:VCARD\r\n");
+    ASSERT_EQ(other.cards.size(), 1);
+    EXPECT_EQ(other.cards[0].card.text(Field::Name), QStringLiteral("Mary"));
+    EXPECT_EQ(other.cards[0].card.text(Field::EnglishName), QStringLiteral("Mary"));
+}
+
 TEST_F(VcardTest, SmallerMappingsTakeTheValuesAsWritten)
 {
     struct Case

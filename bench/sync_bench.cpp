@@ -4,7 +4,7 @@
 // 10 000 cards written (the sync's own writer against QJsonDocument) and read.
 #include "bench/benchcards.h"
 #include "store/cardfolder.h"
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include <QCryptographicHash>
 #include <QHash>

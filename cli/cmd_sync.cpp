@@ -2,10 +2,10 @@
 #include "cli/command.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "store/syncstate.h"
 #include "sync/davclient.h"
 #include "sync/passwords.h"
 #include "sync/syncengine.h"
-#include "sync/syncstate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

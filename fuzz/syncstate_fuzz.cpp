@@ -3,7 +3,7 @@
 // takes) must read the very same state from them. Then the state written
 // anew must read back through the fast reader unchanged.
 #include "fuzz/fuzzsupport.h"
-#include "sync/statereader.h"
+#include "store/syncstatereader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "store/cardentry.h"
 #include "store/carduids.h"
 #include "store/folderwalk.h"
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include <QDateTime>
 #include <QFile>

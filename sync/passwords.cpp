@@ -1,7 +1,7 @@
 #include "sync/passwords.h"
 
 #include "platform/errors.h"
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include <QFile>
 

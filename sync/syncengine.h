@@ -7,8 +7,8 @@
 // moment leaves no duplicate on either side after the next one.
 
 #include "store/cardstore.h"
+#include "store/syncstate.h"
 #include "sync/davclient.h"
-#include "sync/syncstate.h"
 
 #include <QDateTime>
 #include <QString>

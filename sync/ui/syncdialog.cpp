@@ -1,10 +1,10 @@
 #include "sync/ui/syncdialog.h"
 
 #include "platform/errors.h"
+#include "store/syncstate.h"
 #include "sync/davclient.h"
 #include "sync/passwords.h"
 #include "sync/syncengine.h"
-#include "sync/syncstate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

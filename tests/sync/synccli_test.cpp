@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 #include "tests/support/testenv.h"
 
 #include <QBuffer>

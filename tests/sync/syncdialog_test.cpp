@@ -1,4 +1,4 @@
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 #include "sync/ui/syncdialog.h"
 #include "tests/support/testenv.h"
 

@@ -1,4 +1,4 @@
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include "platform/errors.h"
 #include "store/cardfolders.h"

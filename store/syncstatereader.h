@@ -3,7 +3,7 @@
 // the fast one for the form stateBytes writes, and Qt's JSON parser that
 // reads anything else. Callers load a state through loadState.
 
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include <QByteArrayView>
 

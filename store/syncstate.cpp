@@ -1,9 +1,9 @@
-#include "sync/syncstate.h"
+#include "store/syncstate.h"
 
 #include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "sync/statereader.h"
+#include "store/syncstatereader.h"
 
 #include <QCryptographicHash>
 #include <QDir>

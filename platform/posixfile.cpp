@@ -16,6 +16,26 @@ namespace {
 // the kernel does not either.
 constexpr qint64 MaxTransfer = qint64(1) << 30;
 
+// Moves `size` bytes by calls of step(done, count), again where a signal cut
+// one short: the bytes moved (fewer at the end of the file), or -1 with errno
+// as the failed call left it.
+template <typename Step> qint64 moveWhole(qint64 size, Step step)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, size_t(std::min(size - done, MaxTransfer)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
@@ -111,38 +131,19 @@ bool PosixFile::lock(int operation)
 
 qint64 PosixFile::read(char* buffer, qint64 size) const
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(m_fd, buffer + done, size_t(std::min(size - done, MaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
+    const qint64 done
+        = moveWhole(size, [&](qint64 at, size_t count) { return ::read(m_fd, buffer + at, count); });
+    if (done < 0)
+        fail(errno);
     return done;
 }
 
 qint64 PosixFile::readAt(char* buffer, qint64 size, qint64 at) const
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n
-            = ::pread(m_fd, buffer + done, size_t(std::min(size - done, MaxTransfer)), off_t(at + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
+    const qint64 done = moveWhole(size,
+        [&](qint64 moved, size_t count) { return ::pread(m_fd, buffer + moved, count, off_t(at + moved)); });
+    if (done < 0)
+        fail(errno);
     return done;
 }
 
@@ -177,37 +178,21 @@ bool PosixFile::readAll(QByteArray* out, qint64 limit) const
 
 bool PosixFile::writeAll(const char* data, qint64 size)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, data + done, size_t(std::min(size - done, MaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            return fail(ENOSPC);
-        done += n;
-    }
-    return true;
+    const qint64 done
+        = moveWhole(size, [&](qint64 at, size_t count) { return ::write(m_fd, data + at, count); });
+    if (done < 0)
+        return fail(errno);
+    // A write that takes nothing and says no error: the disk is full.
+    return done == size || fail(ENOSPC);
 }
 
 bool PosixFile::writeAllAt(const char* data, qint64 size, qint64 at)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n
-            = ::pwrite(m_fd, data + done, size_t(std::min(size - done, MaxTransfer)), off_t(at + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (n == 0)
-            return fail(ENOSPC);
-        done += n;
-    }
-    return true;
+    const qint64 done = moveWhole(size,
+        [&](qint64 moved, size_t count) { return ::pwrite(m_fd, data + moved, count, off_t(at + moved)); });
+    if (done < 0)
+        return fail(errno);
+    return done == size || fail(ENOSPC);
 }
 
 bool PosixFile::writeAllAt(QList<iovec> pieces, qint64 at)

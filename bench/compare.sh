@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process comparisons on generated contacts, warm cache, with hyperfine:
 #   velmora-cli search over 100 000 cards in 1 000 folders against `cat` of the same files;
-#   velmora-cli search --mail over 10 000 contacts against abook and khard on the same contacts;
+#   velmora-cli search --mail over 10 000 contacts against grep over the same contacts as vCards;
 #   the card manager's start until its window is shown against a bare Qt window (under Xvfb);
 #   a click on a 10 000-card folder until the status bar shows the count (under Xvfb);
 #   peak memory with a 10 000-card folder listed in the main window against the bare window;
@@ -18,7 +18,7 @@ wants() { [[ " $sections " == *" $1 "* ]]; }
 # Each section needs only its own tools.
 tools=()
 wants search && tools+=(hyperfine)
-wants mail && tools+=(hyperfine abook khard)
+wants mail && tools+=(hyperfine)
 wants start && tools+=(hyperfine xvfb xauth)
 wants click && tools+=(xvfb xauth)
 wants memory && tools+=(time)
@@ -43,22 +43,12 @@ if wants search; then
   find "$work/big/Cards" -type f | sort > "$work/files"
 fi
 if wants mail || wants start || wants instructions; then
-  "$build/bench/makestore" "$work/small" 100 100 --abook "$work/abook" --vdir "$work/vcf" >/dev/null
+  "$build/bench/makestore" "$work/small" 100 100 --vdir "$work/vcf" >/dev/null
 fi
-# The search cache of these runs stays in the work folder; the stores must
-# stand still a moment before their folders are cached.
-export XDG_CACHE_HOME="$work/cache"
+# The search cache and the cards' UIDs of these runs stay in the work folder;
+# the stores must stand still a moment before their folders are cached.
+export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 if wants search || wants mail; then sleep 3; fi
-cat > "$work/khard.conf" <<CONF
-[addressbooks]
-[[bench]]
-path = $work/vcf
-[general]
-default_action = list
-editor = true
-merge_editor = true
-CONF
-
 # The card manager's settings: no tips window at the start.
 mkdir -p "$work/config/velmora"
 printf '[options]\nshowtipsatstartup=0\n' > "$work/config/velmora/velmora.ini"
@@ -78,12 +68,11 @@ echo "== search over 100 000 cards in 1 000 folders, against cat of the same fil
 fi
 
 if wants mail; then
-echo "== one address over 10 000 contacts: velmora-cli, abook, khard"
+echo "== one address over 10 000 contacts: velmora-cli, grep over the same contacts as vCards"
 hyperfine --warmup 2 --min-runs 5 --style basic --export-markdown "$out/mail.md" \
   -n velmora "$cli --home $work/small search --mail ming4321@" \
   -n "velmora, no cache" "env VELMORA_SEARCH_CACHE= $cli --home $work/small search --mail ming4321@" \
-  -n abook "abook --datafile $work/abook --mutt-query ming4321@" \
-  -n khard "khard -c $work/khard.conf email --parsable ming4321@"
+  -n grep "grep -rF ming4321@ $work/vcf"
 fi
 
 if wants start || wants instructions; then

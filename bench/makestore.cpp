@@ -1,7 +1,7 @@
 // Writes a generated store for the whole-process comparisons: a Velmora
 // installation with FOLDERS card folders of CARDS cards each, and optionally
-// the same contacts as an abook address book and a folder of vCards for khard.
-//   makestore HOME FOLDERS CARDS [--abook FILE] [--vdir DIR]
+// the same contacts as a folder of vCards, one file each, for a plain grep.
+//   makestore HOME FOLDERS CARDS [--vdir DIR]
 #include "bench/benchcards.h"
 
 #include <QCoreApplication>
@@ -47,17 +47,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fputs("usage: makestore HOME FOLDERS CARDS [--abook FILE] [--vdir DIR]\n", stderr);
+        std::fputs("usage: makestore HOME FOLDERS CARDS [--vdir DIR]\n", stderr);
         return 2;
     }
     const QString home = QDir(args[1]).absolutePath() + u'/';
     const int folders = args[2].toInt();
     const int perFolder = args[3].toInt();
-    QString abookPath, vdir;
+    QString vdir;
     for (qsizetype i = 4; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--abook")
-            abookPath = args[i + 1];
-        else if (args[i] == u"--vdir")
+        if (args[i] == u"--vdir")
             vdir = args[i + 1];
     }
     const QString cards = home + QStringLiteral("Cards/");
@@ -84,18 +82,6 @@ int main(int argc, char** argv)
         });
     }
     const int total = folders * perFolder;
-    if (!abookPath.isEmpty()) {
-        QString text
-            = QStringLiteral("# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n");
-        for (int n = 0; n < total; ++n) {
-            const Person p = person(n);
-            text += QStringLiteral("[%1]\nname=%2\nemail=%3\nphone=%4\naddress=%5\n\n")
-                        .arg(n)
-                        .arg(p.name, p.mail, p.tele, p.address);
-        }
-        if (!writeText(abookPath, text))
-            return 1;
-    }
     if (!vdir.isEmpty()) {
         QDir().mkpath(vdir);
         for (int n = 0; n < total; ++n) {

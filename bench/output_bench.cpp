@@ -5,6 +5,7 @@
 #include "output/textfile.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "store/folderwalk.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,6 +6,7 @@
 #include "search/zipcodes.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "store/folderwalk.h"
 
 #include <QDir>
 #include <QFile>

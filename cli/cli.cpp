@@ -7,6 +7,7 @@
 #include "search/userzipcodes.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <QDir>
 #include <QIODevice>

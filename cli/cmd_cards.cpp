@@ -7,6 +7,7 @@
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
+#include "store/folderwalk.h"
 
 namespace velmora::cli {
 

@@ -6,6 +6,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/errors.h"
 #include "store/cardfolders.h"
+#include "store/oldlayout.h"
 
 #include <QFile>
 

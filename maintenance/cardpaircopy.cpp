@@ -3,6 +3,7 @@
 #include "maintenance/copysteps.h"
 
 #include "platform/errors.h"
+#include "store/cardfolder.h"
 
 #include <QFile>
 #include <QHash>
@@ -269,6 +270,8 @@ PairOutcome copyCardPair(Copier& copier, const CopyItem& first, const CopyItem& 
         }
     }
     const QByteArray folder = folderOf(first.nativeTarget);
+    // The folder's writers wait until both files are in place, then write into them.
+    const FolderWriteLock writers(QFile::decodeName(folder));
     // Only a pair that replaces one needs the note: a kill between the
     // renames of a new pair leaves records without a slot map, which shows
     // no card and hides none.

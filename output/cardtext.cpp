@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <array>
 #include <iterator>

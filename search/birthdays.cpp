@@ -6,6 +6,7 @@
 #include "search/cardscan.h"
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 namespace velmora {
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "search/searchcache.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <array>
 #include <bit>

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "search/pinyin.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 namespace velmora {
 

@@ -5,12 +5,11 @@
 #include "platform/posixfile.h"
 #include "store/cardentry.h"
 #include "store/carduids.h"
+#include "store/writefaults.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -35,24 +34,6 @@ constexpr qsizetype WritebackRecords = 512;
 // Slots honoured past the end of the record file (they read as empty cards);
 // beyond that a slot map is not read, however long it is.
 constexpr qint64 SlotMargin = 1024;
-
-std::array<std::atomic<int>, 5> injectedFaults {};
-std::array<std::atomic<int>, 5> faultsPassing {};
-
-constexpr int KillHere = -1;
-
-// False when the process is to end at this step (the caller cuts its write first).
-bool checkFault(WriteStep step, bool mayCut = false)
-{
-    const int e = injectedFaults[size_t(step)].load(std::memory_order_relaxed);
-    if (!e || faultsPassing[size_t(step)].fetch_sub(1, std::memory_order_relaxed) > 0)
-        return true;
-    if (e != KillHere)
-        throwErrno(e);
-    if (!mayCut)
-        ::_exit(137);
-    return false;
-}
 
 [[noreturn]] void throwNotRegular(const QByteArray& path)
 {
@@ -420,17 +401,6 @@ WriteCancelled::WriteCancelled()
 {
 }
 
-void killAtWriteStep(WriteStep step, int passing)
-{
-    failWriteStep(step, KillHere, passing);
-}
-
-void failWriteStep(WriteStep step, int errnoValue, int passing)
-{
-    faultsPassing[size_t(step)].store(passing, std::memory_order_relaxed);
-    injectedFaults[size_t(step)].store(errnoValue, std::memory_order_relaxed);
-}
-
 CardFolder::CardFolder(QString folder)
     : m_path(folder.isEmpty() ? std::move(folder) : withSlash(folder))
 {
@@ -709,6 +679,25 @@ void CardBatch::commit()
     closeAfterSync(spc);
     m_numbers.clear();
 }
+
+struct FolderWriteLock::File
+{
+    CardFile spc;
+};
+
+FolderWriteLock::FolderWriteLock(const QString& folder)
+    : m_file(std::make_unique<File>())
+{
+    try {
+        m_file->spc = CardFile::open(withSlash(folder), SpcName, O_RDONLY);
+        if (m_file->spc.isOpen())
+            m_file->spc.lock();
+    } catch (const FileError&) {
+        m_file->spc = CardFile();
+    }
+}
+
+FolderWriteLock::~FolderWriteLock() = default;
 
 void CardFolder::free(int record, const std::optional<QString>& listed)
 {

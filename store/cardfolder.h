@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "store/cardrecord.h"
+#include "store/writefaults.h"
 
 #include <QByteArray>
 #include <QList>
@@ -144,13 +145,22 @@ private:
     int m_next = 0;
 };
 
-// The steps of a write, for tests that make one of them fail (a full disk, an
-// I/O error) without a file system that does.
-enum class WriteStep { Record, RecordSync, Slot, SlotSync, Close };
-// Every later `step`, after the next `passing` ones, fails with `errnoValue`; 0 ends it.
-void failWriteStep(WriteStep step, int errnoValue, int passing = 0);
-// The process ends at once (as under kill -9) at that step, after the next
-// `passing` ones; a record write is cut in the middle first.
-void killAtWriteStep(WriteStep step, int passing = 0);
+// The folder's write lock, held while its files are replaced (a restore
+// renames a backup's pair over them): its writers wait meanwhile, then find
+// their files replaced and write into the ones at the names. A folder without
+// a slot map, or one that cannot be opened, gives no lock to hold; a writer's
+// own check still finds its files replaced, if less surely.
+class FolderWriteLock final
+{
+public:
+    explicit FolderWriteLock(const QString& folder);
+    ~FolderWriteLock();
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+};
 
 } // namespace velmora

@@ -85,35 +85,9 @@ struct BatchMove
 BatchMove moveCards(const QString& source, const QString& target, const QList<ListedCard>& cards,
     const std::function<bool(qsizetype written)>& progress = {});
 
-struct SubFolder
-{
-    QString name; // display name
-    QString path; // ending in the separator
-    bool hasSubfolders; // whether a tree node gets a placeholder child
-};
-// The sub-folders of a folder, sorted, links and "."-names left out. Throws on failure.
-QList<SubFolder> loadSubfolders(const QString& folder);
-
 // Whether something last modified at `mtimeNs` (since the epoch) has stood
 // still past the file system's timestamp granularity: written again now, its
 // time would move. Only such states are kept in a cache.
 bool settledSince(qint64 mtimeNs);
-
-// Every folder below start (start itself excluded): a folder's children together,
-// then the walk of each child in turn. `onFolder` runs once per directory visited
-// (the window lets its pending events run there). Unreadable directories are
-// skipped; `problems` gets a line for each, and for each name that is not UTF-8.
-QStringList walkCardFolders(
-    const QString& start, const std::function<void()>& onFolder = {}, QStringList* problems = nullptr);
-
-// The start's conversion step. Folder names (and old card file names) held in
-// code page 936 become their UTF-8 form; the older layout's NAME.crd / NAME.spc
-// pairs in the Cards directory become folders, a NAME.crd without its slot map
-// getting one built from the records that hold a name. Each step leaves the old
-// or the new state; a run that was cut short is finished by the next one. A
-// pair that cannot be converted (a hidden name, a file that is not plain) is
-// named in a notice and the others are still converted; a name a folder holds
-// already gets the first free "NAME (n)". Gives the notices for the user.
-QStringList convertOldCardFiles(const QString& cardsDir);
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "store/cardentry.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <QCryptographicHash>
 #include <QDir>

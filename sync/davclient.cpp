@@ -5,6 +5,26 @@
 
 namespace velmora::sync {
 
+namespace {
+
+DavClient::Limits& currentLimits()
+{
+    static DavClient::Limits limits;
+    return limits;
+}
+
+} // namespace
+
+void DavClient::setLimits(const Limits& limits)
+{
+    currentLimits() = limits;
+}
+
+DavClient::Limits DavClient::limits()
+{
+    return currentLimits();
+}
+
 bool isLoopbackUrl(const QUrl& url)
 {
     const QString host = url.host();
@@ -49,7 +69,9 @@ DavResponse DavClient::send(const QByteArray& method, const QUrl& url, const QBy
     QUrl target = url;
     for (int hop = 0;; ++hop) {
         DavResponse r = sendOnce(method, target, body, headers);
-        if (r.status < 300 || r.status >= 400 || r.status == 304 || !r.location.isValid() || hop == 5)
+        // A write goes only where the sync meant it.
+        if (r.status < 300 || r.status >= 400 || r.status == 304 || !r.location.isValid() || hop == 5
+            || method == "PUT" || method == "DELETE")
             return r;
         const QUrl next = target.resolved(r.location);
         // Credentials never go to another server than the one the user named.
@@ -75,7 +97,8 @@ DavResponse DavClient::sendOnce(const QByteArray& method, const QUrl& url, const
         m_transport = factory->create();
     }
     using Header = std::pair<QByteArray, QByteArray>;
-    DavRequest request { method, url, body, {}, MaxAnswer };
+    const Limits limits = currentLimits();
+    DavRequest request { method, url, body, {}, limits.maxAnswer, limits.stallMs, limits.deadlineMs };
     request.headers << Header("Authorization", "Basic " + (m_user + u':' + m_password).toUtf8().toBase64())
                     << Header("User-Agent", "Velmora/" VELMORA_VERSION);
     if (!body.isEmpty())
@@ -126,6 +149,10 @@ QString answerText(const DavResponse& r)
         { 503, "Service Unavailable" },
         { 507, "Insufficient Storage" },
     };
+    if (r.status / 100 == 3 && r.location.isValid())
+        return QStringLiteral("%1，转向 %2（没有跟去）")
+            .arg(r.status)
+            .arg(r.location.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     for (const auto& [code, text] : reasons)
         if (code == r.status)
             return QStringLiteral("%1 %2").arg(code).arg(QLatin1StringView(text));

@@ -32,6 +32,18 @@ public:
     // Answers larger than this are cut off and count as failed.
     static constexpr qint64 MaxAnswer = 256 << 20;
 
+    // How much of an answer is taken, and how long one may take in all (a
+    // server that trickles its answer is stopped too): these by default, the
+    // tests tighten them for the whole process.
+    struct Limits
+    {
+        qint64 maxAnswer = MaxAnswer;
+        int stallMs = 60000; // with nothing coming in
+        int deadlineMs = 10 * 60000; // from the request to the last byte
+    };
+    static void setLimits(const Limits& limits);
+    static Limits limits();
+
     // Redirects are followed (same origin, at most five) with the same method and body.
     DavResponse send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
         const QList<std::pair<QByteArray, QByteArray>>& headers = {});

@@ -31,6 +31,8 @@ struct DavRequest
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers; // Content-Type and Authorization among them
     qint64 maxAnswer = 0; // a longer answer is cut off and fails
+    int stallMs = 60000; // with nothing coming in, the request fails
+    int deadlineMs = 600000; // from the request to the answer's last byte
 };
 
 // One request at a time, each answered before `send` returns. Redirects are

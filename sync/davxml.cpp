@@ -15,6 +15,15 @@ QString hrefPath(const QString& href)
     return QUrl(href.trimmed()).path(QUrl::FullyDecoded);
 }
 
+QString hrefOrigin(const QString& href)
+{
+    const QUrl url(href.trimmed());
+    return url.scheme().isEmpty() && url.host().isEmpty()
+        ? QString()
+        : url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+              .toString();
+}
+
 int statusOf(const QString& line)
 {
     // "HTTP/1.1 200 OK"
@@ -73,7 +82,9 @@ void readResponse(QXmlStreamReader& xml, Multistatus& out)
     while (xml.readNextStartElement()) {
         const bool dav = xml.namespaceUri() == Dav;
         if (dav && xml.name() == u"href") {
-            r.path = hrefPath(xml.readElementText());
+            const QString href = xml.readElementText();
+            r.path = hrefPath(href);
+            r.origin = hrefOrigin(href);
         } else if (dav && xml.name() == u"status") {
             r.status = statusOf(xml.readElementText());
         } else if (dav && xml.name() == u"propstat") {
@@ -147,8 +158,10 @@ Multistatus parseMultistatus(const QByteArray& body)
             xml.skipCurrentElement();
     }
     out.valid = !xml.hasError();
-    if (!out.valid)
+    if (!out.valid) {
         out.resources.clear();
+        out.syncToken.clear();
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@ namespace velmora::sync {
 struct DavResource
 {
     QString path; // the href as a decoded absolute path
+    QString origin; // "scheme://host:port" of an href that names its server; empty for a path
     int status = 200; // of the response, or of the properties asked for
     QByteArray etag;
     QByteArray addressData;

@@ -149,6 +149,10 @@ private:
 
     [[noreturn]] void fail(const QString& what, const DavResponse& r)
     {
+        if (r.status == 0)
+            throw Stop { QStringLiteral("%1：%2").arg(what, answerText(r)) };
+        if (r.status == 207)
+            throw Stop { QStringLiteral("%1：服务器回答 207，但不是一份完整的 XML").arg(what) };
         throw Stop { QStringLiteral("%1：服务器回答 %2").arg(what, answerText(r)) };
     }
 
@@ -206,6 +210,34 @@ private:
         return added;
     }
 
+    bool onOwnServer(const DavResource& res) const
+    {
+        if (res.origin.isEmpty())
+            return true;
+        const QUrl origin(res.origin);
+        const int port = m_collection.scheme() == u"https" ? 443 : 80;
+        return origin.scheme() == m_collection.scheme()
+            && origin.host().compare(m_collection.host(), Qt::CaseInsensitive) == 0
+            && origin.port(port) == m_collection.port(port);
+    }
+
+    // A listed resource is a card of the collection the account was set up
+    // for, on its own server; anything else in an answer is the server's
+    // fault, and nothing of that answer is used.
+    void checkListed(const DavResource& res, const QSet<QString>& seen)
+    {
+        const QString name = res.path.mid(m_collectionPath.size());
+        const bool ours = onOwnServer(res) && res.path.startsWith(m_collectionPath) && !name.isEmpty()
+            && !name.contains(u'/') && name != u"." && name != u"..";
+        if (!ours)
+            throw Stop { QStringLiteral("服务器的回答里有通讯簿 %1 以外的地址 %2，不予接受")
+                             .arg(m_collectionPath, res.origin + res.path) };
+        if (seen.contains(res.path))
+            throw Stop { QStringLiteral("服务器的回答两次列出 %1，不予接受").arg(res.path) };
+        if (res.status / 100 == 2 && res.etag.isEmpty())
+            throw Stop { QStringLiteral("服务器没有给出 %1 的 ETag，无法同步").arg(res.path) };
+    }
+
     void listRemote()
     {
         bool full = m_state.syncToken.isEmpty();
@@ -214,9 +246,12 @@ private:
             const Multistatus ms = r.status == 207 ? parseMultistatus(r.body) : Multistatus();
             if (ms.valid) {
                 m_newToken = ms.syncToken;
+                QSet<QString> seen;
                 for (const DavResource& res : ms.resources) {
                     if (withSlash(res.path) == m_collectionPath)
                         continue;
+                    checkListed(res, seen);
+                    seen.insert(res.path);
                     if (res.status == 404)
                         m_gone.insert(res.path);
                     else if (res.status / 100 == 2)
@@ -246,9 +281,14 @@ private:
             }
             m_newToken = ms.syncToken;
             m_fullListing = true;
-            for (const DavResource& res : ms.resources)
-                if (withSlash(res.path) != m_collectionPath && !res.collection && res.status / 100 == 2)
-                    m_listed.insert(res.path, Remote { res.etag, {} });
+            QSet<QString> seen;
+            for (const DavResource& res : ms.resources) {
+                if (withSlash(res.path) == m_collectionPath || res.collection || res.status / 100 != 2)
+                    continue;
+                checkListed(res, seen);
+                seen.insert(res.path);
+                m_listed.insert(res.path, Remote { res.etag, {} });
+            }
             for (const Entry& e : std::as_const(m_state.entries))
                 if (!e.etag.isEmpty() && !m_listed.contains(e.path))
                     m_gone.insert(e.path);
@@ -323,6 +363,7 @@ private:
                 wanted << it.key();
             }
         }
+        QSet<QString> unreadable;
         for (qsizetype i = 0; i < wanted.size(); i += FetchBatch) {
             step(QStringLiteral("正在下载名片"), int(i), int(wanted.size()));
             const QStringList batch = wanted.mid(i, FetchBatch);
@@ -330,14 +371,20 @@ private:
             const Multistatus ms = r.status == 207 ? parseMultistatus(r.body) : Multistatus();
             if (!ms.valid)
                 fail(QStringLiteral("服务器上的名片取不到"), r);
+            QSet<QString> seen;
             for (const DavResource& res : ms.resources) {
-                auto it = m_listed.find(res.path);
-                if (it == m_listed.end() || res.status / 100 != 2)
+                if (res.status / 100 != 2)
                     continue;
+                if (seen.contains(res.path) || !batch.contains(res.path) || !onOwnServer(res))
+                    throw Stop { QStringLiteral("服务器送来了没有要的 %1，或送了两次，不予接受")
+                                     .arg(res.origin + res.path) };
+                auto it = m_listed.find(res.path);
+                seen.insert(res.path);
                 it->card = readRemote(res.addressData);
                 if (!res.etag.isEmpty())
                     it->etag = res.etag;
                 if (!it->card) {
+                    unreadable.insert(res.path);
                     m_failures
                         << QStringLiteral("服务器上的 %1 不是一张可读的 vCard，没有同步").arg(res.path);
                     m_keepToken = true;
@@ -346,6 +393,8 @@ private:
         }
         for (const QString& p : wanted)
             if (!m_listed.value(p).card) {
+                if (!unreadable.contains(p))
+                    m_failures << QStringLiteral("服务器没有送来 %1，没有同步").arg(p);
                 m_listed.remove(p);
                 m_keepToken = true;
             }

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/posixfile.h"
+#include "sync/statereader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -333,6 +334,20 @@ std::optional<SyncState> loadFile(const QString& path)
 }
 
 } // namespace
+
+std::optional<SyncState> internal::readStateFast(QByteArrayView bytes)
+{
+    return StateReader(bytes).read();
+}
+
+std::optional<SyncState> internal::readStateJson(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return fromJson(doc.object());
+}
 
 QString stateFolder()
 {

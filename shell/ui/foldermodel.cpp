@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "shell/ui/shellicons.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
 
 #include <QIconEngine>
 #include <QPainter>

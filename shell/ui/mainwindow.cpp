@@ -31,6 +31,7 @@
 #include "shell/ui/startuphooks.h"
 #include "store/cardfolders.h"
 #include "store/cardstore.h"
+#include "store/oldlayout.h"
 #include "sync/ui/syncdialog.h"
 #include "vcard/ui/vcardcommands.h"
 

@@ -7,6 +7,7 @@
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
+#include "store/oldlayout.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -14,6 +14,7 @@
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
 #include "store/carduids.h"
+#include "store/oldlayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>

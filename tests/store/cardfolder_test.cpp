@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "store/cardfolder.h"
 #include "store/cardfolders.h"
+#include "tests/support/locks.h"
 #include "tests/support/slotmap.h"
 #include "tests/support/testenv.h"
 
@@ -222,19 +223,6 @@ TEST_F(CardFolderTest, TwoProcessesAddingAtOnceKeepEveryCard)
     EXPECT_EQ(names.size(), 2 * PerProcess);
 }
 
-// Whether someone waits for the flock of the file with that inode.
-static bool someoneWaitsToLock(ino_t inode)
-{
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray mark = ':' + QByteArray::number(quint64(inode)) + ' ';
-    for (const QByteArray& line : locks.readAll().split('\n'))
-        if (line.contains("-> FLOCK") && line.contains(mark))
-            return true;
-    return false;
-}
-
 TEST_F(CardFolderTest, AWriterWaitingWhileAPairIsPutBackWritesIntoThePairPutBack)
 {
     struct Case
@@ -286,9 +274,9 @@ TEST_F(CardFolderTest, AWriterWaitingWhileAPairIsPutBackWritesIntoThePairPutBack
                 failure = e.description();
             }
         });
-        for (int i = 0; i < 2000 && !someoneWaitsToLock(st.st_ino); ++i)
+        for (int i = 0; i < 2000 && !test::someoneWaitsToLock(st.st_ino); ++i)
             ::usleep(5000);
-        EXPECT_TRUE(someoneWaitsToLock(st.st_ino));
+        EXPECT_TRUE(test::someoneWaitsToLock(st.st_ino));
         EXPECT_EQ(::rename(QFile::encodeName(saved + QStringLiteral("card.Crd")).constData(),
                       QFile::encodeName(path + QStringLiteral("card.Crd")).constData()),
             0);

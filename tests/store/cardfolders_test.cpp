@@ -1,6 +1,8 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "store/cardfolders.h"
+#include "store/folderwalk.h"
+#include "store/oldlayout.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>

@@ -67,14 +67,17 @@ TEST(DavXml, ReadsDiscoveryAnswersWithAnyPrefix)
 TEST(DavXml, AnythingButAWholeMultistatusIsNoAnswer)
 {
     const QByteArray cases[] = {
-        "", "<html><body>502 Bad Gateway</body></html>",
+        "",
+        "<html><body>502 Bad Gateway</body></html>",
         "<multistatus xmlns=\"DAV:\"><response><href>/a.vcf</href>",
         "<multistatus><response><href>/a.vcf</href></response></multistatus>", // not the DAV: namespace
+        "<multistatus xmlns=\"DAV:\"><sync-token>t1</sync-token><response><href>/a.vcf</href>",
     };
     for (const QByteArray& c : cases) {
         const Multistatus ms = parseMultistatus(c);
         EXPECT_FALSE(ms.valid) << c.constData();
         EXPECT_TRUE(ms.resources.isEmpty()) << c.constData();
+        EXPECT_TRUE(ms.syncToken.isEmpty()) << c.constData();
     }
 }
 

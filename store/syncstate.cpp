@@ -3,6 +3,7 @@
 #include "platform/durablefile.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/posixfile.h"
 #include "store/syncstatereader.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -308,14 +310,16 @@ private:
 
 std::optional<SyncState> loadFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("同步状态 %1 读不出：%2").arg(path, f.errorString()));
-    if (f.size() > MaxStateFile)
-        throw FileError(QStringLiteral("同步状态 %1 太大，不像是本程序写的").arg(path));
-    const QByteArray bytes = f.read(MaxStateFile);
+    PosixFile f;
+    QByteArray bytes;
+    if (!f.openRegular(QFile::encodeName(path), O_RDONLY) || !f.readAll(&bytes, MaxStateFile)) {
+        if (f.error() == ENOENT || f.error() == ENOTDIR)
+            return std::nullopt;
+        if (f.error() == EFBIG)
+            throw FileError(QStringLiteral("同步状态 %1 太大，不像是本程序写的").arg(path), EFBIG);
+        throw FileError(
+            QStringLiteral("同步状态 %1 读不出：%2").arg(path, errorDescription(f.error())), f.error());
+    }
     std::optional<SyncState> read = StateReader(bytes).read();
     if (!read) {
         QJsonParseError error;

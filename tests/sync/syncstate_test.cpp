@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,25 @@ TEST_F(SyncStateTest, ADamagedFileIsAnErrorNotAnEmptyState)
     f.write("{\"account\": {\"folder\": ");
     f.close();
     EXPECT_THROW(loadState(folder), FileError);
+}
+
+TEST_F(SyncStateTest, AFailedReadIsNamedNotTakenForDamage)
+{
+    const QString folder = QStringLiteral("/x/Cards/a/");
+    SyncState s;
+    s.account.folder = folder;
+    saveState(s);
+    const QString file = stateFile(folder);
+    ASSERT_TRUE(QFile::remove(file));
+    // A file each read of which fails (EIO), as on a failing disk.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));
+    try {
+        loadState(folder);
+        ADD_FAILURE() << "read as a state";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.code(), EIO) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(u"读不出")) << e.description().toStdString();
+    }
 }
 
 TEST_F(SyncStateTest, EachFolderHasItsOwnFile)
